@@ -1,0 +1,24 @@
+#pragma once
+// Windows-1252, the single-byte code page of backup files, the scramblers,
+// the settings file and the text of PDF standard fonts.
+#include <string>
+#include <string_view>
+
+namespace vel::cp1252 {
+
+// UTF-8 text to cp1252 bytes; a character outside the code page becomes '?'.
+// Invalid UTF-8 sequences also become '?'.
+std::string fromUtf8(std::string_view utf8);
+
+// cp1252 bytes to UTF-8. The five bytes the code page leaves undefined
+// (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 control of the same value,
+// so every byte string survives a round trip.
+std::string toUtf8(std::string_view bytes);
+
+// The Unicode code point of one cp1252 byte.
+char32_t toUnicode(unsigned char byte);
+
+// The cp1252 byte of a code point, or -1 when the code page has none.
+int fromUnicode(char32_t cp);
+
+} // namespace vel::cp1252

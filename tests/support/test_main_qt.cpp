@@ -1,0 +1,15 @@
+#include <QApplication>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+// GUI tests run without a display; the test binary also runs at build time
+// (test discovery), where nobody has set the platform yet.
+int main(int argc, char **argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (!getenv("XDG_RUNTIME_DIR"))
+        setenv("XDG_RUNTIME_DIR", "/tmp", 0);
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
