@@ -1,0 +1,753 @@
+// Deflate compressor of the PDF writer: the parse into an intermediate
+// token stream, the choice of block kind, the Huffman code construction and
+// the bit writer.
+//
+// Algorithm
+//
+// Parse pass. Every position p with three bytes ahead is indexed under its
+// three-byte prefix in a trie of three levels: a table of 256 heads for the
+// first byte, then linked sibling lists for the second and the third byte.
+// Each list ends in an empty node (Next 0) that is filled when a new byte
+// arrives. A third-level node owns a position chain: the most recent
+// positions of that prefix, newest first, at most `chainLimit` of them; when
+// the chain is full the slot of the oldest position is reused for the new
+// one, so nothing is ever freed. A search walks the chain of the prefix at
+// p from the newest entry and stops at the goal length. Two goals and a
+// one-step lazy match refine the first result; a three-byte match further
+// than 4096 bytes back is not worth its distance code and becomes literals.
+//
+// Token stream. n (1 to 127) followed by n literal bytes; 128, the distance
+// in two bytes (high first) and the length less 3; 0 ends the stream.
+//
+// Output pass. The sizes of the stored, fixed and dynamic forms are
+// estimated from the symbol frequencies; the smallest wins, ties keeping
+// the simpler kind. Huffman lengths come from the code-size procedure of
+// the JPEG standard (its Annex K.2), limited to 15 (7 for the code-length
+// code) by the adjustment of its Annex K.3.
+#include "pdf/core/codec/flate.h"
+
+#include "pdf/core/codec/huffman.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+namespace vel::pdf {
+namespace {
+
+// RFC 1951, 3.2.5, with two unused rows for the distance codes 30 and 31.
+constexpr std::array<int, 32> kLenBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27, 31,
+                                          35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258, 0,  0,  0};
+constexpr std::array<int, 32> kLenExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2,
+                                           3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0, 0, 0, 0};
+constexpr std::array<int, 32> kDistBase = {1,    2,    3,    4,    5,    7,     9,     13,    17,    25,   33,
+                                           49,   65,   97,   129,  193,  257,   385,   513,   769,   1025, 1537,
+                                           2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577, 32769, 49153};
+constexpr std::array<int, 32> kDistExtra = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,  6,
+                                            7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14};
+constexpr std::array<int, 19> kCodeLenOrder = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+
+struct Level {
+    int firstGoal, secondGoal, lazyLimit, chainLimit;
+};
+// Indexed by quality 0 to 5 (levels 4 to 9).
+constexpr std::array<Level, 6> kLevels = {{
+    {4, 4, 16, 16},
+    {8, 16, 32, 32},
+    {8, 16, 128, 128},
+    {8, 32, 128, 256},
+    {32, 128, 258, 1024},
+    {32, 258, 258, 4096},
+}};
+
+constexpr int kMaxDistance = 32767;
+constexpr int kMaxMatch = 258;
+constexpr int64_t kNoDynamic = int64_t(1) << 30;
+
+struct CodeRecord {
+    int len = 0;  // bits, 0 = symbol not in the code
+    int code = 0; // most significant bit first
+};
+
+int lengthCodeIndex(int length)
+{
+    int i = 28;
+    while (kLenBase[i] > length)
+        --i;
+    return i;
+}
+
+int distanceCode(int distance, int start)
+{
+    int c = start;
+    while (kDistBase[c] > distance)
+        --c;
+    return c;
+}
+
+// Canonical codes for given lengths (RFC 1951, 3.2.2). Returns the spare
+// room of the code: 0 complete, negative over-subscribed (no code given).
+int codesFromLengths(std::vector<CodeRecord> &table, const std::vector<int> &lengths, int last)
+{
+    int maxLen = 0;
+    for (int s = 0; s <= last; ++s)
+        maxLen = std::max(maxLen, lengths[s]);
+    std::vector<int> count(maxLen + 2, 0);
+    for (int s = 0; s <= last; ++s)
+        if (lengths[s] > 0)
+            ++count[lengths[s]];
+    int64_t room = 1;
+    for (int bits = 1; bits <= maxLen; ++bits) {
+        room = room * 2 - count[bits];
+        if (room < 0)
+            return int(std::max<int64_t>(room, INT32_MIN));
+    }
+    std::vector<int> next(maxLen + 2, 0);
+    int code = 0;
+    count[0] = 0;
+    for (int bits = 1; bits <= maxLen; ++bits) {
+        code = (code + count[bits - 1]) * 2;
+        next[bits] = code;
+    }
+    for (int s = 0; s <= last; ++s) {
+        if (lengths[s] > 0) {
+            table[s].len = lengths[s];
+            table[s].code = next[lengths[s]]++;
+        }
+    }
+    return int(room);
+}
+
+// Huffman code lengths limited to bitLimit for the symbols 0..last.
+// Returns false (and leaves the table alone) when no symbol occurs.
+bool buildLengths(std::vector<CodeRecord> &table, const std::vector<int64_t> &frequencies, int last, int bitLimit)
+{
+    std::vector<int64_t> freq(frequencies.begin(), frequencies.begin() + last + 1);
+    int used = 0;
+    for (int64_t f : freq)
+        if (f > 0)
+            ++used;
+    if (used == 0)
+        return false;
+    if (used == 1) {
+        // A code needs two symbols: the lowest unused one joins with
+        // frequency 1 and gets a length of its own.
+        for (int s = 0; s <= last; ++s) {
+            if (freq[s] == 0) {
+                freq[s] = 1;
+                break;
+            }
+        }
+    }
+
+    std::vector<int> size(last + 1, 0);
+    std::vector<int> others(last + 1, -1);
+    for (;;) {
+        int x = -1, y = -1;
+        for (int s = 0; s <= last; ++s) {
+            if (freq[s] == 0)
+                continue;
+            if (x < 0 || freq[s] <= freq[x]) {
+                y = x;
+                x = s;
+            } else if (y < 0 || freq[s] <= freq[y]) {
+                y = s;
+            }
+        }
+        if (y < 0)
+            break;
+        freq[x] += freq[y];
+        freq[y] = 0;
+        int v = x;
+        ++size[v];
+        while (others[v] >= 0) {
+            v = others[v];
+            ++size[v];
+        }
+        others[v] = y;
+        v = y;
+        ++size[v];
+        while (others[v] >= 0) {
+            v = others[v];
+            ++size[v];
+        }
+    }
+
+    // The tree can be as deep as the number of symbols less one, far past
+    // the limit, so the counting table is sized from the deepest symbol.
+    int deepest = 0;
+    for (int s = 0; s <= last; ++s)
+        deepest = std::max(deepest, size[s]);
+    std::vector<int> count(std::max(deepest, bitLimit) + 1, 0);
+    for (int s = 0; s <= last; ++s)
+        if (size[s] > 0)
+            ++count[size[s]];
+
+    std::vector<int> lengths(last + 1, 0);
+    if (deepest > bitLimit) {
+        for (int i = deepest; i > bitLimit; --i) {
+            while (count[i] > 0) {
+                int j = i - 2;
+                while (j > 1 && count[j] == 0)
+                    --j;
+                count[i] -= 2;
+                count[i - 1] += 1;
+                count[j + 1] += 2;
+                count[j] -= 1;
+            }
+        }
+        // Symbols ordered by their old size, then by number, take the
+        // adjusted sizes from the shortest up.
+        std::vector<int> order;
+        for (int oldSize = 1; oldSize <= deepest; ++oldSize)
+            for (int s = 0; s <= last; ++s)
+                if (size[s] == oldSize)
+                    order.push_back(s);
+        size_t k = 0;
+        for (int newSize = 1; newSize <= bitLimit; ++newSize)
+            for (int c = 0; c < count[newSize] && k < order.size(); ++c)
+                lengths[order[k++]] = newSize;
+    } else {
+        lengths = size;
+    }
+    codesFromLengths(table, lengths, last);
+    return true;
+}
+
+// Walks the code lengths of a code the way the code-length alphabet
+// codes them (symbols 0-15 literally, 16 repeat previous 3-6 times,
+// 17 zeros 3-10 times, 18 zeros 11-138 times). emit(symbol, extraValue,
+// extraBits) receives every symbol.
+template <typename Emit>
+void walkTree(const std::vector<CodeRecord> &table, int &last, Emit emit)
+{
+    while (last > 0 && table[last].len == 0)
+        --last;
+    int previous = -1;
+    int run = 0;
+    int maxRun = 7, minRun = 4;
+    if (table[0].len == 0) {
+        maxRun = 138;
+        minRun = 3;
+    }
+    for (int n = 0; n <= last; ++n) {
+        int current = table[n].len;
+        int following = n < last ? table[n + 1].len : -1;
+        ++run;
+        if (run < maxRun && current == following)
+            continue;
+        if (run < minRun) {
+            for (int k = 0; k < run; ++k)
+                emit(current, 0, 0);
+        } else if (current != 0) {
+            if (current != previous) {
+                emit(current, 0, 0);
+                --run;
+            }
+            emit(16, run - 3, 2);
+        } else if (run <= 10) {
+            emit(17, run - 3, 3);
+        } else {
+            emit(18, run - 11, 7);
+        }
+        run = 0;
+        previous = current;
+        if (following == 0) {
+            maxRun = 138;
+            minRun = 3;
+        } else if (current == following) {
+            maxRun = 6;
+            minRun = 3;
+        } else {
+            maxRun = 7;
+            minRun = 4;
+        }
+    }
+}
+
+class Deflater {
+public:
+    Deflater(std::string_view in, const Level &level)
+        : in_(reinterpret_cast<const uint8_t *>(in.data())), len_(int64_t(in.size())), level_(level)
+    {
+        trie1_.fill(0);
+        trie2_.reserve(2001);
+        trie3_.reserve(2001);
+        trie2_.push_back({}); // entry 0 is never used
+        trie3_.push_back({});
+        chains_.push_back({});
+        positions_.reserve(size_t(5) * size_t(level.chainLimit) + 1);
+        positions_.push_back({});
+    }
+
+    std::string run()
+    {
+        parse();
+        return output();
+    }
+
+private:
+    struct Node {
+        int value = 0;
+        int next = 0; // 0: the empty node that ends every list
+        int child = 0;
+    };
+    struct Chain {
+        int newest = 0, oldest = 0, cursor = 0, count = 0;
+    };
+    struct Position {
+        int older = -1, newer = 0;
+        int64_t pos = 0;
+    };
+
+    int newNode(std::vector<Node> &level)
+    {
+        level.push_back({});
+        return int(level.size() - 1);
+    }
+
+    int newPosition()
+    {
+        positions_.push_back({});
+        return int(positions_.size() - 1);
+    }
+
+    // Finds (and with add, creates) the node of value in the list at head.
+    // Returns 0 when absent and not added.
+    int walkList(std::vector<Node> &level, int head, int value, bool add, bool third)
+    {
+        int n = head;
+        for (;;) {
+            if (level[n].next == 0) {
+                if (!add)
+                    return 0;
+                level[n].value = value;
+                if (third) {
+                    chains_.push_back({});
+                    level[n].child = int(chains_.size() - 1);
+                } else {
+                    level[n].child = newNode(trie3_);
+                }
+                level[n].next = newNode(level);
+                return n;
+            }
+            if (level[n].value == value)
+                return n;
+            n = level[n].next;
+        }
+    }
+
+    int findChain(int64_t p, bool add)
+    {
+        int b0 = in_[p], b1 = in_[p + 1], b2 = in_[p + 2];
+        if (trie1_[b0] == 0) {
+            if (!add)
+                return 0;
+            trie1_[b0] = newNode(trie2_);
+        }
+        int n2 = walkList(trie2_, trie1_[b0], b1, add, false);
+        if (n2 == 0)
+            return 0;
+        int n3 = walkList(trie3_, trie2_[n2].child, b2, add, true);
+        if (n3 == 0)
+            return 0;
+        return trie3_[n3].child;
+    }
+
+    void insertPosition(int64_t p)
+    {
+        int ci = findChain(p, true);
+        Chain &ch = chains_[ci];
+        if (ch.count == 0) {
+            int e = newPosition();
+            positions_[e].pos = p;
+            positions_[e].older = -1;
+            ch.newest = ch.oldest = e;
+            ch.count = 1;
+        } else if (ch.count < level_.chainLimit) {
+            int e = newPosition();
+            positions_[e].pos = p;
+            positions_[e].older = ch.newest;
+            positions_[ch.newest].newer = e;
+            ch.newest = e;
+            ++ch.count;
+        } else {
+            int t = ch.oldest;
+            ch.oldest = positions_[t].newer;
+            positions_[ch.oldest].older = -1;
+            positions_[ch.newest].newer = t;
+            positions_[t].newer = -1;
+            positions_[t].older = ch.newest;
+            positions_[t].pos = p;
+            ch.newest = t;
+        }
+    }
+
+    void longestMatch(int64_t p, int goal, bool restart)
+    {
+        matchLen_ = 2;
+        int ci = findChain(p, false);
+        if (ci == 0)
+            return;
+        Chain &ch = chains_[ci];
+        if (restart)
+            ch.cursor = ch.newest;
+        const int tries = ch.count;
+        for (int k = 0; k < tries; ++k) {
+            if (ch.cursor < 1)
+                break;
+            const int64_t q = positions_[ch.cursor].pos;
+            if (p - q > kMaxDistance)
+                break;
+            int off = 2;
+            while (p + off < len_ - 1 && off < kMaxMatch && in_[p + off] == in_[q + off])
+                ++off;
+            ch.cursor = positions_[ch.cursor].older;
+            if (off > matchLen_) {
+                matchLen_ = off;
+                matchPos_ = q;
+            }
+            if (matchLen_ >= goal)
+                break;
+        }
+    }
+
+    void putLiteral(int64_t &p, int &runLen, size_t &runIndex, bool record)
+    {
+        if (runLen == 127) {
+            tokens_[runIndex] = 127;
+            runLen = 0;
+        }
+        if (runLen == 0) {
+            runIndex = tokens_.size();
+            tokens_.push_back(0);
+        }
+        if (record)
+            insertPosition(p);
+        tokens_.push_back(in_[p]);
+        ++litFreq_[in_[p]];
+        ++runLen;
+        ++p;
+    }
+
+    void parse()
+    {
+        int64_t p = 0;
+        int runLen = 0;
+        size_t runIndex = 0;
+        while (p + 3 <= len_ - 1) {
+            longestMatch(p, level_.firstGoal, true);
+            if (matchLen_ >= 3 && matchLen_ < level_.secondGoal) {
+                const int keptLen = matchLen_;
+                const int64_t keptPos = matchPos_;
+                longestMatch(p, level_.secondGoal, false);
+                if (matchLen_ <= keptLen) {
+                    matchLen_ = keptLen;
+                    matchPos_ = keptPos;
+                }
+            }
+            if (matchLen_ >= 3 && matchLen_ < level_.lazyLimit) {
+                const int keptLen = matchLen_;
+                const int64_t keptPos = matchPos_;
+                longestMatch(p + 1, level_.lazyLimit, true);
+                if (matchLen_ > keptLen) {
+                    // A longer match one byte later: p goes out as a literal.
+                    putLiteral(p, runLen, runIndex, true);
+                } else {
+                    matchLen_ = keptLen;
+                    matchPos_ = keptPos;
+                }
+            }
+            if (matchLen_ == 3 && p - matchPos_ > 4096)
+                matchLen_ = 2;
+            if (matchLen_ < 3) {
+                putLiteral(p, runLen, runIndex, true);
+                continue;
+            }
+            if (runLen > 0) {
+                tokens_[runIndex] = uint8_t(runLen);
+                runLen = 0;
+            }
+            const int distance = int(p - matchPos_);
+            tokens_.push_back(128);
+            tokens_.push_back(uint8_t(distance >> 8));
+            tokens_.push_back(uint8_t(distance & 255));
+            tokens_.push_back(uint8_t(matchLen_ - 3));
+            ++distFreq_[distanceCode(distance, 29)];
+            ++litFreq_[257 + lengthCodeIndex(matchLen_)];
+            for (int k = 0; k < matchLen_; ++k) {
+                insertPosition(p + k);
+                if (p + k == len_ - 3)
+                    break;
+            }
+            p += matchLen_;
+        }
+        while (p < len_)
+            putLiteral(p, runLen, runIndex, false);
+        if (runLen > 0)
+            tokens_[runIndex] = uint8_t(runLen);
+        tokens_.push_back(0);
+        litFreq_[256] = 1;
+    }
+
+    // ---- output ----
+
+    void putByte(uint8_t b) { out_.push_back(char(b)); }
+
+    void putBits(uint32_t value, int bits)
+    {
+        bitBuf_ += value << bitCount_;
+        bitCount_ += bits;
+        while (bitCount_ > 7) {
+            putByte(uint8_t(bitBuf_ & 255));
+            bitBuf_ >>= 8;
+            bitCount_ -= 8;
+        }
+    }
+
+    void putCode(uint32_t code, int bits)
+    {
+        uint32_t reversed = 0;
+        for (int k = 0; k < bits; ++k) {
+            reversed = (reversed << 1) | (code & 1);
+            code >>= 1;
+        }
+        putBits(reversed, bits);
+    }
+
+    void flushBits()
+    {
+        if (bitCount_ > 0) {
+            putByte(uint8_t(bitBuf_ & 255));
+            bitBuf_ = 0;
+            bitCount_ = 0;
+        }
+    }
+
+    int64_t fixedSize() const
+    {
+        int64_t f = 0;
+        for (int s = 0; s <= 143; ++s)
+            f += 8 * litFreq_[s];
+        for (int s = 144; s <= 255; ++s)
+            f += 9 * litFreq_[s];
+        f += 7 * litFreq_[256];
+        for (int s = 257; s <= 279; ++s)
+            f += (7 + kLenExtra[s - 257]) * litFreq_[s];
+        for (int s = 280; s <= 287; ++s)
+            f += (8 + kLenExtra[s - 257]) * litFreq_[s];
+        for (int c = 0; c <= 31; ++c)
+            f += (5 + kDistExtra[c]) * distFreq_[c];
+        return (f + 3) / 8 + 1;
+    }
+
+    int64_t dynamicSize()
+    {
+        litCode_.assign(288, {});
+        distCode_.assign(32, {});
+        if (!buildLengths(litCode_, litFreq_, 287, 15) || !buildLengths(distCode_, distFreq_, 29, 15))
+            return kNoDynamic;
+        blCount_.assign(19, 0);
+        lastLit_ = 287;
+        lastDist_ = 29;
+        auto count = [this](int symbol, int, int) { ++blCount_[symbol]; };
+        walkTree(litCode_, lastLit_, count);
+        walkTree(distCode_, lastDist_, count);
+        blCode_.assign(19, {});
+        buildLengths(blCode_, blCount_, 18, 7);
+        lastOrder_ = 0;
+        for (int k = 0; k <= 18; ++k)
+            if (blCode_[kCodeLenOrder[k]].len != 0)
+                lastOrder_ = k;
+
+        int64_t d = 0;
+        for (int s = 0; s <= 256; ++s)
+            d += litCode_[s].len * litFreq_[s];
+        for (int s = 257; s <= 287; ++s)
+            d += (litCode_[s].len + kLenExtra[s - 257]) * litFreq_[s];
+        for (int c = 0; c <= 29; ++c)
+            d += (distCode_[c].len + kDistExtra[c]) * distFreq_[c];
+        d += 3 * lastOrder_;
+        for (int s = 0; s <= 15; ++s)
+            d += blCode_[s].len * blCount_[s];
+        d += (blCode_[16].len + 2) * blCount_[16];
+        d += (blCode_[17].len + 3) * blCount_[17];
+        d += (blCode_[18].len + 7) * blCount_[18];
+        return (d + 3) / 8 + 1;
+    }
+
+    void writeStored()
+    {
+        int64_t pos = 0;
+        do {
+            const int64_t n = std::min<int64_t>(65535, len_ - pos);
+            const bool last = pos + n >= len_;
+            putBits(last ? 1 : 0, 1);
+            putBits(0, 2);
+            flushBits();
+            putByte(uint8_t(n & 255));
+            putByte(uint8_t(n >> 8));
+            putByte(uint8_t(~n & 255));
+            putByte(uint8_t((~n >> 8) & 255));
+            out_.append(reinterpret_cast<const char *>(in_ + pos), size_t(n));
+            pos += n;
+        } while (pos < len_);
+    }
+
+    void writeTokens(int distStart)
+    {
+        size_t t = 0;
+        for (;;) {
+            const uint8_t token = tokens_[t++];
+            if (token == 0) {
+                putCode(uint32_t(litCode_[256].code), litCode_[256].len);
+                flushBits();
+                return;
+            }
+            if (token == 128) {
+                const int distance = tokens_[t] * 256 + tokens_[t + 1];
+                const int length = tokens_[t + 2] + 3;
+                t += 3;
+                const int li = lengthCodeIndex(length);
+                putCode(uint32_t(litCode_[257 + li].code), litCode_[257 + li].len);
+                putBits(uint32_t(length - kLenBase[li]), kLenExtra[li]);
+                const int dc = distanceCode(distance, distStart);
+                putCode(uint32_t(distCode_[dc].code), distCode_[dc].len);
+                putBits(uint32_t(distance - kDistBase[dc]), kDistExtra[dc]);
+                continue;
+            }
+            for (int k = 0; k < token; ++k) {
+                const uint8_t b = tokens_[t++];
+                putCode(uint32_t(litCode_[b].code), litCode_[b].len);
+            }
+        }
+    }
+
+    std::string output()
+    {
+        const int64_t storedSize = len_ + 5;
+        const int64_t fixed = fixedSize();
+        const int64_t dynamic = dynamicSize();
+        enum { Stored, Fixed, Dynamic } kind = Stored;
+        int64_t best = storedSize;
+        if (fixed < best) {
+            kind = Fixed;
+            best = fixed;
+        }
+        if (dynamic < best)
+            kind = Dynamic;
+
+        out_.clear();
+        out_.reserve(size_t(std::min(best, storedSize)) + 8);
+        putByte(0x78);
+        putByte(0x5E);
+        if (kind == Stored) {
+            writeStored();
+        } else if (kind == Fixed) {
+            putBits(1, 1);
+            putBits(1, 2);
+            std::vector<int> lengths(288);
+            for (int s = 0; s <= 287; ++s)
+                lengths[s] = s <= 143 ? 8 : s <= 255 ? 9 : s <= 279 ? 7 : 8;
+            litCode_.assign(288, {});
+            codesFromLengths(litCode_, lengths, 287);
+            std::vector<int> distLengths(32, 5);
+            distCode_.assign(32, {});
+            codesFromLengths(distCode_, distLengths, 31);
+            writeTokens(31);
+        } else {
+            putBits(1, 1);
+            putBits(2, 2);
+            putBits(uint32_t(lastLit_ + 1 - 257), 5);
+            putBits(uint32_t(lastDist_), 5);
+            putBits(uint32_t(std::max(lastOrder_ + 1 - 4, 0)), 4);
+            for (int k = 0; k <= std::max(lastOrder_, 3); ++k)
+                putBits(uint32_t(blCode_[kCodeLenOrder[k]].len), 3);
+            auto send = [this](int symbol, int extra, int bits) {
+                putCode(uint32_t(blCode_[symbol].code), blCode_[symbol].len);
+                if (bits > 0)
+                    putBits(uint32_t(extra), bits);
+            };
+            int last = lastLit_;
+            walkTree(litCode_, last, send);
+            last = lastDist_;
+            walkTree(distCode_, last, send);
+            writeTokens(lastDist_);
+        }
+        const uint32_t adler = adler32(std::string_view(reinterpret_cast<const char *>(in_), size_t(len_)));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            putByte(uint8_t((adler >> shift) & 255));
+        return std::move(out_);
+    }
+
+    const uint8_t *in_;
+    int64_t len_;
+    Level level_;
+
+    std::array<int, 256> trie1_{};
+    std::vector<Node> trie2_, trie3_;
+    std::vector<Chain> chains_;
+    std::vector<Position> positions_;
+    int matchLen_ = 2;
+    int64_t matchPos_ = 0;
+
+    std::vector<uint8_t> tokens_;
+    std::vector<int64_t> litFreq_ = std::vector<int64_t>(288, 0);
+    std::vector<int64_t> distFreq_ = std::vector<int64_t>(32, 0);
+    std::vector<int64_t> blCount_;
+    std::vector<CodeRecord> litCode_, distCode_, blCode_;
+    int lastLit_ = 0, lastDist_ = 0, lastOrder_ = 0;
+
+    std::string out_;
+    uint32_t bitBuf_ = 0;
+    int bitCount_ = 0;
+};
+
+} // namespace
+
+namespace detail {
+
+std::vector<int> huffmanCodeLengths(const std::vector<int64_t> &freq, int bitLimit)
+{
+    if (freq.empty())
+        return {};
+    std::vector<CodeRecord> table(freq.size());
+    if (!buildLengths(table, freq, int(freq.size()) - 1, bitLimit))
+        return {};
+    std::vector<int> lengths(freq.size());
+    for (size_t s = 0; s < freq.size(); ++s)
+        lengths[s] = table[s].len;
+    return lengths;
+}
+
+} // namespace detail
+
+uint32_t adler32(std::string_view data)
+{
+    uint32_t a = 1, b = 0;
+    size_t i = 0;
+    while (i < data.size()) {
+        // 5552 bytes keep both sums below 2^32 before the reduction.
+        const size_t block = std::min<size_t>(5552, data.size() - i);
+        for (size_t k = 0; k < block; ++k) {
+            a += uint8_t(data[i + k]);
+            b += a;
+        }
+        a %= 65521;
+        b %= 65521;
+        i += block;
+    }
+    return (b << 16) | a;
+}
+
+std::string deflateCompress(std::string_view in, int quality)
+{
+    if (quality < 0 || quality > 5)
+        throw std::out_of_range("deflateCompress: quality must be 0 to 5");
+    Deflater deflater(in, kLevels[size_t(quality)]);
+    return deflater.run();
+}
+
+} // namespace vel::pdf
