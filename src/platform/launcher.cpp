@@ -4,6 +4,7 @@
 #include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 
 extern char **environ;
 
@@ -74,7 +75,17 @@ LaunchResult Launcher::runAndWait(const std::vector<std::string> &argv)
 
 LaunchResult Launcher::start(const std::vector<std::string> &argv)
 {
-    LaunchResult r = spawn(argv, false);
+    pid_t pid = 0;
+    LaunchResult r = spawn(argv, false, &pid);
+    if (r.started) {
+        // Nobody waits for a started program; a small thread collects its
+        // exit status so that it does not linger as a zombie.
+        std::thread([pid] {
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    }
     return r;
 }
 

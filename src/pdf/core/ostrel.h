@@ -562,26 +562,189 @@ private:
     int32_t SourceIndex = 0;              // current entry, 0 = none
 
     // ---- [images] images, EPS, WMF ----
+public:
+    // Places a picture file with its top-left corner at DestX, DestY (user
+    // units from the margins, y downward). BMP, GIF, TGA and JPEG (".JPG")
+    // files become image objects, written once per writer and file + frame;
+    // EPS/AI drawings and Windows metafiles are played as page operators.
+    // ImgWidth/ImgHeight 0 = not given; FrameNumber picks a GIF frame;
+    // ColorMask is a transparent colour for BMP files.
+    void DrawImage(const std::string &filename, float DestX, float DestY, float ImgWidth = 0,
+                   float ImgHeight = 0, int16_t FrameNumber = 1,
+                   const std::string &ColorMask = {});
+
+    // The image tests and fuzz target reach the cache, the page content and
+    // the writers through this struct, which each of them defines.
+    friend struct OstrelImagesTestAccess;
+
 private:
     struct ImageRecord {
         std::string Path;                // upper case, part of the key
-        int32_t PixelWidth = 0;
+        int32_t PixelWidth = 0;          // both above 0 once the image object is written
         int32_t PixelHeight = 0;
         int16_t FrameNumber = 0;
+        std::string FilePath;            // the path as the caller gave it, for reading
+        int32_t LoadErrNumber = 0;       // why no image object was written, repeated on
+        std::string LoadErrDescription;  // every later draw of the entry
     };
 
     int32_t ImageCount = 0;
     std::vector<ImageRecord> Images;
     std::string ImageResources;
 
+    // Decode: the numbers of a /Decode array, empty for none (inverted CMYK
+    // JPEG pictures).
+    int32_t WriteImage(const std::string &Kind, std::string &Pixels, std::string &Palette,
+                       int32_t Width, int32_t Height, uint8_t Bits, const std::string &Name,
+                       const std::string &ColorSpace, const std::string &Filter,
+                       const std::string &Mask, const std::string &Decode = {});
+    void LoadBMP(ImageRecord &Entry, std::string &TransparentColor);
+    void LoadGIF(ImageRecord &Entry, int16_t FrameNumber);
+    void LoadJPG(ImageRecord &Entry);
+    void LoadTGA(ImageRecord &Entry);
+    void PlayEPS(const std::string &filename, float DestX, float DestY, float ImgWidth,
+                 float ImgHeight);
+    void PlayWMF(const std::string &filename, float DestX, float DestY, float ImgWidth,
+                 float ImgHeight);
+    // Shared by the readers and players: reads a whole picture file, recording
+    // a missing (53), unreadable (75) or oversized (7) file under DrawImage.
+    bool ReadPictureFile(const std::string &Path, const std::string &ErrorPath,
+                         std::string &Bytes);
+    // Records an error under DrawImage with ErrorPath as extra text; while a
+    // reader runs, the entry being loaded keeps it too.
+    void RecordImageError(const std::exception &Err, const std::string &ErrorPath);
+    // Writes what a reader decoded (a pdf::DecodedImage) as the image object
+    // of Entry and records its errors; defined beside the readers.
+    template <class Picture> void StoreImage(ImageRecord &Entry, const std::string &Kind,
+                                             Picture &Decoded);
+    int32_t LoadingImage = 0;            // the entry a reader is loading, 0 = none
+
     // ---- [barcode] bar codes ----
+    // The bar-code tests reach the state stack and the page content through
+    // this struct (tests/pdf/barcode/barcode_access.h).
+    friend struct OstrelBarcodeTestAccess;
+
+public:
+    // Draws a bar code into the open content and returns its width in user
+    // units, both quiet zones included (0 when nothing is drawn).
+    // BarCodeType: 0 EAN-13, 1 Code 39, 2 Interleaved 2 of 5, 3 POSTNET,
+    // 4 Code 128, 5 EAN-8. x is the left edge of the left quiet zone, Y the
+    // top of the bars (user units from the margins, y downward). ShowCode
+    // writes the text below the bars; ZoomFactor scales every size (clamped
+    // to 0.8 .. 2); Height is bars plus text band (0: the default height);
+    // AddCheck adds the optional check character of Code 39 and I 2 of 5.
+    float DrawBarCode(int32_t BarCodeType, const std::string &Code, float x, float Y,
+                      bool ShowCode = false, float ZoomFactor = 0, float Height = 0,
+                      bool AddCheck = false);
+
+private:
+    // The sizes of one symbol in user units.
+    struct BarCodeSize {
+        float Z = 0;                     // the clamped zoom factor
+        float Module = 0;                // module or narrow element
+        float Band = 0;                  // text band W (0 without text)
+        float BarHeight = 0;
+    };
+    BarCodeSize BarCodeFrame(float ZoomFactor, bool ShowCode, float Height, float ModulePoints,
+                             float DefaultHeightPoints);
+    // One dark module or bar: a filled rectangle, top and height downward.
+    void BarCodeRect(float Left, float Top, float Width, float Height);
+    // The text below the bars, in CourierNew at 10.08 points x Z.
+    void BarCodeText(const std::string &Text, float x, float Y, float Z, int32_t Align);
+    float BarCodeEAN13(const std::string &Code, float x, float Y, bool ShowCode, float ZoomFactor,
+                       float Height);
+    float BarCodeEAN8(const std::string &Code, float x, float Y, bool ShowCode, float ZoomFactor,
+                      float Height);
+    float BarCode128(const std::string &Code, float x, float Y, bool ShowCode, float ZoomFactor,
+                     float Height);
+    float BarCode39(const std::string &Code, float x, float Y, bool ShowCode, float ZoomFactor,
+                    float Height, bool AddCheck);
+    float BarCodeI2of5(const std::string &Code, float x, float Y, bool ShowCode, float ZoomFactor,
+                       float Height, bool AddCheck);
+    float BarCodePostnet(const std::string &Code, float x, float Y, bool ShowCode,
+                         float ZoomFactor);
+
 
     // ---- [annots] outline, destinations, links, notes, fields ----
+    // The annotation tests reach the tables of this region through this
+    // struct (tests/pdf/annots/annots_access.h).
+    friend struct OstrelAnnotsTestAccess;
+
 public:
+    // Positions of outline entries, destinations, links, notes and fields
+    // are user units from the top-left corner of the paper (the margins play
+    // no part). Destination kinds: 0 /FitB, 1 /FitV x, 2 /FitH y,
+    // 3 /FitR (x, Y, Width, Height), 4 /XYZ x y Zoom percent.
+
+    // Adds an outline entry on the page being written and returns "@" and
+    // its index ("" when its level would be 255 or more). Level: -1 one
+    // deeper than the previous entry, 0 the same level; after the title
+    // entry every entry stands at level 1 or deeper.
     std::string AddBookmark(const std::string &Caption, int16_t Level = 0,
                             int32_t TypeOfBookmark = 0, float x = 0, float Y = 0,
                             float Width = 0, float Height = 0, float Zoom = 0,
                             const std::string &Color = {}, int32_t FontStyle = 0);
+
+    // Names a place of the page being written ("ref:" targets of LinkTo);
+    // x or Y 0 takes the current position.
+    void DefineRef(const std::string &RefName, int32_t TypeOfBookmark = 0, float x = 0,
+                   float Y = 0, float Width = 0, float Height = 0, float Zoom = 0);
+    // Makes the last drawn item a link. Destination: "http:..." or
+    // "mailto:..." (address), "file:path" (another file), "script:js",
+    // "layer:ON(a,b)OFF(c)TOGGLE(d)", "ref:name", "page:n", "page:+n",
+    // "page:-n", "page:#FIRST" / "#LAST" / "#NEXT" / "#PREV", "bookmark:@n".
+    // Anything else writes nothing. OnMouseDown: 0 none, 1 invert,
+    // 2 outline, 3 push.
+    void LinkTo(const std::string &Destination, int16_t BorderWidth = 0,
+                int32_t OnMouseDown = 0, int32_t TypeOfLink = 0, float x = 0, float Y = 0,
+                float Width = 0, float Height = 0, float Zoom = 0);
+
+    // A note box showing Text (TextAlign 2 right, 4 centred; Border 0 solid,
+    // 1 dashed, 2 bevelled, 3 inset, 4 underline; Flag the annotation flags).
+    void AddNoteBox(const std::string &Text, float x, float Y, float Width, float Height,
+                    int32_t TextAlign = 0, int32_t Border = 0, float DashOn = 0,
+                    float DashOff = 0, int32_t Flag = 0);
+    // A note icon (0 Note, 1 Comment, 2 Key, 3 Help, 4 Paragraph,
+    // 5 NewParagraph, 6 Insert) that opens Text.
+    void AddNoteIcon(const std::string &Text, int32_t Icon, float x, float Y, bool Opened = false,
+                     int32_t Flag = 0);
+
+    // The optional Param of AddField: nothing, a number or a text (a text
+    // that reads as a number counts as that number).
+    class FieldParam {
+    public:
+        FieldParam() : HasNumber(false), Number(0) {}
+        template <class T>
+            requires std::is_arithmetic_v<T>
+        FieldParam(T Value) : HasNumber(true), Number(static_cast<double>(Value))
+        {
+        }
+        FieldParam(std::string Value) : HasNumber(false), Number(0), Text(std::move(Value)) {}
+        FieldParam(const char *Value) : HasNumber(false), Number(0), Text(Value ? Value : "") {}
+        // The number it holds or reads as; false when it holds none.
+        bool number(double &Value) const;
+        // The text it holds ("" for a number or nothing).
+        const std::string &text() const { return Text; }
+
+    private:
+        bool HasNumber;
+        double Number;
+        std::string Text;
+    };
+
+    // Records a form field of the open page, written when the page ends.
+    // FieldType: 0 text, 1 check box, 2 list box, 3 combo box, 4 radio
+    // button, 5 push button. Value: the text, "true" for a ticked box, the
+    // options joined by "|", or a button's caption. Param: the maximum length
+    // of a text, the 1-based default option, or a push button's script.
+    void AddField(const std::string &FieldName, int32_t FieldType, float x, float Y, float xDim,
+                  float YDim, const std::string &Value, const FieldParam &Param = {},
+                  const std::string &Tooltip = {}, int32_t Options = 0);
+    // Attaches a script to the fields of the open page named FieldName or
+    // FieldName "." anything. OnEvent: 0 activation, 1 mouse down, 2 enter,
+    // 3 exit, 4 focus, 5 blur, 6 keystroke, 7 validate, 8 calculate,
+    // 9 format.
+    void OnFieldEvent(int32_t OnEvent, const std::string &FieldName, const std::string &Action);
 
 private:
     struct BookmarkRecord {
@@ -615,6 +778,18 @@ private:
 
     // Writes the outline root and its entries; returns the root's number.
     int32_t WriteOutlines();
+    // The destination operands of a kind 0 to 4 at a position already in
+    // points from the bottom-left corner of the paper ("" for other kinds).
+    std::string DestinationText(int32_t Kind, float X, float Y, float Width, float Height,
+                                float Zoom);
+    // Adds a named destination to Dests.
+    void AddDestination(int32_t Page, const std::string &Dest, const std::string &DestName);
+    // Writes an annotation object from its dictionary so far and records
+    // its reference with the open page or the form object being recorded.
+    void WriteAnnot(std::string Dict, const std::string &Contents, const std::string &Title,
+                    const std::string &DA, const std::string &Action);
+    // The script of a "layer:" link.
+    static std::string LayerScript(const std::string &Lists);
 
     int32_t BookmarkCount = 0;
     std::vector<BookmarkRecord> Bookmarks;

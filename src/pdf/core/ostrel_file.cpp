@@ -129,7 +129,7 @@ void Ostrel::WriteStream(std::string &Data, int32_t ObjNum, const std::string &F
 {
     std::string filterText = Filter;
     if (CompressionMode != 0)
-        pdf::applyStreamFilters(Data, CompressionMode, filterText);
+        pdf::applyStreamFilters(Data, CompressionMode, filterText, CompressionQuality);
     if (ProtectionOn && !Data.empty())
         Data = RC4(GetObjectKey(ObjNum), Data);
     if (!filterText.empty())

@@ -4,6 +4,8 @@
 // document ends.
 #include "pdf/core/ostrel.h"
 
+#include <algorithm>
+
 namespace vel {
 
 std::string Ostrel::AddBookmark(const std::string &Caption, int16_t Level, int32_t TypeOfBookmark,
@@ -25,12 +27,22 @@ std::string Ostrel::AddBookmark(const std::string &Caption, int16_t Level, int32
             level = last + 1;
     }
     // Only the title entry stands at level 0: an entry after it that would
-    // resolve to level 0 or below has no parent in the outline and is
-    // lifted to level 1 under the title.
+    // resolve to level 0 or below would have no parent in the outline, and
+    // is lifted to level 1 under the title.
     if (BookmarkCount >= 1 && level < 1)
         level = 1;
     if (level >= 255)
         return {};
+
+    // The colour first: a colour that cannot be read leaves the table as it
+    // was.
+    std::string rgb;
+    if (!Color.empty()) {
+        std::string color = Color;
+        std::string base;
+        ParseColor(color, base);
+        rgb = ColorToRGB(color);
+    }
 
     ++BookmarkCount;
     GrowTable(Bookmarks, BookmarkCount);
@@ -39,29 +51,10 @@ std::string Ostrel::AddBookmark(const std::string &Caption, int16_t Level, int32
     b.Title = Caption;
     b.Level = static_cast<int16_t>(level);
     b.Page = PageCount >= 1 ? PageCount : 1;
-
-    const float X = x * ScaleFactor;
-    const float Yp = PaperHeight - Y * ScaleFactor;
-    switch (TypeOfBookmark) {
-    case 0: b.Dest = "/FitB"; break;
-    case 1: b.Dest = "/FitV " + NumberToText(X); break;
-    case 2: b.Dest = "/FitH " + NumberToText(Yp); break;
-    case 3:
-        b.Dest = "/FitR " + NumberToText(X) + " " + NumberToText(Yp) + " "
-                 + NumberToText(X + Width * ScaleFactor) + " "
-                 + NumberToText(Yp - Height * ScaleFactor);
-        break;
-    case 4:
-        b.Dest = "/XYZ " + NumberToText(X) + " " + NumberToText(Yp) + " "
-                 + NumberToText(Zoom / 100);
-        break;
-    default: break;
-    }
+    b.Dest = DestinationText(TypeOfBookmark, x * ScaleFactor, PaperHeight - Y * ScaleFactor,
+                             Width, Height, Zoom);
     if (!Color.empty()) {
-        std::string color = Color;
-        std::string base;
-        ParseColor(color, base);
-        Bookmarks[BookmarkCount].Color = ColorToRGB(color);
+        b.Color = rgb;
         RequireVersion(1);
     }
     if (FontStyle != 0) {
@@ -70,7 +63,7 @@ std::string Ostrel::AddBookmark(const std::string &Caption, int16_t Level, int32
             style += 1;
         if (FontStyle & 1)
             style += 2;
-        Bookmarks[BookmarkCount].Style = style;
+        b.Style = style;
         RequireVersion(1);
     }
     return "@" + std::to_string(BookmarkCount);
@@ -144,8 +137,9 @@ int32_t Ostrel::WriteOutlines()
         if (j == 1 && levelOne > 0)
             d += "/Count " + std::to_string(levelOne) + CR;
         if (!b.Dest.empty()) {
-            int32_t page = (b.Page >= 1 && b.Page < int32_t(PageObjects.size()))
-                               ? PageObjects[b.Page] : 0;
+            // Entries point at pages begun before them, all ended by now.
+            const int32_t p = std::clamp(b.Page, 1, std::max(PageCount, 1));
+            const int32_t page = p < int32_t(PageObjects.size()) ? PageObjects[p] : 0;
             d += "/Dest [" + std::to_string(page) + " 0 R " + b.Dest + "]" + CR;
         }
         if (!b.Color.empty())

@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -273,8 +274,11 @@ public:
         : in_(reinterpret_cast<const uint8_t *>(in.data())), len_(int64_t(in.size())), level_(level)
     {
         trie1_.fill(0);
-        trie2_.reserve(2001);
-        trie3_.reserve(2001);
+        // Room ahead for the nodes that an input of this size can need
+        // (each filled node brings a new empty one), within reason.
+        const size_t expected = std::min<size_t>(in.size(), size_t(1) << 20);
+        trie2_.reserve(std::min<size_t>(2 * expected, 65536 + 256) + 2);
+        trie3_.reserve(2 * expected + 2);
         trie2_.push_back({}); // entry 0 is never used
         trie3_.push_back({});
         chains_.push_back({});
@@ -314,23 +318,22 @@ private:
         return int(positions_.size() - 1);
     }
 
-    // Finds (and with add, creates) the node of value in the list at head.
-    // Returns 0 when absent and not added.
-    int walkList(std::vector<Node> &level, int head, int value, bool add, bool third)
+    // Finds (and with add, creates) the third-byte node of value in the
+    // list at head; a node filled here gets a new position chain. Returns 0
+    // when absent and not added.
+    int walkList(std::vector<Node> &level, int head, int value, bool add)
     {
         int n = head;
         for (;;) {
             if (level[n].next == 0) {
                 if (!add)
                     return 0;
+                chains_.push_back({});
+                const int chain = int(chains_.size() - 1);
+                const int next = newNode(level);
                 level[n].value = value;
-                if (third) {
-                    chains_.push_back({});
-                    level[n].child = int(chains_.size() - 1);
-                } else {
-                    level[n].child = newNode(trie3_);
-                }
-                level[n].next = newNode(level);
+                level[n].child = chain;
+                level[n].next = next;
                 return n;
             }
             if (level[n].value == value)
@@ -341,16 +344,31 @@ private:
 
     int findChain(int64_t p, bool add)
     {
-        int b0 = in_[p], b1 = in_[p + 1], b2 = in_[p + 2];
+        const int b0 = in_[p], b1 = in_[p + 1], b2 = in_[p + 2];
         if (trie1_[b0] == 0) {
             if (!add)
                 return 0;
             trie1_[b0] = newNode(trie2_);
+            second_[b0].tail = trie1_[b0];
         }
-        int n2 = walkList(trie2_, trie1_[b0], b1, add, false);
-        if (n2 == 0)
-            return 0;
-        int n3 = walkList(trie3_, trie2_[n2].child, b2, add, true);
+        // The second-byte list of b0 is also indexed by value, so that long
+        // lists (up to 256 nodes) are neither walked to find a byte nor to
+        // reach their empty end node.
+        SecondIndex &idx = second_[b0];
+        int n2 = idx.node[size_t(b1)];
+        if (n2 == 0) {
+            if (!add)
+                return 0;
+            n2 = idx.tail;
+            const int child = newNode(trie3_);
+            const int next = newNode(trie2_);
+            trie2_[n2].value = b1;
+            trie2_[n2].child = child;
+            trie2_[n2].next = next;
+            idx.tail = next;
+            idx.node[size_t(b1)] = n2;
+        }
+        const int n3 = walkList(trie3_, trie2_[n2].child, b2, add);
         if (n3 == 0)
             return 0;
         return trie3_[n3].child;
@@ -686,7 +704,13 @@ private:
     int64_t len_;
     Level level_;
 
+    struct SecondIndex {
+        std::array<int, 256> node; // second byte -> its node in trie2_, 0 = none
+        int tail = 0;              // the empty node at the end of the list
+    };
+
     std::array<int, 256> trie1_{};
+    std::array<SecondIndex, 256> second_{};
     std::vector<Node> trie2_, trie3_;
     std::vector<Chain> chains_;
     std::vector<Position> positions_;
@@ -746,8 +770,9 @@ std::string deflateCompress(std::string_view in, int quality)
 {
     if (quality < 0 || quality > 5)
         throw std::out_of_range("deflateCompress: quality must be 0 to 5");
-    Deflater deflater(in, kLevels[size_t(quality)]);
-    return deflater.run();
+    // The work area holds a few hundred kilobytes of tables: on the heap.
+    auto deflater = std::make_unique<Deflater>(in, kLevels[size_t(quality)]);
+    return deflater->run();
 }
 
 } // namespace vel::pdf

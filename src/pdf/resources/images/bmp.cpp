@@ -160,10 +160,10 @@ DecodedImage decodeBmp(std::string_view file, const std::optional<Rgb> &transpar
     const unsigned bits = le16(file, 28);
     const std::uint32_t compression = le32(file, 30);
 
-    const bool knownBits = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 ||
-                           bits == 32;
-    const bool knownCompression = compression == 0 || (compression == 1 && bits == 8) ||
-                                  (compression == 2 && bits == 4);
+    const bool knownBits =
+        bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    const bool knownCompression =
+        compression == 0 || (compression == 1 && bits == 8) || (compression == 2 && bits == 4);
     if (headerSize < 40 || width <= 0 || height <= 0 || !knownBits || !knownCompression) {
         img.addError(kImageErrBadFormat);
         return img;
@@ -187,8 +187,7 @@ DecodedImage decodeBmp(std::string_view file, const std::optional<Rgb> &transpar
             img.palette[3 * k] = file[e + 2];
             img.palette[3 * k + 1] = file[e + 1];
             img.palette[3 * k + 2] = file[e];
-            if (transparent &&
-                static_cast<std::uint8_t>(file[e + 2]) == (*transparent)[0] &&
+            if (transparent && static_cast<std::uint8_t>(file[e + 2]) == (*transparent)[0] &&
                 static_cast<std::uint8_t>(file[e + 1]) == (*transparent)[1] &&
                 static_cast<std::uint8_t>(file[e]) == (*transparent)[2])
                 transparentIndex = k;

@@ -287,8 +287,8 @@ DecodedImage decodeGif(std::string_view file, int frameNumber, std::size_t maxPi
             for (std::size_t r = 0; r < frameH; ++r)
                 placer.rowOrder.push_back(r);
         }
-        const bool sound = minCodeSize >= 1 && minCodeSize <= 11 &&
-                           decodeLzw(codes, minCodeSize, placer);
+        const bool sound =
+            minCodeSize >= 1 && minCodeSize <= 11 && decodeLzw(codes, minCodeSize, placer);
         if (placer.dropped)
             img.addError(kImageErrSubscript);
         if (!sound)

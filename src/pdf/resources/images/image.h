@@ -54,6 +54,9 @@ struct DecodedImage {
     std::string palette;
     // "DeviceGray", "DeviceRGB" or "DeviceCMYK" for JPEG pictures, else empty.
     std::string colorSpace;
+    // The numbers of a /Decode array, empty for none: a CMYK JPEG written
+    // with an Adobe marker stores its inks inverted ("1 0 1 0 1 0 1 0").
+    std::string decode;
     // Colour-key mask: numbers each followed by a blank ("7 7 " for a palette
     // index, "255 255 0 0 255 255 " for a colour), empty for none.
     std::string mask;

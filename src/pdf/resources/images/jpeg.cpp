@@ -4,7 +4,9 @@
 // a code other than FF, most followed by a big-endian segment length that
 // counts itself. The frame headers (C0-C3, C5-C7, C9-CB, CD-CF) hold the
 // precision (1 byte), height and width (2 bytes each) and the component count
-// (1 byte). The standalone markers (01, D0-D9) carry no length.
+// (1 byte). The standalone markers (01, D0-D9) carry no length. An Adobe
+// segment (APP14, "Adobe" and a version) marks a CMYK picture whose inks are
+// stored inverted, as the programs that write such files do.
 #include "pdf/resources/images/jpeg.h"
 
 #include <cstdint>
@@ -36,6 +38,7 @@ DecodedImage decodeJpeg(std::string_view file)
     // The start of image is sought up to the eleventh byte before the end;
     // the scan stops when it comes within 10 bytes of the end.
     std::size_t pos = std::string_view::npos;
+    bool adobe = false;  // an Adobe segment (APP14) came before the frame header
     for (std::size_t i = 0; i + 11 <= size; ++i) {
         if (at(file, i) == 0xFF && at(file, i + 1) == 0xD8 && at(file, i + 2) == 0xFF) {
             pos = i + 2;
@@ -63,12 +66,18 @@ DecodedImage decodeJpeg(std::string_view file)
             img.height = static_cast<int>(height);
             img.bitsPerPixel = 8;
             img.colorSpace = space;
+            if (components == 4 && adobe)
+                img.decode = "1 0 1 0 1 0 1 0";
             img.pixels.assign(file);
             img.ok = true;
             return img;
         }
-        if (!isStandalone(code))
-            pos += static_cast<std::size_t>(at(file, pos) << 8 | at(file, pos + 1));
+        if (isStandalone(code))
+            continue;
+        const std::size_t length = static_cast<std::size_t>(at(file, pos) << 8 | at(file, pos + 1));
+        if (code == 0xEE && length >= 7 && file.substr(pos + 2, 5) == "Adobe")
+            adobe = true;
+        pos += length;
     }
     img.addError(kImageErrBadFormat);
     return img;

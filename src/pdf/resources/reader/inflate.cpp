@@ -311,13 +311,21 @@ void decodeHuffmanBlock(BitReader &br, Output &out, const DecodeTable &litlen,
 {
     for (;;) {
         br.refill();
-        const unsigned sym = litlen.decode(br);
-        br.check();
+        unsigned sym = litlen.decode(br);
         if (sym < 256) {
+            // A refill leaves room for a second symbol (15 bits at most).
             out.reserve(1);
             out.put(static_cast<uint8_t>(sym));
-            continue;
+            sym = litlen.decode(br);
+            if (sym < 256) {
+                out.reserve(1);
+                out.put(static_cast<uint8_t>(sym));
+                br.check();
+                continue;
+            }
+            br.refill();
         }
+        br.check();
         if (sym == 256)
             return;
         const unsigned li = sym - 257;

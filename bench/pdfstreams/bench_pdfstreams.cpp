@@ -1,0 +1,145 @@
+// The writer's Deflate compressor against zlib at level 6 on the same
+// inputs (sizes are reported as counters: the ratio is what counts), and the
+// cost of RC4 encryption on a 100-page document.
+#include "pdf/core/codec/flate.h"
+#include "pdf/core/ostrel.h"
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string italianText(size_t size)
+{
+    static const char *const words[] = {"dichiarazione", "cliente", "operazione", "agenzia", "immobiliare",
+                                        "titolare", "effettivo", "verifica", "rischio", "registro",
+                                        "vendita", "locazione", "importo", "pagamento", "residenza",
+                                        "documento", "identit\xE0", "il", "la", "di", "che", "e",
+                                        "per", "un", "del", "con", "\xE8", "anche"};
+    constexpr size_t n = sizeof(words) / sizeof(words[0]);
+    std::mt19937 gen(7);
+    std::string out;
+    while (out.size() < size) {
+        out += words[gen() % n];
+        out += (gen() % 9 == 0) ? ". " : " ";
+    }
+    out.resize(size);
+    return out;
+}
+
+std::string randomBytes(size_t size)
+{
+    std::mt19937 gen(12345);
+    std::string out(size, '\0');
+    for (auto &c : out)
+        c = char(gen() & 0xFF);
+    return out;
+}
+
+std::string contentStream(size_t size)
+{
+    std::string s;
+    for (int i = 0; s.size() < size; ++i)
+        s += "\rBT /F1 10 Tf 1 0 0 -1 " + std::to_string(56 + i % 7) + " " + std::to_string(100 + i % 700) +
+             " Tm (Riga numero " + std::to_string(i) + " del registro) Tj ET\r0 0 0 rg";
+    s.resize(size);
+    return s;
+}
+
+const std::string &corpus(int which)
+{
+    static const std::string inputs[] = {italianText(100000), contentStream(100000), randomBytes(100000),
+                                         std::string(70000, '\0')};
+    return inputs[which];
+}
+
+const char *corpusName(int which)
+{
+    static const char *const names[] = {"italian_text", "content_stream", "random", "zeros"};
+    return names[which];
+}
+
+std::string zlibCompress(const std::string &in)
+{
+    uLongf len = compressBound(uLong(in.size()));
+    std::string out(len, '\0');
+    compress2(reinterpret_cast<Bytef *>(out.data()), &len, reinterpret_cast<const Bytef *>(in.data()),
+              uLong(in.size()), 6);
+    out.resize(len);
+    return out;
+}
+
+void BM_Deflate_Ostrel(benchmark::State &state)
+{
+    const std::string &in = corpus(int(state.range(0)));
+    const int quality = int(state.range(1));
+    size_t size = 0;
+    for (auto _ : state) {
+        std::string out = vel::pdf::deflateCompress(in, quality);
+        size = out.size();
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetLabel(corpusName(int(state.range(0))));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(in.size()));
+    state.counters["in_bytes"] = double(in.size());
+    state.counters["out_bytes"] = double(size);
+    state.counters["ratio"] = double(size) / double(in.size());
+}
+
+void BM_Deflate_Zlib6(benchmark::State &state)
+{
+    const std::string &in = corpus(int(state.range(0)));
+    size_t size = 0;
+    for (auto _ : state) {
+        std::string out = zlibCompress(in);
+        size = out.size();
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetLabel(corpusName(int(state.range(0))));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(in.size()));
+    state.counters["in_bytes"] = double(in.size());
+    state.counters["out_bytes"] = double(size);
+    state.counters["ratio"] = double(size) / double(in.size());
+}
+
+// mode: -1 plain, 0 40-bit, 4096 128-bit.
+void BM_Document100Pages(benchmark::State &state)
+{
+    const int mode = int(state.range(0));
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("bench-pdfstreams-" + std::to_string(getpid()) + ".pdf")).string();
+    int64_t size = 0;
+    for (auto _ : state) {
+        vel::Ostrel w;
+        if (mode >= 0)
+            w.SetProtection(mode | 4 | 16, "proprietario", "utente");
+        w.BeginDoc(path);
+        for (int p = 1; p <= 100; ++p) {
+            w.BeginPage();
+            w.SetFont("Arial", 10);
+            for (int line = 0; line < 40; ++line)
+                w.DrawText(50, 50 + float(line) * 18,
+                           "Pagina " + std::to_string(p) + ", riga " + std::to_string(line) +
+                               ": dichiarazione del cliente per l'adeguata verifica");
+        }
+        w.EndDoc();
+        size = w.FileSize();
+    }
+    std::remove(path.c_str());
+    state.SetLabel(mode < 0 ? "plain" : mode == 0 ? "rc4_40" : "rc4_128");
+    state.counters["file_bytes"] = double(size);
+}
+
+} // namespace
+
+BENCHMARK(BM_Deflate_Ostrel)->ArgsProduct({{0, 1, 2, 3}, {0, 3, 5}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Deflate_Zlib6)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Document100Pages)->Arg(-1)->Arg(0)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,547 @@
+// FAGENZIA: the agencies archive window.
+#include "agencies/fagenzia.h"
+
+#include "agencies/caricatbris.h"
+#include "agencies/strumenti.h"
+#include "common/cform.h"
+#include "common/cifra.h"
+#include "common/codice_fiscale.h"
+#include "common/dichiarazioni.h"
+#include "common/fpass.h"
+#include "common/ftab.h"
+#include "common/funzioni.h"
+#include "common/funzioni_form.h"
+#include "common/listview.h"
+#include "mainwindow/agenzia_corrente.h"
+#include "platform/db/database.h"
+#include "platform/messagebox.h"
+#include "platform/settings.h"
+#include "platform/vbstring.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace vel {
+
+using namespace agenzie;
+
+namespace {
+
+const char *kConferma = "Richiesta conferma";
+
+FAGENZIA::ApriOperazioni &apriOperazioni()
+{
+    static FAGENZIA::ApriOperazioni apri;
+    return apri;
+}
+
+int chiaveOperatore()
+{
+    return settingInt(Setting::ChiavePasswordOperatore);
+}
+
+bool tastoInvio(int tasto)
+{
+    return tasto == Qt::Key_Return || tasto == Qt::Key_Enter;
+}
+
+} // namespace
+
+void FAGENZIA::impostaApriOperazioni(ApriOperazioni apri)
+{
+    apriOperazioni() = std::move(apri);
+}
+
+FAGENZIA::FAGENZIA(QWidget *parent) : QWidget(parent)
+{
+    setObjectName("FAGENZIA");
+
+    LVOpe = lista(this, "LVOpe");
+
+    Frame1 = new QGroupBox(" Dettaglio Agenzia", this);
+    Frame1->setObjectName("Frame1");
+    tocod = casella(Frame1, "tocod", 11);
+    torag = casella(Frame1, "torag", 50);
+    tocf = casella(Frame1, "tocf", 16);
+    topiva = casella(Frame1, "topiva", 11);
+    toindi = casella(Frame1, "toindi", 50);
+    tocap = casella(Frame1, "tocap", 5);
+    toloca = casella(Frame1, "toloca", 50);
+    topr = casella(Frame1, "topr", 2);
+    topwd = casella(Frame1, "topwd", 10);
+    topwd->setEchoMode(QLineEdit::Password);
+    Label9 = etichetta(Frame1, "Label9", "Password di gestione");
+    rtoloca = pulsante(Frame1, "rtoloca", QString(), "Ricerca");
+    rtoloca->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    bRegistra1 = pulsante(Frame1, "bRegistra1", QString(), "Registra i dati");
+    bRegistra1->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+
+    auto *griglia = new QGridLayout(Frame1);
+    auto campo = [&](int riga, int colonna, const char *nome, const QString &testo, QWidget *w, int span = 1) {
+        griglia->addWidget(etichetta(Frame1, nome, testo), riga, colonna, 1, span);
+        griglia->addWidget(w, riga + 1, colonna, 1, span);
+    };
+    campo(0, 0, "Label1", "Codice ", tocod);
+    campo(0, 1, "Label2", "Ragione Sociale", torag, 3);
+    campo(2, 0, "Label3", "Codice Fiscale  ", tocf);
+    campo(2, 1, "Label4", "Partita IVA", topiva);
+    campo(4, 0, "Label5", "Indirizzo", toindi, 2);
+    campo(6, 0, "Label6", "Località", toloca, 2);
+    griglia->addWidget(rtoloca, 7, 2);
+    campo(6, 3, "Label7", "Cap", tocap);
+    campo(6, 4, "Label8", "Prov.", topr);
+    griglia->addWidget(Label9, 8, 0);
+    griglia->addWidget(topwd, 9, 0);
+    griglia->addWidget(bRegistra1, 9, 4);
+    // The operator password passes through unseen: nobody edits it here.
+    Label9->setVisible(false);
+    topwd->setVisible(false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(LVOpe, 1);
+    layout->addWidget(Frame1);
+
+    connect(LVOpe, &QTreeWidget::itemClicked, this, [this] {
+        try {
+            LVOpe_Click();
+        } catch (const std::exception &e) {
+            mostraErrore(e);
+        }
+    });
+    connect(LVOpe, &QTreeWidget::itemDoubleClicked, this, [this] { LVOpe_DblClick(); });
+    connect(rtoloca, &QPushButton::clicked, this, [this] { rtoloca_Click(); });
+    connect(bRegistra1, &QPushButton::clicked, this, [this] { Conferma(); });
+
+    // The window sees every key before its controls (Enter saves).
+    for (QWidget *w : findChildren<QWidget *>())
+        w->installEventFilter(this);
+
+    // Loading.
+    cform_ = std::make_unique<CForm>();
+    cform_->SetVbForm(this);
+    Dichiarazioni &d = dich();
+    d.FormAttivo = "FAGENZIA";
+    setWindowTitle(q(d.Release + " Gestione completa AntiRiciclaggio per Immobiliari - LISTA AGENZIE"));
+    try {
+        Lista();
+    } catch (const std::exception &e) {
+        mostraErrore(e);
+    }
+}
+
+FAGENZIA::~FAGENZIA()
+{
+    // The wrappers go before the boxes they watch.
+    cform_.reset();
+}
+
+// ---- List and detail ------------------------------------------------------------------
+
+void FAGENZIA::Lista()
+{
+    Dichiarazioni &d = dich();
+    d.ColonneRitorno.assign(1, std::string());
+    Gestione_ListView::CaricaLista(LVOpe,
+                                   "SELECT OCOD AS \"Codice\", ORAG AS \"Ragione Sociale\", "
+                                   "OCF AS \"Codice Fiscale\", OLOCA AS \"Localita\" "
+                                   "FROM AGENZIE ORDER BY ORAG, OCOD");
+    LVOpe_Click();
+}
+
+void FAGENZIA::LVOpe_Click()
+{
+    Dichiarazioni &d = dich();
+    d.ColonneRitorno = {"Codice"};
+    Gestione_ListView::LeggiSelezione(LVOpe);
+    d.CodAgenzia = d.ValoriRitorno.empty() ? std::string() : d.ValoriRitorno[0];
+    Gestione_ListView::Posiziona(LVOpe, d.CodAgenzia, "Codice");
+    Dettaglio();
+}
+
+void FAGENZIA::Dettaglio()
+{
+    Dichiarazioni &d = dich();
+    d.StrSql = "SELECT * FROM AGENZIE WHERE OCOD = ?";
+    db::Recordset rs = connessione().open(d.StrSql, {d.CodAgenzia});
+    opwdIllegibile_.reset();
+    if (!rs.eof()) {
+        imposta(tocod, Funzioni::TogliNull(rs.field("OCOD")));
+        imposta(torag, Funzioni::TogliNull(rs.field("ORAG")));
+        imposta(tocf, Funzioni::TogliNull(rs.field("OCF")));
+        imposta(topiva, Funzioni::TogliNull(rs.field("OPIVA")));
+        imposta(toindi, Funzioni::TogliNull(rs.field("OINDI")));
+        imposta(tocap, Funzioni::TogliNull(rs.field("OCAP")));
+        imposta(toloca, Funzioni::TogliNull(rs.field("OLOCA")));
+        imposta(topr, Funzioni::TogliNull(rs.field("OPR")));
+        const std::string opwd = Funzioni::TogliNull(rs.field("OPWD"));
+        try {
+            imposta(topwd, Funzioni::Cifra(opwd, Funzioni::ModoLeggi, chiaveOperatore()));
+        } catch (const std::exception &) {
+            // Not in the scrambled form of the present key: it is kept as
+            // stored, never shown, never replaced by another agency's.
+            topwd->clear();
+            opwdIllegibile_ = opwd;
+        }
+        tocod->setEnabled(false);
+        nuovo_ = false;
+    } else {
+        // No such agency (the archive is empty): a new agency is proposed
+        // and no agency is current.
+        svuotaDettaglio();
+        imposta(tocod, "01");
+        nessunaAgenzia();
+    }
+    CaricaParametri();
+}
+
+void FAGENZIA::CaricaParametri()
+{
+    // The agency shown becomes current in full, also one stored without a
+    // name: the shared state never mixes two agencies.
+    if (nuovo_)
+        return;
+    RendiAgenziaCorrente(dich().CodAgenzia);
+}
+
+void FAGENZIA::svuotaDettaglio()
+{
+    for (QLineEdit *e : {tocod, torag, topiva, tocf, toindi, tocap, toloca, topr, topwd})
+        e->clear();
+    tocod->setEnabled(true);
+    nuovo_ = true;
+    opwdIllegibile_.reset();
+}
+
+void FAGENZIA::nessunaAgenzia()
+{
+    Dichiarazioni &d = dich();
+    d.CodAgenzia.clear();
+    d.RagAgenzia.clear();
+    d.PivaAgenzia.clear();
+    d.CfAgenzia.clear();
+    d.LocalitaAgenzia.clear();
+    CaricaParametriAgenzia({});
+}
+
+void FAGENZIA::NuovoRec()
+{
+    Frame1->setVisible(true);
+    svuotaDettaglio();
+}
+
+// ---- Saving ---------------------------------------------------------------------------
+
+bool FAGENZIA::Conferma()
+{
+    if (!Aggiorna())
+        return false;
+    try {
+        Lista();
+    } catch (const std::exception &e) {
+        mostraErrore(e);
+    }
+    return true;
+}
+
+bool FAGENZIA::Aggiorna()
+{
+    try {
+        for (QLineEdit *e : findChildren<QLineEdit *>()) {
+            const std::string t = testo(e);
+            const std::string n = vb::UCase(vb::LTrim(t));
+            if (n != t)
+                imposta(e, n);
+        }
+        if (!controlla())
+            return false;
+        scrivi();
+    } catch (const std::exception &e) {
+        mostraErrore(e);
+        return false;
+    }
+    tocod->setEnabled(false);
+    nuovo_ = false;
+    return true;
+}
+
+void FAGENZIA::scrivi()
+{
+    const std::string codice = vb::Trim(testo(tocod));
+    std::string opwd;
+    if (opwdIllegibile_ && testo(topwd).empty())
+        opwd = *opwdIllegibile_;
+    else
+        opwd = Funzioni::Cifra(testo(topwd), Funzioni::ModoScrivi, chiaveOperatore());
+
+    Dichiarazioni &d = dich();
+    db::Connection &c = connessione();
+    db::Transaction t(c);
+    d.StrSql = "SELECT * FROM AGENZIE WHERE OCOD = ?";
+    db::Recordset rs = c.open(d.StrSql, {codice}, {"AGENZIE", {"OCOD"}});
+    if (rs.eof()) {
+        rs.addNew();
+        rs.set("OCOD", codice);
+    }
+    rs.set("ORAG", testo(torag));
+    rs.set("OPIVA", testo(topiva));
+    rs.set("OCF", testo(tocf));
+    rs.set("OINDI", testo(toindi));
+    rs.set("OCAP", testo(tocap));
+    rs.set("OLOCA", testo(toloca));
+    rs.set("OPR", testo(topr));
+    rs.set("OPWD", opwd);
+    rs.update();
+    vel::CaricaTBRIS(c, codice);
+    t.commit();
+    d.CodAgenzia = codice;
+    opwdIllegibile_.reset();
+}
+
+void FAGENZIA::CaricaTBRIS()
+{
+    vel::CaricaTBRIS(dich().CodAgenzia);
+}
+
+bool FAGENZIA::controlla()
+{
+    controllato_ = false;
+    const std::string codice = vb::Trim(testo(tocod));
+    // The code names the agency's attachment folders and must not be the
+    // template's reserved code.
+    if (codice.empty() || !partePercorsoValida(codice) || codice == CodiceModelloTBRIS) {
+        Funzioni::SegnalaErrore(tocod, "Codice Operatore non valido.");
+        return false;
+    }
+    if (nuovo_) {
+        dich().StrSql = "SELECT OCOD FROM AGENZIE WHERE OCOD = ?";
+        if (!connessione().open(dich().StrSql, {codice}).eof()) {
+            Funzioni::SegnalaErrore(tocod, "Codice Operatore già presente.");
+            return false;
+        }
+    }
+    const struct {
+        QLineEdit *casella;
+        const char *messaggio;
+    } obbligatori[] = {
+        {torag, "Ragione Sociale/Nome  Operatore non valido."},
+        {tocf, "Codice Fiscale Operatore non valido."},
+        {topiva, "Partita Iva Operatore non valida."},
+        {toloca, "Indicare la località"},
+    };
+    for (const auto &o : obbligatori) {
+        if (vb::Trim(testo(o.casella)).empty()) {
+            Funzioni::SegnalaErrore(o.casella, o.messaggio);
+            return false;
+        }
+    }
+    controllato_ = true;
+    return true;
+}
+
+// ---- Deleting -------------------------------------------------------------------------
+
+void FAGENZIA::Elimina()
+{
+    try {
+        // A detail being typed in is no agency: nothing to delete.
+        if (nuovo_)
+            return;
+        const std::string codice = vb::Trim(testo(tocod));
+        if (codice.empty())
+            return;
+        Dichiarazioni &d = dich();
+        const std::string nome = vb::Trim(testo(torag));
+        const int stile = vbYesNo | vbDefaultButton2 | vbInformation;
+        d.RispostaMsg = MsgBox("Confermi l'Eliminazione dell'operatore " + nome + "?", stile, kConferma);
+        if (d.RispostaMsg != vbYes)
+            return;
+        d.RispostaMsg = MsgBox("Con questa Eliminazione verranno cancellate TUTTE LE OPERAZIONI, TUTTE LE "
+                               "ANAGRAFICHE E TUTTO L'ARCHIVIO AUI."
+                                   + nome + ". Confermi?",
+                               stile, kConferma);
+        if (d.RispostaMsg != vbYes)
+            return;
+
+        db::Connection &c = connessione();
+        {
+            db::Transaction t(c);
+            for (const char *tabella : {"AGENZIE", "ANAGRAFE", "REGAUI", "OPERAZIONI", "PCOL", "VNDDOCFAS"}) {
+                d.StrSql = std::string("DELETE FROM ") + tabella + " WHERE OCOD = ?";
+                c.execute(d.StrSql, {codice});
+            }
+            t.commit();
+        }
+        nessunaAgenzia();
+        Lista();
+    } catch (const std::exception &e) {
+        mostraErrore(e);
+    }
+}
+
+// ---- Events ---------------------------------------------------------------------------
+
+void FAGENZIA::LVOpe_DblClick()
+{
+    try {
+        LVOpe_Click();
+        if (apriOperazioni() && !dich().CodAgenzia.empty())
+            apriOperazioni()(this);
+    } catch (const std::exception &e) {
+        mostraErrore(e);
+    }
+}
+
+void FAGENZIA::rtoloca_Click()
+{
+    try {
+        Funzioni::CercaTabella(tocap, toloca, "COMUN");
+        const auto &v = dich().ValoriRitorno;
+        if (v.size() > 2 && !v[2].empty())
+            imposta(topr, v[2]);
+        toloca->setFocus(Qt::OtherFocusReason);
+    } catch (const std::exception &e) {
+        mostraErrore(e);
+    }
+}
+
+void FAGENZIA::toloca_KeyUp(int tasto)
+{
+    if (tasto < Qt::Key_A || tasto > Qt::Key_Z)
+        return;
+    try {
+        const QString testoBox = toloca->text();
+        const int n = toloca->cursorPosition();
+        if (vb::LTrim(testoBox.toStdString()).empty() || n == 0)
+            return;
+        Dichiarazioni &d = dich();
+        if (!d.RsComuni)
+            d.ApriComuni();
+        db::Recordset &rs = *d.RsComuni;
+        const std::string inizio = Funzioni::TogliApici(testoBox.left(n).toStdString());
+        rs.moveFirst();
+        if (rs.find("COMUNE", "LIKE", db::Connection::startsWithPattern(inizio))) {
+            imposta(toloca, Funzioni::TogliNull(rs.field("COMUNE")));
+            imposta(tocap, Funzioni::TogliNull(rs.field("CAP")));
+            imposta(topr, Funzioni::TogliNull(rs.field("PRO")));
+        }
+        const int lunghezza = int(toloca->text().size());
+        toloca->setSelection(std::min(n, lunghezza), std::max(0, lunghezza - n));
+    } catch (const std::exception &e) {
+        mostraErrore(e);
+    }
+}
+
+void FAGENZIA::toloca_LostFocus()
+{
+    try {
+        impostaSfondo(toloca, coloreSfondoFinestra());
+        // Compared as the box will read once left (capitals, no blanks).
+        const std::string comune = vb::UCase(vb::Trim(testo(toloca)));
+        if (comune.empty())
+            return;
+        Dichiarazioni &d = dich();
+        if (!d.RsComuni)
+            d.ApriComuni();
+        db::Recordset &rs = *d.RsComuni;
+        rs.moveFirst();
+        if (!rs.find("COMUNE", "=", db::Value(Funzioni::TogliApici(comune)))) {
+            Funzioni::SegnalaErrore(toloca, "Comune non valido.");
+            return;
+        }
+        imposta(tocap, Funzioni::TogliNull(rs.field("CAP")));
+        imposta(topr, Funzioni::TogliNull(rs.field("PRO")));
+    } catch (const std::exception &e) {
+        mostraErrore(e);
+    }
+}
+
+void FAGENZIA::tocf_LostFocus()
+{
+    try {
+        const std::string cf = vb::Trim(testo(tocf));
+        if (cf != testo(tocf))
+            imposta(tocf, cf);
+        impostaSfondo(tocf, coloreSfondoFinestra());
+        if (cf.empty())
+            return;
+        if (Funzioni::ControllaCF(cf) != 0) {
+            Funzioni::SegnalaErrore(tocf, "Codice Fiscale errato");
+            return;
+        }
+        if (vb::Len(cf) == 11 && vb::Trim(testo(topiva)).empty())
+            imposta(topiva, cf);
+    } catch (const std::exception &e) {
+        mostraErrore(e);
+    }
+}
+
+void FAGENZIA::topwd_LostFocus()
+{
+    try {
+        impostaSfondo(topwd, coloreSfondoFinestra());
+        const std::string pwd = testo(topwd);
+        if (pwd.empty())
+            return;
+        if (vb::Len(vb::LTrim(pwd)) < 8) {
+            Funzioni::SegnalaErrore(topwd, "La password deve essere di almeno 8 caratteri (e massimo 16)");
+            return;
+        }
+        Dichiarazioni &d = dich();
+        d.ModoPass = "OPG";
+        FPass dialogo(this);
+        dialogo.Password->setText(q(pwd));
+        dialogo.exec();
+        if (!d.PassOK)
+            topwd->clear();
+    } catch (const std::exception &e) {
+        mostraErrore(e);
+    }
+}
+
+bool FAGENZIA::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && tastoInvio(static_cast<QKeyEvent *>(event)->key())) {
+        Conferma();
+        return true;
+    }
+    if (watched == LVOpe && event->type() == QEvent::KeyRelease) {
+        const int tasto = static_cast<QKeyEvent *>(event)->key();
+        if (tasto == Qt::Key_Up || tasto == Qt::Key_Down) {
+            try {
+                LVOpe_Click();
+            } catch (const std::exception &e) {
+                mostraErrore(e);
+            }
+        }
+    } else if (watched == toloca && event->type() == QEvent::KeyRelease) {
+        toloca_KeyUp(static_cast<QKeyEvent *>(event)->key());
+    } else if (eUscita(event)) {
+        if (watched == toloca)
+            toloca_LostFocus();
+        else if (watched == tocf)
+            tocf_LostFocus();
+        else if (watched == topwd)
+            topwd_LostFocus();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FAGENZIA::keyPressEvent(QKeyEvent *event)
+{
+    if (tastoInvio(event->key())) {
+        Conferma();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace vel

@@ -1,0 +1,128 @@
+#pragma once
+// FAGENZIA, the agencies archive window: the list of the agencies, the
+// detail of one of them, adding, saving and deleting agencies, and making
+// the agency chosen in the list the current agency of the whole program.
+//
+// Modes of the detail (the code box shows which one):
+//   existing   an agency read from the archive; tocod disabled; a save
+//              rewrites that agency's row;
+//   new        after NuovoRec, or when the archive is empty; tocod enabled;
+//              a save adds a row and never touches an agency whose code is
+//              already taken (the user is told, nothing is written).
+// Showing an agency makes it current (mainwindow/agenzia_corrente.h); after
+// every save and deletion the list is filled again and its first agency, in
+// name order, is shown and becomes current. Deleting the last agency leaves
+// no current agency.
+//
+// The main window reaches the window through Conferma (save, 700), NuovoRec
+// (add, 701) and Elimina (delete, 702). Enter pressed anywhere in the window
+// saves.
+#include "mainwindow/finestre.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace vel {
+
+class CForm;
+
+class FAGENZIA : public QWidget, public ArchiveWindow {
+    Q_OBJECT
+public:
+    explicit FAGENZIA(QWidget *parent = nullptr);
+    ~FAGENZIA() override;
+
+    // Fills the list (agencies by name) and shows its first agency.
+    void Lista();
+    // Makes the list's selected agency current and shows it.
+    void LVOpe_Click();
+    // Shows the current agency (dich().CodAgenzia) and makes it current in
+    // full; with no such agency the detail is emptied for a new one (code
+    // "01") and no agency is current.
+    void Dettaglio();
+    // Empties the detail for a new agency; the current agency stays.
+    void NuovoRec() override;
+    // Saves the detail and, when it was saved, fills the list again.
+    // Returns whether the agency was saved.
+    bool Conferma();
+    // Normalises, checks and saves the detail with the template copy of
+    // the risk tables, in one transaction. Returns whether it was saved; a
+    // failed check or write has been reported to the user.
+    bool Aggiorna();
+    // The checks before a save; the first failure is marked on its box.
+    bool controlla();
+    // Deletes the agency shown, with all its archive data, after two
+    // confirmations. Does nothing in the new-record mode.
+    void Elimina() override;
+    // The main window's save: Conferma.
+    void Registra() override { Conferma(); }
+    // Copies the missing template rows of the risk tables to the current
+    // agency (agencies/caricatbris.h).
+    void CaricaTBRIS();
+
+    // The events, callable as the controls raise them.
+    void LVOpe_DblClick();
+    void rtoloca_Click();
+    void toloca_KeyUp(int tasto);
+    void toloca_LostFocus();
+    void tocf_LostFocus();
+    void topwd_LostFocus();
+
+    // True in the new-record mode.
+    bool nuovoRecord() const { return nuovo_; }
+    // The window's check flag (the result of the last controlla).
+    bool controllato() const { return controllato_; }
+
+    // What a double click on the list does after making the agency current:
+    // the main window closes this window and shows the operations window.
+    // Unset, the double click only makes the agency current.
+    using ApriOperazioni = std::function<void(FAGENZIA *finestra)>;
+    static void impostaApriOperazioni(ApriOperazioni apri);
+
+    // Controls, named as the window's objectNames.
+    QTreeWidget *LVOpe = nullptr;
+    QGroupBox *Frame1 = nullptr;
+    QLineEdit *tocod = nullptr;
+    QLineEdit *torag = nullptr;
+    QLineEdit *tocf = nullptr;
+    QLineEdit *topiva = nullptr;
+    QLineEdit *toindi = nullptr;
+    QLineEdit *tocap = nullptr;
+    QLineEdit *toloca = nullptr;
+    QLineEdit *topr = nullptr;
+    QLineEdit *topwd = nullptr;
+    QLabel *Label9 = nullptr;   // "Password di gestione", hidden with topwd
+    QPushButton *rtoloca = nullptr;
+    QPushButton *bRegistra1 = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void CaricaParametri();
+    void scrivi();
+    // No agency is current any more (the last one was deleted).
+    void nessunaAgenzia();
+    void svuotaDettaglio();
+
+    std::unique_ptr<CForm> cform_;
+    bool nuovo_ = true;
+    bool controllato_ = false;
+    // The stored OPWD of the agency shown when it could not be read back:
+    // written back unchanged as long as the (hidden) box stays empty.
+    std::optional<std::string> opwdIllegibile_;
+};
+
+} // namespace vel

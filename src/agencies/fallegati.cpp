@@ -1,0 +1,356 @@
+// FAllegati: the attachment folder of a customer or an operation.
+#include "agencies/fallegati.h"
+
+#include "agencies/cartelle_allegati.h"
+#include "agencies/strumenti.h"
+#include "common/cform.h"
+#include "common/dichiarazioni.h"
+#include "platform/launcher.h"
+#include "platform/messagebox.h"
+#include "platform/settings.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <system_error>
+#include <vector>
+
+namespace vel {
+
+using namespace agenzie;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char *kTitolo = "Allegati";
+
+FAllegati::SceltaFile &sceltaFile()
+{
+    static FAllegati::SceltaFile scelta;
+    return scelta;
+}
+
+FAllegati::LeggiControllo &leggiControllo()
+{
+    static FAllegati::LeggiControllo leggi;
+    return leggi;
+}
+
+std::string testoControllo(const std::string &finestra, const std::string &controllo)
+{
+    if (leggiControllo())
+        return leggiControllo()(finestra, controllo);
+    const QString nomeFinestra = q(finestra);
+    for (QWidget *w : QApplication::allWidgets()) {
+        if (w->objectName() != nomeFinestra)
+            continue;
+        if (auto *c = w->findChild<QWidget *>(q(controllo)))
+            return leggiTesto(c);
+    }
+    return {};
+}
+
+std::string sceltaReale(QWidget *parent)
+{
+    return QFileDialog::getOpenFileName(parent).toStdString();
+}
+
+// Why a launch failed, or "" when it worked.
+std::string esitoApertura(const LaunchResult &r)
+{
+    if (!r.started)
+        return r.error.empty() ? std::string("programma non avviato") : r.error;
+    if (r.exitCode != 0)
+        return "il programma di apertura ha restituito il codice " + std::to_string(r.exitCode);
+    return {};
+}
+
+void segnala(const std::string &messaggio)
+{
+    MsgBox(messaggio, vbOKOnly | vbCritical, "Errore");
+}
+
+} // namespace
+
+void FAllegati::impostaSceltaFile(SceltaFile scelta)
+{
+    sceltaFile() = std::move(scelta);
+}
+
+void FAllegati::impostaLeggiControllo(LeggiControllo leggi)
+{
+    leggiControllo() = std::move(leggi);
+}
+
+// ---- Opening --------------------------------------------------------------------------
+
+std::optional<FAllegati::Destinazione> FAllegati::destinazione(std::string *motivo)
+{
+    const Dichiarazioni &d = dich();
+    auto rifiuta = [motivo](const std::string &perche) -> std::optional<Destinazione> {
+        if (motivo)
+            *motivo = perche;
+        return std::nullopt;
+    };
+    std::string titolo;
+    std::optional<fs::path> cartella;
+    if (!d.AllegatiCod.empty()) {
+        titolo = "Anagrafica " + d.AllegatiCod + " " + d.AllegatiNome;
+        cartella = CartellaCliente(d.CodAgenzia, d.AllegatiCod);
+    } else if (d.FormAttivo == "F1OPERA") {
+        const std::string numero = testoControllo("F1OPERA", "vOPNUM");
+        if (numero.empty())
+            return rifiuta("Nessuna operazione selezionata.");
+        titolo = "Operazione " + numero + " " + testoControllo("F1OPERA", "vOPDES");
+        cartella = CartellaOperazione(d.CodAgenzia, numero);
+    } else if (d.FormAttivo == "F2ANALISTA") {
+        const std::string codice = testoControllo("F2ANALISTA", "vACOD");
+        if (codice.empty())
+            return rifiuta("Nessuna anagrafica selezionata.");
+        titolo = "Anagrafica " + codice + " " + testoControllo("F2ANALISTA", "varag");
+        cartella = CartellaCliente(d.CodAgenzia, codice);
+    } else {
+        return rifiuta("Nessuna operazione o anagrafica selezionata.");
+    }
+    if (!cartella)
+        return rifiuta("Codice non valido per la cartella degli allegati.");
+    return Destinazione{titolo, *cartella};
+}
+
+bool FAllegati::Apri(QWidget *parent)
+{
+    std::string motivo;
+    const std::optional<Destinazione> dest = destinazione(&motivo);
+    Dichiarazioni &d = dich();
+    d.AllegatiCod.clear();
+    d.AllegatiNome.clear();
+    if (!dest) {
+        MsgBox(motivo, vbOKOnly | vbInformation, kTitolo);
+        return false;
+    }
+    FAllegati finestra(*dest, parent);
+    finestra.exec();
+    return true;
+}
+
+FAllegati::FAllegati(const Destinazione &dest, QWidget *parent) : QDialog(parent), cartella_(dest.cartella)
+{
+    setObjectName("FAllegati");
+    setWindowTitle(kTitolo);
+    setModal(true);
+    resize(720, 480);
+
+    Ltipo = etichetta(this, "Ltipo", q(dest.titolo));
+    QFont grassetto = Ltipo->font();
+    grassetto.setBold(true);
+    Ltipo->setFont(grassetto);
+    Label1 = etichetta(this, "Label1", "Doppio click per aprire il documento.");
+    LVAll = lista(this, "LVAll");
+    LVAll->setSortingEnabled(false);
+    Label2 = etichetta(this, "Label2", "Directory allegati: ");
+    Label3 = etichetta(this, "Label3", QString());
+    Label3->setFont(grassetto);
+    Label3->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    command1 = pulsante(this, "command1", QString(), "Aggiungi un documento");
+    command1->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    command2 = pulsante(this, "command2", QString(), "Elimina il documento selezionato");
+    command2->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    command4 = pulsante(this, "command4", QString(), "Apri la cartella");
+    command4->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    command3 = pulsante(this, "command3", QString(), "Chiudi");
+    command3->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+
+    auto *percorso = new QHBoxLayout;
+    percorso->addWidget(Label2);
+    percorso->addWidget(Label3, 1);
+    auto *pulsanti = new QHBoxLayout;
+    pulsanti->addWidget(command1);
+    pulsanti->addWidget(command2);
+    pulsanti->addWidget(command4);
+    pulsanti->addStretch(1);
+    pulsanti->addWidget(command3);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Ltipo);
+    layout->addWidget(Label1);
+    layout->addWidget(LVAll, 1);
+    layout->addLayout(percorso);
+    layout->addLayout(pulsanti);
+
+    connect(LVAll, &QTreeWidget::itemDoubleClicked, this, [this] { LVAll_DblClick(); });
+    connect(command1, &QPushButton::clicked, this, [this] { command1_Click(); });
+    connect(command2, &QPushButton::clicked, this, [this] { command2_Click(); });
+    connect(command4, &QPushButton::clicked, this, [this] { command4_Click(); });
+    connect(command3, &QPushButton::clicked, this, [this] { command3_Click(); });
+
+    Label3->setText(q((cartella_ / "").string()));
+    Riempi();
+}
+
+void FAllegati::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!centrata_) {
+        centrata_ = true;
+        centra(this);
+    }
+}
+
+void FAllegati::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// ---- The list -------------------------------------------------------------------------
+
+void FAllegati::Riempi()
+{
+    LVAll->clear();
+    LVAll->setColumnCount(1);
+    LVAll->setHeaderLabels({"Documento"});
+    LVAll->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    LVAll->setColumnWidth(0, 9000 / 15);
+
+    std::vector<std::string> nomi;
+    std::error_code ec;
+    for (fs::directory_iterator it(cartella_, ec), fine; !ec && it != fine; it.increment(ec)) {
+        std::error_code ecFile;
+        if (!it->is_regular_file(ecFile))
+            continue;
+        const std::string nome = it->path().filename().string();
+        if (nome.empty() || nome[0] == '.')
+            continue;
+        nomi.push_back(nome);
+    }
+    std::sort(nomi.begin(), nomi.end());
+    for (const auto &nome : nomi)
+        new QTreeWidgetItem(LVAll, QStringList{q(nome)});
+}
+
+std::string FAllegati::selezionato() const
+{
+    const auto righe = LVAll->selectedItems();
+    if (righe.isEmpty())
+        return {};
+    return righe.first()->text(0).toStdString();
+}
+
+std::optional<fs::path> FAllegati::file(const std::string &nome) const
+{
+    if (!partePercorsoValida(nome))
+        return std::nullopt;
+    const fs::path percorso = cartella_ / nome;
+    if (!isInside(cartella_, percorso))
+        return std::nullopt;
+    return percorso;
+}
+
+// ---- Buttons --------------------------------------------------------------------------
+
+void FAllegati::command1_Click()
+{
+    const std::string origine = sceltaFile() ? sceltaFile()(this) : sceltaReale(this);
+    if (origine.empty())
+        return;
+    const fs::path sorgente(origine);
+    const std::optional<fs::path> destinazione = file(sorgente.filename().string());
+    if (!destinazione) {
+        segnala("Nome del documento non valido: " + origine);
+        return;
+    }
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(*destinazione, ec))) {
+        MsgBox("Il documento scelto è già presente nella lista", vbOKOnly, "Copia allegato");
+        return;
+    }
+    Dichiarazioni &d = dich();
+    d.RispostaMsg = MsgBox("Confermi la copia di " + origine + "?", vbYesNo, "Conferma copia allegato");
+    if (d.RispostaMsg != vbYes)
+        return;
+    if (!fs::is_regular_file(sorgente, ec)) {
+        segnala("Impossibile copiare " + origine + ": il documento non esiste o non è un file.");
+        return;
+    }
+    fs::create_directories(cartella_, ec);
+    if (ec || !fs::is_directory(cartella_)) {
+        segnala("Impossibile creare la cartella " + cartella_.string() + ": "
+                + (ec ? ec.message() : std::string("esiste un file con lo stesso nome")));
+        return;
+    }
+    // No overwrite, also when a file of that name appeared meanwhile.
+    fs::copy_file(sorgente, *destinazione, fs::copy_options::none, ec);
+    if (ec)
+        segnala("Impossibile copiare " + origine + ": " + ec.message());
+    Riempi();
+}
+
+void FAllegati::command2_Click()
+{
+    const std::string nome = selezionato();
+    if (nome.empty())
+        return;
+    Dichiarazioni &d = dich();
+    d.RispostaMsg = MsgBox("Confermi la cancellazione dalla lista ALLEGATI del file: " + nome, vbYesNo,
+                           "Conferma cancellazione da Allegati");
+    if (d.RispostaMsg != vbYes)
+        return;
+    if (const std::optional<fs::path> percorso = file(nome)) {
+        std::error_code ec;
+        // A file that went away meanwhile is simply no longer listed.
+        if (fs::exists(fs::symlink_status(*percorso, ec))) {
+            fs::remove(*percorso, ec);
+            if (ec)
+                segnala("Impossibile cancellare " + nome + ": " + ec.message());
+        }
+    }
+    Riempi();
+}
+
+void FAllegati::command4_Click()
+{
+    std::error_code ec;
+    if (!fs::is_directory(cartella_, ec)) {
+        fs::create_directories(cartella_, ec);
+        if (ec) {
+            segnala("Impossibile creare la cartella " + cartella_.string() + ": " + ec.message());
+            return;
+        }
+    }
+    const std::string errore = esitoApertura(Launcher::instance().open(cartella_.string()));
+    if (!errore.empty())
+        segnala("Impossibile aprire la cartella " + cartella_.string() + ": " + errore);
+}
+
+void FAllegati::LVAll_DblClick()
+{
+    const std::string nome = selezionato();
+    if (nome.empty())
+        return;
+    const std::optional<fs::path> percorso = file(nome);
+    if (!percorso)
+        return;
+    const std::string errore = esitoApertura(Launcher::instance().open(percorso->string()));
+    if (!errore.empty())
+        segnala("Impossibile aprire " + nome + ": " + errore);
+}
+
+void FAllegati::command3_Click()
+{
+    accept();
+}
+
+} // namespace vel

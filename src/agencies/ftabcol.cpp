@@ -1,0 +1,339 @@
+// FTABCOL: the collaborators of the current agency.
+#include "agencies/ftabcol.h"
+
+#include "agencies/strumenti.h"
+#include "common/codice_fiscale.h"
+#include "common/dichiarazioni.h"
+#include "common/funzioni.h"
+#include "common/funzioni_form.h"
+#include "common/listview.h"
+#include "platform/db/database.h"
+#include "platform/messagebox.h"
+#include "platform/vbstring.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace vel {
+
+using namespace agenzie;
+
+FTABCOL::FTABCOL(QWidget *parent) : QDialog(parent)
+{
+    setObjectName("FTABCOL");
+    setWindowTitle("Tabella COLLABORATORI");
+    setModal(true);
+    resize(760, 560);
+
+    vsocod = casellaGialla(this, "vsocod");
+    vrag = casellaGialla(this, "vrag");
+    ListV = lista(this, "ListV");
+
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName("Frame1");
+    Frame1->setFrameShape(QFrame::NoFrame);
+    vCCOD = casella(Frame1, "vCCOD", 5);
+    vCNOME = casella(Frame1, "vCNOME", 50);
+    vCDATA = casella(Frame1, "vCDATA");
+    VCCF = casella(Frame1, "VCCF");
+    REV = new QCheckBox(Frame1);
+    REV->setObjectName("REV");
+    vCREVD = casella(Frame1, "vCREVD");
+
+    Baggiungi = pulsante(this, "Baggiungi", QString(), "AGGIUNGI NUOVO Collaboratore");
+    Baggiungi->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    BEliminaProf = pulsante(this, "BEliminaProf", QString(), "ELIMINA collaboratore selezionato");
+    BEliminaProf->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    Bconferma = pulsante(this, "Bconferma", QString(), "Registra i dati");
+    Bconferma->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    bannulla = pulsante(this, "bannulla", QString(), "Chiudi");
+    bannulla->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+
+    auto *testa = new QHBoxLayout;
+    testa->addWidget(etichetta(this, "Label1", "Agenzia:"));
+    testa->addWidget(vsocod);
+    testa->addWidget(vrag, 1);
+
+    auto *griglia = new QGridLayout(Frame1);
+    griglia->addWidget(etichetta(Frame1, "Label2", "Dettaglio"), 0, 0, 1, 4);
+    griglia->addWidget(etichetta(Frame1, "Label3", "Codice"), 1, 0);
+    griglia->addWidget(etichetta(Frame1, "Label4", "Nome del Collaboratore"), 1, 1);
+    griglia->addWidget(etichetta(Frame1, "Label5", "Data Incarico"), 1, 2);
+    griglia->addWidget(vCCOD, 2, 0);
+    griglia->addWidget(vCNOME, 2, 1);
+    griglia->addWidget(vCDATA, 2, 2);
+    griglia->addWidget(etichetta(Frame1, "Label6", "Codice Fiscale"), 3, 0, 1, 2);
+    griglia->addWidget(etichetta(Frame1, "Label7", "Revoca"), 3, 2);
+    griglia->addWidget(VCCF, 4, 0, 1, 2);
+    auto *revoca = new QHBoxLayout;
+    revoca->addWidget(REV);
+    revoca->addWidget(vCREVD, 1);
+    griglia->addLayout(revoca, 4, 2);
+    griglia->setColumnStretch(1, 1);
+
+    auto *pulsanti = new QHBoxLayout;
+    pulsanti->addWidget(Baggiungi);
+    pulsanti->addWidget(BEliminaProf);
+    pulsanti->addStretch(1);
+    pulsanti->addWidget(Bconferma);
+    pulsanti->addWidget(bannulla);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(testa);
+    layout->addWidget(ListV, 1);
+    layout->addWidget(Frame1);
+    layout->addLayout(pulsanti);
+
+    ListV->installEventFilter(this);
+    for (QLineEdit *e : {vCCOD, vCNOME, vCDATA, VCCF, vCREVD})
+        e->installEventFilter(this);
+    connect(ListV, &QTreeWidget::itemClicked, this, [this] {
+        try {
+            listv_Click();
+        } catch (const std::exception &e) {
+            mostraErrore(e);
+        }
+    });
+    connect(Baggiungi, &QPushButton::clicked, this, [this] { Baggiungi_Click(); });
+    connect(BEliminaProf, &QPushButton::clicked, this, [this] { BEliminaProf_Click(); });
+    connect(Bconferma, &QPushButton::clicked, this, [this] { Bconferma_Click(); });
+    connect(bannulla, &QPushButton::clicked, this, [this] { bannulla_Click(); });
+
+    // Loading.
+    Immissione = false;
+    const Dichiarazioni &d = dich();
+    imposta(vsocod, d.CodAgenzia);
+    imposta(vrag, d.RagAgenzia);
+    try {
+        Lista();
+    } catch (const std::exception &e) {
+        mostraErrore(e);
+    }
+}
+
+void FTABCOL::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!centrata_) {
+        centrata_ = true;
+        centra(this);
+    }
+}
+
+// ---- List and detail ------------------------------------------------------------------
+
+void FTABCOL::Lista()
+{
+    Dichiarazioni &d = dich();
+    d.ColonneRitorno.assign(1, std::string());
+    Gestione_ListView::CaricaLista(ListV,
+                                   "SELECT CCOD AS \"Codice\", CNOME AS \"Nome\", CCF AS \"Codice Fiscale\", "
+                                   "CDATA AS \"Data  Incarico\" FROM PCOL WHERE OCOD = ? ORDER BY CCOD",
+                                   {d.CodAgenzia});
+    listv_Click();
+}
+
+void FTABCOL::listv_Click()
+{
+    Dichiarazioni &d = dich();
+    d.ColonneRitorno = {"Codice"};
+    Gestione_ListView::LeggiSelezione(ListV);
+    const std::string codice = d.ValoriRitorno.empty() ? std::string() : d.ValoriRitorno[0];
+    if (!memcol.empty()) {
+        Gestione_ListView::Posiziona(ListV, memcol, "Codice");
+        memcol.clear();
+    } else {
+        SCOL = codice;
+        Gestione_ListView::Posiziona(ListV, SCOL, "Codice");
+    }
+    Dettaglio();
+}
+
+void FTABCOL::Dettaglio()
+{
+    Immissione = false;
+    if (SCOL.empty()) {
+        Frame1->setVisible(false);
+        return;
+    }
+    Dichiarazioni &d = dich();
+    d.StrSql = "SELECT * FROM PCOL WHERE OCOD = ? AND CCOD = ?";
+    db::Recordset rs = connessione().open(d.StrSql, {d.CodAgenzia, SCOL});
+    if (!rs.eof()) {
+        imposta(vCCOD, Funzioni::TogliNull(rs.field("CCOD")));
+        imposta(vCNOME, Funzioni::TogliNull(rs.field("CNOME")));
+        imposta(vCDATA, Funzioni::TogliNull(rs.field("CDATA")));
+        imposta(VCCF, Funzioni::TogliNull(rs.field("CCF")));
+        REV->setChecked(Funzioni::TogliNull(rs.field("CREV")) == "S");
+        imposta(vCREVD, Funzioni::TogliNull(rs.field("CREVD")));
+    }
+    vCCOD->setEnabled(false);
+}
+
+// ---- Adding and saving ----------------------------------------------------------------
+
+void FTABCOL::Aggiungi()
+{
+    vCCOD->setEnabled(true);
+    for (QLineEdit *e : {vCCOD, vCNOME, vCDATA, VCCF, vCREVD})
+        e->clear();
+    REV->setChecked(false);
+}
+
+void FTABCOL::Baggiungi_Click()
+{
+    Aggiungi();
+    Immissione = true;
+    Frame1->setVisible(true);
+    vCCOD->setEnabled(true);
+    vCCOD->setFocus(Qt::OtherFocusReason);
+}
+
+bool FTABCOL::Aggiorna()
+{
+    // With no collaborator shown and none begun there is nothing to write.
+    if (!Frame1->isVisibleTo(this))
+        return false;
+    const std::string codice = vb::Trim(testo(vCCOD));
+    if (codice.empty()) {
+        Funzioni::SegnalaErrore(vCCOD, "Codice Collaboratore non valido.");
+        return false;
+    }
+    Dichiarazioni &d = dich();
+    db::Connection &c = connessione();
+    d.StrSql = "SELECT * FROM PCOL WHERE OCOD = ? AND CCOD = ?";
+    db::Recordset rs = c.open(d.StrSql, {d.CodAgenzia, codice}, {"PCOL", {"OCOD", "CCOD"}});
+    if (!rs.eof() && Immissione) {
+        Funzioni::SegnalaErrore(vCCOD, "Codice Collaboratore già presente.");
+        return false;
+    }
+    SCOL = codice;
+    if (rs.eof()) {
+        rs.addNew();
+        rs.set("OCOD", d.CodAgenzia);
+        rs.set("CCOD", codice);
+    }
+    const std::string revoca = testo(vCREVD);
+    rs.set("CNOME", testo(vCNOME));
+    rs.set("CDATA", testo(vCDATA));
+    rs.set("CCF", testo(VCCF));
+    rs.set("CREVD", revoca);
+    rs.set("CREV", revoca.empty() ? "N" : "S");
+    rs.update();
+    Immissione = false;
+    memcol = codice;
+    return true;
+}
+
+void FTABCOL::Bconferma_Click()
+{
+    try {
+        const std::string cf = testo(VCCF);
+        if (!cf.empty() && Funzioni::ControllaCF(cf) != 0) {
+            Funzioni::SegnalaErrore(VCCF, "Codice Fiscale Errato");
+            return;
+        }
+        if (Aggiorna())
+            Lista();
+    } catch (const std::exception &e) {
+        memcol.clear();
+        mostraErrore(e);
+    }
+}
+
+// ---- Deleting -------------------------------------------------------------------------
+
+void FTABCOL::BEliminaProf_Click()
+{
+    try {
+        // Only a collaborator read from the list can be deleted: a new one
+        // being typed in names nobody yet.
+        if (!Frame1->isVisibleTo(this) || Immissione)
+            return;
+        Dichiarazioni &d = dich();
+        d.RispostaMsg = MsgBox("Confermi l'Eliminazione del collaboratore: " + testo(vCCOD) + " - " + testo(vCNOME),
+                               vbYesNo | vbDefaultButton2 | vbInformation, "Richiesta conferma");
+        if (d.RispostaMsg != vbYes)
+            return;
+        d.StrSql = "DELETE FROM PCOL WHERE OCOD = ? AND CCOD = ?";
+        connessione().execute(d.StrSql, {testo(vsocod), testo(vCCOD)});
+        Lista();
+    } catch (const std::exception &e) {
+        mostraErrore(e);
+    }
+}
+
+void FTABCOL::bannulla_Click()
+{
+    reject();
+}
+
+// ---- Leaving the boxes ----------------------------------------------------------------
+
+void FTABCOL::data_LostFocus(QLineEdit *casellaData)
+{
+    try {
+        std::string data = vb::Trim(testo(casellaData));
+        imposta(casellaData, data);
+        if (data.empty())
+            return;
+        if (Funzioni::ControllaData(data, false) == Funzioni::DataValida)
+            imposta(casellaData, dich().DataNormalizzata);
+        else
+            Funzioni::SegnalaErrore(casellaData, "Data errata");
+    } catch (const std::exception &e) {
+        mostraErrore(e);
+    }
+}
+
+bool FTABCOL::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ListV) {
+        if (event->type() == QEvent::KeyPress) {
+            const int tasto = static_cast<QKeyEvent *>(event)->key();
+            if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter || tasto == Qt::Key_Space) {
+                Bconferma_Click();
+                return true;
+            }
+            if (tasto == Qt::Key_Escape) {
+                reject();
+                return true;
+            }
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+    coloraFuoco(watched, event);
+    if (eUscita(event)) {
+        auto *e = static_cast<QLineEdit *>(watched);
+        if (e == vCDATA || e == vCREVD) {
+            data_LostFocus(e);
+        } else {
+            const std::string t = testo(e);
+            const std::string maiuscolo = vb::UCase(t);
+            if (maiuscolo != t)
+                imposta(e, maiuscolo);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FTABCOL::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace vel

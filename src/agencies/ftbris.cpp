@@ -1,0 +1,375 @@
+// FTBRIS: the risk value tables of the current agency.
+#include "agencies/ftbris.h"
+
+#include "agencies/strumenti.h"
+#include "common/dichiarazioni.h"
+#include "common/funzioni.h"
+#include "common/listview.h"
+#include "platform/db/database.h"
+#include "platform/messagebox.h"
+#include "platform/vbstring.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace vel {
+
+using namespace agenzie;
+
+namespace {
+
+constexpr int kCodiceMassimo = 99;
+const char *kTitolo = "Personalizzazione Tabelle ";
+
+// Two digits: "7" -> "07".
+std::string dueCifre(int n)
+{
+    std::string s = std::to_string(n);
+    return s.size() < 2 ? std::string(2 - s.size(), '0') + s : s;
+}
+
+bool soloCifre(const std::string &s)
+{
+    if (s.empty())
+        return false;
+    for (char c : s) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const std::vector<std::string> &FTBRIS::tabelle()
+{
+    static const std::vector<std::string> voci{
+        "A1 Natura Giuridica",
+        "A2 Prevalente Attività ",
+        "A3 Comportamento",
+        "A4 Area Geografica",
+        "A5 Personalizzata",
+        "B1 Tipologia",
+        "B2 Modalità di Svoglimento",
+        "B3 Ammontare",
+        "B4 Frequenza e Durata",
+        "B5 Ragionevolezza",
+        "B6 Area Geografica Prodotto",
+        "B7 Area Geografica Controparte",
+        "B8 Personalizzata",
+    };
+    return voci;
+}
+
+FTBRIS::FTBRIS(QWidget *parent) : QDialog(parent)
+{
+    setObjectName("FTBRIS");
+    setWindowTitle(kTitolo);
+    setModal(true);
+    resize(720, 560);
+
+    vsocod = casellaGialla(this, "vsocod");
+    vrag = casellaGialla(this, "vrag");
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName("Combo1");
+    for (const auto &voce : tabelle())
+        Combo1->addItem(q(voce));
+    Combo1->setCurrentIndex(-1);
+    ListV = lista(this, "ListV");
+    vPCOD = casella(this, "vPCOD", 5);
+    vPCOD->setEnabled(false);
+    vPDES = casella(this, "vPDES", 30);
+    vPVAL = casella(this, "vPVAL", 1);
+    ChDef = new QCheckBox("Default (Valore più frequente)", this);
+    ChDef->setObjectName("ChDef");
+    ChDef->setToolTip("Viene impostato questo valore in immissione nuovo cliente o operazione "
+                      "(indicare per il valore di tabella più usuale)");
+    Baggiungi = pulsante(this, "Baggiungi", QString(), "Aggiungi");
+    Baggiungi->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    BEliminaProf = pulsante(this, "BEliminaProf", QString(), "Elimina");
+    BEliminaProf->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    Bconferma = pulsante(this, "Bconferma", QString(), "Registra i dati");
+    Bconferma->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    bannulla = pulsante(this, "bannulla", QString(), "Chiudi");
+    bannulla->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+
+    auto *testa = new QGridLayout;
+    testa->addWidget(etichetta(this, "Label1", "Operatore:"), 0, 0);
+    testa->addWidget(vsocod, 0, 1);
+    testa->addWidget(vrag, 0, 2);
+    testa->addWidget(etichetta(this, "Label2", "Tabella:"), 1, 0);
+    testa->addWidget(Combo1, 1, 1, 1, 2);
+    testa->setColumnStretch(2, 1);
+
+    auto *dettaglio = new QGridLayout;
+    dettaglio->addWidget(etichetta(this, "Label3", "Codice"), 0, 0);
+    dettaglio->addWidget(etichetta(this, "Label4", "Descrizione"), 0, 1);
+    dettaglio->addWidget(etichetta(this, "Label5", "Indice Rischio"), 0, 2);
+    dettaglio->addWidget(vPCOD, 1, 0);
+    dettaglio->addWidget(vPDES, 1, 1);
+    dettaglio->addWidget(vPVAL, 1, 2);
+    dettaglio->addWidget(etichetta(this, "Label6", "1=Minimo"), 1, 3);
+    dettaglio->addWidget(etichetta(this, "Label7", "5=Massimo"), 1, 4);
+    dettaglio->addWidget(ChDef, 2, 1, 1, 3);
+    dettaglio->setColumnStretch(1, 1);
+
+    auto *pulsanti = new QHBoxLayout;
+    pulsanti->addWidget(Baggiungi);
+    pulsanti->addWidget(BEliminaProf);
+    pulsanti->addStretch(1);
+    pulsanti->addWidget(Bconferma);
+    pulsanti->addWidget(bannulla);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(testa);
+    layout->addWidget(ListV, 1);
+    layout->addLayout(dettaglio);
+    layout->addLayout(pulsanti);
+
+    ListV->installEventFilter(this);
+    connect(ListV, &QTreeWidget::itemClicked, this, [this] {
+        try {
+            listv_Click();
+        } catch (const std::exception &e) {
+            mostraErrore(e);
+        }
+    });
+    connect(Combo1, &QComboBox::currentIndexChanged, this, [this](int indice) {
+        if (indice >= 0)
+            Combo1_Click();
+    });
+    connect(Baggiungi, &QPushButton::clicked, this, [this] { Baggiungi_Click(); });
+    connect(BEliminaProf, &QPushButton::clicked, this, [this] { BEliminaProf_Click(); });
+    connect(Bconferma, &QPushButton::clicked, this, [this] { Bconferma_Click(); });
+    connect(bannulla, &QPushButton::clicked, this, [this] { bannulla_Click(); });
+
+    // Loading.
+    const Dichiarazioni &d = dich();
+    imposta(vsocod, d.CodAgenzia);
+    imposta(vrag, d.RagAgenzia);
+    Immissione = false;
+    Combo1->setCurrentIndex(0);
+}
+
+void FTBRIS::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!centrata_) {
+        centrata_ = true;
+        centra(this);
+    }
+}
+
+// ---- List and detail ------------------------------------------------------------------
+
+void FTBRIS::Combo1_Click()
+{
+    try {
+        CdTAB = vb::Left(Combo1->currentText().toStdString(), 2);
+        Lista();
+    } catch (const std::exception &e) {
+        mostraErrore(e);
+    }
+}
+
+void FTBRIS::Lista()
+{
+    Dichiarazioni &d = dich();
+    d.ColonneRitorno.assign(1, std::string());
+    Gestione_ListView::CaricaLista(ListV,
+                                   "SELECT TRCOD AS \"Codice\", TRDES AS \"Descrizione\", TRVAL AS \"Valore\", "
+                                   "TRDEF AS \"Def\" FROM TBRIS WHERE TRTIPO = ? AND OCOD = ? ORDER BY TRCOD",
+                                   {CdTAB, d.CodAgenzia});
+    listv_Click();
+}
+
+void FTBRIS::listv_Click()
+{
+    Dichiarazioni &d = dich();
+    d.ColonneRitorno = {"Codice"};
+    Gestione_ListView::LeggiSelezione(ListV);
+    const std::string codice = d.ValoriRitorno.empty() ? std::string() : d.ValoriRitorno[0];
+    if (!memTAB.empty()) {
+        Gestione_ListView::Posiziona(ListV, memTAB, "Codice");
+        memTAB.clear();
+    } else {
+        imposta(vPCOD, codice);
+        Gestione_ListView::Posiziona(ListV, codice, "Codice");
+    }
+    Dettaglio();
+}
+
+void FTBRIS::Dettaglio()
+{
+    Dichiarazioni &d = dich();
+    d.StrSql = "SELECT * FROM TBRIS WHERE OCOD = ? AND TRTIPO = ? AND TRCOD = ?";
+    db::Recordset rs = connessione().open(d.StrSql, {d.CodAgenzia, CdTAB, testo(vPCOD)});
+    vPCOD->clear();
+    vPDES->clear();
+    vPVAL->clear();
+    Immissione = false;
+    if (!rs.eof()) {
+        imposta(vPCOD, Funzioni::TogliNull(rs.field("TRCOD")));
+        imposta(vPDES, Funzioni::TogliNull(rs.field("TRDES")));
+        imposta(vPVAL, Funzioni::TogliNull(rs.field("TRVAL")));
+        ChDef->setChecked(!Funzioni::TogliNull(rs.field("TRDEF")).empty());
+    }
+}
+
+// ---- Adding and saving ----------------------------------------------------------------
+
+std::string FTBRIS::NuovoCodice()
+{
+    Dichiarazioni &d = dich();
+    d.StrSql = "SELECT TRCOD FROM TBRIS WHERE OCOD = ? AND TRTIPO = ?";
+    db::Recordset rs = connessione().open(d.StrSql, {d.CodAgenzia, CdTAB});
+    // Codes compared as numbers: as text "100" would sort before "99" and
+    // be proposed again.
+    int massimo = 0;
+    for (; !rs.eof(); rs.moveNext()) {
+        const std::string codice = Funzioni::TogliNull(rs.field("TRCOD"));
+        if (soloCifre(codice) && codice.size() <= 4)
+            massimo = std::max(massimo, std::stoi(codice));
+    }
+    if (massimo >= kCodiceMassimo) {
+        MsgBox("La tabella ha già l'elemento 99: non è possibile aggiungere altri elementi.",
+               vbOKOnly | vbInformation, kTitolo);
+        return {};
+    }
+    return dueCifre(massimo + 1);
+}
+
+void FTBRIS::Aggiungi()
+{
+    const std::string codice = NuovoCodice();
+    if (codice.empty())
+        return;
+    imposta(vPCOD, codice);
+    vPDES->clear();
+    vPVAL->clear();
+    ChDef->setChecked(false);
+    vPDES->setFocus(Qt::OtherFocusReason);
+    Immissione = true;
+}
+
+void FTBRIS::Baggiungi_Click()
+{
+    try {
+        Aggiungi();
+    } catch (const std::exception &e) {
+        mostraErrore(e);
+    }
+}
+
+bool FTBRIS::Aggiorna()
+{
+    std::string codice = vb::Trim(testo(vPCOD));
+    // No row shown and none begun: there is nothing to write.
+    if (codice.empty())
+        return false;
+    Dichiarazioni &d = dich();
+    db::Connection &c = connessione();
+    const char *sql = "SELECT * FROM TBRIS WHERE OCOD = ? AND TRTIPO = ? AND TRCOD = ?";
+    const db::Updatable tabella{"TBRIS", {"OCOD", "TRTIPO", "TRCOD"}};
+    d.StrSql = sql;
+    db::Recordset rs = c.open(sql, {d.CodAgenzia, CdTAB, codice}, tabella);
+    if (!rs.eof() && Immissione) {
+        // The code was taken meanwhile: the new row gets the next free one.
+        const std::string altro = NuovoCodice();
+        if (altro.empty())
+            return false;
+        MsgBox("Il codice " + codice + " è già presente nella tabella: l'elemento viene registrato con il codice "
+                   + altro + ".",
+               vbOKOnly | vbInformation, kTitolo);
+        codice = altro;
+        imposta(vPCOD, codice);
+        d.StrSql = sql;
+        rs = c.open(sql, {d.CodAgenzia, CdTAB, codice}, tabella);
+    }
+    memTAB = codice;
+    if (rs.eof()) {
+        rs.addNew();
+        rs.set("OCOD", d.CodAgenzia);
+        rs.set("TRTIPO", CdTAB);
+        rs.set("TRCOD", codice);
+    }
+    rs.set("TRDES", vb::Trim(testo(vPDES)));
+    rs.set("TRVAL", vb::Trim(testo(vPVAL)));
+    rs.set("TRDEF", ChDef->isChecked() ? "Default" : "");
+    rs.update();
+    Immissione = false;
+    memTAB = codice;
+    return true;
+}
+
+void FTBRIS::Bconferma_Click()
+{
+    try {
+        if (Aggiorna())
+            Lista();
+    } catch (const std::exception &e) {
+        memTAB.clear();
+        mostraErrore(e);
+    }
+}
+
+// ---- Deleting -------------------------------------------------------------------------
+
+void FTBRIS::BEliminaProf_Click()
+{
+    try {
+        Dichiarazioni &d = dich();
+        d.RispostaMsg = MsgBox("Confermi l'Eliminazione dalla tabelle dell'elemento: " + testo(vPDES),
+                               vbYesNo | vbDefaultButton2 | vbInformation, "Richiesta conferma");
+        if (d.RispostaMsg != vbYes)
+            return;
+        d.StrSql = "DELETE FROM TBRIS WHERE OCOD = ? AND TRTIPO = ? AND TRCOD = ?";
+        connessione().execute(d.StrSql, {d.CodAgenzia, CdTAB, testo(vPCOD)});
+        Lista();
+    } catch (const std::exception &e) {
+        mostraErrore(e);
+    }
+}
+
+void FTBRIS::bannulla_Click()
+{
+    reject();
+}
+
+bool FTBRIS::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ListV && event->type() == QEvent::KeyPress) {
+        const int tasto = static_cast<QKeyEvent *>(event)->key();
+        if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter || tasto == Qt::Key_Space) {
+            Bconferma_Click();
+            return true;
+        }
+        if (tasto == Qt::Key_Escape) {
+            reject();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FTBRIS::keyPressEvent(QKeyEvent *event)
+{
+    // Esc closes the window from the list only (above).
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace vel

@@ -1,0 +1,85 @@
+#pragma once
+// FTBRIS, "Personalizzazione Tabelle ": the rows of the current agency's
+// risk value tables, the customer aspects A1-A5 and the operation factors
+// B1-B8 (TBRIS; the class bounds CR have their own window, FTBRIS2).
+//
+// Each row is an answer (TRDES) with a risk index (TRVAL, 1 to 5) and the
+// mark "Default" on the answer proposed for new customers or operations.
+// Row codes are made by the window, "01" to "99"; a table that reached "99"
+// takes no more rows. Rows are written one at a time, at once; the list is
+// in code order.
+//
+// A save writes the row shown in the detail. With no row shown (an empty
+// table, add not pressed) it writes nothing; a row begun with the add
+// button never replaces a row that already has its code.
+#include <QDialog>
+
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace vel {
+
+class FTBRIS : public QDialog {
+    Q_OBJECT
+public:
+    explicit FTBRIS(QWidget *parent = nullptr);
+
+    // The chosen table (TRTIPO), the row to select again after the list is
+    // filled, and whether the add button began a new row.
+    std::string CdTAB;
+    std::string memTAB;
+    bool Immissione = false;
+
+    // The entries of the table chooser, in order ("A1 Natura Giuridica" ...).
+    static const std::vector<std::string> &tabelle();
+
+    void Lista();
+    void listv_Click();
+    void Dettaglio();
+    void Aggiungi();
+    // Writes the row shown; returns whether a row was written.
+    bool Aggiorna();
+    // The next free row code of the table: "01" for an empty table, else
+    // the highest two-digit code plus one; "" when the table already has
+    // "99" (the user has been told).
+    std::string NuovoCodice();
+
+    // The events, callable as the controls raise them.
+    void Combo1_Click();
+    void Baggiungi_Click();
+    void Bconferma_Click();
+    void BEliminaProf_Click();
+    void bannulla_Click();
+
+    // Controls, named as the window's objectNames.
+    QLineEdit *vsocod = nullptr;
+    QLineEdit *vrag = nullptr;
+    QComboBox *Combo1 = nullptr;
+    QTreeWidget *ListV = nullptr;
+    QLineEdit *vPCOD = nullptr;
+    QLineEdit *vPDES = nullptr;
+    QLineEdit *vPVAL = nullptr;
+    QCheckBox *ChDef = nullptr;
+    QPushButton *Baggiungi = nullptr;
+    QPushButton *BEliminaProf = nullptr;
+    QPushButton *Bconferma = nullptr;
+    QPushButton *bannulla = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool centrata_ = false;
+};
+
+} // namespace vel

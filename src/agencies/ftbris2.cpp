@@ -1,0 +1,195 @@
+// FTBRIS2: the risk-class bounds of the current agency.
+#include "agencies/ftbris2.h"
+
+#include "agencies/strumenti.h"
+#include "common/dichiarazioni.h"
+#include "common/funzioni.h"
+#include "common/funzioni_form.h"
+#include "mainwindow/agenzia_corrente.h"
+#include "platform/db/database.h"
+#include "platform/formats.h"
+#include "platform/messagebox.h"
+#include "platform/vbstring.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <limits>
+#include <optional>
+
+namespace vel {
+
+using namespace agenzie;
+
+namespace {
+
+const char *kSql = "SELECT * FROM TBRIS WHERE OCOD = ? AND TRTIPO = 'CR' AND TRCOD = ?";
+
+std::string codiceSoglia(int i)
+{
+    return "C" + std::to_string(i);
+}
+
+QLabel *classe(QWidget *parent, const char *nome, const QString &testo, const QColor &colore)
+{
+    QLabel *l = etichetta(parent, nome, testo);
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, colore);
+    l->setPalette(p);
+    return l;
+}
+
+// A bound as the loaders read it: a whole number within 16 bits.
+std::optional<int> interoValido(const std::string &testo)
+{
+    const std::optional<long long> n = fmt::leggiInteroClassico(vb::Trim(testo));
+    if (!n || *n < std::numeric_limits<short>::min() || *n > std::numeric_limits<short>::max())
+        return std::nullopt;
+    return static_cast<int>(*n);
+}
+
+} // namespace
+
+FTBRIS2::FTBRIS2(QWidget *parent) : QDialog(parent)
+{
+    setObjectName("FTBRIS2");
+    setWindowTitle("Tabella Classi di Rischio");
+    setModal(true);
+
+    vrag = casellaGialla(this, "vrag");
+    for (int i = 0; i < 6; ++i) {
+        const std::string nome = "vcr(" + std::to_string(i) + ")";
+        vcr[i] = casella(this, nome.c_str(), i == 0 ? 1 : 0);
+        vcr[i]->installEventFilter(this);
+        imposta(vcr[i], std::to_string(SoglieClassiIniziali[i]));
+    }
+    Bconferma = pulsante(this, "Bconferma", QString(), "Registra i dati");
+    Bconferma->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    bannulla = pulsante(this, "bannulla", QString(), "Chiudi");
+    bannulla->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+
+    auto *testa = new QHBoxLayout;
+    testa->addWidget(etichetta(this, "Label1", "Operatore:"));
+    testa->addWidget(vrag, 1);
+
+    auto *griglia = new QGridLayout;
+    griglia->addWidget(etichetta(this, "Label3", "Minimo"), 0, 1);
+    griglia->addWidget(etichetta(this, "Label4", "Massimo"), 0, 2);
+    griglia->addWidget(classe(this, "Label5", "Rischio BASSO", QColor(192, 255, 192)), 1, 0);
+    griglia->addWidget(classe(this, "Label6", "Rischio MEDIO", QColor(255, 255, 192)), 2, 0);
+    griglia->addWidget(classe(this, "Label7", "Rischio ALTO", QColor(255, 192, 192)), 3, 0);
+    for (int i = 0; i < 6; ++i)
+        griglia->addWidget(vcr[i], 1 + i / 2, 1 + i % 2);
+
+    auto *pulsanti = new QHBoxLayout;
+    pulsanti->addStretch(1);
+    pulsanti->addWidget(Bconferma);
+    pulsanti->addWidget(bannulla);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(testa);
+    layout->addWidget(etichetta(this, "Label2", "Indicare le classi di valori per l'attribuzione del rischio "));
+    layout->addLayout(griglia);
+    layout->addLayout(pulsanti);
+
+    connect(Bconferma, &QPushButton::clicked, this, [this] { Bconferma_Click(); });
+    connect(bannulla, &QPushButton::clicked, this, [this] { bannulla_Click(); });
+
+    // Loading.
+    Dichiarazioni &d = dich();
+    imposta(vrag, d.RagAgenzia);
+    try {
+        for (int i = 0; i < 6; ++i) {
+            d.StrSql = kSql;
+            db::Recordset rs = connessione().open(d.StrSql, {d.CodAgenzia, codiceSoglia(i)});
+            if (!rs.eof())
+                imposta(vcr[i], Funzioni::TogliNull(rs.field("TRVAL")));
+        }
+    } catch (const std::exception &e) {
+        mostraErrore(e);
+    }
+}
+
+void FTBRIS2::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!centrata_) {
+        centrata_ = true;
+        centra(this);
+    }
+}
+
+bool FTBRIS2::Aggiorna()
+{
+    std::array<int, 6> soglie{};
+    for (int i = 0; i < 6; ++i) {
+        const std::optional<int> v = interoValido(testo(vcr[i]));
+        if (!v) {
+            Funzioni::SegnalaErrore(vcr[i], "Indicare un numero intero.");
+            return false;
+        }
+        soglie[i] = *v;
+    }
+    try {
+        Dichiarazioni &d = dich();
+        db::Connection &c = connessione();
+        db::Transaction t(c);
+        for (int i = 0; i < 6; ++i) {
+            d.StrSql = kSql;
+            db::Recordset rs = c.open(d.StrSql, {d.CodAgenzia, codiceSoglia(i)}, {"TBRIS", {"OCOD", "TRTIPO", "TRCOD"}});
+            if (rs.eof()) {
+                rs.addNew();
+                rs.set("OCOD", d.CodAgenzia);
+                rs.set("TRTIPO", "CR");
+                rs.set("TRCOD", codiceSoglia(i));
+            }
+            rs.set("TRDES", "");
+            rs.set("TRVAL", std::to_string(soglie[i]));
+            rs.update();
+        }
+        t.commit();
+        // These are the current agency's bounds: they are in use from now on.
+        d.SoglieClassi = soglie;
+    } catch (const std::exception &e) {
+        mostraErrore(e);
+        return false;
+    }
+    MsgBox("Tabella Classi di rischio aggiornata", vbOKOnly | vbInformation, "Aggiornamento");
+    return true;
+}
+
+void FTBRIS2::Bconferma_Click()
+{
+    Aggiorna();
+}
+
+void FTBRIS2::bannulla_Click()
+{
+    reject();
+}
+
+bool FTBRIS2::eventFilter(QObject *watched, QEvent *event)
+{
+    coloraFuoco(watched, event);
+    return QDialog::eventFilter(watched, event);
+}
+
+void FTBRIS2::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace vel

@@ -1,0 +1,50 @@
+#pragma once
+// FTBRIS2, "Tabella Classi di Rischio": the six bounds of the current
+// agency's risk classes (TBRIS rows "CR", codes C0 to C5: minimum and
+// maximum of BASSO, MEDIO and ALTO). A missing row shows its default
+// (0, 30, 31, 40, 41, 99).
+//
+// A save writes all six rows in one transaction, once every bound is a
+// whole number within the 16-bit range the loaders read; the first box that
+// is not is marked and nothing is written. The saved bounds become the
+// bounds in use (dich().SoglieClassi) at once.
+#include <QDialog>
+
+#include <array>
+
+class QEvent;
+class QKeyEvent;
+class QLineEdit;
+class QPushButton;
+
+namespace vel {
+
+class FTBRIS2 : public QDialog {
+    Q_OBJECT
+public:
+    explicit FTBRIS2(QWidget *parent = nullptr);
+
+    // Checks and writes the six bounds; returns whether they were written
+    // (the user has been told either way).
+    bool Aggiorna();
+
+    // The events, callable as the controls raise them.
+    void Bconferma_Click();
+    void bannulla_Click();
+
+    // Controls, named as the window's objectNames ("vcr(0)" ... "vcr(5)").
+    QLineEdit *vrag = nullptr;
+    std::array<QLineEdit *, 6> vcr{};
+    QPushButton *Bconferma = nullptr;
+    QPushButton *bannulla = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool centrata_ = false;
+};
+
+} // namespace vel

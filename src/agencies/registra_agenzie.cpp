@@ -1,0 +1,47 @@
+// Registration of the agency-administration windows with the main window.
+#include "agencies/registra_agenzie.h"
+
+#include "agencies/fagenzia.h"
+#include "agencies/fallegati.h"
+#include "agencies/ftabcol.h"
+#include "agencies/ftbris.h"
+#include "agencies/ftbris2.h"
+#include "mainwindow/f0.h"
+#include "mainwindow/finestre.h"
+
+#include <QTimer>
+
+namespace vel {
+
+void RegistraFinestreAgenzie()
+{
+    WindowRegistry::registerArchiveDefault("FAGENZIA", [](QWidget *parent) { return new FAGENZIA(parent); });
+    WindowRegistry::registerDialogDefault("FTBRIS", [](QWidget *parent) {
+        FTBRIS f(parent);
+        f.exec();
+    });
+    WindowRegistry::registerDialogDefault("FTBRIS2", [](QWidget *parent) {
+        FTBRIS2 f(parent);
+        f.exec();
+    });
+    WindowRegistry::registerDialogDefault("FTABCOL", [](QWidget *parent) {
+        FTABCOL f(parent);
+        f.exec();
+    });
+    WindowRegistry::registerDialogDefault("FAllegati", [](QWidget *parent) { FAllegati::Apri(parent); });
+
+    // A double click in the agencies list: the agencies window closes and the
+    // operations window opens on the agency just made current. The switch
+    // waits for the click's handler to end, since it closes its window.
+    FAGENZIA::impostaApriOperazioni([](FAGENZIA *) {
+        QTimer::singleShot(0, [] {
+            F0 *f0 = F0::istanza();
+            if (f0 && WindowRegistry::hasArchive("F1OPERA")) {
+                f0->ChiudiArchivio();
+                f0->ApriArchivio("F1OPERA");
+            }
+        });
+    });
+}
+
+} // namespace vel

@@ -1,0 +1,181 @@
+// Shared pieces of the agency-administration windows.
+#include "agencies/strumenti.h"
+
+#include "common/cform.h"
+#include "common/dichiarazioni.h"
+#include "platform/db/database.h"
+#include "platform/messagebox.h"
+
+#include <QAbstractItemView>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QDialog>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeWidget>
+
+namespace vel::agenzie {
+
+namespace {
+
+// A box whose maximum length limits what the user types or pastes, while
+// text set by code is shown whole (a longer stored value is never cut, and
+// so never saved back cut).
+class CasellaLimitata : public QLineEdit {
+public:
+    CasellaLimitata(QWidget *parent, int limite) : QLineEdit(parent), limite_(limite) {}
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        QString nuovo;
+        if (e->matches(QKeySequence::Paste))
+            nuovo = QGuiApplication::clipboard()->text();
+        else if (!e->text().isEmpty() && e->text().at(0).isPrint())
+            nuovo = e->text();
+        if (!nuovo.isEmpty()) {
+            const int spazio = limite_ - int(text().size() - selectedText().size());
+            if (spazio <= 0) {
+                e->accept();
+                return;
+            }
+            if (nuovo.size() > spazio) {
+                insert(nuovo.left(spazio));
+                e->accept();
+                return;
+            }
+        }
+        QLineEdit::keyPressEvent(e);
+    }
+
+private:
+    int limite_;
+};
+
+} // namespace
+
+void mostraErrore(const std::exception &e)
+{
+    MsgBox(e.what(), vbCritical, "Errore");
+}
+
+db::Connection &connessione()
+{
+    Dichiarazioni &d = dich();
+    if (!d.Conn)
+        throw ErroreNumerato(91, "Variabile oggetto o variabile del blocco With non impostata");
+    return *d.Conn;
+}
+
+QPushButton *pulsante(QWidget *parent, const char *nome, const QString &testo, const QString &suggerimento)
+{
+    auto *b = new QPushButton(testo, parent);
+    b->setObjectName(nome);
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    if (!suggerimento.isEmpty())
+        b->setToolTip(suggerimento);
+    return b;
+}
+
+QLineEdit *casella(QWidget *parent, const char *nome, int lunghezzaMassima)
+{
+    QLineEdit *e = lunghezzaMassima > 0 ? new CasellaLimitata(parent, lunghezzaMassima) : new QLineEdit(parent);
+    e->setObjectName(nome);
+    return e;
+}
+
+QLabel *etichetta(QWidget *parent, const char *nome, const QString &testo)
+{
+    auto *l = new QLabel(testo, parent);
+    l->setObjectName(nome);
+    return l;
+}
+
+QTreeWidget *lista(QWidget *parent, const char *nome)
+{
+    auto *l = new QTreeWidget(parent);
+    l->setObjectName(nome);
+    l->setSelectionMode(QAbstractItemView::SingleSelection);
+    l->setSelectionBehavior(QAbstractItemView::SelectRows);
+    l->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    l->setRootIsDecorated(false);
+    return l;
+}
+
+QLineEdit *casellaGialla(QWidget *parent, const char *nome)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(nome);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    QPalette p = e->palette();
+    p.setColor(QPalette::Base, QColor(255, 255, 128));
+    e->setPalette(p);
+    return e;
+}
+
+void centra(QDialog *finestra)
+{
+    if (QScreen *schermo = QGuiApplication::primaryScreen()) {
+        QRect r = finestra->frameGeometry();
+        r.moveCenter(schermo->availableGeometry().center());
+        finestra->move(r.topLeft());
+    }
+}
+
+bool eUscita(QEvent *evento)
+{
+    if (evento->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason motivo = static_cast<QFocusEvent *>(evento)->reason();
+    return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason;
+}
+
+bool coloraFuoco(QObject *oggetto, QEvent *evento)
+{
+    auto *w = qobject_cast<QWidget *>(oggetto);
+    if (!w)
+        return false;
+    if (evento->type() == QEvent::FocusIn) {
+        if (!SegnalazioneInCorso::attiva(w))
+            impostaSfondo(w, coloreFuoco());
+        return true;
+    }
+    if (evento->type() == QEvent::FocusOut) {
+        if (eUscita(evento) && !w->hasFocus())
+            impostaSfondo(w, coloreSfondoFinestra());
+        return true;
+    }
+    return false;
+}
+
+bool partePercorsoValida(std::string_view testo)
+{
+    if (testo.empty() || testo == "." || testo == "..")
+        return false;
+    for (unsigned char c : testo) {
+        if (c < 32 || c == 127 || c == '/' || c == '\\')
+            return false;
+    }
+    return true;
+}
+
+std::string testo(const QLineEdit *casella)
+{
+    return casella->text().toStdString();
+}
+
+void imposta(QLineEdit *casella, const std::string &t)
+{
+    casella->setText(q(t));
+}
+
+} // namespace vel::agenzie

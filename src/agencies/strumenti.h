@@ -1,0 +1,74 @@
+#pragma once
+// Small pieces the agency-administration windows share: building their
+// controls, centring a dialog, reporting an error, the focus colours of
+// boxes that are not wrapped by CForm, and the checks that keep a code
+// from changing where a path leads. Not for other areas.
+#include <QString>
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+class QCheckBox;
+class QDialog;
+class QEvent;
+class QLabel;
+class QLineEdit;
+class QObject;
+class QPushButton;
+class QTreeWidget;
+class QWidget;
+
+namespace vel::db {
+class Connection;
+}
+
+namespace vel::agenzie {
+
+inline QString q(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+// The "Errore" box with the error's description: every handler of these
+// windows ends that way when something fails.
+void mostraErrore(const std::exception &e);
+
+// The shared connection; ErroreNumerato 91 when none is open.
+db::Connection &connessione();
+
+// Controls, named as their objectName. Push buttons never react to Enter as
+// default buttons: the windows decide what Enter does.
+QPushButton *pulsante(QWidget *parent, const char *nome, const QString &testo,
+                      const QString &suggerimento = {});
+// lunghezzaMassima (0: none) limits typing and pasting only: text set by
+// code is never cut.
+QLineEdit *casella(QWidget *parent, const char *nome, int lunghezzaMassima = 0);
+QLabel *etichetta(QWidget *parent, const char *nome, const QString &testo);
+// The list of a window: report view, one row selected at a time.
+QTreeWidget *lista(QWidget *parent, const char *nome);
+// A read-only box on a yellow ground (agency code and name at the top of
+// the table windows).
+QLineEdit *casellaGialla(QWidget *parent, const char *nome);
+
+// Centres a dialog on the screen (once, when it is first shown).
+void centra(QDialog *finestra);
+
+// Light yellow while a box has the focus, the window background when it
+// loses it; for boxes that a window colours itself. Returns true when the
+// event was a focus change of the box.
+bool coloraFuoco(QObject *casella, QEvent *evento);
+
+// True for a focus-out event that means leaving the box within its window
+// (not the window losing its activation to a message box or a pop-up).
+bool eUscita(QEvent *evento);
+
+// True when the text can stand as one part of a path: not empty, not "."
+// or "..", no "/" or "\", no control character.
+bool partePercorsoValida(std::string_view testo);
+
+// The window's text of a line edit.
+std::string testo(const QLineEdit *casella);
+void imposta(QLineEdit *casella, const std::string &testo);
+
+} // namespace vel::agenzie

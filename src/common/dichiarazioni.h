@@ -1,0 +1,167 @@
+#pragma once
+// The program-wide state every window and procedure hands data through: the
+// database connection and its shared recordsets, the SQL text buffer, the
+// current agency and its risk defaults, the archive window in use, the values
+// handed between windows, the start-up settings and the printing state.
+//
+// One instance lives for the whole run, reached through dich(). It is plain,
+// unguarded state used by the GUI thread only. Tests start from a fresh one
+// with resetDichiarazioni().
+//
+// Initial values: texts empty, numbers 0, flags false, recordsets and the
+// connection unset; fixed arrays keep the bounds of the original design
+// (index 0 included, where the used range starts at 1 index 0 stays unused).
+
+#include <array>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vel::db {
+class Connection;
+class Recordset;
+} // namespace vel::db
+
+namespace vel {
+
+// An error carrying the number of the classic run-time error it stands for
+// (91 object not set, 75 path/file access refused, 76 path not found, ...),
+// which the start-up's error box shows beside the description.
+class ErroreNumerato : public std::runtime_error {
+public:
+    ErroreNumerato(int numero, const std::string &descrizione)
+        : std::runtime_error(descrizione), numero_(numero) {}
+    int numero() const { return numero_; }
+
+private:
+    int numero_;
+};
+
+// Hand-over to and from the tax-code dialogs.
+struct CodiceFiscaleDati {
+    std::string Nome;
+    std::string Cognome;
+    std::string DataNascita;
+    std::string LuogoNascita;
+    std::string Sesso;           // "M" or "F"
+    std::string CodiceCalcolato;
+    std::string CodiceAttuale;
+    bool EstraiDati = false;     // the extract choice was taken; callers never reset it
+};
+
+class Dichiarazioni {
+public:
+    Dichiarazioni();
+    ~Dichiarazioni();
+    Dichiarazioni(const Dichiarazioni &) = delete;
+    Dichiarazioni &operator=(const Dichiarazioni &) = delete;
+
+    // ---- Start-up and configuration (set by the start-up sequence) ----
+    std::unique_ptr<db::Connection> Conn; // the one connection, never closed
+    std::string StrConn;                  // connection string of the edition
+    std::string TipoDb;                   // "M" or "S" ("X" becomes "S")
+    std::string Versione;                 // edition text
+    std::string Release;                  // "Release 2.7.53 - 25 Novembre 2021"
+    std::string FileIni;                  // full path of configurazione.ini
+    std::string PCDirF;                   // "PCDirF" option; "PGM" replaced by CartellaPC
+    bool FlagDebug = false;               // "DEBUG" option is "1"
+    bool EdizioneTolve = false;           // FasTolve.txt exists in the program folder
+    std::string DataOggi;                 // today at launch, dd/mm/yyyy
+    std::array<int, 13> GiorniMese{};     // days per month, 1..12 used, February 28
+    std::string DirAllegati;              // <program folder>/ALLEGATI
+    std::unique_ptr<db::Recordset> RsComuni;   // T_COMUNI by COMUNE, open for the run
+    bool ComuniAperti = false;
+    std::unique_ptr<db::Recordset> RsComuniCF; // T_COMUNICF by DESCRIZION, opened on first need
+    bool ComuniCFAperti = false;
+    std::string LogConnessione;           // "connessione"/"log": read and kept, no effect
+
+    // ---- Database buffers ----
+    std::string StrSql;                   // text of the next query or statement
+    std::unique_ptr<db::Recordset> RS;        // general-purpose recordset
+    std::unique_ptr<db::Recordset> RsLavoro;  // numbering and check procedures
+    std::unique_ptr<db::Recordset> RsLista;   // the list-view filler
+    int ColonnaOrdinata = 0;              // 1-based column last sorted, 0 after a fill
+    std::string Comando;                  // statement or command text run right after
+
+    // ---- Current agency and its risk settings ----
+    std::string CodAgenzia;
+    std::string RagAgenzia;
+    std::string PivaAgenzia;
+    std::string CfAgenzia;
+    std::string LocalitaAgenzia;
+    std::array<int, 6> SoglieClassi{};        // risk-class bounds 0..5 (loaded with the agency)
+    std::array<std::string, 6> DefIndiceA;    // 1..5 used
+    std::array<std::string, 6> DefValoreA;    // 1..5 used
+    std::array<std::string, 9> DefIndiceB;    // 1..8 used
+
+    // ---- Archive window and hand-over between windows ----
+    std::string FormAttivo;               // "FAGENZIA", "F1OPERA", "F2ANALISTA", "F4AUI", "F9ANA"
+    std::string AnaCod, AnaRag;
+    std::string AnaFirCod, AnaFirDes;
+    std::string AnaTit1Cod, AnaTit1Des;
+    std::string AnaTit2Cod, AnaTit2Des;
+    std::string AnaTit3Cod, AnaTit3Des;
+    std::string CodSoggetto;
+    int ProgOperazione = 0;               // OPROG of the operation shown
+    std::string DataOperazione;           // dd/mm/yyyy, set by the party buttons
+    std::string AllegatiCod, AllegatiNome;
+    std::string UltimoNumero;
+    std::vector<std::string> ColonneRitorno;  // resized by their users
+    std::vector<std::string> ValoriRitorno;
+    std::string TitoloTabella, FiltroLista, TestoRicerca;
+    bool ListaAnagrafiche = false;        // set for the customer look-ups, read by nobody
+    std::string DataNormalizzata;
+    std::string DataScelta;
+    int RispostaMsg = 0;                  // 6 Yes, 7 No
+    std::string ModoSalva;                // "S" backup, "R" restore
+    std::string FileSalva, DataSalva, SepSalva;
+    long NumRigaSalva = 0;
+    std::string ModoPass;
+    bool PassOK = false;
+    std::string PasswordOperatore;        // never assigned
+    bool ModoManutenzione = false;
+    std::string NomeCliente;              // never assigned: always empty
+    std::string NomeServer;               // never assigned: always empty
+    CodiceFiscaleDati codice_fiscale;
+
+    // ---- Printing state ----
+    // The document writers (one per document code) belong to the printing
+    // window, which keeps them; only the data they share lives here.
+    std::string DataVerifica;
+    std::string DocCorrente;
+    std::string PathDoc, NomeDoc;
+    std::unique_ptr<db::Recordset> RsAnagrafe;
+    std::unique_ptr<db::Recordset> RsFirmatario;
+    std::unique_ptr<db::Recordset> RsOperazione;
+    std::unique_ptr<db::Recordset> RsAgenzia;
+    std::array<std::array<std::string, 5>, 51> TabCollaboratori; // 0..50 by 0..4
+    std::string StrSqlStampa;
+
+    // ---- Counters and scratch ----
+    int Contatore = 0;
+    int Indice = 0;
+    std::string StrApp;
+
+    // ---- Procedures of the module ----
+
+    // One key of the settings file named by FileIni; empty when the file,
+    // section or key is missing; at most 127 characters.
+    std::string LeggiIni(const std::string &sezione, const std::string &chiave) const;
+
+    // Opens T_COMUNI ordered by COMUNE into RsComuni. Errors go to the caller.
+    void ApriComuni();
+    // Opens T_COMUNICF ordered by DESCRIZION into RsComuniCF. Errors go to the caller.
+    void ApriComuniCF();
+
+    // Folder under which the outside list-checking program keeps its
+    // configuration: the Windows-folder setting when PCDirF is empty, else
+    // PCDirF ("PGM" meaning the program folder) with a SYSTEM subfolder
+    // created when missing.
+    std::string CartellaPC();
+};
+
+Dichiarazioni &dich();
+void resetDichiarazioni();
+
+} // namespace vel

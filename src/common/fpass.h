@@ -1,0 +1,59 @@
+#pragma once
+// FPass, "Richiesta Password": a small modal dialog that asks for a
+// password and reports in dich().PassOK whether it was accepted.
+//
+// The caller sets dich().ModoPass, builds the dialog (which reads the mode),
+// fills Password when the mode needs a preset value, runs it modally and
+// reads dich().PassOK. Modes:
+//   "OPG"  confirm a new operator password: the preset Password is typed
+//          again in ConPwd (compared without regard to case);
+//   "ADM"  the administrator password, or the master value (a setting);
+//   "ADG"  change the administrator password: the present one first, then
+//          the new one twice;
+//   "OPE"  the administrator password or dich().PasswordOperatore.
+// The administrator password lives in TABELLE "SEC" (common/fpass_password.h).
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vel {
+
+class FPass : public QDialog {
+    Q_OBJECT
+public:
+    explicit FPass(QWidget *parent = nullptr);
+
+    // Controls, named as the dialog's objectNames.
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label1_0 = nullptr;   // "Label1(0)"
+    QLineEdit *Password = nullptr;
+    QLabel *LConPwd = nullptr;
+    QLineEdit *ConPwd = nullptr;
+    QPushButton *Command1 = nullptr;
+    QLabel *Image1 = nullptr;
+
+    // The events, callable as the controls raise them.
+    void Command1_Click();
+    void Password_LostFocus();
+    void ConPwd_LostFocus();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void mostraRipetizione(bool visibile);
+    void clickADM();
+    void clickADG();
+    void clickOPE();
+    // The administrator check of the typed text; rewrites an old-form row.
+    bool amministratoreValido(const std::string &digitata);
+
+    std::string modo_;
+    bool nuovaPassword_ = false;  // "ADG": the present password was accepted
+};
+
+} // namespace vel

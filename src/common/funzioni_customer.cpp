@@ -1,0 +1,147 @@
+// Funzioni: the selected customer, the code tables and the joined values of
+// a row of controls.
+#include "common/funzioni.h"
+
+#include "common/dichiarazioni.h"
+#include "common/funzioni_detail.h"
+#include "platform/vbstring.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTextEdit>
+
+namespace vel::Funzioni {
+
+void PulisciAnagrafe()
+{
+    Dichiarazioni &d = dich();
+    for (std::string *v : {&d.AnaCod, &d.AnaRag, &d.AnaFirCod, &d.AnaFirDes, &d.AnaTit1Cod, &d.AnaTit1Des,
+                           &d.AnaTit2Cod, &d.AnaTit2Des, &d.AnaTit3Cod, &d.AnaTit3Des})
+        v->clear();
+}
+
+void LeggiAnagrafe(const std::string &codice)
+{
+    PulisciAnagrafe();
+    if (codice.empty())
+        return;
+    Dichiarazioni &d = dich();
+    db::Connection &conn = detail::connessione();
+    d.StrSql = "SELECT * FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ? ORDER BY APROG";
+    db::Recordset rs = conn.open(d.StrSql, {d.CodAgenzia, codice});
+    if (rs.eof())
+        return;
+    d.AnaCod = TogliNull(rs.field("ACOD"));
+    d.AnaRag = TogliNull(rs.field("ARAG"));
+    d.AnaFirCod = TogliNull(rs.field("ACDFIR"));
+    d.AnaFirDes = TogliNull(rs.field("ACDFIRD"));
+    d.AnaTit1Cod = TogliNull(rs.field("ACDTIT1"));
+    d.AnaTit1Des = TogliNull(rs.field("ACDTIT1D"));
+    d.AnaTit2Cod = TogliNull(rs.field("ACDTIT2"));
+    d.AnaTit2Des = TogliNull(rs.field("ACDTIT2D"));
+    d.AnaTit3Cod = TogliNull(rs.field("ACDTIT3"));
+    d.AnaTit3Des = TogliNull(rs.field("ACDTIT3D"));
+}
+
+std::string Decodifica(const std::string &tipo, const std::string &valore, const std::string &modo)
+{
+    if (valore.empty())
+        return {};
+    const bool perDescrizione = modo == "D";
+    const std::string condizione = perDescrizione ? "DES = ?" : "COD = ?";
+    Dichiarazioni &d = dich();
+    db::Connection &conn = detail::connessione();
+    db::Recordset rs;
+    if (tipo == "TIPO") {
+        d.StrSql = "SELECT * FROM TBTPI WHERE " + condizione + " ORDER BY COD";
+        rs = conn.open(d.StrSql, {valore});
+    } else {
+        d.StrSql = "SELECT * FROM TABELLE WHERE TIPO = ? AND " + condizione + " ORDER BY COD";
+        rs = conn.open(d.StrSql, {tipo, valore});
+    }
+    if (rs.eof())
+        return {};
+    return TogliNull(rs.field(perDescrizione ? "cod" : "des"));
+}
+
+bool EsisteAnagrafica(const std::string &tabella, const std::string &codice, const std::string &tipo)
+{
+    detail::controllaNome(tabella);
+    Dichiarazioni &d = dich();
+    db::Connection &conn = detail::connessione();
+    db::Params p{d.CodAgenzia, codice};
+    d.StrSql = "SELECT * FROM " + tabella + " WHERE OCOD = ? AND ACOD = ?";
+    if (tipo != "P") {
+        d.StrSql += " AND ATIPO = ?";
+        p.emplace_back(tipo);
+    }
+    return conn.open(d.StrSql, p).recordCount() > 0;
+}
+
+namespace {
+
+std::string valoreControllo(QWidget *w, const std::string &modo)
+{
+    if (!w)
+        return {};
+    if (modo == "T") {
+        QString t;
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            t = e->text();
+        else if (auto *c = qobject_cast<QComboBox *>(w))
+            t = c->currentText();
+        else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+            t = p->toPlainText();
+        else if (auto *x = qobject_cast<QTextEdit *>(w))
+            t = x->toPlainText();
+        else if (auto *b = qobject_cast<QAbstractButton *>(w))
+            t = b->text();
+        else
+            return {};
+        return vb::UCase(t.toStdString());
+    }
+    if (modo == "V") {
+        if (auto *c = qobject_cast<QCheckBox *>(w)) {
+            switch (c->checkState()) {
+            case Qt::Unchecked: return "0";
+            case Qt::Checked: return "1";
+            case Qt::PartiallyChecked: return "2";
+            }
+        }
+        if (auto *s = qobject_cast<QSpinBox *>(w))
+            return std::to_string(s->value());
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            return vb::UCase(e->text().toStdString());
+        return {};
+    }
+    if (modo == "L") {
+        if (auto *c = qobject_cast<QComboBox *>(w))
+            return std::to_string(c->currentIndex());
+        if (auto *l = qobject_cast<QListWidget *>(w))
+            return std::to_string(l->currentRow());
+        return {};
+    }
+    return {};
+}
+
+} // namespace
+
+std::string UnisciValori(const std::vector<QWidget *> &controlli, int n, std::string &modo)
+{
+    if (modo.empty())
+        modo = "T";
+    std::string r;
+    for (int i = 1; i <= n; ++i) {
+        r += "|";
+        if (static_cast<std::size_t>(i) < controlli.size())
+            r += valoreControllo(controlli[static_cast<std::size_t>(i)], modo);
+    }
+    return r;
+}
+
+} // namespace vel::Funzioni

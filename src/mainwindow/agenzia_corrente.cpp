@@ -1,0 +1,198 @@
+// Making an agency current and loading its risk parameters.
+#include "mainwindow/agenzia_corrente.h"
+
+#include <optional>
+
+#include "common/dichiarazioni.h"
+#include "common/funzioni.h"
+#include "platform/db/database.h"
+#include "platform/formats.h"
+#include "platform/vbstring.h"
+
+namespace vel {
+
+namespace {
+
+db::Connection &connessione()
+{
+    auto &conn = dich().Conn;
+    if (!conn)
+        throw ErroreNumerato(91, "Variabile oggetto o variabile del blocco With non impostata");
+    return *conn;
+}
+
+// A bound as a 16-bit whole number (halves to even), or nothing when the
+// stored text is not a number or does not fit.
+std::optional<int> soglia(const db::Value &valore)
+{
+    if (valore.isNumber()) {
+        try {
+            return vb::CInt(valore.toDouble());
+        } catch (const vb::Overflow &) {
+            return std::nullopt;
+        }
+    }
+    const std::optional<double> numero = fmt::leggiNumero(Funzioni::TogliNull(valore));
+    if (!numero)
+        return std::nullopt;
+    try {
+        return vb::CInt(*numero);
+    } catch (const vb::Overflow &) {
+        return std::nullopt;
+    }
+}
+
+// Rows of one risk table of the agency, in their stored order (by TRCOD).
+db::Recordset tabellaRischio(const std::string &ocod, const std::string &tipo)
+{
+    dich().StrSql = "SELECT * FROM TBRIS WHERE OCOD = ? AND TRTIPO = ? ORDER BY TRCOD";
+    return connessione().open(dich().StrSql, {ocod, tipo});
+}
+
+} // namespace
+
+bool RendiAgenziaCorrente(const std::string &ocod)
+{
+    Dichiarazioni &d = dich();
+    d.StrSql = "SELECT * FROM AGENZIE WHERE OCOD = ?";
+    db::Recordset rs = connessione().open(d.StrSql, {ocod});
+    if (rs.eof())
+        return false;
+    const std::string codice = Funzioni::TogliNull(rs.field("OCOD"));
+    const std::string ragione = Funzioni::TogliNull(rs.field("ORAG"));
+    const std::string piva = Funzioni::TogliNull(rs.field("OPIVA"));
+    const std::string cf = Funzioni::TogliNull(rs.field("OCF"));
+    const std::string localita = Funzioni::TogliNull(rs.field("OLOCA"));
+
+    // The parameters load before the agency is published, so a database
+    // error leaves the previous agency whole instead of half replaced.
+    CaricaParametriAgenzia(codice);
+    d.CodAgenzia = codice;
+    d.RagAgenzia = ragione;
+    d.PivaAgenzia = piva;
+    d.CfAgenzia = cf;
+    d.LocalitaAgenzia = localita;
+    return true;
+}
+
+namespace {
+
+struct Parametri {
+    std::array<int, 6> soglie = SoglieClassiIniziali;
+    std::array<std::string, 6> indiceA;
+    std::array<std::string, 6> valoreA;
+    std::array<std::string, 9> indiceB;
+};
+
+std::array<int, 6> leggiSoglie(const std::string &ocod)
+{
+    std::array<int, 6> soglie = SoglieClassiIniziali;
+    if (ocod.empty())
+        return soglie;
+    dich().StrSql = "SELECT * FROM TBRIS WHERE OCOD = ? AND TRTIPO = 'CR' ORDER BY TRCOD";
+    db::Recordset rs = connessione().open(dich().StrSql, {ocod});
+    for (; !rs.eof(); rs.moveNext()) {
+        const std::string cod = Funzioni::TogliNull(rs.field("TRCOD"));
+        if (cod.size() != 2 || cod[0] != 'C' || cod[1] < '0' || cod[1] > '5')
+            continue;
+        if (const std::optional<int> v = soglia(rs.field("TRVAL")))
+            soglie[static_cast<std::size_t>(cod[1] - '0')] = *v;
+    }
+    return soglie;
+}
+
+// Position and TRVAL of the last row marked exactly "Default" of one
+// table; empty texts when none is.
+std::pair<std::string, std::string> rigaDefault(const std::string &ocod, const std::string &tipo)
+{
+    std::pair<std::string, std::string> trovata;
+    if (ocod.empty())
+        return trovata;
+    db::Recordset rs = tabellaRischio(ocod, tipo);
+    for (long pos = 0; !rs.eof(); rs.moveNext(), ++pos) {
+        if (rs.field("TRDEF").toText() == "Default")
+            trovata = {std::to_string(pos), Funzioni::TogliNull(rs.field("TRVAL"))};
+    }
+    return trovata;
+}
+
+void leggiDefaultClienti(const std::string &ocod, Parametri &p)
+{
+    for (std::size_t n = 1; n <= 5; ++n) {
+        auto [indice, valore] = rigaDefault(ocod, "A" + std::to_string(n));
+        if (indice.empty()) {
+            indice = "0";
+            valore = "1";
+        }
+        p.indiceA[n] = indice;
+        p.valoreA[n] = valore;
+    }
+}
+
+void leggiDefaultOperazioni(const std::string &ocod, Parametri &p)
+{
+    for (std::size_t n = 1; n <= 8; ++n) {
+        const std::string indice = rigaDefault(ocod, "B" + std::to_string(n)).first;
+        p.indiceB[n] = indice.empty() ? "0" : indice;
+    }
+}
+
+} // namespace
+
+// Each routine reads everything first and only then writes the shared
+// state, so a failing query leaves the previous values whole.
+
+void CaricaParametriAgenzia(const std::string &ocod)
+{
+    Parametri p;
+    p.soglie = leggiSoglie(ocod);
+    leggiDefaultClienti(ocod, p);
+    leggiDefaultOperazioni(ocod, p);
+    Dichiarazioni &d = dich();
+    d.SoglieClassi = p.soglie;
+    for (std::size_t n = 1; n <= 5; ++n) {
+        d.DefIndiceA[n] = p.indiceA[n];
+        d.DefValoreA[n] = p.valoreA[n];
+    }
+    for (std::size_t n = 1; n <= 8; ++n)
+        d.DefIndiceB[n] = p.indiceB[n];
+}
+
+void CaricaSoglieClassi(const std::string &ocod)
+{
+    dich().SoglieClassi = leggiSoglie(ocod);
+}
+
+void CaricaDefaultClienti(const std::string &ocod)
+{
+    Parametri p;
+    leggiDefaultClienti(ocod, p);
+    for (std::size_t n = 1; n <= 5; ++n) {
+        dich().DefIndiceA[n] = p.indiceA[n];
+        dich().DefValoreA[n] = p.valoreA[n];
+    }
+}
+
+void CaricaDefaultOperazioni(const std::string &ocod)
+{
+    Parametri p;
+    leggiDefaultOperazioni(ocod, p);
+    for (std::size_t n = 1; n <= 8; ++n)
+        dich().DefIndiceB[n] = p.indiceB[n];
+}
+
+std::string ClasseRischio(long totale, const std::array<int, 6> &soglie)
+{
+    if (totale <= soglie[1])
+        return "BASSO";
+    if (totale <= soglie[3])
+        return "MEDIO";
+    return "ALTO";
+}
+
+std::string ClasseRischio(long totale)
+{
+    return ClasseRischio(totale, dich().SoglieClassi);
+}
+
+} // namespace vel

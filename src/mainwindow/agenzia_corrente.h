@@ -1,0 +1,48 @@
+#pragma once
+// The current agency: making an agency current, loading its risk-class
+// bounds and the default rows of its risk tables into the shared state, and
+// naming the risk class of a total.
+//
+// The start page and the agencies window both go through these routines,
+// so the shared state always holds one agency's data, not a mixture.
+#include <array>
+#include <string>
+
+namespace vel {
+
+// The bounds every agency starts from: BASSO 0-30, MEDIO 31-40, ALTO 41-99.
+inline constexpr std::array<int, 6> SoglieClassiIniziali{0, 30, 31, 40, 41, 99};
+
+// Makes the agency with code ocod current: reads its AGENZIE row and sets
+// dich().CodAgenzia (the code as stored), RagAgenzia, PivaAgenzia,
+// CfAgenzia and LocalitaAgenzia (each read Null-safe and trimmed), then
+// loads its bounds and risk-table defaults (CaricaParametriAgenzia).
+// Returns false, changing nothing, when no agency has that code.
+// Database errors (db::DbError) go to the caller.
+bool RendiAgenziaCorrente(const std::string &ocod);
+
+// Loads the bounds and default positions of the agency ocod (empty: no
+// agency, so every value keeps its default):
+//   SoglieClassi(0..5)  the "CR" rows C0..C5; a missing row, or a TRVAL that
+//                       is not a whole number in the 16-bit range, keeps the
+//                       default bound of SoglieClassiIniziali;
+//   DefIndiceA/DefValoreA(1..5)  position (0-based, in TRCOD order) and TRVAL
+//                       of the row of "A1".."A5" marked exactly "Default"
+//                       (the last one when several are), else "0" and "1";
+//   DefIndiceB(1..8)    the same position for "B1".."B8", else "0".
+// Database errors go to the caller, with the shared state left as it was.
+void CaricaParametriAgenzia(const std::string &ocod);
+
+// The separate steps of CaricaParametriAgenzia.
+void CaricaSoglieClassi(const std::string &ocod);
+void CaricaDefaultClienti(const std::string &ocod);
+void CaricaDefaultOperazioni(const std::string &ocod);
+
+// The risk class of a total: decided by the two maxima alone, bound 1 and
+// bound 3. A total up to bound 1 is "BASSO", up to bound 3 "MEDIO", above
+// it "ALTO".
+std::string ClasseRischio(long totale, const std::array<int, 6> &soglie);
+// The same with the current agency's bounds (dich().SoglieClassi).
+std::string ClasseRischio(long totale);
+
+} // namespace vel

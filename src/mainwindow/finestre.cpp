@@ -1,0 +1,85 @@
+// The registry of the windows the main window opens by name.
+#include "mainwindow/finestre.h"
+
+#include <map>
+
+namespace vel {
+
+namespace {
+
+struct Registro {
+    std::map<std::string, WindowRegistry::ArchiveFactory> archivi;
+    std::map<std::string, WindowRegistry::DialogOpener> dialoghi;
+};
+
+Registro &registro()
+{
+    static Registro r;
+    return r;
+}
+
+} // namespace
+
+void WindowRegistry::registerArchive(const std::string &name, ArchiveFactory factory)
+{
+    registro().archivi[name] = std::move(factory);
+}
+
+void WindowRegistry::registerDialog(const std::string &name, DialogOpener opener)
+{
+    registro().dialoghi[name] = std::move(opener);
+}
+
+void WindowRegistry::registerArchiveDefault(const std::string &name, ArchiveFactory factory)
+{
+    registro().archivi.try_emplace(name, std::move(factory));
+}
+
+void WindowRegistry::registerDialogDefault(const std::string &name, DialogOpener opener)
+{
+    registro().dialoghi.try_emplace(name, std::move(opener));
+}
+
+bool WindowRegistry::hasArchive(const std::string &name)
+{
+    const auto it = registro().archivi.find(name);
+    return it != registro().archivi.end() && it->second;
+}
+
+bool WindowRegistry::hasDialog(const std::string &name)
+{
+    const auto it = registro().dialoghi.find(name);
+    return it != registro().dialoghi.end() && it->second;
+}
+
+QWidget *WindowRegistry::createArchive(const std::string &name, QWidget *parent)
+{
+    if (!hasArchive(name))
+        return nullptr;
+    // A copy: the factory may register windows itself.
+    const ArchiveFactory factory = registro().archivi[name];
+    return factory(parent);
+}
+
+bool WindowRegistry::openDialog(const std::string &name, QWidget *parent)
+{
+    if (!hasDialog(name))
+        return false;
+    const DialogOpener opener = registro().dialoghi[name];
+    opener(parent);
+    return true;
+}
+
+void WindowRegistry::unregister(const std::string &name)
+{
+    registro().archivi.erase(name);
+    registro().dialoghi.erase(name);
+}
+
+void WindowRegistry::clear()
+{
+    registro().archivi.clear();
+    registro().dialoghi.clear();
+}
+
+} // namespace vel

@@ -1,0 +1,132 @@
+#pragma once
+// Internal: what an engine offers the Connection and Recordset classes.
+// Nothing outside src/platform/db includes this header.
+#include "platform/db/database.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vel::db::detail {
+
+// What a column holds, as far as the engine tells us; used to convert values
+// assigned to a recordset field the way the column expects them.
+enum class ColumnKind { Unknown, Integer, Real, Text };
+
+struct Column {
+    std::string name;
+    ColumnKind kind = ColumnKind::Unknown;
+};
+
+// The rows of a snapshot, stored compactly: one 16-byte cell per value in
+// row order, and the text of all cells in one arena. (A vector of Values
+// per row made opening 30,000 customers mostly a matter of malloc.)
+class CellTable {
+public:
+    explicit CellTable(size_t columns = 0) : columns_(columns) {}
+
+    size_t columnCount() const { return columns_; }
+    size_t rowCount() const { return columns_ ? cells_.size() / columns_ : 0; }
+    void reserveRows(size_t n) { cells_.reserve(n * columns_); }
+
+    // Filling: push exactly columnCount() values per row, in order.
+    void pushNull() { cells_.push_back(Cell{}); }
+    void pushInt(long long v);
+    void pushReal(double v);
+    void pushText(std::string_view v);
+    void push(const Value &v);
+    void appendRow(const std::vector<Value> &row);
+    void appendRowFrom(const CellTable &other, size_t row);  // same columns
+
+    Value get(size_t row, size_t col) const;
+    bool isNull(size_t row, size_t col) const { return cell(row, col).kind == Null; }
+    void set(size_t row, size_t col, const Value &v);
+    void eraseRow(size_t row);
+
+private:
+    enum Kind : unsigned char { Null, Integer, Real, Text };
+    struct Cell {
+        union {
+            long long integer;
+            double real;
+            struct {
+                unsigned offset, length;
+            } text;
+        };
+        Kind kind = Null;
+        Cell() : integer(0) {}
+    };
+    const Cell &cell(size_t row, size_t col) const { return cells_[row * columns_ + col]; }
+    Cell makeText(std::string_view v);
+
+    size_t columns_;
+    std::vector<Cell> cells_;
+    std::string arena_;
+};
+
+struct ResultSet {
+    std::vector<Column> columns;
+    CellTable data;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual Engine engine() const = 0;
+    virtual bool isPostgres() const { return false; }
+    virtual bool isMdb() const { return false; }
+
+    // One statement with bound parameters; returns the rows affected.
+    virtual long long execute(std::string_view sql, const Params &params) = 0;
+    // One query with bound parameters; every row is fetched.
+    virtual ResultSet query(std::string_view sql, const Params &params) = 0;
+
+    // The engine's own transaction (the outermost level; savepoints are
+    // plain statements and go through execute()).
+    virtual void beginTransaction() = 0;
+    virtual void commitTransaction() = 0;
+    virtual void rollbackTransaction() = 0;
+
+    virtual std::vector<std::string> tableNames() = 0;
+};
+
+std::unique_ptr<Backend> makeSqliteBackend(const std::string &path, bool create);
+std::unique_ptr<Backend> makeOdbcBackend(const std::string &connectionString, bool mdb);
+
+// The connection's shared state. Recordsets keep a weak reference to it, so
+// writing back through a recordset whose connection is gone fails cleanly.
+struct Session {
+    std::unique_ptr<Backend> backend;
+    int transactionDepth = 0;
+    int failCountdown = 0;  // > 0: the statement that brings it to 0 fails
+
+    // Counts one statement for the failure hook; throws when it is the one.
+    void countStatement();
+};
+
+// Identifiers pasted into generated SQL (tables, columns): letters, digits
+// and "_", not starting with a digit; a qualified name may hold dots.
+bool isIdentifier(std::string_view name, bool allowQualified = false);
+void checkIdentifier(std::string_view name, bool allowQualified = false);
+
+// ASCII case-insensitive comparison of names.
+bool sameName(std::string_view a, std::string_view b);
+
+// Text helpers shared by the engines and the recordset search.
+std::u32string foldCase(std::string_view utf8);      // case-folded code points
+std::string upperUtf8(std::string_view utf8);        // full Unicode upper case
+bool likeMatch(std::u32string_view text, std::u32string_view pattern, char32_t escape = 0);
+
+// Hides the value of every PWD= / Password= item of a connection string or
+// of a message that quotes one.
+std::string hideSecrets(std::string text);
+
+// The schema's spelling of a table or column name, or "" when unknown.
+std::string_view schemaSpelling(std::string_view name);
+
+// Splits a script into statements at ";" outside quotes and comments.
+std::vector<std::string> splitScript(std::string_view script);
+
+}  // namespace vel::db::detail

@@ -1,0 +1,232 @@
+// The SQLite engine, through its C API.
+//
+// The connection is opened read-write (created only when asked), with a busy
+// timeout, foreign keys off and LIKE ignoring ASCII case (SQLite's default).
+// UPPER and LOWER are replaced by Unicode-aware versions, so that
+// Connection::containsClause() ignores the case of accented letters as it
+// does on PostgreSQL.
+#include "platform/db/backend.h"
+
+#include <QString>
+#include <sqlite3.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace vel::db::detail {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+void caseFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv, bool upper)
+{
+    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const char *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    int len = sqlite3_value_bytes(argv[0]);
+    QString q = QString::fromUtf8(text, len);
+    QByteArray out = (upper ? q.toUpper() : q.toLower()).toUtf8();
+    sqlite3_result_text(ctx, out.constData(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
+void upperFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv) { caseFunction(ctx, argc, argv, true); }
+void lowerFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv) { caseFunction(ctx, argc, argv, false); }
+
+ColumnKind kindOfDeclaredType(const char *decl)
+{
+    if (!decl)
+        return ColumnKind::Unknown;
+    std::string t(decl);
+    for (char &c : t)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 32);
+    // SQLite's own affinity rules, in their order.
+    if (t.find("INT") != std::string::npos)
+        return ColumnKind::Integer;
+    if (t.find("CHAR") != std::string::npos || t.find("CLOB") != std::string::npos ||
+        t.find("TEXT") != std::string::npos)
+        return ColumnKind::Text;
+    if (t.find("REAL") != std::string::npos || t.find("FLOA") != std::string::npos ||
+        t.find("DOUB") != std::string::npos)
+        return ColumnKind::Real;
+    return ColumnKind::Unknown;
+}
+
+class Statement {
+public:
+    Statement(sqlite3 *db, std::string_view sql) : db_(db)
+    {
+        const char *tail = nullptr;
+        int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, &tail);
+        if (rc != SQLITE_OK)
+            fail(db);
+        if (!stmt_)
+            throw DbError("Istruzione SQL vuota.");
+        if (tail && std::string_view(tail).find_first_not_of(" \t\r\n;") != std::string_view::npos)
+            throw DbError("Una sola istruzione SQL alla volta: " + std::string(sql));
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    void bind(const Params &params)
+    {
+        int expected = sqlite3_bind_parameter_count(stmt_);
+        if (expected != static_cast<int>(params.size()))
+            throw DbError("L'istruzione attende " + std::to_string(expected) + " parametri, ne ha ricevuti " +
+                          std::to_string(params.size()) + ".");
+        for (int i = 0; i < expected; ++i) {
+            const Value &v = params[static_cast<size_t>(i)];
+            int rc;
+            if (v.isNull())
+                rc = sqlite3_bind_null(stmt_, i + 1);
+            else if (v.isInteger())
+                rc = sqlite3_bind_int64(stmt_, i + 1, v.toInt());
+            else if (v.isNumber())
+                rc = sqlite3_bind_double(stmt_, i + 1, v.toDouble());
+            else {
+                std::string t = v.toText();
+                rc = sqlite3_bind_text64(stmt_, i + 1, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            }
+            if (rc != SQLITE_OK)
+                fail(db_);
+        }
+    }
+
+    // SQLITE_ROW or SQLITE_DONE; anything else throws.
+    int step()
+    {
+        int rc = sqlite3_step(stmt_);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            fail(db_);
+        return rc;
+    }
+
+    sqlite3_stmt *get() const { return stmt_; }
+
+    [[noreturn]] static void fail(sqlite3 *db)
+    {
+        int ext = sqlite3_extended_errcode(db);
+        bool dup = ext == SQLITE_CONSTRAINT_PRIMARYKEY || ext == SQLITE_CONSTRAINT_UNIQUE;
+        throw DbError(sqlite3_errmsg(db), ext, {}, dup);
+    }
+
+private:
+    sqlite3 *db_;
+    sqlite3_stmt *stmt_ = nullptr;
+};
+
+class SqliteBackend final : public Backend {
+public:
+    SqliteBackend(const std::string &path, bool create)
+    {
+        if (!create && !std::filesystem::exists(path))
+            throw DbError("Database non trovato: " + path, SQLITE_CANTOPEN);
+        int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+        int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+        if (rc != SQLITE_OK) {
+            std::string msg = db_ ? sqlite3_errmsg(db_) : "memoria insufficiente";
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw DbError("Apertura del database " + path + " non riuscita: " + msg, rc);
+        }
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        sqlite3_create_function_v2(db_, "upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, upperFunction,
+                                   nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(db_, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, lowerFunction,
+                                   nullptr, nullptr, nullptr);
+        try {
+            execute("PRAGMA foreign_keys = OFF", {});
+            // Reading the catalogue tells a file that is no database at once.
+            query("SELECT count(*) FROM sqlite_master", {});
+        } catch (const DbError &e) {
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw DbError("Apertura del database " + path + " non riuscita: " + e.what(), e.code());
+        }
+    }
+
+    ~SqliteBackend() override { sqlite3_close(db_); }
+
+    Engine engine() const override { return Engine::SQLite; }
+
+    long long execute(std::string_view sql, const Params &params) override
+    {
+        Statement st(db_, sql);
+        st.bind(params);
+        while (st.step() == SQLITE_ROW) {
+        }
+        return sqlite3_stmt_readonly(st.get()) ? 0 : sqlite3_changes64(db_);
+    }
+
+    ResultSet query(std::string_view sql, const Params &params) override
+    {
+        Statement st(db_, sql);
+        st.bind(params);
+        ResultSet out;
+        sqlite3_stmt *s = st.get();
+        const int n = sqlite3_column_count(s);
+        out.columns.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const char *name = sqlite3_column_name(s, i);
+            out.columns.push_back({name ? name : "", kindOfDeclaredType(sqlite3_column_decltype(s, i))});
+        }
+        out.data = CellTable(static_cast<size_t>(n));
+        while (st.step() == SQLITE_ROW) {
+            for (int i = 0; i < n; ++i) {
+                switch (sqlite3_column_type(s, i)) {
+                case SQLITE_INTEGER:
+                    out.data.pushInt(sqlite3_column_int64(s, i));
+                    break;
+                case SQLITE_FLOAT:
+                    out.data.pushReal(sqlite3_column_double(s, i));
+                    break;
+                case SQLITE_NULL:
+                    out.data.pushNull();
+                    break;
+                default: {
+                    const unsigned char *t = sqlite3_column_text(s, i);
+                    int len = sqlite3_column_bytes(s, i);
+                    out.data.pushText(std::string_view(reinterpret_cast<const char *>(t), static_cast<size_t>(len)));
+                }
+                }
+            }
+        }
+        return out;
+    }
+
+    void beginTransaction() override { execute("BEGIN IMMEDIATE", {}); }
+    void commitTransaction() override { execute("COMMIT", {}); }
+    void rollbackTransaction() override
+    {
+        if (!sqlite3_get_autocommit(db_))
+            execute("ROLLBACK", {});
+    }
+
+    std::vector<std::string> tableNames() override
+    {
+        ResultSet r = query("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+                            "ESCAPE '\\' ORDER BY name",
+                            {});
+        std::vector<std::string> out;
+        for (size_t i = 0; i < r.data.rowCount(); ++i)
+            out.push_back(r.data.get(i, 0).toText());
+        return out;
+    }
+
+private:
+    sqlite3 *db_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> makeSqliteBackend(const std::string &path, bool create)
+{
+    return std::make_unique<SqliteBackend>(path, create);
+}
+
+}  // namespace vel::db::detail

@@ -1,0 +1,237 @@
+// The four schema upgrades and the frame they share (guard, transaction,
+// marker row).
+#include "startup/aggiornamenti.h"
+
+#include "common/dichiarazioni.h"
+#include "common/funzioni.h"
+#include "common/ricerca.h"
+#include "platform/db/database.h"
+#include "platform/vbstring.h"
+
+#include <QtGlobal>
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace vel::startup {
+
+namespace {
+
+db::Connection &connessione()
+{
+    auto &d = dich();
+    if (!d.Conn)
+        throw ErroreNumerato(91, "Variabile oggetto o variabile del blocco With non impostata");
+    return *d.Conn;
+}
+
+// Runs one schema statement, keeping its text in the shared buffer.
+void esegui(db::Connection &c, const std::string &sql)
+{
+    dich().Comando = sql;
+    c.execute(sql);
+}
+
+// Adds a column unless the table has it already.
+void aggiungiColonna(db::Connection &c, const std::string &tabella, const std::string &colonna,
+                     const std::string &tipo)
+{
+    if (c.hasColumn(tabella, colonna))
+        return;
+    esegui(c, "ALTER TABLE " + tabella + " ADD COLUMN " + colonna + " " + tipo);
+}
+
+// The declared type of a column on a PostgreSQL server: data type and
+// character length (0 when it has none). Empty type when the column is missing.
+std::pair<std::string, long long> tipoColonnaPg(db::Connection &c, const std::string &tabella,
+                                                const std::string &colonna)
+{
+    db::Recordset rs = c.open(
+        "SELECT data_type, character_maximum_length FROM information_schema.columns "
+        "WHERE table_schema = current_schema() AND lower(table_name) = lower(?) "
+        "AND lower(column_name) = lower(?)",
+        {tabella, colonna});
+    if (rs.eof())
+        return {{}, 0};
+    return {rs.field("data_type").toText(), rs.field("character_maximum_length").toInt()};
+}
+
+// Widens a text column to `larghezza` characters. Only a server enforces
+// widths: SQLite keeps any text in any text column, so there is nothing to
+// change there. A column that is already as wide or wider (or unbounded) is
+// left alone, so the upgrade never narrows one.
+void allargaColonna(db::Connection &c, const std::string &tabella, const std::string &colonna,
+                    long long larghezza)
+{
+    if (!c.isPostgres())
+        return;
+    const auto [tipo, lunghezza] = tipoColonnaPg(c, tabella, colonna);
+    if ((tipo == "character varying" || tipo == "character") && lunghezza < larghezza)
+        esegui(c, "ALTER TABLE " + tabella + " ALTER COLUMN " + colonna + " TYPE VARCHAR(" +
+                      std::to_string(larghezza) + ")");
+}
+
+// Turns a text column into an unbounded one (server only, as above).
+void colonnaTestoLungo(db::Connection &c, const std::string &tabella, const std::string &colonna)
+{
+    if (!c.isPostgres())
+        return;
+    const auto [tipo, lunghezza] = tipoColonnaPg(c, tabella, colonna);
+    (void)lunghezza;
+    if (!tipo.empty() && tipo != "text")
+        esegui(c, "ALTER TABLE " + tabella + " ALTER COLUMN " + colonna + " TYPE TEXT");
+}
+
+// The common frame: guard query, then the work and the marker row in one
+// transaction.
+EsitoAggiornamento aggiorna(const std::string &codice, const std::function<void(db::Connection &)> &lavoro)
+{
+    auto &d = dich();
+    db::Connection &c = connessione();
+
+    d.StrSql = "SELECT * FROM TABELLE WHERE TIPO = ? AND COD = ?";
+    {
+        db::Recordset guardia = c.open(d.StrSql, {"REL", codice});
+        if (!guardia.eof())
+            return EsitoAggiornamento::GiaEseguito;
+    }
+
+    try {
+        db::Transaction t(c);
+        lavoro(c);
+        d.StrSql = "INSERT INTO TABELLE (TIPO, COD) VALUES (?, ?)";
+        c.execute(d.StrSql, {"REL", codice});
+        t.commit();
+        return EsitoAggiornamento::Eseguito;
+    } catch (const std::exception &e) {
+        qWarning("Aggiornamento %s non eseguito: %s", codice.c_str(), e.what());
+        return EsitoAggiornamento::Fallito;
+    }
+}
+
+// The customers' names by agency and code, read once for the whole back-fill
+// instead of one query per party. The first row of a code counts, as a
+// look-up by code would find it.
+class RubricaClienti {
+public:
+    explicit RubricaClienti(db::Connection &c)
+    {
+        db::Recordset rs =
+            c.open("SELECT OCOD, ACOD, ARAG, ACDFIRD, ACDTIT1D, ACDTIT2D, ACDTIT3D FROM ANAGRAFE");
+        for (; !rs.eof(); rs.moveNext()) {
+            clienti_.try_emplace(chiave(rs.field("OCOD").toText(), rs.field("ACOD").toText()),
+                                 NomiCliente{rs.field("ARAG").toText(), rs.field("ACDFIRD").toText(),
+                                             rs.field("ACDTIT1D").toText(), rs.field("ACDTIT2D").toText(),
+                                             rs.field("ACDTIT3D").toText()});
+        }
+    }
+
+    TrovaCliente agenzia(const std::string &ocod) const
+    {
+        return [this, ocod](const std::string &acod) -> std::optional<NomiCliente> {
+            const auto it = clienti_.find(chiave(ocod, acod));
+            if (it == clienti_.end())
+                return std::nullopt;
+            return it->second;
+        };
+    }
+
+private:
+    static std::string chiave(const std::string &ocod, const std::string &acod)
+    {
+        return ocod + '\x1f' + acod;
+    }
+    std::unordered_map<std::string, NomiCliente> clienti_;
+};
+
+} // namespace
+
+EsitoAggiornamento AggiornaRel001()
+{
+    return aggiorna("001", [](db::Connection &c) {
+        aggiungiColonna(c, "REGAUI", "OPNUM", "VARCHAR(255)");
+        aggiungiColonna(c, "REGAUI", "RDTV", "VARCHAR(10)");
+        aggiungiColonna(c, "REGAUI", "RDTIV", "VARCHAR(10)");
+        for (const char *col : {"ARAG", "ASTATOE", "ARLOCA", "ARINDI", "ANASLOCA", "ADOCAUT", "VASTATOE"})
+            allargaColonna(c, "ANAGRAFE", col, 250);
+        for (const char *col : {"AIDT", "ANASDT", "ADOCDT", "ADOCDTSC"})
+            allargaColonna(c, "ANAGRAFE", col, 10);
+        aggiungiColonna(c, "OPERAZIONI", "OPDATAV", "VARCHAR(10)");
+        aggiungiColonna(c, "OPERAZIONI", "OPAUIDATAV", "VARCHAR(10)");
+
+        // The dd/mm/yyyy copies of every operation's and register row's dates.
+        {
+            db::Recordset rs = c.open("SELECT OCOD, OPROG, OPDATA, OPAUIDATA FROM OPERAZIONI");
+            for (; !rs.eof(); rs.moveNext())
+                c.execute("UPDATE OPERAZIONI SET OPDATAV = ?, OPAUIDATAV = ? WHERE OCOD = ? AND OPROG = ?",
+                          {Funzioni::InvertiData(rs.field("OPDATA").toText()),
+                           Funzioni::InvertiData(rs.field("OPAUIDATA").toText()), rs.field("OCOD"),
+                           rs.field("OPROG")});
+        }
+        {
+            db::Recordset rs = c.open("SELECT OCOD, RPROG, RDT, RDTI FROM REGAUI");
+            for (; !rs.eof(); rs.moveNext())
+                c.execute("UPDATE REGAUI SET RDTV = ?, RDTIV = ? WHERE OCOD = ? AND RPROG = ?",
+                          {Funzioni::InvertiData(rs.field("RDT").toText()), Funzioni::InvertiData(rs.field("RDTI").toText()),
+                           rs.field("OCOD"), rs.field("RPROG")});
+        }
+    });
+}
+
+EsitoAggiornamento AggiornaRelMEM3()
+{
+    return aggiorna("MEM3", [](db::Connection &c) {
+        auto &d = dich();
+        aggiungiColonna(c, "REGAUI", "RICAUI", "TEXT");
+        aggiungiColonna(c, "OPERAZIONI", "RICOPE", "TEXT");
+
+        const RubricaClienti rubrica(c);
+        {
+            db::Recordset rs = c.open(
+                "SELECT OCOD, OPROG, OPNUM, OPDATA, OPNatura, OPScopo, OPDES, OPCDV, OPCDC FROM OPERAZIONI");
+            for (; !rs.eof(); rs.moveNext()) {
+                d.CodAgenzia = rs.field("OCOD").toText();
+                const std::string testo = TestoRicercaOperazione(CampiOperazioneDa(rs), rubrica.agenzia(d.CodAgenzia));
+                c.execute("UPDATE OPERAZIONI SET RICOPE = ? WHERE OCOD = ? AND OPROG = ?",
+                          {testo, rs.field("OCOD"), rs.field("OPROG")});
+            }
+        }
+        {
+            db::Recordset rs = c.open(
+                "SELECT OCOD, RPROG, RNUM, RDT, RCAU, RIMP, RTMP, RPRA, RCDV, RCDC FROM REGAUI");
+            for (; !rs.eof(); rs.moveNext()) {
+                d.CodAgenzia = rs.field("OCOD").toText();
+                const std::string testo = TestoRicercaAUI(CampiRegistrazioneDa(rs), rubrica.agenzia(d.CodAgenzia));
+                c.execute("UPDATE REGAUI SET RICAUI = ? WHERE OCOD = ? AND RPROG = ?",
+                          {testo, rs.field("OCOD"), rs.field("RPROG")});
+            }
+        }
+    });
+}
+
+EsitoAggiornamento AggiornaRelMEM2()
+{
+    return aggiorna("MEM2", [](db::Connection &c) {
+        aggiungiColonna(c, "OPERAZIONI", "OPLOCAZ", "VARCHAR(1)");
+    });
+}
+
+EsitoAggiornamento AggiornaRelCAUI()
+{
+    return aggiorna("CAUI", [](db::Connection &c) {
+        for (const char *col : {"RCDC", "RCDV", "RCDC1D", "RCDV1D"})
+            colonnaTestoLungo(c, "REGAUI", col);
+    });
+}
+
+bool AggiornaSchema()
+{
+    for (auto passo : {AggiornaRel001, AggiornaRelMEM3, AggiornaRelMEM2, AggiornaRelCAUI})
+        if (passo() == EsitoAggiornamento::Fallito)
+            return false;
+    return true;
+}
+
+} // namespace vel::startup

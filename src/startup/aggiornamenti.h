@@ -1,0 +1,42 @@
+#pragma once
+// Schema upgrades. A database made by an older release lacks some columns,
+// has some text columns too narrow and lacks the register's search texts;
+// four upgrades, always run in this order, bring it up to date:
+//
+//   "001"   REGAUI gets OPNUM, RDTV, RDTIV; OPERAZIONI gets OPDATAV,
+//           OPAUIDATAV; ANAGRAFE text columns widened; the dd/mm/yyyy copies
+//           of the dates are filled.
+//   "MEM3"  REGAUI gets RICAUI, OPERAZIONI gets RICOPE; both are filled.
+//   "MEM2"  OPERAZIONI gets OPLOCAZ.
+//   "CAUI"  the four party columns of REGAUI become long texts.
+//
+// Each upgrade leaves a marker row in TABELLE (TIPO "REL", COD = its code)
+// and never runs again once the marker exists. An upgrade runs in one
+// transaction and writes its marker last: when any of its statements fails,
+// everything it did is rolled back, no marker is written and it runs again at
+// the next start. A column that already exists is not added again, so a
+// database whose columns exist but whose marker is missing is simply brought
+// to the marked state.
+//
+// The guard query runs outside that protection: when it fails (no
+// connection, no TABELLE) the error goes to the caller.
+
+namespace vel::startup {
+
+enum class EsitoAggiornamento {
+    GiaEseguito, // the marker row was there: nothing done
+    Eseguito,    // committed with its marker
+    Fallito,     // rolled back, no marker
+};
+
+EsitoAggiornamento AggiornaRel001();
+EsitoAggiornamento AggiornaRelMEM3();
+EsitoAggiornamento AggiornaRelMEM2();
+EsitoAggiornamento AggiornaRelCAUI();
+
+// Runs the four in order. After a failed upgrade the later ones wait for the
+// next start, so that added columns always come in the same order.
+// Returns false when one failed.
+bool AggiornaSchema();
+
+} // namespace vel::startup

@@ -1,0 +1,184 @@
+// The start-up sequence and its two failure boxes.
+#include "startup/avvio.h"
+
+#include "common/dichiarazioni.h"
+#include "common/miscellanea.h"
+#include "mainwindow/f0.h"
+#include "platform/clock.h"
+#include "platform/db/database.h"
+#include "platform/messagebox.h"
+#include "platform/settings.h"
+#include "platform/vbstring.h"
+#include "startup/aggiornamenti.h"
+
+#include <filesystem>
+#include <regex>
+#include <system_error>
+
+namespace vel::startup {
+
+namespace {
+
+const char *const TestoRelease = "Release 2.7.53 - 25 Novembre 2021";
+
+// The number the classic run-time reports for an error of the database
+// provider (connection refused, file missing, table missing).
+constexpr int ErroreProvider = -2147467259;
+
+struct ErroreAvvio {
+    int numero = 0;
+    std::string descrizione;
+};
+
+// A failed folder operation in the numbering of the classic run-time:
+// 76 when a part of the path is missing, 75 for every other refusal
+// (permissions, read-only medium, a file in the way).
+ErroreAvvio erroreCartella(const std::error_code &ec)
+{
+    if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
+        return {76, "Impossibile trovare il percorso"};
+    return {75, "Errore di accesso al percorso/file"};
+}
+
+ErroreAvvio classifica(std::exception_ptr ep)
+{
+    try {
+        std::rethrow_exception(ep);
+    } catch (const ErroreNumerato &e) {
+        return {e.numero(), e.what()};
+    } catch (const std::filesystem::filesystem_error &e) {
+        return erroreCartella(e.code());
+    } catch (const db::DbError &e) {
+        return {ErroreProvider, NascondiPassword(e.what())};
+    } catch (const std::bad_alloc &) {
+        return {7, "Memoria esaurita"};
+    } catch (const std::exception &e) {
+        return {5, NascondiPassword(e.what())};
+    } catch (...) {
+        return {5, "Chiamata di routine o argomento non validi"};
+    }
+}
+
+void mostraErrore(const ErroreAvvio &err)
+{
+    const auto &d = dich();
+    if (err.numero == 75 || err.numero == 76) {
+        MsgBox("Errore Apertura: è necessario eseguire il programma  COME AMMINISTRATORE\r\n"
+               " \r\n"
+               "Seleziona l'icona del programma con il TASTO DESTRO e poi scegli la voce\r\n"
+               " \r\n"
+               "Esegui come Amministratore",
+               vbInformation, "Esegui come Amministratore");
+        return;
+    }
+    MsgBox("Errore Dichiarazioni num. " + std::to_string(err.numero) + " " + err.descrizione +
+               "\r\n  \r\n StrConn " + NascondiPassword(d.StrConn) + "\r\n TipoDb " + d.TipoDb,
+           vbOKOnly);
+}
+
+// Opens the connection of the edition letter. The letters are tested one
+// after the other ("X", "S", "M"); at most one matches, and with none the
+// connection stays unset.
+void apriConnessione()
+{
+    auto &d = dich();
+    if (d.TipoDb == "X") {
+        d.StrConn = vb::Trim(vb::Left(d.LeggiIni("opzioni", "StrConn"), 300));
+        d.Conn = db::Connection::openOdbc(d.StrConn);
+        d.Versione = "Versione 1.0 - Client/Server ExtConn";
+        d.TipoDb = "S";
+        return;
+    }
+    if (d.TipoDb == "S") {
+        // The data source with no user and password of its own: those
+        // the data source keeps apply.
+        d.StrConn = "dsn=VEL; UID=; PWD=";
+        d.Conn = db::Connection::openOdbc("DSN=VEL");
+        d.Versione = "Versione 1.0 - Client/Server";
+        return;
+    }
+    if (d.TipoDb == "M") {
+        const std::filesystem::path file = programPath("DataBase/VEL.db");
+        d.StrConn = file.string();
+        d.Conn = db::Connection::openSqlite(file.string(), false);
+        d.Versione = "Versione 1.0 - Monoutente";
+    }
+}
+
+// Creates the attachments folder when it is missing.
+void creaCartellaAllegati()
+{
+    auto &d = dich();
+    const std::filesystem::path cartella = programPath("ALLEGATI");
+    d.DirAllegati = cartella.string();
+    std::error_code ec;
+    if (std::filesystem::is_directory(cartella, ec))
+        return;
+    d.Comando = "MD \"" + d.DirAllegati + "\"";
+    if (!std::filesystem::create_directory(cartella, ec) && !std::filesystem::is_directory(cartella)) {
+        if (!ec)
+            ec = std::make_error_code(std::errc::file_exists);
+        throw std::filesystem::filesystem_error("ALLEGATI", cartella, ec);
+    }
+}
+
+void sequenza()
+{
+    auto &d = dich();
+    d.Release = TestoRelease;
+    d.FileIni = configFile().string();
+    d.LogConnessione = d.LeggiIni("connessione", "log");
+    // The context help of the original design has no counterpart here: the
+    // help commands open the guides under Help/ themselves.
+    d.TipoDb = vb::Left(d.LeggiIni("opzioni", "TipoDb"), 1);
+    d.PCDirF = vb::Trim(vb::Left(d.LeggiIni("opzioni", "PCDirF"), 150));
+
+    d.EdizioneTolve = false;
+    {
+        std::error_code ec;
+        const auto marker = programPath("FasTolve.txt");
+        if (std::filesystem::exists(marker, ec) && !std::filesystem::is_directory(marker, ec))
+            d.EdizioneTolve = true;
+    }
+
+    d.FlagDebug = false;
+    d.StrApp = vb::Trim(vb::Left(d.LeggiIni("opzioni", "DEBUG"), 1));
+    if (d.StrApp == "1")
+        d.FlagDebug = true;
+
+    apriConnessione();
+
+    d.GiorniMese = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    d.DataOggi = Clock::today().toString("dd/MM/yyyy").toStdString();
+
+    Miscellanea::MigraCartellaComune();
+    creaCartellaAllegati();
+    d.ApriComuni();
+    AggiornaSchema();
+
+    auto *f0 = new F0;
+    f0->setAttribute(Qt::WA_DeleteOnClose);
+    f0->show();
+}
+
+} // namespace
+
+std::string NascondiPassword(const std::string &connessione)
+{
+    static const std::regex chiave(R"((^|;)(\s*(?:pwd|password)\s*=\s*)(\{[^}]*\}?|[^;\s][^;]*))",
+                                   std::regex::icase);
+    return std::regex_replace(connessione, chiave, "$1$2****");
+}
+
+bool Main()
+{
+    try {
+        sequenza();
+        return true;
+    } catch (...) {
+        mostraErrore(classifica(std::current_exception()));
+        return false;
+    }
+}
+
+} // namespace vel::startup

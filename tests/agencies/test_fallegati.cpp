@@ -1,0 +1,288 @@
+// The attachments window: which folder it shows, the codes it refuses, and
+// adding, removing and opening files with every failure reported.
+#include "agencies/cartelle_allegati.h"
+#include "agencies/fallegati.h"
+#include "fixture.h"
+
+#include <QLabel>
+
+#include <fstream>
+
+using namespace vel;
+using veltest::AgenzieTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class FAllegatiTest : public AgenzieTest {
+protected:
+    void SetUp() override
+    {
+        AgenzieTest::SetUp();
+        dich().CodAgenzia = "01";
+        radice = dich().DirAllegati;
+        fs::create_directories(radice);
+        FAllegati::impostaLeggiControllo([this](const std::string &finestra, const std::string &controllo) {
+            const auto it = controlli.find(finestra + "." + controllo);
+            return it == controlli.end() ? std::string() : it->second;
+        });
+    }
+    static void scrivi(const fs::path &file, const std::string &testo = "x")
+    {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << testo;
+    }
+    FAllegati::Destinazione cliente() { return {"Anagrafica 000001 ROSSI", radice / "OP01A000001"}; }
+    std::vector<std::string> elenco(const FAllegati &f) { return colonna(f.LVAll, "Documento"); }
+
+    fs::path radice;
+    std::map<std::string, std::string> controlli;
+};
+
+// ---- Which folder ---------------------------------------------------------------------------
+
+struct Caso {
+    const char *nome;
+    const char *formAttivo;
+    const char *allegatiCod;
+    std::map<std::string, std::string> controlli;
+    const char *titolo;      // "" when refused
+    const char *cartella;    // the folder, or the reason of the refusal
+};
+
+class FAllegatiDestinazione : public FAllegatiTest, public ::testing::WithParamInterface<Caso> {};
+
+TEST_P(FAllegatiDestinazione, TheFolderComesFromThePresetOrTheWindowInUse)
+{
+    const Caso &c = GetParam();
+    dich().FormAttivo = c.formAttivo;
+    dich().AllegatiCod = c.allegatiCod;
+    dich().AllegatiNome = "ROSSI MARIO";
+    controlli = c.controlli;
+    std::string motivo;
+    const auto d = FAllegati::destinazione(&motivo);
+    if (std::string(c.titolo).empty()) {
+        EXPECT_FALSE(d.has_value());
+        EXPECT_EQ(motivo, c.cartella);
+        return;
+    }
+    ASSERT_TRUE(d.has_value()) << motivo;
+    EXPECT_EQ(d->titolo, c.titolo);
+    EXPECT_EQ(d->cartella, radice / c.cartella);
+}
+
+const std::map<std::string, std::string> kOperazione{{"F1OPERA.vOPNUM", "2107701"}, {"F1OPERA.vOPDES", "VENDITA"}};
+const std::map<std::string, std::string> kCliente{{"F2ANALISTA.vACOD", "000003"}, {"F2ANALISTA.varag", "BIANCHI"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, FAllegatiDestinazione,
+    ::testing::Values(
+        Caso{"Preset", "F1OPERA", "000001", kOperazione, "Anagrafica 000001 ROSSI MARIO", "OP01A000001"},
+        Caso{"Operazione", "F1OPERA", "", kOperazione, "Operazione 2107701 VENDITA", "OP01OP2107701"},
+        Caso{"ListaClienti", "F2ANALISTA", "", kCliente, "Anagrafica 000003 BIANCHI", "OP01A000003"},
+        Caso{"NessunCliente", "F2ANALISTA", "", {}, "", "Nessuna anagrafica selezionata."},
+        Caso{"NessunaOperazione", "F1OPERA", "", {}, "", "Nessuna operazione selezionata."},
+        Caso{"Agenzie", "FAGENZIA", "", {}, "", "Nessuna operazione o anagrafica selezionata."},
+        Caso{"Risalita", "F2ANALISTA", "", {{"F2ANALISTA.vACOD", ".."}}, "",
+             "Codice non valido per la cartella degli allegati."},
+        Caso{"Barra", "F1OPERA", "", {{"F1OPERA.vOPNUM", "../../etc"}}, "",
+             "Codice non valido per la cartella degli allegati."},
+        Caso{"Rovescia", "", "..\\x", {}, "", "Codice non valido per la cartella degli allegati."}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+TEST_F(FAllegatiTest, AnAgencyCodeThatLeavesTheRootIsRefused)
+{
+    for (const char *codice : {"..", "a/b", "", "x\ny"}) {
+        dich().CodAgenzia = codice;
+        EXPECT_FALSE(CartellaCliente(dich().CodAgenzia, "000001").has_value()) << codice;
+        EXPECT_FALSE(CartellaOperazione(dich().CodAgenzia, "2107701").has_value()) << codice;
+    }
+    dich().CodAgenzia = "O'1%";
+    EXPECT_EQ(CartellaCliente(dich().CodAgenzia, "000001"), radice / "OPO'1%A000001");
+}
+
+TEST_F(FAllegatiTest, ARefusalIsToldAndThePresetServesOneOpening)
+{
+    dich().FormAttivo = "F4AUI";
+    dich().AllegatiCod = "../x";
+    dich().AllegatiNome = "NOME";
+    EXPECT_FALSE(FAllegati::Apri());
+    EXPECT_EQ(boxes.lastText(), "Codice non valido per la cartella degli allegati.");
+    EXPECT_EQ(boxes.lastTitle(), "Allegati");
+    EXPECT_EQ(dich().AllegatiCod, "");
+    EXPECT_EQ(dich().AllegatiNome, "");
+    EXPECT_FALSE(fs::exists(home.percorso() / "x"));
+}
+
+// ---- The list -------------------------------------------------------------------------------
+
+TEST_F(FAllegatiTest, ListsTheFilesOnly)
+{
+    {
+        FAllegati f(cliente());
+        EXPECT_TRUE(elenco(f).empty());
+        EXPECT_EQ(f.Ltipo->text(), "Anagrafica 000001 ROSSI");
+        EXPECT_EQ(f.Label3->text().toStdString(), (radice / "OP01A000001" / "").string());
+        // Opening does not make the folder.
+        EXPECT_FALSE(fs::exists(radice / "OP01A000001"));
+    }
+    scrivi(radice / "OP01A000001" / "b.pdf");
+    scrivi(radice / "OP01A000001" / "a documento.txt");
+    scrivi(radice / "OP01A000001" / ".nascosto");
+    scrivi(radice / "OP01A000001" / "sotto" / "c.pdf");
+    FAllegati f(cliente());
+    EXPECT_EQ(elenco(f), (std::vector<std::string>{"a documento.txt", "b.pdf"}));
+}
+
+// ---- Adding ---------------------------------------------------------------------------------
+
+TEST_F(FAllegatiTest, AddingCopiesTheChosenFileIntoANewFolder)
+{
+    const fs::path sorgente = home.percorso() / "fuori" / "contratto.pdf";
+    scrivi(sorgente, "contenuto");
+    FAllegati::impostaSceltaFile([&](QWidget *) { return sorgente.string(); });
+    FAllegati f(cliente());
+
+    boxes.answerNext(vbNo);
+    f.command1_Click();
+    EXPECT_EQ(boxes.lastText(), "Confermi la copia di " + sorgente.string() + "?");
+    EXPECT_EQ(boxes.lastTitle(), "Conferma copia allegato");
+    EXPECT_FALSE(fs::exists(radice / "OP01A000001"));
+
+    boxes.answerNext(vbYes);
+    f.command1_Click();
+    EXPECT_EQ(elenco(f), (std::vector<std::string>{"contratto.pdf"}));
+    std::ifstream copia(radice / "OP01A000001" / "contratto.pdf");
+    std::string testo;
+    copia >> testo;
+    EXPECT_EQ(testo, "contenuto");
+
+    // The same name again, from wherever: refused without a question.
+    const fs::path altra = home.percorso() / "altrove" / "contratto.pdf";
+    scrivi(altra, "diverso");
+    FAllegati::impostaSceltaFile([&](QWidget *) { return altra.string(); });
+    boxes.clear();
+    f.command1_Click();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.lastText(), "Il documento scelto è già presente nella lista");
+    EXPECT_EQ(boxes.lastTitle(), "Copia allegato");
+
+    // Cancelling the file dialog does nothing at all.
+    FAllegati::impostaSceltaFile([](QWidget *) { return std::string(); });
+    boxes.clear();
+    f.command1_Click();
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(FAllegatiTest, AFailedCopyIsReported)
+{
+    FAllegati f(cliente());
+    // The source vanished after it was chosen.
+    FAllegati::impostaSceltaFile([&](QWidget *) { return (home.percorso() / "sparito.pdf").string(); });
+    boxes.answerNext(vbYes);
+    f.command1_Click();
+    EXPECT_EQ(boxes.lastTitle(), "Errore");
+    EXPECT_TRUE(boxes.anyContains("Impossibile copiare"));
+    EXPECT_TRUE(elenco(f).empty());
+
+    EXPECT_FALSE(fs::exists(radice / "OP01A000001"));
+
+    // The folder cannot be made: a file stands where it should be.
+    scrivi(radice / "OP01A000002");
+    FAllegati g({"Anagrafica 000002", radice / "OP01A000002"});
+    const fs::path sorgente = home.percorso() / "a.pdf";
+    scrivi(sorgente);
+    FAllegati::impostaSceltaFile([&](QWidget *) { return sorgente.string(); });
+    boxes.clear();
+    boxes.answerNext(vbYes);
+    g.command1_Click();
+    EXPECT_EQ(boxes.lastTitle(), "Errore");
+    EXPECT_TRUE(boxes.anyContains("Impossibile creare la cartella"));
+}
+
+// ---- Removing -------------------------------------------------------------------------------
+
+TEST_F(FAllegatiTest, RemovingAsksAndDeletesTheSelectedFile)
+{
+    scrivi(radice / "OP01A000001" / "a.pdf");
+    scrivi(radice / "OP01A000001" / "b.pdf");
+    FAllegati f(cliente());
+    f.command2_Click();   // no row selected: nothing happens
+    EXPECT_EQ(boxes.count(), 0);
+
+    f.LVAll->setCurrentItem(f.LVAll->topLevelItem(1));
+    boxes.answerNext(vbNo);
+    f.command2_Click();
+    EXPECT_EQ(boxes.lastText(), "Confermi la cancellazione dalla lista ALLEGATI del file: b.pdf");
+    EXPECT_TRUE(fs::exists(radice / "OP01A000001" / "b.pdf"));
+
+    f.LVAll->setCurrentItem(f.LVAll->topLevelItem(1));
+    boxes.answerNext(vbYes);
+    f.command2_Click();
+    EXPECT_FALSE(fs::exists(radice / "OP01A000001" / "b.pdf"));
+    EXPECT_EQ(elenco(f), (std::vector<std::string>{"a.pdf"}));
+
+    // A file gone meanwhile is simply no longer listed.
+    f.LVAll->setCurrentItem(f.LVAll->topLevelItem(0));
+    fs::remove(radice / "OP01A000001" / "a.pdf");
+    boxes.clear();
+    boxes.answerNext(vbYes);
+    f.command2_Click();
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(elenco(f).empty());
+}
+
+TEST_F(FAllegatiTest, AFailedRemovalIsReported)
+{
+    scrivi(radice / "OP01A000001" / "a.pdf");
+    FAllegati f(cliente());
+    f.LVAll->setCurrentItem(f.LVAll->topLevelItem(0));
+    // Something the file system will not remove now stands under that name.
+    fs::remove(radice / "OP01A000001" / "a.pdf");
+    scrivi(radice / "OP01A000001" / "a.pdf" / "dentro");
+    boxes.answerNext(vbYes);
+    f.command2_Click();
+    EXPECT_EQ(boxes.lastTitle(), "Errore");
+    EXPECT_TRUE(boxes.anyContains("Impossibile cancellare a.pdf"));
+}
+
+// ---- Opening --------------------------------------------------------------------------------
+
+TEST_F(FAllegatiTest, TheFolderAndTheFilesOpenThroughTheLauncher)
+{
+    FAllegati f(cliente());
+    f.command4_Click();
+    EXPECT_TRUE(fs::is_directory(radice / "OP01A000001"));
+    ASSERT_EQ(launcher.aperti.size(), 1u);
+    EXPECT_EQ(launcher.aperti[0], (radice / "OP01A000001").string());
+    EXPECT_EQ(boxes.count(), 0);
+
+    scrivi(radice / "OP01A000001" / "a.pdf");
+    f.Riempi();
+    f.LVAll_DblClick();   // no row selected
+    EXPECT_EQ(launcher.aperti.size(), 1u);
+    f.LVAll->setCurrentItem(f.LVAll->topLevelItem(0));
+    f.LVAll_DblClick();
+    ASSERT_EQ(launcher.aperti.size(), 2u);
+    EXPECT_EQ(launcher.aperti[1], (radice / "OP01A000001" / "a.pdf").string());
+}
+
+TEST_F(FAllegatiTest, AFailedOpenIsReported)
+{
+    scrivi(radice / "OP01A000001" / "a.pdf");
+    FAllegati f(cliente());
+    launcher.risposta = LaunchResult{false, -1, "programma non trovato: xdg-open"};
+    f.command4_Click();
+    EXPECT_EQ(boxes.lastTitle(), "Errore");
+    EXPECT_TRUE(boxes.anyContains("Impossibile aprire la cartella"));
+    EXPECT_TRUE(boxes.anyContains("programma non trovato"));
+
+    boxes.clear();
+    launcher.risposta = LaunchResult{true, 3, {}};
+    f.LVAll->setCurrentItem(f.LVAll->topLevelItem(0));
+    f.LVAll_DblClick();
+    EXPECT_EQ(boxes.lastTitle(), "Errore");
+    EXPECT_TRUE(boxes.anyContains("Impossibile aprire a.pdf"));
+}
+
+} // namespace

@@ -1,0 +1,229 @@
+// A new database: schema files, reference rows, the failure of a half-made
+// database, and the vel-newdb tool.
+#include "db_fixture.h"
+
+#include "platform/db/backend.h"
+
+#include <QProcess>
+#include <QStringList>
+
+#include <map>
+#include <regex>
+
+using namespace vel::db;
+using veltest::DbKind;
+using veltest::DbTest;
+using veltest::readText;
+
+namespace {
+
+// Table name -> its columns in order, as a schema file declares them.
+std::vector<std::pair<std::string, std::vector<std::string>>> declaredTables(const std::string &file)
+{
+    std::vector<std::pair<std::string, std::vector<std::string>>> out;
+    std::string sql = readText(vel::db::defaultDataDir() + "/schema/" + file);
+    std::regex table(R"(CREATE TABLE (\w+) \(([^;]*)\n\);)");
+    for (std::sregex_iterator it(sql.begin(), sql.end(), table), end; it != end; ++it) {
+        std::vector<std::string> cols;
+        std::string body = (*it)[2];
+        std::regex line(R"(\n\s+(\w+)\s)");
+        for (std::sregex_iterator l(body.begin(), body.end(), line); l != end; ++l)
+            if ((*l)[1] != "PRIMARY")
+                cols.push_back((*l)[1]);
+        out.emplace_back((*it)[1], cols);
+    }
+    return out;
+}
+
+TEST(SchemaFilesTest, EnginesAgreeAndUpgradeColumnsComeLast)
+{
+    auto sqlite = declaredTables("sqlite.sql");
+    auto postgres = declaredTables("postgres.sql");
+    auto old = declaredTables("sqlite-old.sql");
+    ASSERT_EQ(sqlite.size(), 11u);
+    EXPECT_EQ(sqlite, postgres);
+    ASSERT_EQ(old.size(), sqlite.size());
+
+    std::map<std::string, std::vector<std::string>> cur(sqlite.begin(), sqlite.end());
+    std::map<std::string, std::vector<std::string>> before(old.begin(), old.end());
+    using V = std::vector<std::string>;
+    const std::map<std::string, V> added = {
+        {"REGAUI", {"OPNUM", "RDTV", "RDTIV", "RICAUI"}},
+        {"OPERAZIONI", {"OPDATAV", "OPAUIDATAV", "RICOPE", "OPLOCAZ"}},
+    };
+    for (const auto &[name, cols] : cur) {
+        SCOPED_TRACE(name);
+        V expected = before[name];
+        if (auto a = added.find(name); a != added.end())
+            expected.insert(expected.end(), a->second.begin(), a->second.end());
+        EXPECT_EQ(cols, expected);
+        for (const auto &c : cols)
+            EXPECT_EQ(detail::schemaSpelling(c), c) << "column missing from the name list: " << c;
+        EXPECT_EQ(detail::schemaSpelling(name), name);
+    }
+    EXPECT_EQ(cur["AGENZIE"].front(), "OCOD");  // the restore takes the code from the first value
+    EXPECT_EQ(cur["ANAGRAFE"].size(), 51u);
+}
+
+class SchemaTest : public DbTest {};
+
+TEST_P(SchemaTest, NewDatabaseHoldsTheReferenceRows)
+{
+    createDatabase(*db);
+    EXPECT_EQ(count("FROM T_COMUNI"), 7904);
+    EXPECT_EQ(count("FROM T_COMUNICF"), 8135);
+    EXPECT_EQ(count("FROM TABELLE WHERE TIPO = 'PAESI'"), 222);
+    EXPECT_EQ(count("FROM TBTPI WHERE COD <= '18'"), 18);
+    EXPECT_EQ(count("FROM TABELLE WHERE TIPO = 'TPDOC'"), 8);
+
+    auto des = [&](const char *tipo, const char *cod) {
+        Recordset rs = db->open("SELECT DES FROM TABELLE WHERE TIPO = ? AND COD = ?", {tipo, cod});
+        return rs.eof() ? std::string("<none>") : rs.field("DES").toText();
+    };
+    EXPECT_EQ(des("PAESI", "086"), "ITALIA");
+    EXPECT_EQ(des("PAESI", "042"), "YEMEN");  // of two rows with one code, the active one
+    EXPECT_EQ(des("DIV", "242"), "EURO");
+    EXPECT_NE(des("TPIDE", "A"), "<none>");
+    EXPECT_EQ(des("TPDOC", "01"), "Carta d'Identità");
+    EXPECT_EQ(des("TPDOC", "AN"), "Estremi Atto Notarile");
+    EXPECT_EQ(des("TPDOC", "PS"), "Permesso di Soggiorno");
+    EXPECT_EQ(des("TPDOC", "06"), "Altro");
+
+    Recordset rel = db->open("SELECT COD, DES FROM TABELLE WHERE TIPO = 'REL' ORDER BY COD");
+    std::vector<std::string> markers;
+    for (; !rel.eof(); rel.moveNext()) {
+        markers.push_back(rel.field("COD").toText());
+        EXPECT_TRUE(rel.field("DES").isNull());
+    }
+    EXPECT_EQ(markers, (std::vector<std::string>{"001", "CAUI", "MEM2", "MEM3"}));
+
+    Recordset town = db->open("SELECT * FROM T_COMUNI WHERE COMUNE = ?", {"MILANO"});
+    ASSERT_EQ(town.recordCount(), 1);
+    EXPECT_EQ(town.field("CAP").toText(), "20100");
+    EXPECT_EQ(town.field("PRO").toText(), "MI");
+    // Names with an apostrophe are stored as the type-ahead searches them.
+    EXPECT_EQ(count("FROM T_COMUNI WHERE COMUNE = ?", {"ACI SANT`ANTONIO"}), 1);
+    EXPECT_EQ(count("FROM T_COMUNI WHERE COMUNE LIKE ?", {"%'%"}), 0);
+    Recordset cf = db->open("SELECT * FROM T_COMUNICF WHERE KEY_TAB = ?", {"F205"});
+    EXPECT_EQ(cf.field("DESCRIZION").toText(), "MILANO");
+}
+
+TEST_P(SchemaTest, TemplateRiskTablesHaveOneDefaultEach)
+{
+    createDatabase(*db);
+    Recordset rs = db->open("SELECT * FROM TBRIS WHERE OCOD = 'BASETAB' ORDER BY TRTIPO, TRCOD");
+    std::map<std::string, int> rows, defaults;
+    std::vector<std::string> bounds;
+    for (; !rs.eof(); rs.moveNext()) {
+        std::string t = rs.field("TRTIPO").toText();
+        if (t == "CR") {
+            bounds.push_back(rs.field("TRCOD").toText() + "=" + rs.field("TRVAL").toText());
+            continue;
+        }
+        ++rows[t];
+        if (rs.field("TRDEF").toText() == "Default")
+            ++defaults[t];
+        long long points = rs.field("TRVAL").toInt();
+        EXPECT_TRUE(points >= 1 && points <= 5) << t << " " << rs.field("TRCOD").toText();
+        EXPECT_EQ(rs.field("TRVAL").toText().size(), 1u);
+        EXPECT_FALSE(rs.field("TRDES").toText().empty());
+        EXPECT_LE(QString::fromStdString(rs.field("TRDES").toText()).size(), 30);
+    }
+    EXPECT_EQ(rows.size(), 13u);
+    for (const char *t : {"A1", "A2", "A3", "A4", "A5", "B1", "B2", "B3", "B4", "B5", "B6", "B7", "B8"}) {
+        EXPECT_GE(rows[t], 2) << t;
+        EXPECT_EQ(defaults[t], 1) << t;
+    }
+    EXPECT_EQ(bounds, (std::vector<std::string>{"C0=0", "C1=30", "C2=31", "C3=40", "C4=41", "C5=99"}));
+}
+
+TEST_P(SchemaTest, FailureHalfwayLeavesNothingAndExistingTablesAreRefused)
+{
+    db->failAtStatement(30);  // somewhere after the tables, among the reference rows
+    EXPECT_THROW(createDatabase(*db), DbError);
+    EXPECT_FALSE(db->inTransaction());
+    EXPECT_TRUE(db->tables().empty());
+
+    createDatabase(*db);
+    EXPECT_THROW(createDatabase(*db), DbError);
+    EXPECT_EQ(count("FROM T_COMUNI"), 7904);
+
+    EXPECT_THROW(createDatabase(*db, "/nonexistent"), DbError);
+}
+
+TEST_P(SchemaTest, OldSchemaIsForSqliteOnly)
+{
+    if (postgres()) {
+        EXPECT_THROW(createDatabase(*db, defaultDataDir(), SchemaVersion::BeforeUpgrades), DbError);
+        return;
+    }
+    createDatabase(*db, defaultDataDir(), SchemaVersion::BeforeUpgrades);
+    EXPECT_FALSE(db->hasColumn("REGAUI", "RICAUI"));
+    EXPECT_FALSE(db->hasColumn("OPERAZIONI", "OPLOCAZ"));
+    EXPECT_TRUE(db->hasColumn("REGAUI", "RCDV"));
+    EXPECT_EQ(count("FROM TABELLE WHERE TIPO = 'REL'"), 0);
+    EXPECT_EQ(count("FROM T_COMUNI"), 7904);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SchemaTest, ::testing::Values(DbKind::SQLite, DbKind::PostgreSQL),
+                         veltest::dbKindName);
+
+int runTool(const QStringList &args, QString *err = nullptr)
+{
+    QProcess p;
+    p.start(QStringLiteral(VEL_NEWDB_PATH), args);
+    p.waitForFinished(60000);
+    if (err)
+        *err = QString::fromUtf8(p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+TEST(NewDbToolTest, SqliteFileIsCreatedOnceAndNeverOverwritten)
+{
+    char templ[] = "/tmp/vel-newdb-XXXXXX";
+    std::string dir = mkdtemp(templ);
+    std::string file = dir + "/VEL.db";
+    EXPECT_EQ(runTool({"--engine", "sqlite", "--file", QString::fromStdString(file)}), 0);
+    {
+        auto c = Connection::openSqlite(file);
+        EXPECT_EQ(c->open("SELECT COUNT(*) AS \"N\" FROM T_COMUNI").field("N").toInt(), 7904);
+        c->execute("INSERT INTO AGENZIE (OCOD, ORAG) VALUES ('01', 'MIA')");
+    }
+    QString err;
+    EXPECT_EQ(runTool({"--engine", "sqlite", "--file", QString::fromStdString(file)}, &err), 1);
+    EXPECT_TRUE(err.contains("esiste già")) << err.toStdString();
+    {
+        auto c = Connection::openSqlite(file);
+        EXPECT_EQ(c->open("SELECT ORAG FROM AGENZIE").field("ORAG").toText(), "MIA");
+    }
+    // A failed creation leaves no file behind.
+    std::string bad = dir + "/bad.db";
+    EXPECT_EQ(runTool({"--engine", "sqlite", "--file", QString::fromStdString(bad), "--data", "/nonexistent"}), 1);
+    EXPECT_FALSE(std::filesystem::exists(bad));
+    EXPECT_EQ(runTool({"--engine", "sqlite"}), 2);
+    EXPECT_EQ(runTool({"--engine", "mysql", "--file", "x"}), 2);
+    EXPECT_EQ(runTool({"--engine", "odbc", "--connect", "Driver=/nonexistent.so;Pwd=Segreta1"}, &err), 1);
+    EXPECT_FALSE(err.contains("Segreta1")) << err.toStdString();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(NewDbToolTest, PostgresDatabaseIsCreatedOnce)
+{
+    const std::string pg = veltest::pgConnectionString();
+    if (pg.empty())
+        GTEST_SKIP() << "VEL_TEST_PG_CONNSTR not set: the tool's PostgreSQL run is skipped";
+    // The tool works in a schema of this test's own (psqlODBC runs ConnSettings at connect).
+    const std::string schema = "tool" + std::to_string(getpid());
+    auto admin = Connection::openOdbc(pg);
+    admin->execute("CREATE SCHEMA " + schema);
+    const QString conn = QString::fromStdString(pg + ";ConnSettings=SET search_path TO " + schema);
+    QString err;
+    EXPECT_EQ(runTool({"--engine", "odbc", "--connect", conn}), 0);
+    EXPECT_EQ(runTool({"--engine", "odbc", "--connect", conn}, &err), 1);
+    EXPECT_TRUE(err.contains("contiene già")) << err.toStdString();
+    admin->execute("SET search_path TO " + schema);
+    EXPECT_EQ(admin->open("SELECT COUNT(*) AS \"N\" FROM T_COMUNI").field("N").toInt(), 7904);
+    admin->execute("DROP SCHEMA " + schema + " CASCADE");
+}
+
+}  // namespace

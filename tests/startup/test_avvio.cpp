@@ -1,0 +1,419 @@
+// The start-up sequence: settings file, editions, shared state it fills,
+// folders, and the two failure boxes (no window, nothing written on failure).
+#include "fixture.h"
+
+#include "common/dichiarazioni.h"
+#include "mainwindow/f0.h"
+#include "platform/clock.h"
+#include "platform/db/database.h"
+#include "platform/messagebox.h"
+#include "startup/avvio.h"
+
+#include <QMdiArea>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unistd.h>
+
+using namespace vel;
+using veltest::CartellaProgramma;
+
+namespace {
+
+const char *const SqliteOdbc = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+
+const std::string BoxAmministratore =
+    "Errore Apertura: è necessario eseguire il programma  COME AMMINISTRATORE\r\n"
+    " \r\n"
+    "Seleziona l'icona del programma con il TASTO DESTRO e poi scegli la voce\r\n"
+    " \r\n"
+    "Esegui come Amministratore";
+
+class Avvio : public ::testing::Test {
+protected:
+    void SetUp() override { resetDichiarazioni(); }
+    void TearDown() override
+    {
+        delete F0::istanza();
+        resetDichiarazioni(); // closes the database before the folder goes
+    }
+
+    // Writes an INI whose "opzioni" section holds the given lines.
+    void opzioni(const std::string &righe) const { prog.scriviIni("[opzioni]\r\n" + righe); }
+
+    // The start-up ended in the numbered error box without a window.
+    void attesoErrore(const std::string &inizio) const
+    {
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.last().title, "VEL");
+        EXPECT_EQ(msg.last().icon, 0);
+        EXPECT_EQ(msg.last().buttons, vbOKOnly);
+        EXPECT_EQ(msg.lastText().rfind(inizio, 0), 0u) << msg.lastText();
+        EXPECT_EQ(F0::istanza(), nullptr);
+    }
+
+    CartellaProgramma prog;
+    ScriptedMessages msg;
+    FixedClock clock{2021, 3, 5, 23, 59, 30};
+};
+
+TEST_F(Avvio, NoSettingsFileEndsInTheErrorBoxWithEmptyLines)
+{
+    EXPECT_FALSE(startup::Main());
+    attesoErrore("Errore Dichiarazioni num. 91 ");
+    EXPECT_EQ(msg.lastText(),
+              "Errore Dichiarazioni num. 91 Variabile oggetto o variabile del blocco With non impostata"
+              "\r\n  \r\n StrConn \r\n TipoDb ");
+    EXPECT_EQ(dich().Conn, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(prog.file("DataBase")));
+}
+
+struct CasoEdizione {
+    const char *nome;
+    const char *tipoDb;
+};
+
+class EdizioneSconosciuta : public Avvio, public ::testing::WithParamInterface<CasoEdizione> {};
+
+TEST_P(EdizioneSconosciuta, OpensNothingAndFails)
+{
+    prog.creaDatabase();
+    opzioni(std::string("TipoDb=") + GetParam().tipoDb + "\r\n");
+    EXPECT_FALSE(startup::Main());
+    attesoErrore("Errore Dichiarazioni num. 91 ");
+    EXPECT_NE(msg.lastText().find(std::string(" TipoDb ") + std::string(GetParam().tipoDb).substr(0, 1)),
+              std::string::npos);
+    EXPECT_EQ(dich().Conn, nullptr);
+    EXPECT_EQ(dich().Versione, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lettere, EdizioneSconosciuta,
+                         ::testing::Values(CasoEdizione{"MinuscolaM", "m"}, CasoEdizione{"MinuscolaS", "s"},
+                                           CasoEdizione{"Vuota", ""}, CasoEdizione{"Altra", "Z"}),
+                         [](const auto &info) { return std::string(info.param.nome); });
+
+TEST_F(Avvio, SingleUserEditionStartsAndShowsTheMainWindow)
+{
+    prog.creaDatabase();
+    opzioni("TipoDb=Monoutente\r\n");
+    ASSERT_TRUE(startup::Main()) << msg.lastText();
+    EXPECT_EQ(msg.count(), 0);
+
+    const auto &d = dich();
+    EXPECT_EQ(d.TipoDb, "M");
+    EXPECT_EQ(d.Versione, "Versione 1.0 - Monoutente");
+    EXPECT_EQ(d.Release, "Release 2.7.53 - 25 Novembre 2021");
+    EXPECT_EQ(d.FileIni, prog.file("configurazione.ini").string());
+    EXPECT_EQ(d.StrConn, prog.file("DataBase/VEL.db").string());
+    EXPECT_NE(d.Conn, nullptr);
+    EXPECT_EQ(d.DataOggi, "05/03/2021");
+    EXPECT_EQ(d.GiorniMese, (std::array<int, 13>{0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31}));
+    EXPECT_EQ(d.DirAllegati, prog.file("ALLEGATI").string());
+    EXPECT_TRUE(d.ComuniAperti);
+    ASSERT_NE(d.RsComuni, nullptr);
+    EXPECT_EQ(d.RsComuni->recordCount(), 2);
+    EXPECT_EQ(d.RsComuni->field("COMUNE").toText(), "MILANO"); // ordered by name
+    EXPECT_FALSE(d.ComuniCFAperti);
+    EXPECT_EQ(d.RsComuniCF, nullptr);
+    EXPECT_FALSE(d.FlagDebug);
+    EXPECT_FALSE(d.EdizioneTolve);
+
+    F0 *f0 = F0::istanza();
+    ASSERT_NE(f0, nullptr);
+    EXPECT_EQ(f0->objectName(), "F0");
+    EXPECT_TRUE(f0->isVisible());
+    EXPECT_TRUE(f0->mdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(Avvio, TodayIsTakenOnceAtLaunch)
+{
+    prog.creaDatabase();
+    opzioni("TipoDb=M\r\n");
+    ASSERT_TRUE(startup::Main());
+    Clock::setFixed(2021, 3, 6, 0, 0, 30); // past midnight
+    EXPECT_EQ(dich().DataOggi, "05/03/2021");
+}
+
+TEST_F(Avvio, MissingDatabaseFileFailsAndIsNotCreated)
+{
+    std::filesystem::create_directories(prog.file("DataBase"));
+    opzioni("TipoDb=M\r\n");
+    EXPECT_FALSE(startup::Main());
+    attesoErrore("Errore Dichiarazioni num. -2147467259 ");
+    EXPECT_NE(msg.lastText().find(" StrConn " + prog.file("DataBase/VEL.db").string() + "\r\n TipoDb M"),
+              std::string::npos)
+        << msg.lastText();
+    EXPECT_FALSE(std::filesystem::exists(prog.file("DataBase/VEL.db")));
+}
+
+TEST_F(Avvio, DatabaseWithoutMunicipalitiesFailsBeforeAnyUpgrade)
+{
+    const auto file = prog.creaDatabase("sqlite-old.sql");
+    {
+        auto c = db::Connection::openSqlite(file.string());
+        c->execute("DROP TABLE T_COMUNI");
+    }
+    std::string prima;
+    {
+        auto c = db::Connection::openSqlite(file.string());
+        prima = veltest::dump(*c);
+    }
+    opzioni("TipoDb=M\r\n");
+    EXPECT_FALSE(startup::Main());
+    attesoErrore("Errore Dichiarazioni num. -2147467259 ");
+    resetDichiarazioni();
+    auto c = db::Connection::openSqlite(file.string());
+    EXPECT_EQ(veltest::dump(*c), prima);
+}
+
+TEST_F(Avvio, FirstStartOnAnOldDatabaseRunsTheUpgrades)
+{
+    const auto file = prog.creaDatabase("sqlite-old.sql");
+    opzioni("TipoDb=M\r\n");
+    ASSERT_TRUE(startup::Main()) << msg.lastText();
+    auto &c = *dich().Conn;
+    db::Recordset rs = c.open("SELECT COD FROM TABELLE WHERE TIPO = 'REL' ORDER BY COD");
+    std::vector<std::string> marcatori;
+    for (; !rs.eof(); rs.moveNext())
+        marcatori.push_back(rs.field("COD").toText());
+    EXPECT_EQ(marcatori, (std::vector<std::string>{"001", "CAUI", "MEM2", "MEM3"}));
+    EXPECT_TRUE(c.hasColumn("OPERAZIONI", "OPLOCAZ"));
+}
+
+TEST_F(Avvio, ExternalConnectionStringWithoutValueFails)
+{
+    opzioni("TipoDb=X\r\nStrConn=\r\n");
+    EXPECT_FALSE(startup::Main());
+    attesoErrore("Errore Dichiarazioni num. -2147467259 ");
+    EXPECT_NE(msg.lastText().find("\r\n StrConn \r\n TipoDb X"), std::string::npos) << msg.lastText();
+}
+
+TEST_F(Avvio, ExternalConnectionStringBecomesClientServer)
+{
+    const auto file = prog.creaDatabase();
+    const std::string strConn = std::string("Driver=") + SqliteOdbc + ";Database=" + file.string();
+    opzioni("TipoDb=X\r\nStrConn=  " + strConn + "  \r\n");
+    ASSERT_TRUE(startup::Main()) << msg.lastText();
+    EXPECT_EQ(dich().TipoDb, "S");
+    EXPECT_EQ(dich().Versione, "Versione 1.0 - Client/Server ExtConn");
+    EXPECT_EQ(dich().StrConn, strConn);
+    EXPECT_NE(F0::istanza(), nullptr);
+}
+
+// The driver manager caches its odbc.ini for the life of the process, so
+// the data sources are written once, into a folder of the test process:
+// "VEL" (edition "S") is an SQLite file there, "VELPG" the PostgreSQL server
+// of the test run when there is one.
+class OrigineDati : public Avvio {
+protected:
+    struct Cartella {
+        Cartella()
+        {
+            dir = std::filesystem::temp_directory_path() / ("vel-startup-odbc-" + std::to_string(getpid()));
+            std::filesystem::create_directories(dir);
+            std::ofstream out(dir / "odbc.ini");
+            out << "[VEL]\nDriver=" << SqliteOdbc << "\nDatabase=" << (dir / "VEL.db").string() << "\n";
+            if (const char *pg = std::getenv("VEL_TEST_PG_CONNSTR"); pg && *pg) {
+                std::map<std::string, std::string> kv;
+                std::stringstream ss(pg);
+                for (std::string parte; std::getline(ss, parte, ';');) {
+                    const auto eq = parte.find('=');
+                    if (eq == std::string::npos)
+                        continue;
+                    std::string k = parte.substr(0, eq);
+                    for (char &ch : k)
+                        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                    kv[k] = parte.substr(eq + 1);
+                }
+                out << "[VELPG]\nDriver=" << kv["driver"] << "\nServername=" << kv["server"]
+                    << "\nPort=" << kv["port"] << "\nDatabase=" << kv["database"]
+                    << "\nUsername=" << kv["uid"] << "\nPassword=" << kv["pwd"] << "\n";
+                postgres = pg;
+            }
+            setenv("ODBCINI", (dir / "odbc.ini").c_str(), 1);
+        }
+        ~Cartella()
+        {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+        std::filesystem::path dir;
+        std::string postgres;
+    };
+    static Cartella &cartella()
+    {
+        static Cartella c;
+        return c;
+    }
+    void SetUp() override
+    {
+        Avvio::SetUp();
+        std::filesystem::remove(cartella().dir / "VEL.db");
+    }
+};
+
+TEST_F(OrigineDati, ClientServerEditionOpensTheDataSourceVEL)
+{
+    veltest::nuovoDatabase(cartella().dir / "VEL.db", "sqlite.sql");
+    opzioni("TipoDb=S\r\n");
+    ASSERT_TRUE(startup::Main()) << msg.lastText();
+    EXPECT_EQ(dich().TipoDb, "S");
+    EXPECT_EQ(dich().Versione, "Versione 1.0 - Client/Server");
+    EXPECT_EQ(dich().StrConn, "dsn=VEL; UID=; PWD=");
+    EXPECT_EQ(dich().Conn->engine(), db::Engine::Odbc);
+}
+
+TEST_F(OrigineDati, DataSourceWithoutTheTablesFails)
+{
+    opzioni("TipoDb=S\r\n");
+    EXPECT_FALSE(startup::Main());
+    attesoErrore("Errore Dichiarazioni num. -2147467259 ");
+    EXPECT_NE(msg.lastText().find("\r\n StrConn dsn=VEL; UID=; PWD=\r\n TipoDb S"), std::string::npos)
+        << msg.lastText();
+}
+
+TEST_F(OrigineDati, PostgresServerThroughTheConnectionString)
+{
+    if (cartella().postgres.empty())
+        GTEST_SKIP() << "VEL_TEST_PG_CONNSTR not set";
+    {
+        auto c = db::Connection::openOdbc(cartella().postgres);
+        db::Transaction t(*c);
+        for (const char *tab : {"TABELLE", "T_COMUNI", "T_COMUNICF", "TBTPI", "AGENZIE", "TBRIS", "PCOL",
+                                "ANAGRAFE", "OPERAZIONI", "REGAUI", "VNDDOCFAS"})
+            c->execute(std::string("DROP TABLE IF EXISTS ") + tab);
+        c->executeScript(veltest::schema("postgres.sql"));
+        t.commit();
+    }
+    opzioni("TipoDb=X\r\nStrConn=DSN=VELPG\r\n");
+    ASSERT_TRUE(startup::Main()) << msg.lastText();
+    EXPECT_EQ(dich().TipoDb, "S");
+    EXPECT_EQ(dich().Versione, "Versione 1.0 - Client/Server ExtConn");
+    EXPECT_TRUE(dich().Conn->isPostgres());
+    EXPECT_TRUE(dich().ComuniAperti);
+}
+
+TEST_F(Avvio, ThePasswordOfTheConnectionStringIsHiddenInTheBox)
+{
+    opzioni("TipoDb=X\r\nStrConn=Driver=/nonexistent/driver.so;Server=db;Uid=vel;Pwd=Segreta1;Port=5432\r\n");
+    EXPECT_FALSE(startup::Main());
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_EQ(msg.lastText().find("Segreta1"), std::string::npos) << msg.lastText();
+    EXPECT_NE(msg.lastText().find(" StrConn Driver=/nonexistent/driver.so;Server=db;Uid=vel;Pwd=****;Port=5432"),
+              std::string::npos)
+        << msg.lastText();
+}
+
+TEST(NascondiPassword, HidesEveryPasswordKeyAndNothingElse)
+{
+    const std::pair<const char *, const char *> casi[] = {
+        {"DSN=VEL;UID=a;PWD=x", "DSN=VEL;UID=a;PWD=****"},
+        {"dsn=VEL; UID=; PWD=", "dsn=VEL; UID=; PWD="},
+        {"Server=h;Password=ab;cd;Port=1", "Server=h;Password=****;cd;Port=1"},
+        {"Server=h; password = {a;b} ;Port=1", "Server=h; password = **** ;Port=1"},
+        {"pwd=first;Pwd=second", "pwd=****;Pwd=****"},
+        {"Database=pwdfile;Uid=x", "Database=pwdfile;Uid=x"},
+        {"", ""},
+    };
+    for (const auto &[dentro, fuori] : casi)
+        EXPECT_EQ(startup::NascondiPassword(dentro), fuori) << dentro;
+}
+
+TEST_F(Avvio, ValuesAreCutAt127Characters)
+{
+    const std::string lungo(200, 'a');
+    opzioni("TipoDb=X\r\nStrConn=" + lungo + "\r\nPCDirF=  " + lungo + "\r\n");
+    EXPECT_FALSE(startup::Main());
+    EXPECT_EQ(dich().StrConn, std::string(127, 'a'));
+    EXPECT_EQ(dich().PCDirF, std::string(127, 'a'));
+}
+
+struct CasoDebug {
+    const char *nome;
+    const char *valore;
+    bool atteso;
+};
+
+class OpzioneDebug : public Avvio, public ::testing::WithParamInterface<CasoDebug> {};
+
+TEST_P(OpzioneDebug, OnlyTheFirstCharacterCounts)
+{
+    prog.creaDatabase();
+    opzioni(std::string("TipoDb=M\r\nDEBUG=") + GetParam().valore + "\r\n");
+    ASSERT_TRUE(startup::Main());
+    EXPECT_EQ(dich().FlagDebug, GetParam().atteso);
+}
+
+INSTANTIATE_TEST_SUITE_P(Valori, OpzioneDebug,
+                         ::testing::Values(CasoDebug{"Uno", "1", true}, CasoDebug{"UnoX", "1x", true},
+                                           CasoDebug{"XUno", "x1", false}, CasoDebug{"Vuoto", "", false},
+                                           CasoDebug{"Zero", "0", false}),
+                         [](const auto &info) { return std::string(info.param.nome); });
+
+TEST_F(Avvio, AnEmptyFasTolveFileMarksTheAssociationEdition)
+{
+    prog.creaDatabase();
+    opzioni("TipoDb=M\r\n");
+    std::ofstream(prog.file("FasTolve.txt")).close();
+    ASSERT_TRUE(startup::Main());
+    EXPECT_TRUE(dich().EdizioneTolve);
+}
+
+TEST_F(Avvio, OtherOptionsAreReadAndKept)
+{
+    prog.creaDatabase();
+    prog.scriviIni("[opzioni]\r\nTipoDb=M\r\nPCDirF= PGM \r\n[connessione]\r\nlog=qualcosa\r\n");
+    ASSERT_TRUE(startup::Main());
+    EXPECT_EQ(dich().PCDirF, "PGM");
+    EXPECT_EQ(dich().LogConnessione, "qualcosa");
+}
+
+TEST_F(Avvio, ExistingAttachmentsFolderRunsNoCommand)
+{
+    prog.creaDatabase();
+    opzioni("TipoDb=M\r\n");
+    std::filesystem::create_directory(prog.file("ALLEGATI"));
+    std::ofstream(prog.file("ALLEGATI/tenuto.txt")) << "x";
+    ASSERT_TRUE(startup::Main());
+    EXPECT_EQ(dich().Comando, "");
+    EXPECT_TRUE(std::filesystem::exists(prog.file("ALLEGATI/tenuto.txt")));
+}
+
+TEST_F(Avvio, MissingAttachmentsFolderIsCreated)
+{
+    prog.creaDatabase();
+    opzioni("TipoDb=M\r\n");
+    ASSERT_TRUE(startup::Main());
+    EXPECT_TRUE(std::filesystem::is_directory(prog.file("ALLEGATI")));
+    EXPECT_EQ(dich().Comando.rfind("MD \"" + prog.file("ALLEGATI").string() + "\"", 0), 0u) << dich().Comando;
+}
+
+TEST_F(Avvio, AttachmentsFolderThatCannotBeMadeAsksToRunAsAdministrator)
+{
+    prog.creaDatabase();
+    opzioni("TipoDb=M\r\n");
+    std::ofstream(prog.file("ALLEGATI")) << "a file in the folder's place";
+    EXPECT_FALSE(startup::Main());
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_EQ(msg.lastText(), BoxAmministratore);
+    EXPECT_EQ(msg.last().title, "Esegui come Amministratore");
+    EXPECT_EQ(msg.last().icon, vbInformation);
+    EXPECT_EQ(msg.last().buttons, vbOKOnly);
+    EXPECT_EQ(F0::istanza(), nullptr);
+}
+
+TEST_F(Avvio, SharedFolderIsMadeAndTheOldOneCopiedOnce)
+{
+    prog.creaDatabase();
+    opzioni("TipoDb=M\r\n");
+    std::filesystem::create_directories(prog.file("programdata/DORVPALVENKODA/sub"));
+    std::ofstream(prog.file("programdata/DORVPALVENKODA/sub/f.txt")) << "x";
+    ASSERT_TRUE(startup::Main());
+    EXPECT_TRUE(std::filesystem::exists(prog.file("public/DORVPALVENKODA/sub/f.txt")));
+}
+
+} // namespace
