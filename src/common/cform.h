@@ -25,7 +25,8 @@
 //
 // Working beside the window's own handlers. The wrappers are event filters
 // on the boxes, so they see a focus change whether the window's own filter
-// or handler for the same box runs before or after them:
+// or handler for the same box runs before or after them (a window's own
+// filter must let focus events through, not consume them):
 //   * the colour on leaving is decided by where the focus is once the event
 //     arrives: a box that got the focus back (a handler that reported an
 //     error on it, see Funzioni::SegnalaErrore) stays light yellow;

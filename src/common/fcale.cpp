@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -29,7 +30,7 @@ constexpr int kAnnoMassimo = 2500;
 
 // Positions in pixels (twips / 15). The day cells are 378 twips apart.
 constexpr int kPasso = 25;
-constexpr int kCellaX = 12;       // left of column 0
+constexpr int kCellaX = 14;       // left of column 0
 constexpr int kCellaY = 58;       // top of row 0
 constexpr int kCellaL = 18;       // cell width
 constexpr int kCellaA = 19;       // cell height
@@ -89,7 +90,7 @@ FCale::FCale(QWidget *parent) : QDialog(parent)
     pctCAL = new QFrame(this);
     pctCAL->setObjectName("pctCAL");
     pctCAL->setFocusPolicy(Qt::StrongFocus);
-    pctCAL->setGeometry(0, 0, kCellaX + 7 * kPasso + 6, kCellaY + 6 * kPasso + 24);
+    pctCAL->setGeometry(0, 0, 203, kCellaY + 6 * kPasso + 24);
 
     Command2 = freccia(pctCAL, "Command2", QString::fromUtf8("\u25C0"), "Decrementa Mesi ");
     Command2->setGeometry(6, 6, 20, 22);
@@ -381,15 +382,19 @@ void setScegliDataHook(RispostaCalendario risposta)
     rispostaCalendario() = std::move(risposta);
 }
 
-void ScegliData(QWidget *casella)
+void ScegliData(QWidget *controllo)
 {
     Dichiarazioni &d = dich();
+    // The caller's window may close while the calendar is open.
+    QPointer<QWidget> casella(controllo);
     d.DataScelta.clear();
     if (rispostaCalendario()) {
         d.DataScelta = rispostaCalendario()(casella);
     } else {
-        FCale calendario(casella ? casella->window() : nullptr);
-        calendario.exec();
+        // On the heap: closing the caller's window deletes the calendar with it.
+        QPointer<FCale> calendario = new FCale(casella ? casella->window() : nullptr);
+        calendario->exec();
+        delete calendario.data();
     }
     if (!d.DataScelta.empty())
         impostaTesto(casella, d.DataScelta);

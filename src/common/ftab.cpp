@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -343,9 +344,11 @@ void setCercaTabellaHook(RispostaTabella risposta)
     rispostaTabella() = std::move(risposta);
 }
 
-void CercaTabella(QWidget *codice, QWidget *descrizione, const std::string &tabella)
+void CercaTabella(QWidget *controlloCodice, QWidget *controlloDescrizione, const std::string &tabella)
 {
     Dichiarazioni &d = dich();
+    // The caller's window may close while the list is open.
+    QPointer<QWidget> codice(controlloCodice), descrizione(controlloDescrizione);
     try {
         if (d.FlagDebug)
             MsgBox("TABCOD= " + tabella);
@@ -367,8 +370,10 @@ void CercaTabella(QWidget *codice, QWidget *descrizione, const std::string &tabe
                 LeggiAnagrafe(d.ValoriRitorno[0]);
             }
         } else {
-            FTAB finestra(codice ? codice->window() : nullptr);
-            finestra.exec();
+            // On the heap: closing the caller's window deletes the list with it.
+            QPointer<FTAB> finestra = new FTAB(codice ? codice->window() : nullptr);
+            finestra->exec();
+            delete finestra.data();
         }
         if (d.FlagDebug)
             MsgBox("selana= " + d.AnaCod + " " + d.AnaRag);

@@ -10,7 +10,6 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QObject>
-#include <QRegularExpression>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVariant>
@@ -257,19 +256,25 @@ std::string ChiaveData(const db::Value &valore)
             return t.toStdString();
     }
     // Day, month and year in that order, separated by "/", "-" or ".".
-    const QStringList parti = t.split(QRegularExpression(QStringLiteral("[/.-]")));
-    if (parti.size() == 3) {
-        bool ok1 = false, ok2 = false, ok3 = false;
-        const int g = parti[0].toInt(&ok1);
-        const int m = parti[1].toInt(&ok2);
-        int a = parti[2].toInt(&ok3);
-        if (ok1 && ok2 && ok3 && parti[2].size() <= 4) {
-            if (parti[2].size() <= 2)
-                a = dueCifreAnno(a);
-            const QDate d(a, m, g);
-            if (d.isValid())
-                return fmt::dataArchivio(d);
+    int parti[3] = {0, 0, 0};
+    int cifre[3] = {0, 0, 0};
+    int p = 0;
+    for (QChar c : t) {
+        if (c.isDigit() && c.unicode() < 128) {
+            if (++cifre[p] > 4)
+                return testo;
+            parti[p] = parti[p] * 10 + (c.unicode() - '0');
+        } else if ((c == u'/' || c == u'-' || c == u'.') && p < 2 && cifre[p] > 0) {
+            ++p;
+        } else {
+            return testo;
         }
+    }
+    if (p == 2 && cifre[2] > 0 && cifre[0] <= 2 && cifre[1] <= 2) {
+        const int anno = cifre[2] <= 2 ? dueCifreAnno(parti[2]) : parti[2];
+        const QDate d(anno, parti[1], parti[0]);
+        if (d.isValid())
+            return fmt::dataArchivio(d);
     }
     return testo;
 }

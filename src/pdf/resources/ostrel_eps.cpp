@@ -155,102 +155,107 @@ void Ostrel::PlayEPS(const std::string &filename, float DestX, float DestY, floa
     bool pending = false; // a path or state operator copied since the last fill
     bool painted = false; // the current path was filled
 
-    for (std::string_view line : splitLines(text)) {
-        if (stopped)
-            break;
-        if (line.rfind("%%BoundingBox:", 0) == 0) {
-            if (placed)
-                continue; // a second box would place the drawing twice
-            try {
-                const std::vector<std::string_view> box = words(line.substr(14));
-                if (box.size() < 4)
-                    Raise(ostrel_err::SubscriptOutOfRange);
-                float v[4];
-                for (int i = 0; i < 4; ++i) {
-                    const std::string_view t = box[size_t(i)];
-                    const char *end = t.data() + t.size();
-                    const auto r = std::from_chars(t.data(), end, v[i]);
-                    if (r.ec != std::errc() || r.ptr != end)
-                        throw OstrelError(kTypeMismatch, "Type mismatch");
+    try {
+        for (std::string_view line : splitLines(text)) {
+            if (stopped)
+                break;
+            if (line.rfind("%%BoundingBox:", 0) == 0) {
+                if (placed)
+                    continue; // a second box would place the drawing twice
+                try {
+                    const std::vector<std::string_view> box = words(line.substr(14));
+                    if (box.size() < 4)
+                        Raise(ostrel_err::SubscriptOutOfRange);
+                    float v[4];
+                    for (int i = 0; i < 4; ++i) {
+                        const std::string_view t = box[size_t(i)];
+                        const char *end = t.data() + t.size();
+                        const auto r = std::from_chars(t.data(), end, v[i]);
+                        if (r.ec != std::errc() || r.ptr != end)
+                            throw OstrelError(kTypeMismatch, "Type mismatch");
+                    }
+                    const float llx = v[0], lly = v[1];
+                    const float w = v[2] - v[0], h = v[3] - v[1];
+                    if (w == 0 || h == 0 || ScaleFactor == 0)
+                        Raise(ostrel_err::DivisionByZero);
+                    float width = ImgWidth, height = ImgHeight;
+                    if (ImgWidth == 0 && ImgHeight == 0) {
+                        width = w * 20 / (ScaleFactor * 72);
+                        height = h * 20 / (ScaleFactor * 72);
+                    } else if (ImgWidth == 0) {
+                        width = ImgHeight * w / h;
+                    } else if (ImgHeight == 0) {
+                        height = ImgWidth * h / w;
+                    }
+                    const float sx = width * ScaleFactor / w;
+                    const float sy = height * ScaleFactor / h;
+                    PutContent("q");
+                    placed = true;
+                    PutContent(NumberToText(sx) + " 0 0 " + NumberToText(sy) + " " +
+                               UnitsToText(DestX) + " " + UnitsToText(DestY) + " cm");
+                    PutContent("1 0 0 -1 " + NumberToText(-llx) + " " + NumberToText(h + lly) +
+                               " cm");
+                    started = true;
+                } catch (const std::exception &e) {
+                    RecordImageError(e, filename);
                 }
-                const float llx = v[0], lly = v[1];
-                const float w = v[2] - v[0], h = v[3] - v[1];
-                if (w == 0 || h == 0 || ScaleFactor == 0)
-                    Raise(ostrel_err::DivisionByZero);
-                float width = ImgWidth, height = ImgHeight;
-                if (ImgWidth == 0 && ImgHeight == 0) {
-                    width = w * 20 / (ScaleFactor * 72);
-                    height = h * 20 / (ScaleFactor * 72);
-                } else if (ImgWidth == 0) {
-                    width = ImgHeight * w / h;
-                } else if (ImgHeight == 0) {
-                    height = ImgWidth * h / w;
-                }
-                const float sx = width * ScaleFactor / w;
-                const float sy = height * ScaleFactor / h;
-                PutContent("q");
-                PutContent(NumberToText(sx) + " 0 0 " + NumberToText(sy) + " " +
-                           UnitsToText(DestX) + " " + UnitsToText(DestY) + " cm");
-                PutContent("1 0 0 -1 " + NumberToText(-llx) + " " + NumberToText(h + lly) + " cm");
-                placed = true;
-                started = true;
-            } catch (const std::exception &e) {
-                RecordImageError(e, filename);
+                continue;
             }
-            continue;
-        }
-        if (line.rfind("%%EndSetup", 0) == 0 || line.rfind("%%EndProlog", 0) == 0) {
-            started = placed;
-            continue;
-        }
-        if (line.rfind("%%PageTrailer", 0) == 0 || line.rfind("showpage", 0) == 0) {
-            stopped = true;
-            continue;
-        }
-        if (!started)
-            continue;
-        const std::string_view t = trimmed(line);
-        if (t.empty() || t[0] == '%' || t[0] == '/' || t[0] == '(')
-            continue;
+            if (line.rfind("%%EndSetup", 0) == 0 || line.rfind("%%EndProlog", 0) == 0) {
+                started = placed;
+                continue;
+            }
+            if (line.rfind("%%PageTrailer", 0) == 0 || line.rfind("showpage", 0) == 0) {
+                stopped = true;
+                continue;
+            }
+            if (!started)
+                continue;
+            const std::string_view t = trimmed(line);
+            if (t.empty() || t[0] == '%' || t[0] == '/' || t[0] == '(')
+                continue;
 
-        // The operator: the last one or two characters after a blank.
-        std::string_view op;
-        const size_t n = line.size();
-        if (n == 1 || (n >= 2 && line[n - 2] == ' '))
-            op = line.substr(n - 1);
-        else if (n > 2 && line[n - 3] == ' ')
-            op = line.substr(n - 2);
-        else
-            continue;
-        if (op == " " || !operandsAreSafe(line))
-            continue;
+            // The operator: the last one or two characters after a blank.
+            std::string_view op;
+            const size_t n = line.size();
+            if (n == 1 || (n >= 2 && line[n - 2] == ' '))
+                op = line.substr(n - 1);
+            else if (n > 2 && line[n - 3] == ' ')
+                op = line.substr(n - 2);
+            else
+                continue;
+            if (op == " " || !operandsAreSafe(line))
+                continue;
 
-        const std::string_view operands = line.substr(0, n - op.size());
-        if (isPathOrStateOperator(op)) {
-            PutContent(line);
-            pending = true;
-            painted = false;
-        } else if (op == "s" || op == "S") {
-            if (!painted)
+            const std::string_view operands = line.substr(0, n - op.size());
+            if (isPathOrStateOperator(op)) {
                 PutContent(line);
-        } else if (op == "Y" || op == "N" || op == "L" || op == "C" || op == "V") {
-            PutContent(std::string(operands) + static_cast<char>(op[0] - 'A' + 'a'));
-            pending = true;
-        } else if (op == "f" || op == "F") {
-            if (pending && !painted)
-                PutContent("f*");
-            painted = true;
-            pending = false;
-        } else if (op == "b" || op == "B") {
-            if (pending && !painted)
-                PutContent(std::string(op) + "*");
-            painted = true;
-            pending = false;
-        } else if (op == "Xa") {
-            PutContent(std::string(operands) + "rg");
-        } else if (op == "XR") {
-            PutContent(std::string(operands) + "G");
+                pending = true;
+                painted = false;
+            } else if (op == "s" || op == "S") {
+                if (!painted)
+                    PutContent(line);
+            } else if (op == "Y" || op == "N" || op == "L" || op == "C" || op == "V") {
+                PutContent(std::string(operands) + static_cast<char>(op[0] - 'A' + 'a'));
+                pending = true;
+            } else if (op == "f" || op == "F") {
+                if (pending && !painted)
+                    PutContent("f*");
+                painted = true;
+                pending = false;
+            } else if (op == "b" || op == "B") {
+                if (pending && !painted)
+                    PutContent(std::string(op) + "*");
+                painted = true;
+                pending = false;
+            } else if (op == "Xa") {
+                PutContent(std::string(operands) + "rg");
+            } else if (op == "XR") {
+                PutContent(std::string(operands) + "G");
+            }
         }
+    } catch (const std::exception &e) {
+        RecordImageError(e, filename);
     }
 
     if (placed)

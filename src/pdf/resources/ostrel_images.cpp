@@ -69,12 +69,13 @@ bool Ostrel::ReadPictureFile(const std::string &Path, const std::string &ErrorPa
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path path(Path);
-    if (Path.empty() || !fs::exists(path, ec)) {
+    const fs::file_status status = fs::status(path, ec);
+    if (Path.empty() || !fs::exists(status)) {
         RecordImageError(OstrelError(ostrel_err::FileNotFound, "File not found"), ErrorPath);
         return false;
     }
-    const std::uintmax_t size = fs::is_regular_file(path, ec) ? fs::file_size(path, ec) : 0;
-    if (ec || !fs::is_regular_file(path)) {
+    const std::uintmax_t size = fs::is_regular_file(status) ? fs::file_size(path, ec) : 0;
+    if (ec || !fs::is_regular_file(status)) {
         RecordImageError(OstrelError(ostrel_err::PathFileAccessError, "Path/File access error"),
                          ErrorPath);
         return false;

@@ -114,46 +114,30 @@ TEST_P(BmpFromMagick, DecodesLikeImageMagick)
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Depths, BmpFromMagick,
-    ::testing::Values(BmpCase{"bits1", "pal2.gif", {"-compress", "none"}, "BMP3", 1, 0, false},
-                      BmpCase{"bits4", "pal12.gif", {"-compress", "none"}, "BMP3", 4, 0, false},
-                      BmpCase{"bits8", "pal200.gif", {"-compress", "none"}, "BMP3", 8, 0, false},
-                      BmpCase{"bits24",
-                              "rich.png",
-                              {"-type", "truecolor", "-compress", "none"},
-                              "BMP3",
-                              24,
-                              0,
-                              false},
-                      // 124-byte headers put the palette after 14 + 124 bytes.
-                      BmpCase{"v5bits4", "pal12.gif", {"-compress", "none"}, "BMP", 4, 0, false},
-                      BmpCase{"v5bits8", "pal200.gif", {"-compress", "none"}, "BMP", 8, 0, false},
-                      BmpCase{"v5bits24",
-                              "rich.png",
-                              {"-type", "truecolor", "-compress", "none"},
-                              "BMP",
-                              24,
-                              0,
-                              false},
-                      BmpCase{"rle8", "pal200.gif", {"-compress", "rle"}, "BMP3", 8, 1, false},
-                      BmpCase{"rle8few", "pal20.gif", {"-compress", "rle"}, "BMP3", 8, 1, false},
-                      BmpCase{"bits16",
-                              "rich.png",
-                              {"-type", "truecolor", "-define", "bmp:subtype=RGB555"},
-                              "BMP",
-                              16,
-                              3,
-                              true},
-                      BmpCase{
-                          "bits32",
-                          "rich.png",
-                          {"-alpha", "set", "-channel", "A", "-evaluate", "set", "40%", "+channel"},
-                          "BMP",
-                          32,
-                          3,
-                          true}),
+    ::testing::Values(
+        BmpCase{"bits1", "pal2.gif", {"-compress", "none"}, "BMP3", 1, 0, false},
+        BmpCase{"bits4", "pal12.gif", {"-compress", "none"}, "BMP3", 4, 0, false},
+        BmpCase{"bits8", "pal200.gif", {"-compress", "none"}, "BMP3", 8, 0, false},
+        BmpCase{"bits24", "rich.png", {"-type", "truecolor", "-compress", "none"}, "BMP3", 24, 0,
+                false},
+        // 124-byte headers put the palette after 14 + 124 bytes.
+        BmpCase{"v5bits4", "pal12.gif", {"-compress", "none"}, "BMP", 4, 0, false},
+        BmpCase{"v5bits8", "pal200.gif", {"-compress", "none"}, "BMP", 8, 0, false},
+        BmpCase{"v5bits24", "rich.png", {"-type", "truecolor", "-compress", "none"}, "BMP", 24, 0,
+                false},
+        BmpCase{"rle8", "pal200.gif", {"-compress", "rle"}, "BMP3", 8, 1, false},
+        BmpCase{"rle8few", "pal20.gif", {"-compress", "rle"}, "BMP3", 8, 1, false},
+        // Bit fields in ImageMagick's own layout, rewritten as compression 0.
+        BmpCase{"bits16", "rich.png", {"-type", "truecolor", "-define", "bmp:subtype=RGB555"},
+                "BMP", 16, 3, true},
+        BmpCase{"bits32", "rich.png",
+                {"-alpha", "set", "-channel", "A", "-evaluate", "set", "40%", "+channel"},
+                "BMP", 32, 3, true}),
     [](const auto &info) { return std::string(info.param.name); });
+// clang-format on
 
 // ImageMagick writes 8-bit runs only: a 4-bit file it wrote is coded here
 // with 4-bit runs, alternating absolute rows and rows of two-pixel runs, and
