@@ -1,8 +1,12 @@
 // The windows of the program, registered by name for the main window.
 #include "mainwindow/finestre.h"
 
+#include "agencies/fsalva.h"
 #include "agencies/fver.h"
 #include "agencies/registra_agenzie.h"
+#include "customers/registra_clienti.h"
+#include "operations/f1opera.h"
+#include "operations/f4aui.h"
 
 namespace vel {
 
@@ -14,9 +18,15 @@ void RegistraFinestre()
     });
     // Agencies, risk tables and classes, collaborators, attachments.
     RegistraFinestreAgenzie();
+    // Backup and restore of an agency.
+    RegistraFinestreSalvataggio();
+    // The customer list, the customer record dialog and its check list.
+    RegistraFinestreClienti();
+    // The operations window, the register window and the operation check list.
+    RegistraFinestreOperazioni();
+    RegistraFinestreRegistro();
     // Each further area adds its windows here as it lands:
-    //   archives  "F1OPERA", "F2ANALISTA", "F4AUI"
-    //   dialogs   "FStampa", "FSalva", "FUTILE"
+    //   dialogs   "FStampa", "FUTILE", "F3STAMPA"
 }
 
 } // namespace vel

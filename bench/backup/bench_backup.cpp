@@ -1,0 +1,100 @@
+// Backup and restore of an agency of 30,000 customers, 30,000 operations and
+// 30,000 register rows on SQLite, plain and scrambled. The database file is
+// left in VEL_BENCH_DIR (default /tmp) as bench-backup.db, so the same data
+// can be compared with the sqlite3 tool's .dump and reload.
+#include "agencies/backup.h"
+#include "common/dichiarazioni.h"
+#include "platform/db/database.h"
+#include "platform/db/schema.h"
+#include "platform/settings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace S = vel::Salvataggio;
+constexpr int Righe = 30000;
+
+std::filesystem::path cartella()
+{
+    const char *d = std::getenv("VEL_BENCH_DIR");
+    return d ? d : "/tmp";
+}
+
+vel::db::Connection &database()
+{
+    static std::unique_ptr<vel::db::Connection> c = [] {
+        const auto file = cartella() / "bench-backup.db";
+        std::filesystem::remove(file);
+        auto conn = vel::db::Connection::openSqlite(file.string(), true);
+        std::ifstream in(vel::db::defaultDataDir() + "/schema/sqlite.sql");
+        std::stringstream schema;
+        schema << in.rdbuf();
+        vel::db::Transaction t(*conn);
+        conn->executeScript(schema.str());
+        conn->execute("INSERT INTO AGENZIE (OCOD, ORAG, OCF, OPWD) VALUES ('01', 'AGENZIA DI PROVA', 'X', '')");
+        for (int i = 1; i <= Righe; ++i) {
+            char acod[8], num[8];
+            std::snprintf(acod, sizeof acod, "%06d", i);
+            std::snprintf(num, sizeof num, "%07d", 2100000 + i);
+            conn->execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG, ACF, ARLOCA, ARINDI, ANASDT, ADOCNUM, ARA01) "
+                          "VALUES ('01', ?, ?, ?, 'RSSMRA80A01H501U', 'ROMA', 'VIA DEL CORSO 1', '01/01/1980', "
+                          "'AB1234567', '2')",
+                          {i, acod, std::string("CLIENTE NUMERO ") + acod});
+            conn->execute("INSERT INTO OPERAZIONI (OCOD, OPROG, OPDATA, OPNUM, OPDES, OPRB, OPANN, RICOPE) "
+                          "VALUES ('01', ?, '25/11/2021', ?, 'VENDITA APPARTAMENTO ROMA', ?, 'N', 'X')",
+                          {i, num, acod});
+            conn->execute("INSERT INTO REGAUI (OCOD, RPROG, RNUM, RDT, RCAU, RIMP, RIMPC, RNOTE, OPNUM) "
+                          "VALUES ('01', ?, ?, '25/11/2021', 'A1', ?, ?, 'NOTA', ?)",
+                          {i, num, 1000.0 + i * 0.25, 0.0, num});
+        }
+        t.commit();
+        return conn;
+    }();
+    return *c;
+}
+
+void BM_Backup(benchmark::State &state)
+{
+    auto &c = database();
+    const bool cripta = state.range(0) != 0;
+    const auto file = cartella() / "bench-backup.VEL";
+    long righe = 0;
+    for (auto _ : state)
+        righe = S::ScriviBackup(c, "01", file, S::SeparatoreNormale, cripta);
+    state.counters["righe"] = static_cast<double>(righe);
+    state.counters["byte"] = static_cast<double>(std::filesystem::file_size(file));
+}
+BENCHMARK(BM_Backup)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Ripristino(benchmark::State &state)
+{
+    auto &c = database();
+    const bool cripta = state.range(0) != 0;
+    const auto file = cartella() / "bench-ripristino.VEL";
+    S::ScriviBackup(c, "01", file, S::SeparatoreNormale, cripta);
+    std::string motivo;
+    const auto h = S::LeggiIntestazione(file, &motivo);
+    if (!h) {
+        state.SkipWithError(motivo.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        const S::EsitoRipristino e = S::Ripristina(c, file, *h);
+        if (!e.ok) {
+            state.SkipWithError(e.causa.c_str());
+            return;
+        }
+    }
+}
+BENCHMARK(BM_Ripristino)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,104 @@
+// Opening the operations window on an agency with 32,767 operations (the
+// most a 16-bit key allows), without and with a search text.
+#include "agencies/caricatbris.h"
+#include "common/dichiarazioni.h"
+#include "mainwindow/f0.h"
+#include "operations/f1opera.h"
+#include "platform/db/database.h"
+#include "platform/db/schema.h"
+#include "platform/messagebox.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTreeWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kOperazioni = 32767;
+
+struct Archivio {
+    std::filesystem::path cartella;
+    Archivio()
+    {
+        char modello[] = "/tmp/vel-bench-operations-XXXXXX";
+        cartella = mkdtemp(modello);
+        auto &d = vel::dich();
+        d.Conn = vel::db::Connection::openSqlite((cartella / "VEL.db").string(), true);
+        vel::db::Connection &c = *d.Conn;
+        vel::db::createDatabase(c);
+        c.execute("INSERT INTO AGENZIE (OCOD, ORAG) VALUES ('01', 'AGENZIA')");
+        vel::CaricaTBRIS(c, "01");
+        c.begin();
+        for (int i = 1; i <= kOperazioni; ++i) {
+            const int giorno = 1 + (i - 1) / 99 % 365;
+            const int n = 1 + (i - 1) % 99;
+            char numero[8];
+            std::snprintf(numero, sizeof numero, "21%03d%02d", giorno, n);
+            c.execute("INSERT INTO OPERAZIONI (OCOD, OPROG, OPNUM, OPDATAV, OPDES, OPANN, OPAUI, OPRB, OPCDV1D) "
+                      "VALUES ('01', ?, ?, '05/03/2021', ?, '0', '0', '|0|0|0|0|0|0|0|0', 'ROSSI MARIO')",
+                      {i, std::string(numero), "OPERAZIONE " + std::to_string(i) + (i % 100 == 0 ? " VILLA" : "")});
+        }
+        c.commit();
+        d.CodAgenzia = "01";
+        d.RagAgenzia = "AGENZIA";
+        d.DataOggi = "05/03/2021";
+    }
+    ~Archivio()
+    {
+        vel::resetDichiarazioni();
+        std::error_code ec;
+        std::filesystem::remove_all(cartella, ec);
+    }
+};
+
+Archivio &archivio()
+{
+    static Archivio a;
+    return a;
+}
+
+void BM_ApriFinestra(benchmark::State &state)
+{
+    archivio();
+    vel::ScriptedMessages boxes;
+    for (auto _ : state) {
+        vel::F1OPERA f;
+        benchmark::DoNotOptimize(f.IGOPE->topLevelItemCount());
+    }
+    state.counters["righe"] = kOperazioni;
+}
+BENCHMARK(BM_ApriFinestra)->Unit(benchmark::kMillisecond);
+
+void BM_Cerca(benchmark::State &state)
+{
+    archivio();
+    vel::ScriptedMessages boxes;
+    vel::F0 f0;
+    f0.ComboCerca()->setEditText("villa");
+    int trovate = 0;
+    for (auto _ : state) {
+        vel::F1OPERA f;
+        trovate = f.IGOPE->topLevelItemCount();
+    }
+    state.counters["trovate"] = trovate;
+}
+BENCHMARK(BM_Cerca)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

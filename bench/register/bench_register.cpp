@@ -1,0 +1,105 @@
+// The register window on an agency with 32,767 register rows: opening it
+// (query, list fill, detail of the selected row) and a search on RICAUI.
+#include "common/dichiarazioni.h"
+#include "mainwindow/f0.h"
+#include "operations/f4aui.h"
+#include "platform/db/database.h"
+#include "platform/db/schema.h"
+#include "platform/messagebox.h"
+
+#include <QApplication>
+#include <QTreeWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::string gRicerca;
+
+struct Archivio {
+    std::filesystem::path cartella;
+    Archivio()
+    {
+        char modello[] = "/tmp/vel-bench-register-XXXXXX";
+        cartella = mkdtemp(modello);
+        auto &d = vel::dich();
+        d.Conn = vel::db::Connection::openSqlite((cartella / "VEL.db").string(), true);
+        vel::db::createDatabase(*d.Conn);
+        d.CodAgenzia = "AG1";
+        d.RagAgenzia = "AGENZIA UNO";
+        d.DataOggi = "18/03/2021";
+        d.GiorniMese = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        auto &c = *d.Conn;
+        c.begin();
+        for (int i = 1; i <= 32767; ++i) {
+            const std::string rnum = "2" + std::to_string(1000000 + i).substr(1);
+            const std::string nome = "CLIENTE " + std::to_string(i);
+            c.execute("INSERT INTO REGAUI (OCOD, RPROG, RNUM, OPNUM, RDT, RDTI, RDIV, RTIPOD, RCAU, RIMP, RIMPC, RTMP, "
+                      "RCS, RCSD, RCSDT, RCDV, RCDC, RCDV1D, RCDC1D, RICAUI) VALUES ('AG1', ?, ?, ?, '20210318', "
+                      "'20210310', '242', '0=Normale', '8202 Contratto DEFINITIVO', ?, 0, 'BONIFICO', ?, ?, '', "
+                      "'|000001', '|000002', ?, 'COMPRATORE', ?)",
+                      {i, rnum, rnum, 1000.0 + i, i % 10 == 0 ? "2" : "0", i % 10 == 0 ? "Annullata" : "Mai modificata",
+                       nome, rnum + "20210318" + "8202 Contratto DEFINITIVO" + std::to_string(1000 + i) + "BONIFICO" + nome});
+        }
+        c.commit();
+        vel::F4AUI::impostaLeggiRicerca([] { return gRicerca; });
+    }
+    ~Archivio()
+    {
+        vel::resetDichiarazioni();
+        std::error_code ec;
+        std::filesystem::remove_all(cartella, ec);
+    }
+};
+
+Archivio &archivio()
+{
+    static Archivio a;
+    return a;
+}
+
+void BM_ApriRegistro(benchmark::State &state)
+{
+    archivio();
+    gRicerca = vel::F0::TestoCerca.toStdString();
+    long righe = 0;
+    for (auto _ : state) {
+        vel::F4AUI f;
+        righe = f.IGR->topLevelItemCount();
+    }
+    state.counters["righe"] = static_cast<double>(righe);
+}
+BENCHMARK(BM_ApriRegistro)->Unit(benchmark::kMillisecond);
+
+void BM_CercaRegistro(benchmark::State &state)
+{
+    archivio();
+    gRicerca = vel::F0::TestoCerca.toStdString();
+    vel::F4AUI f;
+    long righe = 0;
+    for (auto _ : state) {
+        gRicerca = "CLIENTE 1234";
+        f.Lista();
+        righe = f.IGR->topLevelItemCount();
+    }
+    state.counters["righe"] = static_cast<double>(righe);
+}
+BENCHMARK(BM_CercaRegistro)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    vel::ScriptedMessages boxes;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

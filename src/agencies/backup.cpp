@@ -1,0 +1,449 @@
+// Writing, recognising and restoring the backup files of one agency.
+#include "agencies/backup.h"
+
+#include "common/cifra.h"
+#include "common/dichiarazioni.h"
+#include "common/funzioni.h"
+#include "platform/cp1252.h"
+#include "platform/db/database.h"
+#include "platform/settings.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace vel::Salvataggio {
+
+namespace {
+
+enum class Tipo { Testo, Intero, Importo };
+
+// The numeric columns of the seven tables; every other column is text.
+Tipo tipoColonna(std::string_view colonna)
+{
+    if (colonna == "RIMP" || colonna == "RIMPC")
+        return Tipo::Importo;
+    if (colonna == "APROG" || colonna == "OPROG" || colonna == "RPROG" || colonna == "APEP")
+        return Tipo::Intero;
+    return Tipo::Testo;
+}
+
+std::string maiuscolo(std::string_view s)
+{
+    std::string r(s);
+    for (char &ch : r) {
+        if (ch >= 'a' && ch <= 'z')
+            ch = static_cast<char>(ch - 'a' + 'A');
+    }
+    return r;
+}
+
+struct Colonne {
+    std::vector<std::string> nomi;
+    std::vector<Tipo> tipi;
+};
+
+// The table's columns in the order the database defines them.
+Colonne colonneDi(db::Connection &c, std::string_view tabella)
+{
+    Colonne k;
+    db::Recordset rs = c.open("SELECT * FROM " + std::string(tabella) + " WHERE 1 = 0");
+    for (int i = 0; i < rs.fieldCount(); ++i) {
+        k.nomi.push_back(maiuscolo(rs.fieldName(i)));
+        k.tipi.push_back(tipoColonna(k.nomi.back()));
+    }
+    return k;
+}
+
+// Blanks only, as the classic Trim.
+std::string_view spuntato(std::string_view s)
+{
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
+// A text value as cp1252 bytes that cannot break the line: control
+// characters and the separator become blanks, then the blanks around it go.
+std::string valoreTesto(const std::string &utf8, char separatore)
+{
+    std::string b = cp1252::fromUtf8(utf8);
+    for (char &ch : b) {
+        if (static_cast<unsigned char>(ch) < 32 || ch == separatore)
+            ch = ' ';
+    }
+    return std::string(spuntato(b));
+}
+
+std::string valoreCampo(const db::Value &v, Tipo tipo, char separatore)
+{
+    if (v.isNull())
+        return {};
+    if (tipo == Tipo::Importo && v.isNumber())
+        return FormattaImporto(v.toDouble());
+    if (v.isInteger())
+        return v.toText();
+    if (v.isNumber())
+        return valoreTesto(Funzioni::TogliNull(v), separatore);
+    return valoreTesto(v.toText(), separatore);
+}
+
+std::string ordineDi(std::string_view tabella)
+{
+    if (tabella == "ANAGRAFE")
+        return " ORDER BY OCOD, ACOD";
+    if (tabella == "OPERAZIONI")
+        return " ORDER BY OCOD, OPNUM, OPROG";
+    if (tabella == "REGAUI")
+        return " ORDER BY OCOD, RPROG";
+    if (tabella == "VNDDOCFAS")
+        return " ORDER BY OCOD, ACOD";
+    if (tabella == "TBRIS")
+        return " ORDER BY OCOD, TRTIPO, TRCOD";
+    if (tabella == "PCOL")
+        return " ORDER BY OCOD, CCOD";
+    return {};
+}
+
+std::vector<std::string> dividi(std::string_view riga, char separatore)
+{
+    std::vector<std::string> parti;
+    std::size_t inizio = 0;
+    for (;;) {
+        const std::size_t p = riga.find(separatore, inizio);
+        if (p == std::string_view::npos) {
+            parti.emplace_back(riga.substr(inizio));
+            return parti;
+        }
+        parti.emplace_back(riga.substr(inizio, p - inizio));
+        inizio = p + 1;
+    }
+}
+
+bool mostraAGE(std::string_view riga)
+{
+    return riga.size() >= 4 && riga.substr(1, 3) == "AGE";
+}
+
+bool tabellaAmmessa(std::string_view nome)
+{
+    for (std::string_view t : Tabelle) {
+        if (t == nome)
+            return true;
+    }
+    return false;
+}
+
+// Removes the file when it goes out of scope unless told to keep it.
+class FileTemporaneo {
+public:
+    explicit FileTemporaneo(std::filesystem::path p) : percorso(std::move(p)) {}
+    ~FileTemporaneo()
+    {
+        if (!tenuto) {
+            std::error_code ec;
+            std::filesystem::remove(percorso, ec);
+        }
+    }
+    std::filesystem::path percorso;
+    bool tenuto = false;
+};
+
+} // namespace
+
+bool CodiceValido(std::string_view codice)
+{
+    if (codice.empty() || codice == "." || codice == "..")
+        return false;
+    for (char ch : codice) {
+        if (ch == '/' || ch == '\\' || static_cast<unsigned char>(ch) < 32 || ch == 127)
+            return false;
+    }
+    return true;
+}
+
+std::string NomeProposto(const std::string &codice, const std::string &ragione, bool web)
+{
+    if (!CodiceValido(codice))
+        throw ErroreSalvataggio("Il codice dell'agenzia non può far parte del nome di un file.");
+    std::string nome = ragione;
+    const std::string lettere = Funzioni::SoloLettere(nome, 20);
+    return std::string(web ? "SAVExWEB_" : "SAVE_") + codice + "_" + lettere + "_" + Funzioni::DataOraFile()
+           + (web ? ".VELW" : ".VEL");
+}
+
+std::filesystem::path FileSicurezza(const std::string &codice, const std::string &data)
+{
+    if (!CodiceValido(codice))
+        throw ErroreSalvataggio("Il codice dell'agenzia non può far parte del nome di un file.");
+    const std::filesystem::path cartella = programFolder();
+    const std::string base = "BFRR_" + codice + "_" + data;
+    std::filesystem::path p = cartella / (base + ".VEL");
+    for (int n = 2; std::filesystem::exists(p); ++n)
+        p = cartella / (base + "_" + std::to_string(n) + ".VEL");
+    if (!isInside(cartella, p))
+        throw ErroreSalvataggio("Il codice dell'agenzia non può far parte del nome di un file.");
+    return p;
+}
+
+std::string FormattaImporto(double valore)
+{
+    if (valore == 0)
+        return "0";
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(valore), std::chars_format::fixed, 2);
+    std::string t(buf, r.ptr);
+    const std::size_t punto = t.find('.');
+    std::string intera = t.substr(0, punto);
+    std::string decimali = t.substr(punto + 1);
+    while (!decimali.empty() && decimali.back() == '0')
+        decimali.pop_back();
+    if (intera == "0")
+        intera.clear();
+    if (intera.empty() && decimali.empty())
+        return ",";
+    return (valore < 0 ? "-" : "") + intera + "," + decimali;
+}
+
+std::optional<double> LeggiImporto(std::string_view testo)
+{
+    std::string t(spuntato(testo));
+    if (t == "." || t == ",")
+        return 0.0;
+    const std::size_t virgole = std::count(t.begin(), t.end(), ',');
+    const std::size_t punti = std::count(t.begin(), t.end(), '.');
+    // The last separator is the decimal one when both kinds are there; one
+    // kind repeated can only separate thousands.
+    char decimale = 0;
+    if (virgole && punti)
+        decimale = t[t.find_last_of(",.")];
+    else if (virgole == 1)
+        decimale = ',';
+    else if (punti == 1)
+        decimale = '.';
+    std::string n;
+    for (char ch : t) {
+        if (ch == decimale)
+            n.push_back('.');
+        else if (ch != ',' && ch != '.')
+            n.push_back(ch);
+    }
+    if (!n.empty() && n.front() == '+')
+        n.erase(0, 1);
+    if (!n.empty() && n.back() == '.')
+        n.pop_back();
+    if (n.empty() || n == "-")
+        return std::nullopt;
+    double v = 0;
+    const auto r = std::from_chars(n.data(), n.data() + n.size(), v, std::chars_format::fixed);
+    if (r.ec != std::errc() || r.ptr != n.data() + n.size() || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+long ScriviBackup(db::Connection &c, const std::string &codice, const std::filesystem::path &file,
+                  char separatore, bool cripta)
+{
+    FileTemporaneo tmp(file.parent_path()
+                       / ("." + file.filename().string() + ".tmp" + std::to_string(::getpid())));
+    std::ofstream out(tmp.percorso, std::ios::binary | std::ios::trunc);
+    if (!out)
+        throw ErroreSalvataggio("Impossibile creare il file " + file.string() + ".");
+
+    long righe = 0;
+    dich().NumRigaSalva = 0;
+    std::string riga;
+    for (std::string_view tabella : Tabelle) {
+        const Colonne k = colonneDi(c, tabella);
+        db::Recordset rs = c.open("SELECT * FROM " + std::string(tabella) + " WHERE OCOD = ?" + ordineDi(tabella),
+                                  {codice});
+        for (; !rs.eof(); rs.moveNext()) {
+            riga.assign(1, separatore);
+            riga += tabella;
+            for (int i = 0; i < rs.fieldCount(); ++i) {
+                riga += separatore;
+                riga += valoreCampo(rs.field(i), i < static_cast<int>(k.tipi.size()) ? k.tipi[i] : Tipo::Testo,
+                                    separatore);
+            }
+            dich().NumRigaSalva = ++righe;
+            if (cripta) {
+                Funzioni::EsitoCifra e = Funzioni::CifraSalvaByte(riga, Funzioni::ModoScrivi);
+                if (!e.ok())
+                    throw ErroreSalvataggio("La riga " + std::to_string(righe) + " (tabella " + std::string(tabella)
+                                            + ") non può essere cifrata. " + e.errore);
+                riga = std::move(e.testo);
+            }
+            riga += "\r\n";
+            out.write(riga.data(), static_cast<std::streamsize>(riga.size()));
+        }
+    }
+    out.close();
+    if (!out)
+        throw ErroreSalvataggio("Errore di scrittura del file " + file.string() + ".");
+    std::error_code ec;
+    std::filesystem::rename(tmp.percorso, file, ec);
+    if (ec)
+        throw ErroreSalvataggio("Impossibile creare il file " + file.string() + ": " + ec.message() + ".");
+    tmp.tenuto = true;
+    return righe;
+}
+
+std::optional<Intestazione> LeggiIntestazione(const std::filesystem::path &file, std::string *motivo)
+{
+    auto rifiuta = [&](std::string_view perche) -> std::optional<Intestazione> {
+        if (motivo)
+            *motivo = perche;
+        return std::nullopt;
+    };
+    std::ifstream in(file, std::ios::binary);
+    std::string riga;
+    if (!in || !std::getline(in, riga))
+        return rifiuta(NonBackup);
+    if (!riga.empty() && riga.back() == '\r')
+        riga.pop_back();
+
+    Intestazione h;
+    if (!mostraAGE(riga)) {
+        dich().NumRigaSalva = 1;
+        Funzioni::EsitoCifra e = Funzioni::CifraSalvaByte(riga, Funzioni::ModoLeggi);
+        if (!e.ok() || !mostraAGE(e.testo))
+            return rifiuta(NonBackup);
+        riga = std::move(e.testo);
+        h.cifrato = true;
+    }
+    h.separatore = riga[0];
+    const std::vector<std::string> v = dividi(riga, h.separatore);
+    if (spuntato(v[1]) != "AGENZIE" || v.size() < 3)
+        return rifiuta(NonBackup);
+    h.codice = cp1252::toUtf8(spuntato(v[2]));
+    if (v.size() > 3)
+        h.ragione = cp1252::toUtf8(spuntato(v[3]));
+    if (v.size() > 4)
+        h.terzo = cp1252::toUtf8(spuntato(v[4]));
+    if (!CodiceValido(h.codice))
+        return rifiuta("Il file indicato contiene un codice agenzia non valido. Operazione annullata");
+    return h;
+}
+
+EsitoRipristino Ripristina(db::Connection &c, const std::filesystem::path &file, const Intestazione &h,
+                           const Avanzamento &avanzamento)
+{
+    EsitoRipristino esito;
+    auto fallisce = [&](std::string causa) {
+        esito.ok = false;
+        esito.causa = std::move(causa);
+        return esito;
+    };
+
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return fallisce("Impossibile aprire il file " + file.string() + ".");
+
+    try {
+        std::map<std::string, Colonne, std::less<>> colonne;
+        for (std::string_view t : Tabelle)
+            colonne.emplace(std::string(t), colonneDi(c, t));
+
+        db::Transaction transazione(c);
+        for (std::string_view t : Tabelle)
+            c.execute("DELETE FROM " + std::string(t) + " WHERE OCOD = ?", {h.codice});
+
+        const std::string codiceByte = cp1252::fromUtf8(h.codice);
+        bool cifrato = true; // until the first line shows otherwise
+        long letti = 0;
+        std::string riga;
+        while (std::getline(in, riga)) {
+            ++letti;
+            if (avanzamento)
+                avanzamento(letti);
+            // Every line the writer makes ends with CR LF: one without its
+            // line end is the last of a file cut short.
+            if (in.eof())
+                return fallisce("Il file è incompleto: l'ultima riga è troncata.");
+            if (!riga.empty() && riga.back() == '\r')
+                riga.pop_back();
+            if (spuntato(riga).empty())
+                continue;
+            esito.riga = ++esito.righe;
+            dich().NumRigaSalva = esito.riga;
+            if (esito.riga == 1 && mostraAGE(riga))
+                cifrato = false;
+            if (cifrato) {
+                Funzioni::EsitoCifra e = Funzioni::CifraSalvaByte(riga, Funzioni::ModoLeggi);
+                if (!e.ok())
+                    return fallisce("La riga non è leggibile: " + e.errore);
+                riga = std::move(e.testo);
+            }
+            if (riga[0] != h.separatore)
+                return fallisce("La riga non inizia con il separatore del file.");
+            const std::vector<std::string> v = dividi(riga, h.separatore);
+            const std::string tabella(spuntato(v[1]));
+            if (!tabellaAmmessa(tabella))
+                return fallisce("La tabella \"" + cp1252::toUtf8(tabella) + "\" non fa parte di un backUp.");
+            if (esito.riga == 1 && tabella != "AGENZIE")
+                return fallisce("La prima riga non è quella dell'agenzia.");
+            const Colonne &k = colonne.find(tabella)->second;
+            const std::size_t n = v.size() - 2;
+            if (n > k.nomi.size())
+                return fallisce("La riga ha " + std::to_string(n) + " valori, la tabella " + tabella + " ha "
+                                + std::to_string(k.nomi.size()) + " colonne.");
+            if (n == 0 || spuntato(v[2]) != codiceByte)
+                return fallisce("La riga appartiene a un'altra agenzia (" + cp1252::toUtf8(n ? spuntato(v[2]) : "")
+                                + ").");
+
+            db::Params p;
+            p.reserve(n);
+            std::string sql = "INSERT INTO " + tabella + " (";
+            std::string segni;
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::string_view testo = spuntato(v[i + 2]);
+                const Tipo tipo = k.tipi[i];
+                if (i) {
+                    sql += ", ";
+                    segni += ", ";
+                }
+                sql += k.nomi[i];
+                segni += "?";
+                if (tipo == Tipo::Testo) {
+                    p.emplace_back(cp1252::toUtf8(testo));
+                } else if (testo.empty()) {
+                    p.emplace_back(tipo == Tipo::Importo ? db::Value(0.0) : db::Value(0));
+                } else if (tipo == Tipo::Importo) {
+                    const std::optional<double> d = LeggiImporto(testo);
+                    if (!d)
+                        return fallisce("Il valore \"" + cp1252::toUtf8(testo) + "\" della colonna " + k.nomi[i]
+                                        + " non è un importo.");
+                    p.emplace_back(*d);
+                } else {
+                    long long x = 0;
+                    const auto r = std::from_chars(testo.data(), testo.data() + testo.size(), x);
+                    if (r.ec != std::errc() || r.ptr != testo.data() + testo.size())
+                        return fallisce("Il valore \"" + cp1252::toUtf8(testo) + "\" della colonna " + k.nomi[i]
+                                        + " non è un numero intero.");
+                    p.emplace_back(x);
+                }
+            }
+            sql += ") VALUES (" + segni + ")";
+            c.execute(sql, p);
+        }
+        if (in.bad())
+            return fallisce("Errore di lettura del file.");
+        if (esito.righe == 0)
+            return fallisce(std::string(NonBackup));
+        esito.riga = 0;
+        transazione.commit();
+        esito.ok = true;
+        return esito;
+    } catch (const db::DbError &e) {
+        return fallisce(e.what());
+    }
+}
+
+} // namespace vel::Salvataggio

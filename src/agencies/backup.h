@@ -1,0 +1,124 @@
+#pragma once
+// Backup files of one agency: writing them, recognising them and putting
+// them back into the database. No widgets here; the window FSalva drives it.
+//
+// File layout (Windows-1252 bytes, every line ends with CR LF, no header and
+// no blank lines):
+//
+//   <sep>AGENZIE<sep>v1<sep>v2...      the agency's own row, always first
+//   <sep>ANAGRAFE<sep>...              ordered by OCOD, ACOD
+//   <sep>OPERAZIONI<sep>...            ordered by OCOD, OPNUM
+//   <sep>REGAUI / VNDDOCFAS / TBRIS / PCOL   ordered by their keys
+//
+//   sep     0xA6 ("¦") for a normal backup, "~" for the web variant
+//   values  in the table's column order, so a restore fills columns by
+//           position; Null is the empty text; every value is trimmed; CR, LF
+//           and every other control character become blanks, and so does a
+//           value's own separator character, so a value never splits a line
+//           or a row
+//   amounts the double columns (REGAUI.RIMP, RIMPC): 0 is "0", any other
+//           value "#########.##" with a decimal comma: no thousands
+//           separator, at most two decimals, the comma always there
+//           (1500 -> "1500,", 0.5 -> ",5")
+//
+// A scrambled backup shifts every byte of line n (counting from 1 across the
+// file) by ChiaveSalva() for that n (common/cifra.h). There is no flag: a
+// plain file shows "AGE" in bytes 2 to 4 of its first line, a scrambled one
+// only once that line is unscrambled with the counter 1. The web variant is
+// never scrambled.
+//
+// A restore replaces every row of the file's agency in the seven tables in
+// one transaction: any bad line or refused row leaves the database as it was.
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace vel {
+namespace db {
+class Connection;
+}
+
+namespace Salvataggio {
+
+// The tables a backup holds, in the file's order.
+inline constexpr std::array<std::string_view, 7> Tabelle = {
+    "AGENZIE", "ANAGRAFE", "OPERAZIONI", "REGAUI", "VNDDOCFAS", "TBRIS", "PCOL"};
+
+inline constexpr char SeparatoreNormale = '\xA6';
+inline constexpr char SeparatoreWeb = '~';
+inline constexpr std::string_view NonBackup =
+    "Il file indicato non è un file di backUp di VEL. Operazione annullata";
+
+// A backup that could not be written, or a file that could not be read;
+// the message is Italian and meant for the user.
+class ErroreSalvataggio : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// True when an agency code may become part of a file name: not empty, not
+// "." or "..", without "/", "\" or control characters.
+bool CodiceValido(std::string_view codice);
+
+// "SAVE_01_ROSSIFIGLISRL_20211125_093007.VEL" (web: "SAVExWEB_..." and
+// ".VELW"): the code, the first 20 letters of the name, the present moment.
+// Throws ErroreSalvataggio for a code that CodiceValido refuses.
+std::string NomeProposto(const std::string &codice, const std::string &ragione, bool web);
+
+// The safety backup written before a restore: <program folder>/BFRR_<code>_
+// <yyyymmdd>.VEL, or the first of BFRR_<code>_<yyyymmdd>_2.VEL, _3 ... that
+// does not exist yet, so an earlier one of the same day is kept.
+// Throws ErroreSalvataggio for a code that CodiceValido refuses.
+std::filesystem::path FileSicurezza(const std::string &codice, const std::string &data);
+
+// An amount as the file writes it, and read back with either decimal
+// separator ("1500,5", "1500.5", "1.500,50"); a lone "." or "," is 0.
+// Nothing for text that is no number.
+std::string FormattaImporto(double valore);
+std::optional<double> LeggiImporto(std::string_view testo);
+
+// Writes the agency's rows into the file and returns the lines written. The
+// file appears only complete: it is written beside the target and renamed
+// over it at the end, so a failure leaves no partial file (and an older file
+// of that name untouched). Throws ErroreSalvataggio (a value that cannot be
+// scrambled, a disk error) or db::DbError. Uses dich().NumRigaSalva.
+long ScriviBackup(db::Connection &c, const std::string &codice, const std::filesystem::path &file,
+                  char separatore, bool cripta);
+
+// What the first line of a backup file says.
+struct Intestazione {
+    char separatore = SeparatoreNormale;
+    bool cifrato = false;
+    std::string codice;    // OCOD of the agency line
+    std::string ragione;   // ORAG
+    std::string terzo;     // the third value (OCF), shown beside the code
+};
+
+// Reads the first line of a file; nothing, with the reason for the user in
+// `motivo`, when it is not a backup or its agency code is not usable.
+std::optional<Intestazione> LeggiIntestazione(const std::filesystem::path &file, std::string *motivo);
+
+struct EsitoRipristino {
+    bool ok = false;
+    long riga = 0;       // the line that failed (0: before any line)
+    std::string causa;   // Italian, for the user
+    long righe = 0;      // lines restored
+};
+
+// Called after every line read, with the count of lines so far.
+using Avanzamento = std::function<void(long righe)>;
+
+// Replaces the agency's rows with the file's, in one transaction. A line
+// of another agency, a table outside the seven, a line with more values than
+// its table has columns, a bad number, a scrambled line that does not
+// unscramble, a file that ends in the middle of a line, a read error or a row
+// the database refuses rolls everything back and is reported with its line.
+EsitoRipristino Ripristina(db::Connection &c, const std::filesystem::path &file, const Intestazione &intestazione,
+                           const Avanzamento &avanzamento = {});
+
+} // namespace Salvataggio
+} // namespace vel

@@ -1,0 +1,266 @@
+// The customer list window: purge of blank records, the list and its grid,
+// the choice of a row, save, new customer and deletion.
+#include "customers/f2analista.h"
+
+#include "common/cform.h"
+#include "common/dichiarazioni.h"
+#include "common/funzioni.h"
+#include "customers/editor_anagrafica.h"
+#include "mainwindow/f0.h"
+#include "operations/fanomc.h"
+#include "platform/db/database.h"
+#include "platform/messagebox.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFont>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace vel {
+
+namespace {
+
+std::function<std::string()> &testoRicercaHook()
+{
+    static std::function<std::string()> f;
+    return f;
+}
+
+std::string testoRicerca()
+{
+    if (testoRicercaHook())
+        return testoRicercaHook()();
+    if (F0 *f0 = F0::istanza(); f0 && f0->ComboCerca())
+        return f0->ComboCerca()->currentText().toStdString();
+    return F0::TestoCerca.toStdString();
+}
+
+db::Connection &conn()
+{
+    if (!dich().Conn)
+        throw std::runtime_error("Connessione al database non aperta.");
+    return *dich().Conn;
+}
+
+void mostraErrore(const std::exception &e) { MsgBox(std::string("Errore ") + e.what(), vbCritical, "Errore"); }
+
+const char *const kTitoli[9] = {"Prog", "ERR", "Codice", "Tp", "Nome Anagrafica", "Codice Fiscale",
+                                "Localita", "Firmatario", "Titolari"};
+const int kLarghezze[9] = {0, 0, 50, 30, 230, 130, 180, 150, 300};
+
+} // namespace
+
+void F2ANALISTA::impostaTestoRicerca(std::function<std::string()> testo) { testoRicercaHook() = std::move(testo); }
+
+F2ANALISTA::F2ANALISTA(QWidget *parent) : QWidget(parent)
+{
+    setObjectName("F2ANALISTA");
+    auto *l = new QVBoxLayout(this);
+    auto *divisore = new QSplitter(Qt::Vertical);
+    IGANA = new QTreeWidget;
+    IGANA->setObjectName("IGANA");
+    IGANA->setRootIsDecorated(false);
+    IGANA->setSelectionBehavior(QAbstractItemView::SelectRows);
+    IGANA->setSelectionMode(QAbstractItemView::SingleSelection);
+    IGANA->setUniformRowHeights(true);
+    IGANA->setAlternatingRowColors(true);
+    editor_ = new EditorAnagrafica(EditorAnagrafica::Modo::Pannello);
+    divisore->addWidget(IGANA);
+    divisore->addWidget(editor_);
+    l->addWidget(divisore);
+    move(0, 0);
+    cform_ = std::make_unique<CForm>();
+    cform_->SetVbForm(this);
+
+    auto &d = dich();
+    d.FormAttivo = "F2ANALISTA";
+    setWindowTitle(QString::fromStdString(d.Release + " LISTA ANAGRAFICHE  Agenzia: " + d.RagAgenzia));
+
+    connect(editor_, &EditorAnagrafica::salvaRichiesto, this, [this] { bRegistra1_Click(); });
+    connect(editor_, &EditorAnagrafica::anomalieRichieste, this, [this] { anomalie(); });
+    connect(IGANA, &QTreeWidget::currentItemChanged, this, [this] {
+        if (!riempimento_)
+            rigaScelta();
+    });
+    connect(IGANA, &QTreeWidget::itemClicked, this, [this] { rigaScelta(); });
+
+    PulisciVuote();
+    editor_->CaricaRischi();
+    Lista();
+}
+
+F2ANALISTA::~F2ANALISTA()
+{
+    if (anomalie_)
+        delete anomalie_.data();
+}
+
+void F2ANALISTA::PulisciVuote()
+{
+    auto &d = dich();
+    d.StrApp = "DELETE FROM ANAGRAFE WHERE OCOD = ? AND COALESCE(ARAG, '') = '' AND COALESCE(ACF, '') = ''";
+    conn().execute(d.StrApp, {d.CodAgenzia});
+}
+
+void F2ANALISTA::Lista()
+{
+    auto &d = dich();
+    db::Params p{d.CodAgenzia};
+    std::string filtro;
+    const std::string cerca = testoRicerca();
+    try {
+        if (cerca != F0::TestoCerca.toStdString()) {
+            filtro = " AND " + conn().containsClause("ARAG");
+            p.emplace_back(db::Connection::containsPattern(cerca));
+        }
+        d.StrSql = "SELECT APROG AS \"Prog\", AERR AS \"ERR\", ACOD AS \"Codice\", ATP AS \"Tp\", "
+                   "ARAG AS \"Nome Anagrafica\", ACF AS \"Codice Fiscale\", ARLOCA AS \"Localita\", "
+                   "ACDFIRD AS \"Firmatario\", "
+                   "COALESCE(ACDTIT1D, '') || ' ' || COALESCE(ACDTIT2D, '') || ' ' || COALESCE(ACDTIT3D, '') "
+                   "AS \"Titolari\" FROM ANAGRAFE WHERE OCOD = ?"
+                   + filtro + " ORDER BY ARAG, APROG";
+        riempimento_ = true;
+        IGANA->clear();
+        IGANA->setColumnCount(9);
+        QStringList titoli;
+        for (const char *t : kTitoli)
+            titoli << t;
+        IGANA->setHeaderLabels(titoli);
+        db::Recordset rs = conn().open(d.StrSql, p);
+        if (rs.eof()) {
+            riempimento_ = false;
+            NuovoRec();
+            return;
+        }
+        QList<QTreeWidgetItem *> righe;
+        righe.reserve(static_cast<int>(rs.recordCount()));
+        for (; !rs.eof(); rs.moveNext()) {
+            QStringList valori;
+            for (int c = 0; c < 9; ++c)
+                valori << QString::fromStdString(rs.field(c).toText());
+            righe << new QTreeWidgetItem(valori);
+        }
+        IGANA->addTopLevelItems(righe);
+    } catch (const std::exception &) {
+        // a list that cannot be read stays empty; the panel keeps its record
+    }
+    riempimento_ = false;
+    FormattaGriglia();
+}
+
+void F2ANALISTA::FormattaGriglia()
+{
+    if (IGANA->topLevelItemCount() == 0)
+        return;
+    QFont f("Tahoma");
+    f.setBold(true);
+    IGANA->header()->setFont(f);
+    IGANA->setColumnHidden(0, true);
+    IGANA->setColumnHidden(1, true);
+    for (int c = 2; c < 9; ++c)
+        IGANA->setColumnWidth(c, kLarghezze[c]);
+    const QString soggetto = QString::fromStdString(dich().CodSoggetto);
+    QTreeWidgetItem *riga = IGANA->topLevelItem(0);
+    if (!soggetto.isEmpty()) {
+        for (int i = 0; i < IGANA->topLevelItemCount(); ++i) {
+            if (IGANA->topLevelItem(i)->text(0) == soggetto) {
+                riga = IGANA->topLevelItem(i);
+                break;
+            }
+        }
+    }
+    if (IGANA->currentItem() == riga)
+        rigaScelta();
+    else
+        IGANA->setCurrentItem(riga, 2);
+    IGANA->scrollToItem(riga);
+    QCoreApplication::processEvents();
+}
+
+void F2ANALISTA::rigaScelta()
+{
+    QTreeWidgetItem *riga = IGANA->currentItem();
+    if (!riga)
+        return;
+    editor_->vAPROG->setText(riga->text(0));
+    try {
+        Dettaglio();
+    } catch (const std::exception &e) {
+        mostraErrore(e);
+    }
+}
+
+bool F2ANALISTA::Dettaglio() { return editor_->Dettaglio(); }
+
+void F2ANALISTA::controlla() { editor_->controlla(); }
+
+void F2ANALISTA::Registra()
+{
+    editor_->controlla();
+    if (!editor_->ControlloOK)
+        return;
+    editor_->Registra();
+    dich().CodSoggetto = editor_->vAPROG->text().toStdString();
+    Lista();
+}
+
+void F2ANALISTA::bRegistra1_Click()
+{
+    try {
+        editor_->controlla();
+        if (editor_->ControlloOK)
+            Registra();
+    } catch (const std::exception &e) {
+        mostraErrore(e);
+    }
+}
+
+void F2ANALISTA::NuovoRec() { editor_->NuovoRecord(dich().DataOggi); }
+
+void F2ANALISTA::Elimina()
+{
+    auto &d = dich();
+    const std::string codice = editor_->vACOD->text().toStdString();
+    d.RispostaMsg = MsgBox("Confermi l'Eliminazione DEFINITIVA di \r\n" + editor_->varag->text().toStdString() + "?",
+                           vbYesNo + vbInformation, "Richiesta conferma");
+    if (d.RispostaMsg != vbYes || codice.empty())
+        return;
+    d.StrSql = "SELECT RCDV, RCDC FROM REGAUI WHERE OCOD = ? ORDER BY RPROG";
+    for (db::Recordset rs = conn().open(d.StrSql, {d.CodAgenzia}); !rs.eof(); rs.moveNext()) {
+        if (rs.field("RCDV").toText().find(codice) != std::string::npos
+            || rs.field("RCDC").toText().find(codice) != std::string::npos) {
+            MsgBox("L'anagrafica selezionata è collegata a registrazioni AUI. Cancellazione impossibile", vbCritical,
+                   "Richiesta conferma");
+            return;
+        }
+    }
+    d.StrSql = "SELECT OPCDV, OPCDC FROM OPERAZIONI WHERE OCOD = ? ORDER BY OPROG";
+    for (db::Recordset rs = conn().open(d.StrSql, {d.CodAgenzia}); !rs.eof(); rs.moveNext()) {
+        if (rs.field("OPCDV").toText().find(codice) != std::string::npos
+            || rs.field("OPCDC").toText().find(codice) != std::string::npos) {
+            MsgBox("L'anagrafica selezionata è collegata a OPERAZIONI. Cancellazione impossibile", vbCritical,
+                   "Richiesta conferma");
+            return;
+        }
+    }
+    d.Comando = "DELETE FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ?";
+    conn().execute(d.Comando, {d.CodAgenzia, codice});
+    d.CodSoggetto.clear();
+    Lista();
+}
+
+void F2ANALISTA::anomalie()
+{
+    if (!anomalie_) {
+        anomalie_ = new FANOMC(this);
+        anomalie_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    anomalie_->setModal(false);
+    anomalie_->show();
+}
+
+} // namespace vel

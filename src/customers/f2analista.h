@@ -1,0 +1,64 @@
+#pragma once
+// F2ANALISTA: the customers archive window of the current agency. A grid
+// IGANA lists the agency's customers (filtered by the main window's search
+// box) above the customer editor, which shows the customer of the current
+// row. The main window's commands save (Registra), begin (NuovoRec) and
+// delete (Elimina) customers here.
+//
+// Opening the window purges the agency's blank records (no name and no tax
+// code: new customers begun in the record dialog and never saved).
+#include "mainwindow/finestre.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QTreeWidget;
+
+namespace vel {
+
+class CForm;
+class EditorAnagrafica;
+class FANOMC;
+
+class F2ANALISTA : public QWidget, public ArchiveWindow {
+    Q_OBJECT
+public:
+    explicit F2ANALISTA(QWidget *parent = nullptr);
+    ~F2ANALISTA() override;
+
+    EditorAnagrafica *editor() const { return editor_; }
+
+    // ArchiveWindow
+    void Registra() override;
+    void NuovoRec() override;
+    void Elimina() override;
+
+    void Lista();
+    bool Dettaglio();
+    void controlla();
+    // The save button: validate, then save (which validates again).
+    void bRegistra1_Click();
+
+    // The search text: the main window's search box when there is one.
+    // Tests may supply their own.
+    static void impostaTestoRicerca(std::function<std::string()> testo);
+
+    QTreeWidget *IGANA = nullptr;
+
+private:
+    void PulisciVuote();
+    void FormattaGriglia();
+    void rigaScelta();
+    void anomalie();
+
+    EditorAnagrafica *editor_ = nullptr;
+    std::unique_ptr<CForm> cform_;
+    QPointer<FANOMC> anomalie_;
+    bool riempimento_ = false;
+};
+
+} // namespace vel

@@ -1,0 +1,169 @@
+// The customer record dialog: opening on a customer or a new one, the keys,
+// the save buttons, the size rule and giving FormAttivo back.
+#include "customers/f9ana.h"
+
+#include "common/cform.h"
+#include "common/dichiarazioni.h"
+#include "common/funzioni.h"
+#include "customers/editor_anagrafica.h"
+#include "operations/fanomc.h"
+#include "platform/db/database.h"
+#include "platform/messagebox.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace vel {
+
+namespace {
+void mostraErrore(const std::exception &e) { MsgBox(std::string("Errore ") + e.what(), vbCritical, "Errore"); }
+} // namespace
+
+F9ANA::F9ANA(QWidget *parent) : QDialog(parent)
+{
+    setObjectName("F9ANA");
+    setWindowTitle("DETTAGLIO ANAGRAFICA");
+    setModal(true);
+    auto *l = new QVBoxLayout(this);
+    editor_ = new EditorAnagrafica(EditorAnagrafica::Modo::Dialogo, this);
+    l->addWidget(editor_);
+    move(0, 0);
+    auto *cform = new CForm;
+    cform->SetVbForm(this);
+    connect(this, &QObject::destroyed, [cform] { delete cform; });
+
+    auto &d = dich();
+    formPrecedente_ = d.FormAttivo;
+    d.FormAttivo = "F9ANA";
+    editor_->CodiceCFAccettato.clear();
+    Dimensiona();
+    connect(editor_, &EditorAnagrafica::salvaRichiesto, this, [this] { Salva(); });
+    connect(editor_, &EditorAnagrafica::anomalieRichieste, this, [this] { anomalie(); });
+    connect(editor_->PushButton1, &QPushButton::clicked, this, [this] { Dimensiona(); });
+    for (QWidget *w : findChildren<QWidget *>())
+        w->installEventFilter(this);
+
+    try {
+        editor_->CaricaRischi();
+        if (!d.AnaCod.empty()) {
+            editor_->vACOD->setText(QString::fromStdString(d.AnaCod));
+            Dettaglio();
+        } else {
+            NuovoRec();
+        }
+    } catch (const std::exception &e) {
+        mostraErrore(e);
+    }
+}
+
+F9ANA::~F9ANA()
+{
+    if (!chiuso_)
+        done(QDialog::Rejected);
+}
+
+bool F9ANA::Dettaglio() { return editor_->Dettaglio(); }
+
+void F9ANA::NuovoRec()
+{
+    if (!editor_->NuovoRecord(dich().DataOperazione))
+        return;
+    Registra();
+    nuovoNonSalvato_ = true;
+    setWindowTitle(QString::fromStdString("Immissione Nuova Anagrafica - Codice " + editor_->vACOD->text().toStdString()));
+}
+
+void F9ANA::Registra() { editor_->Registra(); }
+
+void F9ANA::controlla() { editor_->controlla(); }
+
+bool F9ANA::Salva()
+{
+    try {
+        editor_->controlla();
+        if (!editor_->ControlloOK)
+            return false;
+        editor_->Registra();
+        nuovoNonSalvato_ = false;
+        accept();
+        return true;
+    } catch (const std::exception &e) {
+        mostraErrore(e);
+        return false;
+    }
+}
+
+void F9ANA::Dimensiona()
+{
+    if (width() <= Larghezza)
+        resize(Larghezza, Altezza);
+}
+
+void F9ANA::anomalie()
+{
+    FANOMC f(this);
+    f.exec();
+}
+
+void F9ANA::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Salva();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool F9ANA::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape) {
+            keyPressEvent(k);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void F9ANA::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Dimensiona();
+    QDialog::changeEvent(event);
+}
+
+void F9ANA::done(int r)
+{
+    if (!chiuso_) {
+        chiuso_ = true;
+        auto &d = dich();
+        // A new customer never saved by the user leaves no blank row and
+        // hands nothing back to the caller.
+        if (nuovoNonSalvato_) {
+            try {
+                if (d.Conn)
+                    d.Conn->execute("DELETE FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ? AND COALESCE(ARAG, '') = '' "
+                                    "AND COALESCE(ACF, '') = ''",
+                                    {d.CodAgenzia, editor_->vACOD->text().toStdString()});
+            } catch (const std::exception &) {
+                // the list window purges blank records when it opens
+            }
+            Funzioni::PulisciAnagrafe();
+            d.CodSoggetto.clear();
+        }
+        d.FormAttivo = formPrecedente_;
+    }
+    QDialog::done(r);
+}
+
+} // namespace vel

@@ -1,0 +1,535 @@
+// F1OPERA: building the window, the operations list with its search,
+// annulled switch, date sorting, re-selection and pop-up, and the tabs.
+#include "operations/f1opera.h"
+#include "operations/f1opera_detail.h"
+
+#include "agencies/fallegati.h"
+#include "common/cform.h"
+#include "common/dichiarazioni.h"
+#include "common/funzioni.h"
+#include "common/funzioni_form.h"
+#include "mainwindow/comandi.h"
+#include "mainwindow/f0.h"
+#include "platform/clock.h"
+#include "platform/db/database.h"
+#include "platform/formats.h"
+#include "platform/messagebox.h"
+#include "platform/vbstring.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <map>
+
+namespace vel {
+
+namespace {
+
+// Columns of the list, by the OPERAZIONI column each shows.
+enum ColonnaLista { cOPROG, cOPNUM, cOPDATAV, cOPDES, cOPCDV1D, cOPCDC1D, cOPAUI, cOPAUIDATAV, cOPANN, nColonne };
+const char *const chiaviLista[nColonne] = {"OPROG", "OPNUM", "OPDATAV", "OPDES", "OPCDV1D",
+                                           "OPCDC1D", "OPAUI", "OPAUIDATAV", "OPANN"};
+const char *const titoliLista[nColonne] = {"OPROG", "Numero", "Data", "Descrizione", "Venditore",
+                                           "Compratore", "AUI", "Registrazione", "Stato"};
+const int larghezzeLista[nColonne] = {0, 70, 80, 350, 200, 200, 30, 100, 0};
+
+// A list row that sorts its two date columns as calendar dates.
+class RigaOperazione : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem &altra) const override
+    {
+        const int c = treeWidget() ? treeWidget()->sortColumn() : 0;
+        if (c == cOPDATAV || c == cOPAUIDATAV)
+            return F1OPERA::ConfrontaDate(text(c).toStdString(), altra.text(c).toStdString()) < 0;
+        return QTreeWidgetItem::operator<(altra);
+    }
+};
+
+std::map<std::string, std::function<void(QWidget *)>> &apertori()
+{
+    static std::map<std::string, std::function<void(QWidget *)>> m;
+    return m;
+}
+
+QPushButton *bottone(const QString &nome, const QString &testo, QWidget *padre)
+{
+    auto *b = new QPushButton(testo, padre);
+    b->setObjectName(nome);
+    return b;
+}
+
+} // namespace
+
+namespace operazioni {
+
+std::string oggi()
+{
+    if (!dich().DataOggi.empty())
+        return dich().DataOggi;
+    return fmt::dataItaliana(Clock::today());
+}
+
+db::Connection &conn()
+{
+    if (!dich().Conn)
+        throw ErroreNumerato(91, "Nessuna connessione al database");
+    return *dich().Conn;
+}
+
+std::string testo(const QLineEdit *c)
+{
+    return c ? c->text().toStdString() : std::string();
+}
+
+std::string testoPulito(const QLineEdit *c)
+{
+    return vb::Trim(testo(c));
+}
+
+void scrivi(QLineEdit *c, const std::string &t)
+{
+    if (c)
+        c->setText(QString::fromStdString(t));
+}
+
+void mostraErrore(const std::exception &e)
+{
+    MsgBox(std::string("Errore: ") + e.what(), vbCritical, "Errore");
+}
+
+} // namespace operazioni
+
+using namespace operazioni;
+
+F1OPERA::F1OPERA(QWidget *parent) : QWidget(parent)
+{
+    setObjectName("F1OPERA");
+    costruisci();
+
+    cform_ = std::make_unique<CForm>();
+    cform_->SetVbForm(this);
+    dich().FormAttivo = "F1OPERA";
+    MostraAnnullate = false;
+    VOPNATURA->addItems({"Incarico", "Mandato"});
+    vOPSCOPO->addItems({"Esigenze aziendali", "Esigenze di famiglia"});
+    VOPNATURA->setCurrentIndex(-1);
+    vOPSCOPO->setCurrentIndex(-1);
+    vUTENTE->setText(qEnvironmentVariable("USER"));
+    setWindowTitle(QString::fromStdString(dich().Release + " OPERAZIONI Agenzia: " + dich().RagAgenzia));
+    CaricaRischi();
+    Lista();
+    ImpostaBottoni(1);
+}
+
+F1OPERA::~F1OPERA() = default;
+
+void F1OPERA::impostaApriFinestra(const std::string &nome, std::function<void(QWidget *)> apri)
+{
+    if (apri)
+        apertori()[nome] = std::move(apri);
+    else
+        apertori().erase(nome);
+}
+
+void F1OPERA::apri(const std::string &nome)
+{
+    auto it = apertori().find(nome);
+    if (it != apertori().end()) {
+        it->second(this);
+        return;
+    }
+    if (WindowRegistry::hasDialog(nome))
+        WindowRegistry::openDialog(nome, this);
+    else if (nome == "FAllegati")
+        FAllegati::Apri(this);
+}
+
+void F1OPERA::costruisci()
+{
+    auto *principale = new QVBoxLayout(this);
+
+    IGOPE = new QTreeWidget(this);
+    IGOPE->setObjectName("IGOPE");
+    IGOPE->setRootIsDecorated(false);
+    IGOPE->setSelectionBehavior(QAbstractItemView::SelectRows);
+    IGOPE->setContextMenuPolicy(Qt::CustomContextMenu);
+    QFont testata("Tahoma", 8);
+    testata.setBold(true);
+    IGOPE->header()->setFont(testata);
+    principale->addWidget(IGOPE, 3);
+
+    // Header of the operation.
+    auto *testa = new QGridLayout;
+    auto etichetta = [this](const QString &nome, const QString &t) {
+        auto *l = new QLabel(t, this);
+        l->setObjectName(nome);
+        return l;
+    };
+    auto *lData = etichetta("lOPDATA", "Data Profilatura");
+    lData->setToolTip(" Data in cui viene effettuata l'ADEGUATA VERIFICA della clientela (stampa documenti)");
+    testa->addWidget(lData, 0, 0);
+    vOPDATA = new QLineEdit(this);
+    vOPDATA->setObjectName("vOPDATA");
+    vOPDATA->setAlignment(Qt::AlignCenter);
+    testa->addWidget(vOPDATA, 1, 0);
+    RDATA = bottone("RDATA", "...", this);
+    RDATA->setToolTip("Calendario ");
+    testa->addWidget(RDATA, 1, 1);
+    testa->addWidget(etichetta("lOPDES", "Descrizione Operazione"), 0, 2);
+    vOPDES = new QPlainTextEdit(this);
+    vOPDES->setObjectName("vOPDES");
+    vOPDES->setMaximumHeight(48);
+    testa->addWidget(vOPDES, 1, 2);
+    ll1 = etichetta("ll(1)", "Numero");
+    testa->addWidget(ll1, 0, 3);
+    vOPNUM = new QLineEdit(this);
+    vOPNUM->setObjectName("vOPNUM");
+    vOPNUM->setAlignment(Qt::AlignCenter);
+    vOPNUM->setMaxLength(7);
+    vOPNUM->setEnabled(false);
+    testa->addWidget(vOPNUM, 1, 3);
+    testa->addWidget(etichetta("lOPNATURA", "Natura  "), 0, 4);
+    VOPNATURA = new QComboBox(this);
+    VOPNATURA->setObjectName("VOPNATURA");
+    VOPNATURA->setEditable(true);
+    testa->addWidget(VOPNATURA, 1, 4);
+    testa->addWidget(etichetta("lOPSCOPO", "Scopo"), 0, 5);
+    vOPSCOPO = new QComboBox(this);
+    vOPSCOPO->setObjectName("vOPSCOPO");
+    vOPSCOPO->setEditable(true);
+    testa->addWidget(vOPSCOPO, 1, 5);
+    vOPLOCAZ = new QCheckBox("Locazione", this);
+    vOPLOCAZ->setObjectName("vOPLOCAZ");
+    testa->addWidget(vOPLOCAZ, 1, 6);
+    QFont grassetto = vOPDATA->font();
+    grassetto.setBold(true);
+    vOPDATA->setFont(grassetto);
+    vOPDES->setFont(grassetto);
+    vOPNUM->setFont(grassetto);
+
+    auto nascosta = [this](const QString &nome) {
+        auto *c = new QLineEdit(this);
+        c->setObjectName(nome);
+        c->setVisible(false);
+        return c;
+    };
+    vUTENTE = nascosta("vUTENTE");
+    vUTENTE->setEnabled(false);
+    vOPAUIDATA = nascosta("vOPAUIDATA");
+    vOPAUIDATA->setEnabled(false);
+    vOPROG = nascosta("vOPROG");
+    vACD = nascosta("vACD");
+    vADES = nascosta("vADES");
+    principale->addLayout(testa);
+
+    auto *bottoni = new QHBoxLayout;
+    const char *didascalie[4] = {"", "Venditori e Compratori", "Rischio Operazione", "Dati da CONSERVARE (ex AUI)"};
+    for (int i = 1; i <= 3; ++i) {
+        PB[i] = bottone(QString("PB(%1)").arg(i), didascalie[i], this);
+        PB[i]->setCheckable(true);
+        connect(PB[i], &QPushButton::clicked, this, [this, i] { ImpostaBottoni(i); });
+        bottoni->addWidget(PB[i]);
+    }
+    bottoni->addStretch();
+    principale->addLayout(bottoni);
+
+    FR[1] = new QFrame(this);
+    FR[1]->setLayout(new QVBoxLayout);
+    FR[1]->layout()->addWidget(costruisciParti());
+    FR[2] = new QFrame(this);
+    FR[2]->setLayout(new QVBoxLayout);
+    FR[2]->layout()->addWidget(costruisciRischi());
+    FR[3] = new QFrame(this);
+    FR[3]->setLayout(new QVBoxLayout);
+    FR[3]->layout()->addWidget(costruisciAUI());
+    for (int i = 1; i <= 3; ++i) {
+        FR[i]->setObjectName(QString("FR(%1)").arg(i));
+        principale->addWidget(FR[i], 4);
+    }
+
+    connect(IGOPE, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *attuale) {
+        if (!caricamento_ && attuale)
+            IGOPE_RowChange();
+    });
+    connect(IGOPE, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *riga) {
+        if (!caricamento_ && riga)
+            IGOPE_Click(IGOPE->indexOfTopLevelItem(riga) + 1);
+    });
+    connect(IGOPE, &QWidget::customContextMenuRequested, this, [this](const QPoint &punto) {
+        QTreeWidgetItem *riga = IGOPE->itemAt(punto);
+        if (!riga)
+            return;
+        if (QMenu *m = MenuLista(IGOPE->indexOfTopLevelItem(riga) + 1, IGOPE->columnAt(punto.x())))
+            m->popup(IGOPE->viewport()->mapToGlobal(punto));
+    });
+    connect(RDATA, &QPushButton::clicked, this, [this] { RDATA_Click(); });
+    connect(vOPLOCAZ, &QCheckBox::toggled, this, [this] { vOPLOCAZ_Click(); });
+    ll1->installEventFilter(this);
+    vOPDATA->installEventFilter(this);
+}
+
+bool F1OPERA::eventFilter(QObject *oggetto, QEvent *evento)
+{
+    try {
+        if (evento->type() == QEvent::FocusOut && oggetto == vOPDATA) {
+            const auto motivo = static_cast<QFocusEvent *>(evento)->reason();
+            if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason)
+                vOPDATA_LostFocus();
+        } else if (evento->type() == QEvent::MouseButtonRelease) {
+            if (oggetto == ll1) {
+                ll1_Click();
+            } else if (oggetto == ll46) {
+                VDT->setEnabled(true);
+                vdti->setEnabled(true);
+            }
+        }
+    } catch (const std::exception &e) {
+        mostraErrore(e);
+    }
+    return QWidget::eventFilter(oggetto, evento);
+}
+
+// ---- The list ----------------------------------------------------------------
+
+std::string F1OPERA::TestoCerca() const
+{
+    F0 *f0 = F0::istanza();
+    if (!f0 || !f0->ComboCerca())
+        return {};
+    const QString t = f0->ComboCerca()->currentText();
+    if (t == F0::TestoCerca)
+        return {};
+    return vb::Trim(t.toStdString());
+}
+
+void F1OPERA::Lista()
+{
+    caricamento_ = true;
+    IGOPE->clear();
+    IGOPE->setSortingEnabled(false);
+    IGOPE->setColumnCount(nColonne);
+    QStringList titoli;
+    for (const char *t : titoliLista)
+        titoli << t;
+    IGOPE->setHeaderLabels(titoli);
+    for (int c = 0; c < nColonne; ++c) {
+        IGOPE->headerItem()->setData(c, Qt::UserRole, QString(chiaviLista[c]));
+        if (larghezzeLista[c] == 0)
+            IGOPE->setColumnHidden(c, true);
+        else
+            IGOPE->setColumnWidth(c, larghezzeLista[c]);
+    }
+
+    FiltroAnnullate = MostraAnnullate ? "" : " AND OPANN='0' ";
+    std::vector<QTreeWidgetItem *> righe;
+    try {
+        db::Connection &c = conn();
+        std::string sql = "SELECT OPROG, OPNUM, OPDATAV, OPDES, OPCDV1D, OPCDC1D, OPAUI, OPAUIDATAV, OPANN "
+                          "FROM OPERAZIONI WHERE OCOD = ?";
+        db::Params p{dich().CodAgenzia};
+        if (!MostraAnnullate)
+            sql += " AND OPANN = '0'";
+        const std::string cerca = TestoCerca();
+        if (!cerca.empty()) {
+            sql += " AND " + c.containsClause("OPDES");
+            p.push_back(db::Connection::containsPattern(cerca));
+        }
+        sql += " ORDER BY OPNUM DESC, OPROG DESC";
+        dich().StrSql = sql;
+        db::Recordset rs = c.open(sql, p);
+        const QIcon marchio = style()->standardIcon(QStyle::SP_DialogApplyButton);
+        for (; !rs.eof(); rs.moveNext()) {
+            auto *riga = new RigaOperazione;
+            for (int k = 0; k < nColonne; ++k)
+                riga->setText(k, QString::fromStdString(Funzioni::TogliNull(rs.field(chiaviLista[k]))));
+            if (riga->text(cOPAUI) == "1") {
+                riga->setData(cOPAUI, Qt::UserRole, QString("1"));
+                riga->setIcon(cOPAUI, marchio);
+                riga->setText(cOPAUI, QString());
+            }
+            righe.push_back(riga);
+        }
+    } catch (const std::exception &e) {
+        for (auto *r : righe)
+            delete r;
+        righe.clear();
+        mostraErrore(e);
+    }
+
+    if (righe.empty()) {
+        caricamento_ = false;
+        NuovaRiga = false;
+        NuovoRec();
+        return;
+    }
+    for (size_t i = 0; i < righe.size(); ++i) {
+        IGOPE->addTopLevelItem(righe[i]);
+        const int numeroRiga = static_cast<int>(i) + 1;
+        const std::string numero = righe[i]->text(cOPNUM).toStdString();
+        const std::string chiave = righe[i]->text(cOPROG).toStdString();
+        if (!NuovaRiga && !dich().UltimoNumero.empty() && numero == dich().UltimoNumero) {
+            RigaCorrente = numeroRiga;
+            dich().UltimoNumero.clear();
+        }
+        if (dich().ProgOperazione != 0 && chiave == std::to_string(dich().ProgOperazione)) {
+            RigaCorrente = numeroRiga;
+            dich().ProgOperazione = 0;
+        }
+    }
+    IGOPE->setSortingEnabled(true);
+    IGOPE->sortByColumn(-1, Qt::AscendingOrder);
+    NuovaRiga = false;
+    if (RigaCorrente <= 0 || RigaCorrente > IGOPE->topLevelItemCount())
+        RigaCorrente = 1;
+    IGOPE->setCurrentItem(IGOPE->topLevelItem(RigaCorrente - 1), cOPNUM);
+    vOPROG->setText(IGOPE->topLevelItem(RigaCorrente - 1)->text(cOPROG));
+    caricamento_ = false;
+    IGOPE_RowChange();
+}
+
+int F1OPERA::rigaCorrenteLista() const
+{
+    QTreeWidgetItem *r = IGOPE->currentItem();
+    return r ? IGOPE->indexOfTopLevelItem(r) + 1 : 0;
+}
+
+void F1OPERA::IGOPE_RowChange()
+{
+    const int riga = rigaCorrenteLista();
+    if (riga < 1)
+        return;
+    vOPROG->setText(IGOPE->topLevelItem(riga - 1)->text(cOPROG));
+    RigaCorrente = riga;
+    Dettaglio();
+    DettaglioAUI();
+}
+
+void F1OPERA::IGOPE_Click(int riga)
+{
+    if (riga < 1 || riga > IGOPE->topLevelItemCount())
+        return;
+    vOPROG->setText(IGOPE->topLevelItem(riga - 1)->text(cOPROG));
+    RigaCorrente = riga;
+    Dettaglio();
+    DettaglioAUI();
+}
+
+int F1OPERA::ConfrontaDate(const std::string &a, const std::string &b)
+{
+    const QDate da = fmt::leggiDataItaliana(vb::Trim(a));
+    const QDate db_ = fmt::leggiDataItaliana(vb::Trim(b));
+    // Cells without a valid date come before every date.
+    if (!da.isValid() || !db_.isValid())
+        return (da.isValid() ? 1 : 0) - (db_.isValid() ? 1 : 0);
+    return static_cast<int>(db_.daysTo(da));
+}
+
+void F1OPERA::BRegAnn()
+{
+    MostraAnnullate = !MostraAnnullate;
+    Lista();
+}
+
+QMenu *F1OPERA::MenuLista(int riga, int colonna)
+{
+    if (riga < 1 || riga > IGOPE->topLevelItemCount() || colonna < 0 || colonna >= nColonne)
+        return nullptr;
+    QTreeWidgetItem *r = IGOPE->topLevelItem(riga - 1);
+    IGOPE->setCurrentItem(r, colonna);
+    dich().FormAttivo = "F1OPERA";
+    auto *menu = new QMenu(this);
+    menu->setObjectName("Popup");
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    AggiungiComando(menu, 923, "Cerca in " + IGOPE->headerItem()->text(colonna), true);
+    AggiungiComando(menu, 924, "INCLUDI solo " + r->text(colonna), true);
+    AggiungiComando(menu, 925, "ESCLUDI " + r->text(colonna));
+    connect(menu, &QMenu::triggered, this, [this](QAction *a) {
+        if (F0 *f0 = F0::istanza())
+            f0->ComandoScelto(a);
+        else
+            AzioniPopMnu(IdComando(a));
+    });
+    return menu;
+}
+
+// ---- Tabs ----------------------------------------------------------------------
+
+void F1OPERA::ImpostaBottoni(int Indice)
+{
+    if (Indice < 1 || Indice > 3)
+        return;
+    if (Indice > 1) {
+        if (vb::Trim(vOPDES->toPlainText().toStdString()).empty()) {
+            Funzioni::SegnalaErrore(vOPDES, "Indicare la descrizione dell'operazione");
+            mostraTab(tab_);
+            return;
+        }
+        if (!SalvaOperazione()) {
+            mostraTab(tab_);
+            return;
+        }
+    }
+    if (Indice == 3) {
+        if (IGCOM->topLevelItemCount() == 0 && IGVEN->topLevelItemCount() == 0) {
+            MsgBox(" Prima di registrare l'Archivio Unico AUI è necessario indicare le anagrafiche venditori e/o "
+                   "compratori coinvolte nell'operazione",
+                   vbInformation, "Registrazione AUI");
+            mostraTab(tab_);
+            return;
+        }
+        DettaglioAUI();
+    }
+    mostraTab(Indice);
+    if (Indice == 3) {
+        if (testoPulito(VDT).empty())
+            scrivi(VDT, oggi());
+        if (testoPulito(VNUM).empty())
+            VNUM->setText(vOPNUM->text());
+        if (testo(vimp) == "0,00")
+            Funzioni::SegnalaErrore(vimp, " ", "1");
+    }
+}
+
+void F1OPERA::mostraTab(int indice)
+{
+    tab_ = indice;
+    for (int i = 1; i <= 3; ++i) {
+        FR[i]->setFrameShape(QFrame::NoFrame);
+        FR[i]->setVisible(i == indice);
+        QFont f = PB[i]->font();
+        f.setBold(i == indice);
+        PB[i]->setFont(f);
+        PB[i]->setChecked(i == indice);
+    }
+}
+
+void F1OPERA::ll1_Click()
+{
+    vOPNUM->setEnabled(true);
+}
+
+// ---- Registration with the main window ----------------------------------------
+
+void RegistraFinestreOperazioni()
+{
+    WindowRegistry::registerArchiveDefault("F1OPERA", [](QWidget *parent) { return new F1OPERA(parent); });
+}
+
+} // namespace vel

@@ -1,0 +1,244 @@
+#pragma once
+// F1OPERA, the operations archive window of the current agency: the list of
+// its operations, the header of the operation shown, its two party trees,
+// its eight risk factors and its registration in the AUI register.
+//
+// One class, its members spread by concern:
+//   f1opera.cpp          building the window, the list, search, tabs
+//   f1opera_record.cpp   load, new, save, delete and numbering
+//   f1opera_parti.cpp    the party trees, their buttons and pop-ups
+//   f1opera_rischi.cpp   the risk factors (TBRIS B1..B8)
+//   f1opera_aui.cpp      the registration tab
+//
+// Modes of the header: an operation read from the archive (its key OPROG in
+// vOPROG), or a new one prepared by NuovoRec, which exists only in the
+// window until its first save. A save never overwrites another operation:
+// without a key it is refused, and a new operation whose key was taken in
+// the meantime gets a fresh key.
+//
+// Rows of the list are numbered from 1 in RigaCorrente (0: none yet); the
+// number survives closing and opening the window again during the run.
+//
+// Other windows read some controls directly, by objectName: the printing
+// dialog takes VOPNATURA, vOPSCOPO, rb(1)..rb(8) and LB(1)..LB(8) (the
+// accessors Natura(), Scopo(), TestoRischio(i), PuntiMostrati(i) give the
+// same texts); the attachments window takes vOPNUM and vOPDES.
+#include "mainwindow/finestre.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace vel {
+
+class CForm;
+class Registrazione;
+struct OperazioneDaRegistrare;
+
+class F1OPERA : public QWidget, public ArchiveWindow {
+    Q_OBJECT
+public:
+    explicit F1OPERA(QWidget *parent = nullptr);
+    ~F1OPERA() override;
+
+    // ---- The list ----------------------------------------------------------
+    // Fills the list from the archive (search text and annulled switch
+    // applied) and selects again the operation last shown or saved, which
+    // loads it. With no row a new operation is prepared.
+    void Lista();
+    // The search text of the main window, trimmed; "" for no filter (the
+    // placeholder, a blank text, no main window).
+    std::string TestoCerca() const;
+    // Shows or hides the annulled operations.
+    void BRegAnn() override;
+    // Shows the tab 1..3 after its checks (2 and 3 save the operation first).
+    void ImpostaBottoni(int Indice);
+    // The list row shown (1-based) and making a row current, which loads it.
+    void IGOPE_RowChange();
+    void IGOPE_Click(int riga);
+    // Builds the list's pop-up for a cell (ids 923..925, which do nothing).
+    QMenu *MenuLista(int riga, int colonna);
+    // Compares two "dd/mm/yyyy" texts in days (empty texts first).
+    static int ConfrontaDate(const std::string &a, const std::string &b);
+
+    // ---- The record --------------------------------------------------------
+    void Dettaglio();
+    void NuovoRec() override;
+    // The main window's save; SalvaOperazione tells whether it was written.
+    void Registra() override { SalvaOperazione(); }
+    bool SalvaOperazione();
+    void Elimina() override;
+    // The next number of the date in vOPDATA ("" and a message when the date
+    // cannot be numbered).
+    std::string NuovoNumero();
+    void RDATA_Click();
+    void vOPDATA_LostFocus();
+    void vOPLOCAZ_Click();
+    void ll1_Click();
+
+    // ---- The parties -------------------------------------------------------
+    void AzioniPopMnu(int cosa) override;
+    void ImpostaGrigliaParti(QTreeWidget *griglia);
+    // Adds the selected customer (dich().AnaCod...) as a party of the grid.
+    void AggiungiRigaParte(QTreeWidget *griglia);
+    void DidascaliaStampa(QPushButton *bottone, const std::string &nome);
+    // The stored form of a side: "|code|code" of the grid's main rows, each
+    // code once, and the name of its first row.
+    static std::string ListaParti(const QTreeWidget *griglia);
+    static std::string PrimoNome(const QTreeWidget *griglia);
+    void cmdax_Click(int indice);
+    void bRegistra1_Click();
+    void PBInverti_Click();
+    void cOMMAND6_Click();
+    // Clicks on a party grid's row (1-based; 0 outside the rows).
+    void Parti_Click(QTreeWidget *griglia, int riga);
+    void Parti_DblClick(QTreeWidget *griglia, int riga);
+    // Builds the party pop-up for a main row (nullptr for other rows).
+    QMenu *MenuParti(QTreeWidget *griglia, int riga);
+
+    // ---- The risk factors --------------------------------------------------
+    void CaricaRischi();
+    void rb_Click(int i);
+    // "|p1|...|p8" of the eight combos, -1 for no choice.
+    std::string IndiciRischio() const;
+    // Puts the combos on the positions of a stored text; an item that is
+    // missing, no number, -1 or beyond the rows takes the factor's default.
+    void RipristinaRischi(const std::string &oprb);
+    std::string Natura() const;
+    std::string Scopo() const;
+    std::string TestoRischio(int i) const;
+    std::string PuntiMostrati(int i) const;
+
+    // ---- The registration tab ----------------------------------------------
+    void DettaglioAUI();
+    // Validates the tab; true when it passed.
+    bool ControllaAUI();
+    // Writes the registration and marks the operation, in one transaction.
+    bool RegistraAUI();
+    void NuovoAUI();
+    void ConfermaAUI();
+    // The operation shown, as the registration's save takes it: its number,
+    // its key and the parties of its stored row.
+    OperazioneDaRegistrare DatiOperazione();
+
+    // ---- Hooks to other windows (tests and the coordinator) -----------------
+    // Each opens a window modally over the operations window. Unset, the
+    // window registered under the name ("F9ANA", "F3STAMPA", "FANOMO",
+    // "FAllegati") is used when there is one.
+    static void impostaApriFinestra(const std::string &nome, std::function<void(QWidget *)> apri);
+
+    // ---- Controls (objectNames as the names below) -------------------------
+    QTreeWidget *IGOPE = nullptr;
+    QLineEdit *vOPDATA = nullptr;
+    QPushButton *RDATA = nullptr;
+    QPlainTextEdit *vOPDES = nullptr;
+    QLineEdit *vOPNUM = nullptr;
+    QComboBox *VOPNATURA = nullptr;
+    QComboBox *vOPSCOPO = nullptr;
+    QCheckBox *vOPLOCAZ = nullptr;
+    std::array<QPushButton *, 4> PB{};   // 1..3
+    std::array<QFrame *, 4> FR{};        // 1..3
+    QLineEdit *vUTENTE = nullptr;
+    QLineEdit *vOPAUIDATA = nullptr;
+    QLineEdit *vOPROG = nullptr;
+    QLineEdit *vACD = nullptr;
+    QLineEdit *vADES = nullptr;
+    QLabel *ll1 = nullptr;               // "ll(1)"
+    QLabel *ll46 = nullptr;              // "ll(46)"
+    QTreeWidget *IGVEN = nullptr;
+    QTreeWidget *IGCOM = nullptr;
+    std::array<QPushButton *, 11> cmdax{};  // 1..10
+    QPushButton *bRegistra1 = nullptr;
+    QPushButton *PBInverti = nullptr;
+    QPushButton *cOMMAND6 = nullptr;
+    std::array<QComboBox *, 9> rb{};     // 1..8
+    std::array<QLabel *, 9> LB{};        // 1..8
+    // Registration tab: the shared registration editor and its controls.
+    Registrazione *reg = nullptr;
+    QLineEdit *VDT = nullptr;
+    QLineEdit *vdti = nullptr;
+    QLineEdit *VNUM = nullptr;
+    QLineEdit *oriNUM = nullptr;
+    QLineEdit *vdiv = nullptr;
+    QLineEdit *vdivd = nullptr;
+    QPushButton *rdiv = nullptr;
+    QComboBox *vtipod = nullptr;
+    QComboBox *VCAU = nullptr;
+    QLineEdit *vimp = nullptr;
+    QLineEdit *vimpc = nullptr;
+    QLineEdit *vtmp = nullptr;
+    QLineEdit *vnote = nullptr;
+    QLineEdit *vpra = nullptr;
+    QLineEdit *vcsd = nullptr;
+    QLineEdit *vcsdt = nullptr;
+    QLineEdit *Vcs = nullptr;
+    QLineEdit *VRPROG = nullptr;
+    QTreeWidget *IGVEN1 = nullptr;
+    QTreeWidget *IGCOM1 = nullptr;
+    QPushButton *bregistraAUI = nullptr;
+    QPushButton *pbNuovaAUI = nullptr;
+
+    // ---- Window state --------------------------------------------------------
+    bool MostraAnnullate = false;
+    std::string FiltroAnnullate;
+    static inline int RigaCorrente = 0;  // kept for the run
+    bool NuovaRiga = false;
+    std::string GrigliaMenu;             // "V", "C" or ""
+    std::string PartiVenditori, PartiCompratori;
+    std::string VenditoriSalvati, CompratoriSalvati;
+    std::string PrimoVenditoreSalvato, PrimoCompratoreSalvato;
+    std::array<std::array<std::string, 9>, 100> PuntiRischio; // [position][factor]
+    std::array<int, 9> DefaultRischio{};                     // 1..8
+    bool ControlloOK = false;
+    // True while the header holds an operation prepared by NuovoRec and
+    // never saved; the registration tab likewise for a proposed new row.
+    bool OperazioneNuova = false;
+    bool RegistrazioneNuova = false;
+    // The tab shown (1..3).
+    int TabCorrente() const { return tab_; }
+
+protected:
+    bool eventFilter(QObject *oggetto, QEvent *evento) override;
+
+private:
+    void costruisci();
+    QWidget *costruisciParti();
+    QWidget *costruisciRischi();
+    QWidget *costruisciAUI();
+    void mostraTab(int indice);
+    void apri(const std::string &nome);
+    void impostaCombo(QComboBox *combo, const std::string &testo);
+    void impostaRischio(int i, int posizione);
+    void aggiungiParte(QTreeWidget *griglia);
+    void rimuoviParte(QTreeWidget *griglia);
+    void stampaAllegati(int indice);
+    void caricaParti(QTreeWidget *griglia, const std::string &lista);
+    void copiaParti(QTreeWidget *da, QTreeWidget *a, bool venditori);
+    void impostaDidascalieLocazione(bool locazione);
+    int rigaCorrenteLista() const;
+    QTreeWidget *grigliaMenu() const;
+
+    std::unique_ptr<CForm> cform_;
+    int tab_ = 1;
+    bool caricamento_ = false;
+};
+
+// Registers the operations window "F1OPERA" with the main window (an
+// earlier registration under the name keeps its window).
+void RegistraFinestreOperazioni();
+
+} // namespace vel

@@ -1,0 +1,173 @@
+// F1OPERA: the registration tab. The fields, their checks and the save of
+// the REGAUI row belong to the shared registration editor
+// (operations/registrazione.h); the tab decides what it shows (the
+// operation's active registration or the defaults of a new one), copies the
+// party trees into its grids and hands the editor the operation to mark.
+//
+// The parties written into the register row are those of the operation
+// being registered as its row stands in the archive, read when the user
+// confirms; never those of another operation saved earlier.
+#include "operations/f1opera.h"
+#include "operations/f1opera_detail.h"
+#include "operations/registrazione.h"
+
+#include "common/dichiarazioni.h"
+#include "common/funzioni.h"
+#include "platform/db/database.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace vel {
+
+using namespace operazioni;
+
+QWidget *F1OPERA::costruisciAUI()
+{
+    reg = new Registrazione(Registrazione::Uso::Operazioni, this);
+    reg->setObjectName("Registrazione");
+    VDT = reg->VDT;
+    vdti = reg->vdti;
+    VNUM = reg->VNUM;
+    oriNUM = reg->oriNUM;
+    vdiv = reg->vdiv;
+    vdivd = reg->vdivd;
+    rdiv = reg->rdiv;
+    vtipod = reg->vtipod;
+    VCAU = reg->VCAU;
+    vimp = reg->vimp;
+    vimpc = reg->vimpc;
+    vtmp = reg->vtmp;
+    vnote = reg->vnote;
+    vpra = reg->vpra;
+    vcsd = reg->vcsd;
+    vcsdt = reg->vcsdt;
+    Vcs = reg->Vcs;
+    VRPROG = reg->VRPROG;
+    IGVEN1 = reg->IGVEN1;
+    IGCOM1 = reg->IGCOM1;
+    bregistraAUI = reg->bregistraAUI;
+    pbNuovaAUI = reg->pbNuovaAUI;
+    ll46 = reg->lblCausale;
+    if (ll46)
+        ll46->installEventFilter(this);
+    if (reg->lblData)
+        reg->lblData->setToolTip("Entro 30 giorni dalla data di stipula del CONTRATTO");
+    connect(bregistraAUI, &QPushButton::clicked, this, [this] { ConfermaAUI(); });
+    if (pbNuovaAUI)
+        connect(pbNuovaAUI, &QPushButton::clicked, this, [this] { NuovoAUI(); });
+    return reg;
+}
+
+void F1OPERA::DettaglioAUI()
+{
+    try {
+        const bool trovata = reg->CaricaAttiva(testoPulito(vOPNUM), testoPulito(vOPAUIDATA));
+        RegistrazioneNuova = !trovata;
+        if (!trovata)
+            reg->ImpostaPredefiniti(testoPulito(vOPNUM), testo(vOPDATA), vOPLOCAZ->isChecked());
+    } catch (const std::exception &e) {
+        mostraErrore(e);
+    }
+    copiaParti(IGVEN, IGVEN1, true);
+    copiaParti(IGCOM, IGCOM1, false);
+    const QString causale = VCAU->currentText();
+    VCAU->setCurrentIndex(-1);
+    VCAU->setEditText(causale);
+}
+
+void F1OPERA::copiaParti(QTreeWidget *da, QTreeWidget *a, bool venditori)
+{
+    ImpostaGrigliaParti(a);
+    for (int i = 0; i < da->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *r = da->topLevelItem(i);
+        if (r->text(3).isEmpty())
+            continue;
+        auto *n = new QTreeWidgetItem(a);
+        n->setText(1, r->text(1));
+        n->setText(3, r->text(3));
+    }
+    const bool locazione = vOPLOCAZ->isChecked();
+    a->headerItem()->setText(1, venditori ? (locazione ? "Locatori" : "Venditori")
+                                          : (locazione ? "Conduttori" : "Compratori"));
+    a->headerItem()->setText(2, QString());
+    a->setColumnHidden(0, true);
+    a->setColumnHidden(2, true);
+    a->setColumnWidth(1, 250);
+    a->setRootIsDecorated(false);
+}
+
+bool F1OPERA::ControllaAUI()
+{
+    ControlloOK = reg->ControllaAUI();
+    return ControlloOK;
+}
+
+OperazioneDaRegistrare F1OPERA::DatiOperazione()
+{
+    OperazioneDaRegistrare op;
+    op.OPNUM = testoPulito(vOPNUM);
+    bool ok = false;
+    op.OPROG = vOPROG->text().trimmed().toInt(&ok);
+    if (!ok)
+        op.OPROG = 0;
+    // The parties as the operation's row stores them; the trees shown when
+    // the operation has no row yet.
+    op.RCDV = ListaParti(IGVEN);
+    op.RCDC = ListaParti(IGCOM);
+    op.RCDV1D = PrimoNome(IGVEN);
+    op.RCDC1D = PrimoNome(IGCOM);
+    dich().StrSql = "SELECT OPCDV, OPCDC, OPCDV1D, OPCDC1D FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?";
+    db::Recordset rs = conn().open(dich().StrSql, {dich().CodAgenzia, op.OPROG});
+    if (!rs.eof()) {
+        op.RCDV = Funzioni::TogliNull(rs.field("OPCDV"));
+        op.RCDC = Funzioni::TogliNull(rs.field("OPCDC"));
+        op.RCDV1D = Funzioni::TogliNull(rs.field("OPCDV1D"));
+        op.RCDC1D = Funzioni::TogliNull(rs.field("OPCDC1D"));
+    }
+    return op;
+}
+
+bool F1OPERA::RegistraAUI()
+{
+    OperazioneDaRegistrare op;
+    try {
+        op = DatiOperazione();
+    } catch (const std::exception &e) {
+        mostraErrore(e);
+        return false;
+    }
+    if (!reg->RegistraDaOperazione(op))
+        return false;
+    VenditoriSalvati = op.RCDV;
+    CompratoriSalvati = op.RCDC;
+    PrimoVenditoreSalvato = op.RCDV1D;
+    PrimoCompratoreSalvato = op.RCDC1D;
+    // The operation now carries this registration's date.
+    vOPAUIDATA->setText(VDT->text());
+    DettaglioAUI();
+    return true;
+}
+
+void F1OPERA::NuovoAUI()
+{
+    try {
+        reg->NuovoAUI(testo(vOPDATA), vOPLOCAZ->isChecked());
+        RegistrazioneNuova = true;
+    } catch (const std::exception &e) {
+        mostraErrore(e);
+    }
+}
+
+void F1OPERA::ConfermaAUI()
+{
+    if (ControllaAUI() && RegistraAUI())
+        Lista();
+}
+
+} // namespace vel

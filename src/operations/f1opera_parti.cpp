@@ -1,0 +1,473 @@
+// F1OPERA: the two party trees (sellers IGVEN, buyers IGCOM), their buttons,
+// the customer record on double-click, printing and attachments of a party,
+// the swap of the two sides and the party pop-up (ids 901..916).
+//
+// A tree shows a customer as a main row (name in bold, code in the hidden
+// fourth column) with its signatory and beneficial owners as child rows
+// (link in the second column, name in the third, no code). Rows are counted
+// from 1 in display order, children included, as the grid reports them.
+#include "operations/f1opera.h"
+#include "operations/f1opera_detail.h"
+
+#include "common/dichiarazioni.h"
+#include "common/ftab.h"
+#include "common/funzioni.h"
+#include "common/funzioni_form.h"
+#include "mainwindow/comandi.h"
+#include "mainwindow/f0.h"
+#include "platform/messagebox.h"
+#include "platform/vbstring.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace vel {
+
+using namespace operazioni;
+
+namespace {
+
+// The row r (1-based, display order with children) of a tree.
+QTreeWidgetItem *riga(QTreeWidget *g, int r)
+{
+    int n = 0;
+    for (int i = 0; i < g->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *t = g->topLevelItem(i);
+        if (++n == r)
+            return t;
+        for (int k = 0; k < t->childCount(); ++k)
+            if (++n == r)
+                return t->child(k);
+    }
+    return nullptr;
+}
+
+bool rigaPrincipale(const QTreeWidgetItem *r)
+{
+    return r && r->text(2).isEmpty();
+}
+
+std::vector<std::string> codici(const std::string &lista)
+{
+    std::vector<std::string> v;
+    size_t inizio = 0;
+    bool primo = true;
+    while (true) {
+        const size_t fine = lista.find('|', inizio);
+        const std::string pezzo = lista.substr(inizio, fine == std::string::npos ? std::string::npos : fine - inizio);
+        if (!primo)
+            v.push_back(pezzo);
+        primo = false;
+        if (fine == std::string::npos)
+            break;
+        inizio = fine + 1;
+    }
+    return v;
+}
+
+} // namespace
+
+QWidget *F1OPERA::costruisciParti()
+{
+    auto *pagina = new QWidget(this);
+    auto *g = new QGridLayout(pagina);
+    for (int i = 1; i <= 10; ++i) {
+        cmdax[i] = new QPushButton(pagina);
+        cmdax[i]->setObjectName(QString("cmdax(%1)").arg(i));
+        connect(cmdax[i], &QPushButton::clicked, this, [this, i] { cmdax_Click(i); });
+    }
+    cmdax[1]->setText("VENDITORI");
+    cmdax[2]->setText("+");
+    cmdax[2]->setToolTip("Aggiungi VENDITORE");
+    cmdax[3]->setText("-");
+    cmdax[3]->setToolTip("Elimina VENDITORE");
+    cmdax[4]->setText("COMPRATORI");
+    cmdax[5]->setText("+");
+    cmdax[5]->setToolTip("Aggiungi COMPRATORE");
+    cmdax[6]->setText("-");
+    cmdax[6]->setToolTip("Elimina COMPRATORE");
+    cmdax[7]->setToolTip("Stampa documenti dell'anagrafica selezionata");
+    cmdax[8]->setToolTip("Stampa documenti dell'anagrafica selezionata");
+    cmdax[9]->setText("Allegati");
+    cmdax[9]->setToolTip("ALLEGATI dell'anagrafica selezionata");
+    cmdax[10]->setText("Allegati");
+    cmdax[10]->setToolTip("ALLEGATI dell'anagrafica selezionata");
+
+    IGVEN = new QTreeWidget(pagina);
+    IGVEN->setObjectName("IGVEN");
+    IGCOM = new QTreeWidget(pagina);
+    IGCOM->setObjectName("IGCOM");
+    bRegistra1 = new QPushButton("Registra", pagina);
+    bRegistra1->setObjectName("bRegistra1");
+    PBInverti = new QPushButton("<>", pagina);
+    PBInverti->setObjectName("PBInverti");
+    PBInverti->setToolTip("Inverti VENDITORI e COMPRATORI");
+
+    g->addWidget(cmdax[1], 0, 0);
+    g->addWidget(cmdax[2], 0, 1);
+    g->addWidget(cmdax[3], 0, 2);
+    g->addWidget(cmdax[7], 0, 3);
+    g->addWidget(cmdax[9], 0, 4);
+    g->addWidget(bRegistra1, 0, 5);
+    g->addWidget(cmdax[4], 0, 6);
+    g->addWidget(cmdax[5], 0, 7);
+    g->addWidget(cmdax[6], 0, 8);
+    g->addWidget(cmdax[8], 0, 9);
+    g->addWidget(cmdax[10], 0, 10);
+    g->addWidget(IGVEN, 1, 0, 1, 5);
+    g->addWidget(PBInverti, 1, 5);
+    g->addWidget(IGCOM, 1, 6, 1, 5);
+
+    for (QTreeWidget *t : {IGVEN, IGCOM}) {
+        ImpostaGrigliaParti(t);
+        t->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(t, &QTreeWidget::itemClicked, this, [this, t](QTreeWidgetItem *r) {
+            int n = 1;
+            while (QTreeWidgetItem *x = riga(t, n)) {
+                if (x == r)
+                    break;
+                ++n;
+            }
+            Parti_Click(t, r ? n : 0);
+        });
+        connect(t, &QTreeWidget::itemDoubleClicked, this, [this, t](QTreeWidgetItem *r) {
+            for (int n = 1; QTreeWidgetItem *x = riga(t, n); ++n)
+                if (x == r)
+                    Parti_DblClick(t, n);
+        });
+        connect(t, &QWidget::customContextMenuRequested, this, [this, t](const QPoint &punto) {
+            QTreeWidgetItem *r = t->itemAt(punto);
+            for (int n = 1; QTreeWidgetItem *x = riga(t, n); ++n) {
+                if (x == r) {
+                    if (QMenu *m = MenuParti(t, n))
+                        m->popup(t->viewport()->mapToGlobal(punto));
+                    return;
+                }
+            }
+        });
+    }
+    connect(bRegistra1, &QPushButton::clicked, this, [this] { bRegistra1_Click(); });
+    connect(PBInverti, &QPushButton::clicked, this, [this] { PBInverti_Click(); });
+    return pagina;
+}
+
+void F1OPERA::ImpostaGrigliaParti(QTreeWidget *griglia)
+{
+    griglia->clear();
+    griglia->setColumnCount(4);
+    griglia->setHeaderLabels({"", "Anagrafica", "Legami", "Codice"});
+    griglia->headerItem()->setData(0, Qt::UserRole, QString("Icon"));
+    griglia->setColumnWidth(0, 20);
+    griglia->setColumnWidth(1, 200);
+    griglia->setColumnWidth(2, 200);
+    griglia->setColumnWidth(3, 50);
+    griglia->setColumnHidden(0, false);
+    griglia->setColumnHidden(2, false);
+    griglia->setColumnHidden(3, true);
+    griglia->setRootIsDecorated(true);
+    griglia->setSelectionBehavior(QAbstractItemView::SelectRows);
+    QFont testata("Tahoma", 8);
+    testata.setBold(true);
+    griglia->header()->setFont(testata);
+}
+
+void F1OPERA::AggiungiRigaParte(QTreeWidget *griglia)
+{
+    const Dichiarazioni &d = dich();
+    if (d.AnaRag.empty())
+        return;
+    auto *principale = new QTreeWidgetItem(griglia);
+    QFont f = griglia->font();
+    f.setBold(true);
+    f.setPointSize(8);
+    principale->setText(1, QString::fromStdString(d.AnaRag));
+    principale->setFont(1, f);
+    principale->setText(3, QString::fromStdString(d.AnaCod));
+    QFont figlio = griglia->font();
+    figlio.setBold(false);
+    figlio.setPointSize(7);
+    auto legame = [&](const char *tipo, const std::string &nome) {
+        if (nome.empty())
+            return;
+        auto *r = new QTreeWidgetItem(principale);
+        r->setText(1, tipo);
+        r->setText(2, QString::fromStdString(nome));
+        r->setFont(1, figlio);
+        r->setFont(2, figlio);
+    };
+    legame("Firmatario", d.AnaFirDes);
+    legame("Titolare", d.AnaTit1Des);
+    legame("Titolare", d.AnaTit2Des);
+    legame("Titolare", d.AnaTit3Des);
+    principale->setExpanded(true);
+    QCoreApplication::processEvents();
+}
+
+std::string F1OPERA::ListaParti(const QTreeWidget *griglia)
+{
+    std::string lista;
+    std::vector<std::string> visti;
+    for (int n = 1; QTreeWidgetItem *r = riga(const_cast<QTreeWidget *>(griglia), n); ++n) {
+        const std::string codice = vb::Trim(r->text(3).toStdString());
+        if (codice.empty() || std::find(visti.begin(), visti.end(), codice) != visti.end())
+            continue;
+        visti.push_back(codice);
+        lista += "|" + codice;
+    }
+    return lista;
+}
+
+std::string F1OPERA::PrimoNome(const QTreeWidget *griglia)
+{
+    return griglia->topLevelItemCount() ? griglia->topLevelItem(0)->text(1).toStdString() : std::string();
+}
+
+void F1OPERA::caricaParti(QTreeWidget *griglia, const std::string &lista)
+{
+    if (lista.empty())
+        return;
+    for (const std::string &codice : codici(lista)) {
+        Funzioni::LeggiAnagrafe(codice);
+        AggiungiRigaParte(griglia);
+    }
+}
+
+void F1OPERA::DidascaliaStampa(QPushButton *bottone, const std::string &nome)
+{
+    const std::string n = vb::Trim(nome);
+    QFont f = bottone->font();
+    f.setPointSize(9);
+    if (n.empty()) {
+        bottone->setText(" Stampa Documenti Adeguata Verifica  ");
+    } else {
+        bottone->setText(QString::fromStdString(" Stampa Documenti di " + n));
+        if (vb::Len(n) > 16) {
+            f.setPointSize(8);
+            bottone->setMinimumHeight(650 / 15);
+        }
+    }
+    bottone->setFont(f);
+}
+
+void F1OPERA::aggiungiParte(QTreeWidget *griglia)
+{
+    Funzioni::CercaTabella(vACD, vADES, "ANAOPE");
+    if (dich().AnaCod.empty())
+        return;
+    AggiungiRigaParte(griglia);
+    SalvaOperazione();
+}
+
+void F1OPERA::rimuoviParte(QTreeWidget *griglia)
+{
+    QTreeWidgetItem *r = griglia->currentItem();
+    if (!r) {
+        MsgBox("Selezionare una anagrafica", vbOKOnly, "Elimina Anagrafiche");
+        return;
+    }
+    const std::string domanda = "Confermi l'eliminazione dell'anagrafica \r\n \r\n" + r->text(1).toStdString()
+        + "\r\n \r\nda questa operazione?";
+    if (MsgBox(domanda, vbYesNo, "Elimina Anagrafica dall'operazione") == vbNo)
+        return;
+    delete r;
+    SalvaOperazione();
+    QCoreApplication::processEvents();
+}
+
+void F1OPERA::stampaAllegati(int indice)
+{
+    const bool venditori = indice == 7 || indice == 9;
+    if (venditori && vb::Trim(vOPDES->toPlainText().toStdString()).empty()) {
+        Funzioni::SegnalaErrore(vOPDES, "Indicare la descrizione dell'operazione");
+        return;
+    }
+    QTreeWidget *griglia = venditori ? IGVEN : IGCOM;
+    if (!griglia->currentItem() && griglia->topLevelItemCount() > 0)
+        griglia->setCurrentItem(griglia->topLevelItem(0));
+    if (QTreeWidgetItem *r = griglia->currentItem()) {
+        const std::string codice = r->text(3).toStdString();
+        dich().CodSoggetto = codice;
+        dich().AnaCod = codice;
+        if (indice == 7 || indice == 8) {
+            apri("F3STAMPA");
+        } else {
+            dich().AllegatiCod = codice;
+            dich().AllegatiNome = r->text(1).toStdString();
+            apri("FAllegati");
+        }
+    } else {
+        MsgBox("Selezionare una anagrafica", vbOKOnly, "Stampa Documenti");
+    }
+    dich().AllegatiCod.clear();
+    dich().AllegatiNome.clear();
+}
+
+void F1OPERA::cmdax_Click(int indice)
+{
+    try {
+        dich().DataOperazione = testo(vOPDATA);
+        switch (indice) {
+        case 1:
+        case 2:
+            aggiungiParte(IGVEN);
+            break;
+        case 4:
+        case 5:
+            aggiungiParte(IGCOM);
+            break;
+        case 3:
+            rimuoviParte(IGVEN);
+            break;
+        case 6:
+            rimuoviParte(IGCOM);
+            break;
+        case 7:
+        case 8:
+        case 9:
+        case 10:
+            stampaAllegati(indice);
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception &e) {
+        mostraErrore(e);
+    }
+    dich().AllegatiCod.clear();
+    dich().AllegatiNome.clear();
+}
+
+void F1OPERA::bRegistra1_Click()
+{
+    if (SalvaOperazione())
+        Dettaglio();
+}
+
+void F1OPERA::PBInverti_Click()
+{
+    if (!SalvaOperazione())
+        return;
+    const std::string venditori = PartiVenditori;
+    const std::string compratori = PartiCompratori;
+    ImpostaGrigliaParti(IGVEN);
+    ImpostaGrigliaParti(IGCOM);
+    caricaParti(IGVEN, compratori);
+    caricaParti(IGCOM, venditori);
+    IGVEN->expandAll();
+    IGCOM->expandAll();
+    PartiVenditori = compratori;
+    PartiCompratori = venditori;
+}
+
+void F1OPERA::cOMMAND6_Click()
+{
+    apri("FANOMO");
+}
+
+void F1OPERA::Parti_Click(QTreeWidget *griglia, int r)
+{
+    if (r == 0) {
+        aggiungiParte(griglia);
+        return;
+    }
+    QTreeWidgetItem *x = riga(griglia, r);
+    if (rigaPrincipale(x)) {
+        griglia->setCurrentItem(x);
+        DidascaliaStampa(griglia == IGVEN ? cmdax[7] : cmdax[8], x->text(1).toStdString());
+    }
+    dich().FormAttivo = "F1OPERA";
+}
+
+void F1OPERA::Parti_DblClick(QTreeWidget *griglia, int r)
+{
+    QTreeWidgetItem *x = riga(griglia, r);
+    if (rigaPrincipale(x)) {
+        griglia->setCurrentItem(x);
+        dich().AnaCod = x->text(3).toStdString();
+        try {
+            apri("F9ANA");
+        } catch (const std::exception &e) {
+            mostraErrore(e);
+        }
+        if (SalvaOperazione())
+            Dettaglio();
+    }
+    dich().FormAttivo = "F1OPERA";
+}
+
+QTreeWidget *F1OPERA::grigliaMenu() const
+{
+    if (GrigliaMenu == "V")
+        return IGVEN;
+    if (GrigliaMenu == "C")
+        return IGCOM;
+    return nullptr;
+}
+
+QMenu *F1OPERA::MenuParti(QTreeWidget *griglia, int r)
+{
+    QTreeWidgetItem *x = riga(griglia, r);
+    if (!rigaPrincipale(x))
+        return nullptr;
+    griglia->setCurrentItem(x);
+    const bool venditori = griglia == IGVEN;
+    GrigliaMenu = venditori ? "V" : "C";
+    dich().AnaCod = x->text(3).toStdString();
+    dich().FormAttivo = "F1OPERA";
+    const QString nome = x->text(1);
+    const QString ruolo = venditori ? "Venditore" : "Compratore";
+    auto *menu = new QMenu(this);
+    menu->setObjectName("Popup");
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    AggiungiComando(menu, 901, "Aggiungi " + ruolo);
+    AggiungiComando(menu, 902, "Elimina " + nome);
+    AggiungiComando(menu, 903, "ALLEGATI di " + nome);
+    AggiungiComando(menu, 904, "Stampa DOCUMENTI di " + nome, true);
+    AggiungiComando(menu, 916, "COMPRIMI tutte le anagrafiche", true);
+    AggiungiComando(menu, 915, "ESPANDI tutte le anagrafiche ");
+    connect(menu, &QMenu::triggered, this, [this](QAction *a) {
+        if (F0 *f0 = F0::istanza())
+            f0->ComandoScelto(a);
+        else
+            AzioniPopMnu(IdComando(a));
+    });
+    return menu;
+}
+
+void F1OPERA::AzioniPopMnu(int cosa)
+{
+    QTreeWidget *g = grigliaMenu();
+    if (!g)
+        return;
+    const bool v = g == IGVEN;
+    switch (cosa) {
+    case 901:
+        cmdax_Click(v ? 1 : 4);
+        break;
+    case 902:
+        cmdax_Click(v ? 3 : 6);
+        break;
+    case 903:
+        cmdax_Click(v ? 9 : 10);
+        break;
+    case 904:
+        cmdax_Click(v ? 7 : 8);
+        break;
+    case 916:
+        g->collapseAll();
+        break;
+    case 915:
+        g->expandAll();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace vel

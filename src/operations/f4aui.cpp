@@ -1,0 +1,262 @@
+#include "operations/f4aui.h"
+
+#include "common/cform.h"
+#include "common/dichiarazioni.h"
+#include "common/funzioni.h"
+#include "common/listview.h"
+#include "mainwindow/f0.h"
+#include "operations/fanomo.h"
+#include "operations/registrazione.h"
+#include "platform/formats.h"
+#include "platform/messagebox.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace vel {
+
+namespace {
+
+std::function<std::string()> &leggiRicerca()
+{
+    static std::function<std::string()> f;
+    return f;
+}
+
+// A list row; the two date columns sort by their yyyymmdd keys (a row
+// without a date sorts before every date).
+class RigaRegistro : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem &altra) const override
+    {
+        const int c = treeWidget() ? treeWidget()->sortColumn() : 0;
+        if (c == F4AUI::ColRegistrazione || c == F4AUI::ColOperazione)
+            return data(c, Qt::UserRole).toString() < altra.data(c, Qt::UserRole).toString();
+        return QTreeWidgetItem::operator<(altra);
+    }
+};
+
+} // namespace
+
+void F4AUI::impostaLeggiRicerca(std::function<std::string()> leggi) { leggiRicerca() = std::move(leggi); }
+
+std::string F4AUI::testoRicerca() const
+{
+    if (leggiRicerca())
+        return leggiRicerca()();
+    if (F0 *f0 = F0::istanza())
+        return f0->ComboCerca()->currentText().toStdString();
+    return F0::TestoCerca.toStdString();
+}
+
+F4AUI::F4AUI(QWidget *parent) : QWidget(parent)
+{
+    setObjectName("F4AUI");
+    dich().FormAttivo = "F4AUI";
+
+    auto *layout = new QVBoxLayout(this);
+    IGR = new QTreeWidget(this);
+    IGR->setObjectName("IGR");
+    IGR->setRootIsDecorated(false);
+    IGR->setSelectionBehavior(QAbstractItemView::SelectRows);
+    IGR->setUniformRowHeights(true);
+    IGR->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    IGR->setSortingEnabled(false);
+    IGR->header()->setSectionsClickable(true);
+    QFont fl(QStringLiteral("Tahoma"), 9);
+    IGR->setFont(fl);
+    layout->addWidget(IGR, 1);
+
+    reg_ = new Registrazione(Registrazione::Uso::Registro, this);
+    reg_->setObjectName("FR(3)");
+    layout->addWidget(reg_);
+
+    connect(IGR->header(), &QHeaderView::sectionClicked, this, [this](int c) {
+        const Qt::SortOrder o = IGR->sortColumn() == c && IGR->header()->sortIndicatorOrder() == Qt::AscendingOrder
+            ? Qt::DescendingOrder
+            : Qt::AscendingOrder;
+        IGR->sortItems(c, o);
+    });
+    auto scelta = [this](QTreeWidgetItem *riga) {
+        if (!riga)
+            return;
+        reg_->VRPROG->setText(riga->text(ColProg));
+        DettaglioAUI();
+    };
+    connect(IGR, &QTreeWidget::currentItemChanged, this, [scelta](QTreeWidgetItem *riga) { scelta(riga); });
+    connect(IGR, &QTreeWidget::itemClicked, this, [scelta](QTreeWidgetItem *riga) { scelta(riga); });
+    connect(reg_->bregistraAUI, &QPushButton::clicked, this, [this] {
+        try {
+            Conferma();
+        } catch (const std::exception &e) {
+            MsgBox(std::string("Errore: ") + e.what(), vbCritical, "Errore");
+        }
+    });
+
+    cform_ = std::make_unique<CForm>();
+    cform_->SetVbForm(this);
+
+    try {
+        MostraAnnullate = false;
+        setWindowTitle(QString::fromStdString(dich().Release + " ARCHIVIO AUI COMPLETO Agenzia: " + dich().RagAgenzia));
+        Lista();
+    } catch (const std::exception &e) {
+        MsgBox("Errore F4AUI: " + std::string(e.what()));
+    }
+}
+
+F4AUI::~F4AUI() = default;
+
+void F4AUI::Lista()
+{
+    db::Connection &c = *dich().Conn;
+    std::string sql = "SELECT RPROG AS \"Prog\", RNUM AS \"Numero\", RDT AS \"Registrazione\", RDTI AS \"Operazione\", "
+                      "RCDV1D AS \"Venditore\", RCDC1D AS \"Compratore\", RIMP AS \"Importo\", RCAU AS \"Causale\", "
+                      "RCSD AS \"Stato\", RCS AS \"CDS\" FROM REGAUI WHERE ";
+    if (!MostraAnnullate)
+        sql += "RCS IN ('0', '1') AND ";
+    sql += "OCOD = ?";
+    db::Params p{dich().CodAgenzia};
+    const std::string ricerca = testoRicerca();
+    if (ricerca != F0::TestoCerca.toStdString()) {
+        // The typed text is a value: % and _ in it are matched literally.
+        sql += " AND " + c.containsClause("RICAUI");
+        p.push_back(db::Connection::containsPattern(ricerca));
+    }
+    sql += " ORDER BY RNUM DESC, RPROG";
+    dich().StrSql = sql;
+    db::Recordset rs = c.open(sql, p);
+
+    const QSignalBlocker blocco(IGR);
+    IGR->setUpdatesEnabled(false);
+    IGR->clear();
+    IGR->setColumnCount(rs.fieldCount());
+    QStringList titoli;
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        titoli << QString::fromStdString(rs.fieldName(i));
+    IGR->setHeaderLabels(titoli);
+    if (rs.recordCount() == 0) {
+        IGR->setUpdatesEnabled(true);
+        return;
+    }
+
+    QFont ft = IGR->header()->font();
+    ft.setFamily(QStringLiteral("Tahoma"));
+    ft.setBold(true);
+    IGR->header()->setFont(ft);
+    static const int larghezze[] = {0, 60, 90, 90, 200, 200, 80, 250, 90, 0};
+    for (int i = 0; i < 10; ++i) {
+        IGR->setColumnHidden(i, larghezze[i] == 0);
+        if (larghezze[i])
+            IGR->setColumnWidth(i, larghezze[i]);
+    }
+
+    const QBrush grigio(QColor(0x80, 0x80, 0x80));
+    const QIcon icona = style()->standardIcon(QStyle::SP_DialogCancelButton);
+    bool grigie = false;
+    QList<QTreeWidgetItem *> righe;
+    righe.reserve(rs.recordCount());
+    for (; !rs.eof(); rs.moveNext()) {
+        auto *r = new RigaRegistro();
+        r->setText(ColProg, QString::fromStdString(rs.field(0).toText()));
+        r->setText(ColNumero, QString::fromStdString(Funzioni::TogliNull(rs.field(1))));
+        for (int col : {ColRegistrazione, ColOperazione}) {
+            const db::Value v = rs.field(col);
+            r->setText(col, QString::fromStdString(Funzioni::InvertiData(Funzioni::TogliNull(v))));
+            r->setData(col, Qt::UserRole, QString::fromStdString(Gestione_ListView::ChiaveData(v)));
+        }
+        r->setText(4, QString::fromStdString(Funzioni::TogliNull(rs.field(4))));
+        r->setText(5, QString::fromStdString(Funzioni::TogliNull(rs.field(5))));
+        r->setText(ColImporto, QString::fromStdString(fmt::numeroItaliano(rs.field(ColImporto).toDouble())));
+        r->setTextAlignment(ColImporto, Qt::AlignRight | Qt::AlignVCenter);
+        r->setText(7, QString::fromStdString(Funzioni::TogliNull(rs.field(7))));
+        r->setText(ColStato, QString::fromStdString(Funzioni::TogliNull(rs.field(ColStato))));
+        const std::string cds = Funzioni::TogliNull(rs.field(ColCDS));
+        r->setText(ColCDS, QString::fromStdString(cds));
+        if (rs.field(ColCDS).toDouble() >= 2) {
+            r->setIcon(ColNumero, icona);
+            for (int i = 0; i < 10; ++i)
+                r->setBackground(i, grigio);
+            grigie = true;
+        }
+        righe.append(r);
+    }
+    IGR->addTopLevelItems(righe);
+    if (grigie)
+        IGR->setColumnWidth(ColNumero, 90);
+    IGR->setUpdatesEnabled(true);
+    selezionaRiga();
+}
+
+void F4AUI::selezionaRiga()
+{
+    QTreeWidgetItem *scelta = nullptr;
+    const QString numero = QString::fromStdString(dich().UltimoNumero);
+    if (!numero.isEmpty()) {
+        for (int i = 0; i < IGR->topLevelItemCount(); ++i) {
+            if (IGR->topLevelItem(i)->text(ColNumero) == numero)
+                scelta = IGR->topLevelItem(i);
+        }
+    }
+    if (!scelta)
+        scelta = IGR->topLevelItem(0);
+    {
+        const QSignalBlocker blocco(IGR);
+        IGR->setCurrentItem(scelta, ColProg);
+    }
+    reg_->VRPROG->setText(scelta->text(ColProg));
+    DettaglioAUI();
+    QApplication::processEvents();
+}
+
+void F4AUI::BRegAnn()
+{
+    MostraAnnullate = !MostraAnnullate;
+    Lista();
+}
+
+void F4AUI::DettaglioAUI()
+{
+    bool ok = false;
+    const int rprog = reg_->VRPROG->text().trimmed().toInt(&ok);
+    if (ok)
+        reg_->CaricaRiga(rprog);
+}
+
+bool F4AUI::ControllaAUI() { return reg_->ControllaAUI(); }
+
+void F4AUI::RegistraAUI() { reg_->RegistraDaRegistro(); }
+
+void F4AUI::Conferma()
+{
+    if (!ControllaAUI())
+        return;
+    RegistraAUI();
+    Lista();
+}
+
+void F4AUI::Elimina()
+{
+    const std::string domanda = "Confermi la eliminazione della registrazione \r\n \r\nNumero "
+        + reg_->VNUM->text().toStdString() + " del " + reg_->VDT->text().toStdString() + "?";
+    dich().RispostaMsg = MsgBox(domanda, vbYesNo + vbInformation, "Richiesta conferma");
+    if (dich().RispostaMsg == vbNo)
+        return;
+    reg_->Annulla();
+    Lista();
+}
+
+void RegistraFinestreRegistro()
+{
+    WindowRegistry::registerArchiveDefault("F4AUI", [](QWidget *parent) { return new F4AUI(parent); });
+    WindowRegistry::registerDialogDefault("FANOMO", [](QWidget *parent) { FANOMO::ApriModale(parent); });
+}
+
+} // namespace vel

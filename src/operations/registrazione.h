@@ -1,0 +1,219 @@
+#pragma once
+// The registration editor: the fields of one REGAUI row, their fixed value
+// lists, the validation ControllaAUI, the rectification test RecordDiverso,
+// the amount boxes and the load and save of a row. Two windows show it: the
+// registration tab of the operations window (Uso::Operazioni) and the
+// register window F4AUI (Uso::Registro). The controls carry the names the
+// two windows share; the few that differ are made for the window in use.
+//
+// A row is always found by its key, the agency code OCOD with RPROG (the
+// number RNUM is not unique: a row replaced by a rectification keeps its
+// number beside its substitute). Every save writes its rows, the search
+// text RICAUI and the operation's mark in one transaction; the message
+// "Registrazione AUI confermata" comes only after the commit.
+//
+// Use from the operations tab:
+//     auto *reg = new Registrazione(Registrazione::Uso::Operazioni, frame);
+//     if (!reg->CaricaAttiva(opnum, opauidatav))      // the active row, if any
+//         reg->ImpostaPredefiniti(opnum, opdatav, locazione);
+//     ... the tab fills IGVEN1 / IGCOM1 from its party trees ...
+//     // bregistraAUI clicked:
+//     if (reg->ControllaAUI() && reg->RegistraDaOperazione(op)) { tab reload; Lista(); }
+#include "platform/db/database.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
+#include <string>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace vel {
+
+// The fixed value lists of the registration fields.
+namespace ListeAUI {
+// vtipod: "0=Normale", "1=Frazionata", "2=Multipla", "3=Connessa".
+const QStringList &TipiRegistrazione();
+// VCAU: "8201 Contratto PRELIMINARE", "8202 Contratto DEFINITIVO",
+// "8299 Contratto di LOCAZIONE", "8299 Altro Contratto".
+const QStringList &Causali();
+inline constexpr const char *DivisaPredefinita = "242";
+inline constexpr const char *TipoPredefinito = "0=Normale";
+inline constexpr const char *CausalePredefinita = "8202 Contratto DEFINITIVO";
+// The proposal for a lease (two trailing blanks, as the operations window has it).
+inline constexpr const char *CausaleLocazione = "8299 Contratto di LOCAZIONE  ";
+} // namespace ListeAUI
+
+// The texts of the states of a row (RCS -> RCSD).
+namespace StatiAUI {
+inline constexpr const char *MaiModificata = "Mai modificata";   // "0"
+inline constexpr const char *Sostitutiva = "Sostitutiva";        // "1"
+inline constexpr const char *Annullata = "Annullata";            // "2"
+inline constexpr const char *Sostituita = "Sostituita per rettifica"; // "3"
+} // namespace StatiAUI
+
+// Messages of the validation, in the order it checks them.
+namespace MessaggiAUI {
+inline constexpr const char *DataRegistrazione = "Data Registrazione non valida";
+inline constexpr const char *DataOperazione = "Data Operazione";
+inline constexpr const char *Importo = "Importo errato";
+inline constexpr const char *Tipo = "Tipo Registrazione non valido";
+// The four lines of the causal message joined with CR LF.
+std::string Causale();
+inline constexpr const char *MezziPagamento =
+    "Tipologia Mezzi di Pagamento non valida. Indicare ad esempio ASSEGNI, BONIFICO Etc..";
+inline constexpr const char *OrdineDate =
+    "La data REGISTRAZIONE non può essere inferiore alla data dell'operazione";
+// The 30-day warning for a difference of `giorni` days.
+std::string Differenza(long long giorni);
+inline constexpr const char *Confermata = "Registrazione AUI confermata";
+inline constexpr const char *TitoloConferma = "Archivio Unico Informatico";
+} // namespace MessaggiAUI
+
+// What the operations tab hands to its save: the operation registered and
+// the party texts its last save wrote (VenditoriSalvati, CompratoriSalvati,
+// PrimoVenditoreSalvato, PrimoCompratoreSalvato).
+struct OperazioneDaRegistrare {
+    std::string OPNUM;      // vOPNUM
+    int OPROG = 0;          // dich().ProgOperazione: the operation marked
+    std::string RCDV, RCDC, RCDV1D, RCDC1D;
+};
+
+class Registrazione : public QWidget {
+    Q_OBJECT
+public:
+    enum class Uso { Operazioni, Registro };
+
+    explicit Registrazione(Uso uso, QWidget *parent = nullptr);
+    ~Registrazione() override;
+
+    Uso uso() const { return uso_; }
+
+    // ---- The controls (objectName = the same name) -------------------------
+    QLineEdit *VDT = nullptr;      // objectName "VDT" in the tab, "vdt" in the register
+    QLineEdit *vdti = nullptr;
+    QLineEdit *VNUM = nullptr;     // disabled
+    QLineEdit *vdiv = nullptr;
+    QLineEdit *vdivd = nullptr;    // disabled
+    QComboBox *vtipod = nullptr;   // drop-down list
+    QComboBox *VCAU = nullptr;     // editable
+    QLineEdit *vimp = nullptr;
+    QLineEdit *vimpc = nullptr;
+    QLineEdit *vtmp = nullptr;
+    QLineEdit *vnote = nullptr;
+    QLineEdit *vpra = nullptr;
+    QLineEdit *vcsd = nullptr;     // disabled
+    QLineEdit *vcsdt = nullptr;    // disabled
+    QLineEdit *Vcs = nullptr;      // hidden
+    QLineEdit *VRPROG = nullptr;   // hidden
+    QLineEdit *oriNUM = nullptr;   // hidden; the tab keeps the number loaded here
+    QTreeWidget *IGVEN1 = nullptr; // read-only party grids
+    QTreeWidget *IGCOM1 = nullptr;
+    QPushButton *bregistraAUI = nullptr;
+    QLabel *lblCausale = nullptr;  // "ll(46)": "CAUSALE (TIPO CONTRATTO)" / "CAUSALE"
+    QLabel *lblNumero = nullptr;   // "Numero Registrazione" / "N. Registrazione"
+    QLabel *lblData = nullptr;     // "Data Registrazione"
+    // Tab only (nullptr in the register window):
+    QPushButton *pbNuovaAUI = nullptr; // " Nuova Registrazione"
+    QPushButton *rdiv = nullptr;       // currency look-up
+    // Register only (nullptr in the tab):
+    QLineEdit *vOPNUM = nullptr;       // "N.Operazione", disabled until the unlock
+    QPushButton *rdt = nullptr;        // "Calendario ", no action
+    QPushButton *rdti = nullptr;
+
+    // ---- Validation and rectification test ---------------------------------
+    // Set False when a validation begins, True when it passed.
+    bool ControlloOK = false;
+    // Validates the registration shown (trims the fields first); the first
+    // failing check marks its field with its message. Empty dates and amounts
+    // that are no number fail with their field's message. The 30-day warning
+    // does not stop it. Returns ControlloOK.
+    bool ControllaAUI();
+    // True when the amount, cash part, currency, means of payment or causal
+    // shown differs from the row (exact comparison; a Null column never
+    // differs).
+    bool RecordDiverso(const db::Recordset &recSR) const;
+
+    // ---- Loading -------------------------------------------------------------
+    // Loads the current agency's row with that RPROG; false (nothing
+    // changed) when there is none. The register window also fills vOPNUM,
+    // writes the causal followed by one blank and lists the parties' present
+    // names in the grids; the tab leaves the grids to its caller.
+    bool CaricaRiga(int rprog);
+    // The tab: loads the operation's active registration (state "0" or "1",
+    // number opnum, registration date opauidatav "dd/mm/yyyy"); false when
+    // there is none.
+    bool CaricaAttiva(const std::string &opnum, const std::string &opauidatav);
+    // The tab: the defaults of a new registration of the operation
+    // (number := opnum, contract date := opdatav, causal for a lease when
+    // locazione). The row is new: its save adds it.
+    void ImpostaPredefiniti(const std::string &opnum, const std::string &opdatav, bool locazione);
+    // The tab's " Nuova Registrazione": defaults with a number from
+    // NuovoNumeroAUI of today, then the amount marked without a message.
+    void NuovoAUI(const std::string &opdatav, bool locazione);
+    // True while the fields hold a registration not yet in the database.
+    bool nuova() const { return nuova_; }
+
+    // The party texts of the row shown (the register window writes them back
+    // unchanged).
+    std::string RCDV, RCDC, RCDV1D, RCDC1D;
+
+    // ---- Saving --------------------------------------------------------------
+    // The tab's save: writes the registration shown in state "0" into its own
+    // row (found by RPROG; a new registration adds a row, under a fresh key
+    // when its proposed one was taken meanwhile, telling the user), computes
+    // RICAUI and marks the operation with OPROG = op.OPROG (OPAUI "1" and the
+    // registration date), all in one transaction; then the confirmation box
+    // and ModoManutenzione := False. Returns false when nothing was written
+    // (a database error was shown in the "Errore" box after the rollback).
+    // Call ControllaAUI first.
+    bool RegistraDaOperazione(const OperazioneDaRegistrare &op);
+
+    enum class Esito { NessunaRiga, Riscritta, Rettificata, Errore };
+    // The register window's save: the row with RPROG = VRPROG is rewritten in
+    // place as "0", or, when RecordDiverso and not in maintenance mode,
+    // becomes "3" and a substitute "1" with a new RPROG and the data shown is
+    // added (VRPROG then holds it); the operation numbered vOPNUM is marked.
+    // One transaction; then the confirmation box, ModoManutenzione := False
+    // and the row is loaded again. NessunaRiga: no such row, nothing written,
+    // nothing shown. Errore: a database error, rolled back and shown in the
+    // "Errore" box.
+    Esito RegistraDaRegistro();
+
+    // The register window's annulment of the row RPROG = VRPROG: "2"
+    // "Annullata" dated today, in one transaction. False when no row was
+    // found; database errors propagate after the rollback.
+    bool Annulla();
+
+    // Enables the registration date, number and operation number (the
+    // register window's hidden unlock).
+    void Sblocca();
+
+    // The dates of a registration: "dd/mm/yyyy" -> day difference reg - op.
+    static std::optional<long long> GiorniTra(const std::string &dataOperazione,
+                                              const std::string &dataRegistrazione);
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *ev) override;
+
+private:
+    void costruisci();
+    void svuota();
+    void impostaTipo(const std::string &testo);
+    void mostraParti();
+    void lasciaData();
+    void rinumera();
+    // Writes the shown fields into the recordset's current row (or new row).
+    void scriviCampi(db::Recordset &rs, const std::string &opnum) const;
+    static void formattaImporto(QLineEdit *box);
+
+    Uso uso_;
+    bool nuova_ = false;
+};
+
+} // namespace vel

@@ -1,0 +1,205 @@
+#pragma once
+// What the backup tests share: a fresh shared state, a temporary program
+// folder, a fixed clock (25/11/2021 09:30:07), scripted message boxes, and a
+// database with the program's tables on SQLite or, when VEL_TEST_PG_CONNSTR
+// is set, in a PostgreSQL schema of its own. Agency "01" has rows in all
+// seven tables; agency "02" has a few rows that no operation on "01" may
+// touch.
+#include "agencies/backup.h"
+#include "common/dichiarazioni.h"
+#include "platform/clock.h"
+#include "platform/db/database.h"
+#include "platform/db/schema.h"
+#include "platform/messagebox.h"
+#include "platform/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace veltest {
+
+enum class Motore { SQLite, PostgreSQL };
+
+inline std::string leggiFile(const std::filesystem::path &p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void scriviFile(const std::filesystem::path &p, const std::string &byte)
+{
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << byte;
+}
+
+// The lines of a file without their CR LF.
+inline std::vector<std::string> righeDi(const std::string &byte)
+{
+    std::vector<std::string> r;
+    std::size_t i = 0;
+    while (i < byte.size()) {
+        std::size_t f = byte.find("\r\n", i);
+        if (f == std::string::npos)
+            f = byte.size();
+        r.push_back(byte.substr(i, f - i));
+        i = f + 2;
+    }
+    return r;
+}
+
+// Every row of an agency, table by table, in key order; a Null reads as the
+// restore gives it back (empty text, or 0 in a numeric column).
+using Istantanea = std::map<std::string, std::vector<std::vector<std::string>>>;
+
+class BackupBase {
+protected:
+    void preparaStato()
+    {
+        vel::resetDichiarazioni();
+        char modello[] = "/tmp/vel-backup-XXXXXX";
+        home_ = mkdtemp(modello);
+        vel::setProgramFolder(home_);
+        vel::Clock::setFixed(2021, 11, 25, 9, 30, 7);
+    }
+
+    void apriDatabase(Motore m)
+    {
+        auto &d = vel::dich();
+        const bool pg = m == Motore::PostgreSQL;
+        if (pg) {
+            d.Conn = vel::db::Connection::openOdbc(std::getenv("VEL_TEST_PG_CONNSTR"));
+            static std::atomic<int> n{0};
+            schema_ = "bk" + std::to_string(getpid()) + "_" + std::to_string(n++) + "_"
+                      + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000);
+            d.Conn->execute("CREATE SCHEMA " + schema_);
+            d.Conn->execute("SET search_path TO " + schema_);
+        } else {
+            fileDb_ = (home_ / "VEL.db").string();
+            d.Conn = vel::db::Connection::openSqlite(fileDb_, true);
+            d.Conn->execute("PRAGMA synchronous = OFF");
+        }
+        const std::string schema = leggiFile(vel::db::defaultDataDir() + (pg ? "/schema/postgres.sql" : "/schema/sqlite.sql"));
+        vel::db::Transaction t(*d.Conn);
+        d.Conn->executeScript(schema);
+        t.commit();
+    }
+
+    void chiudi()
+    {
+        auto &d = vel::dich();
+        if (d.Conn && !schema_.empty()) {
+            try {
+                if (d.Conn->inTransaction())
+                    d.Conn->rollback();
+                d.Conn->execute("DROP SCHEMA " + schema_ + " CASCADE");
+            } catch (...) {
+            }
+        }
+        vel::resetDichiarazioni();
+        vel::Clock::reset();
+        vel::setProgramFolder({});
+        std::error_code ec;
+        std::filesystem::remove_all(home_, ec);
+    }
+
+    vel::db::Connection &db() { return *vel::dich().Conn; }
+
+    // Agency "01" with customers, operations, register rows, document
+    // lists, risk tables and collaborators; agency "02" beside it.
+    void popola()
+    {
+        auto &c = db();
+        c.execute("INSERT INTO AGENZIE (OCOD, ORAG, OCF, OPIVA, OINDI, OCAP, OLOCA, OPR, OPWD) "
+                  "VALUES ('01', 'Rossi & Figli s.r.l.', 'RSSMRA80A01H501U', '01234567890', 'VIA ROMA 1', "
+                  "'00100', 'ROMA', 'RM', 'ÉX£')");
+        c.execute("INSERT INTO AGENZIE (OCOD, ORAG, OCF) VALUES ('02', 'ALTRA AGENZIA', 'X')");
+        for (int i = 1; i <= 3; ++i) {
+            const std::string acod = "00000" + std::to_string(i);
+            c.execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG, ACF, ARLOCA, APEP, ACDTIT1, ACDTIT1D, ARA01) "
+                      "VALUES ('01', ?, ?, ?, 'RSSMRA80A01H501U', 'SANT`ANGELO', ?, '', 'PERSONA € ÀÈ', '2')",
+                      {i, acod, "CLIENTE " + std::to_string(i), i % 2});
+            c.execute("INSERT INTO VNDDOCFAS (OCOD, ACOD, DOCFAS, DOCFUAGG) VALUES ('01', ?, '|1|3|', '')", {acod});
+        }
+        c.execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG) VALUES ('02', 1, '000001', 'ESTRANEO')");
+        const double importi[] = {1500, 0, 1234.5, 0.07, 987654321.99};
+        for (int i = 1; i <= 5; ++i) {
+            const std::string num = "21329" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+            c.execute("INSERT INTO OPERAZIONI (OCOD, OPROG, OPDATA, OPNUM, OPDES, OPRB, OPANN, OPDATAV, RICOPE, OPLOCAZ) "
+                      "VALUES ('01', ?, '25/11/2021', ?, ?, '000001|000002', 'N', '20211125', 'X', 'N')",
+                      {i, num, "VENDITA " + std::to_string(i)});
+            c.execute("INSERT INTO REGAUI (OCOD, RPROG, RNUM, RDT, RCAU, RIMP, RIMPC, RNOTE, RCS, OPNUM, RICAUI) "
+                      "VALUES ('01', ?, ?, '25/11/2021', 'A1', ?, ?, 'NOTA', '0', ?, 'R')",
+                      {i, num, importi[i - 1], i == 3 ? vel::db::Value() : vel::db::Value(importi[5 - i]), num});
+        }
+        c.execute("INSERT INTO OPERAZIONI (OCOD, OPROG, OPNUM) VALUES ('02', 1, '2132901')");
+        c.execute("INSERT INTO REGAUI (OCOD, RPROG, RNUM, RIMP) VALUES ('02', 1, '2132901', 10)");
+        for (const char *cod : {"01", "02", "03"})
+            c.execute("INSERT INTO TBRIS (OCOD, TRTIPO, TRCOD, TRDES, TRVAL, TRDEF) VALUES ('01', 'A1', ?, ?, '2', '')",
+                      {cod, std::string("RISPOSTA ") + cod});
+        c.execute("INSERT INTO TBRIS (OCOD, TRTIPO, TRCOD, TRDES, TRVAL) VALUES ('01', 'CR', 'C0', 'BASSO', '0')");
+        c.execute("INSERT INTO TBRIS (OCOD, TRTIPO, TRCOD, TRDES) VALUES ('02', 'A1', '01', 'ALTRO')");
+        c.execute("INSERT INTO PCOL (OCOD, CCOD, CNOME, CCF, CDATA, CREV, CREVD) "
+                  "VALUES ('01', '1', 'BIANCHI', 'X', '01/01/2020', 'N', '')");
+        c.execute("INSERT INTO PCOL (OCOD, CCOD, CNOME, CREV, CREVD) VALUES ('01', '2', 'VERDI', 'S', '01/06/2021')");
+        c.execute("INSERT INTO PCOL (OCOD, CCOD, CNOME) VALUES ('02', '1', 'NERI')");
+        vel::dich().CodAgenzia = "01";
+        vel::dich().RagAgenzia = "Rossi & Figli s.r.l.";
+    }
+
+    Istantanea istantanea(const std::string &ocod)
+    {
+        static const std::map<std::string, std::string> chiavi = {
+            {"AGENZIE", "OCOD"},         {"ANAGRAFE", "APROG"},  {"OPERAZIONI", "OPROG"}, {"REGAUI", "RPROG"},
+            {"VNDDOCFAS", "ACOD"},       {"TBRIS", "TRTIPO, TRCOD"}, {"PCOL", "CCOD"}};
+        static const std::set<std::string> numeriche = {"RIMP", "RIMPC", "APROG", "OPROG", "RPROG", "APEP"};
+        Istantanea s;
+        for (const auto &[tabella, chiave] : chiavi) {
+            auto rs = db().open("SELECT * FROM " + tabella + " WHERE OCOD = ? ORDER BY " + chiave, {ocod});
+            for (; !rs.eof(); rs.moveNext()) {
+                std::vector<std::string> riga;
+                for (int i = 0; i < rs.fieldCount(); ++i) {
+                    const vel::db::Value v = rs.field(i);
+                    std::string nome = rs.fieldName(i);
+                    for (char &ch : nome)
+                        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+                    if (numeriche.count(nome))
+                        riga.push_back(nome + "=" + std::to_string(v.toDouble()));
+                    else
+                        riga.push_back(nome + "=" + v.toText());
+                }
+                s[tabella].push_back(riga);
+            }
+        }
+        return s;
+    }
+
+    std::filesystem::path home_;
+    std::string fileDb_;
+    std::string schema_;
+};
+
+inline std::string nomeMotore(Motore m)
+{
+    return m == Motore::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+inline bool saltaPostgres(Motore m)
+{
+    const char *s = std::getenv("VEL_TEST_PG_CONNSTR");
+    return m == Motore::PostgreSQL && (!s || !*s);
+}
+
+} // namespace veltest

@@ -1,0 +1,171 @@
+#pragma once
+// What the customer tests share: a fresh shared state, a temporary program
+// folder, a fixed clock, scripted message boxes, a launcher that records
+// what it opens, the dialog hooks reset, and a new database (made once per
+// run and copied for each test) with agency "01" and its risk tables.
+#include "common/codice_fiscale.h"
+#include "common/dichiarazioni.h"
+#include "common/fcale.h"
+#include "common/ftab.h"
+#include "customers/editor_anagrafica.h"
+#include "customers/f2analista.h"
+#include "platform/clock.h"
+#include "platform/db/database.h"
+#include "platform/db/schema.h"
+#include "platform/launcher.h"
+#include "platform/messagebox.h"
+#include "platform/settings.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace veltest {
+
+class Cartella {
+public:
+    Cartella()
+    {
+        char modello[] = "/tmp/vel-customers-XXXXXX";
+        percorso_ = mkdtemp(modello);
+    }
+    ~Cartella()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(percorso_, ec);
+    }
+    const std::filesystem::path &percorso() const { return percorso_; }
+
+private:
+    std::filesystem::path percorso_;
+};
+
+// Runs programs for real (the stub list checker) and records what it opens.
+class LauncherRegistratore : public vel::Launcher {
+public:
+    vel::LaunchResult open(const std::string &target) override
+    {
+        aperti.push_back(target);
+        return {true, 0, {}};
+    }
+    vel::LaunchResult runAndWait(const std::vector<std::string> &argv) override
+    {
+        eseguiti.push_back(argv);
+        return vel::Launcher::runAndWait(argv);
+    }
+    std::vector<std::string> aperti;
+    std::vector<std::vector<std::string>> eseguiti;
+};
+
+inline std::string testo(const QLineEdit *c) { return c->text().toStdString(); }
+inline std::string testo(const QComboBox *c) { return c->currentText().toStdString(); }
+
+// A tax code with its right check character.
+inline std::string codiceFiscale(const std::string &primi15)
+{
+    return primi15 + vel::codice_fiscale::CarattereControllo(primi15);
+}
+
+class ClientiTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        modello_ = std::make_unique<Cartella>();
+        auto c = vel::db::Connection::openSqlite(fileModello().string(), true);
+        vel::db::createDatabase(*c);
+        for (const char *ocod : {"01", "02"}) {
+            c->execute("INSERT INTO AGENZIE (OCOD, ORAG, OCF, OPIVA, OLOCA, OPWD) VALUES (?, ?, '', 'V', '', '')",
+                       {ocod, std::string("AGENZIA ") + ocod});
+            c->execute("INSERT INTO TBRIS (OCOD, TRTIPO, TRCOD, TRDES, TRVAL, TRDEF) "
+                       "SELECT ?, TRTIPO, TRCOD, TRDES, TRVAL, TRDEF FROM TBRIS WHERE OCOD = 'BASETAB'",
+                       {ocod});
+        }
+    }
+    static void TearDownTestSuite() { modello_.reset(); }
+
+    void SetUp() override
+    {
+        vel::resetDichiarazioni();
+        vel::setProgramFolder(home.percorso());
+        vel::Clock::setFixed(2021, 3, 18, 10, 0, 0);
+        vel::Funzioni::setCercaTabellaHook({});
+        vel::Funzioni::setScegliDataHook({});
+        vel::EditorAnagrafica::impostaSceltaCodiceFiscale({});
+        vel::F2ANALISTA::impostaTestoRicerca([this] { return ricerca; });
+        vel::Launcher::setInstance(&launcher);
+        auto &d = vel::dich();
+        d.DirAllegati = (home.percorso() / "ALLEGATI").string();
+        std::filesystem::create_directories(d.DirAllegati);
+        d.Release = "Release 2.7.53 - 25 Novembre 2021";
+        d.DataOggi = "18/03/2021";
+        d.CodAgenzia = "01";
+        d.RagAgenzia = "AGENZIA 01";
+        d.PivaAgenzia = "V";
+        const auto file = home.percorso() / "VEL.db";
+        std::filesystem::copy_file(fileModello(), file);
+        d.Conn = vel::db::Connection::openSqlite(file.string());
+    }
+    void TearDown() override
+    {
+        vel::Launcher::setInstance(nullptr);
+        vel::EditorAnagrafica::impostaSceltaCodiceFiscale({});
+        vel::F2ANALISTA::impostaTestoRicerca({});
+        vel::Clock::reset();
+        vel::setProgramFolder({});
+        vel::resetDichiarazioni();
+    }
+
+    vel::db::Connection &db() { return *vel::dich().Conn; }
+    long conta(const std::string &sql, const vel::db::Params &p = {})
+    {
+        return static_cast<long>(db().open(sql, p).field(0).toInt());
+    }
+    std::string valore(const std::string &sql, const vel::db::Params &p = {})
+    {
+        return db().open(sql, p).field(0).toText();
+    }
+    // A stored customer: agency, progressive, code, name, tax code.
+    void cliente(const std::string &ocod, int prog, const std::string &acod, const std::string &arag,
+                 const std::string &acf = "X")
+    {
+        db().execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG, ACF, ATP, ASTATOE) VALUES (?, ?, ?, ?, ?, 'PF', '086')",
+                     {ocod, prog, acod, arag, acf});
+    }
+
+    // Fills the editor with a valid Italian natural person.
+    static void compila(vel::EditorAnagrafica &e)
+    {
+        e.varag->setText("ROSSI MARIA");
+        e.vacf->setText(QString::fromStdString(codiceFiscale("RSSMRA80E52H501")));
+        e.varindi->setText("VIA ROMA 1");
+        e.varloca->setText("MILANO");
+        e.varpr->setText("MI");
+        e.varcap->setText("20100");
+        e.VANASDT->setText("12/05/1980");
+        e.vanasloca->setText("ROMA (RM)");
+        e.vasex->setEditText("F");
+        e.vadocnum->setText("AB123");
+        e.VADOCDT->setText("01/02/2015");
+        e.VADOCDTSC->setText("");
+        e.vadocaut->setText("Comune di MILANO");
+    }
+
+    Cartella home;
+    vel::ScriptedMessages boxes;
+    LauncherRegistratore launcher;
+    std::string ricerca = "Cerca...  ";
+
+private:
+    static std::filesystem::path fileModello() { return modello_->percorso() / "modello.db"; }
+    static inline std::unique_ptr<Cartella> modello_;
+};
+
+} // namespace veltest

@@ -1,0 +1,153 @@
+#pragma once
+// What the operations-window tests share: a fresh shared state, a temporary
+// program folder, a fixed clock (05/03/2021), scripted message boxes, the
+// look-up answered through its hook, and a new database with one agency
+// ("01", risk tables copied from the template) and three customers.
+#include "agencies/caricatbris.h"
+#include "common/dichiarazioni.h"
+#include "common/ftab.h"
+#include "common/funzioni.h"
+#include "common/listview.h"
+#include "operations/f1opera.h"
+#include "platform/clock.h"
+#include "platform/db/database.h"
+#include "platform/db/schema.h"
+#include "platform/messagebox.h"
+#include "platform/settings.h"
+
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace veltest {
+
+class CartellaOperazioni {
+public:
+    CartellaOperazioni()
+    {
+        char modello[] = "/tmp/vel-operations-XXXXXX";
+        percorso_ = mkdtemp(modello);
+    }
+    ~CartellaOperazioni()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(percorso_, ec);
+    }
+    const std::filesystem::path &percorso() const { return percorso_; }
+
+private:
+    std::filesystem::path percorso_;
+};
+
+class OperazioniTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        modello_ = std::make_unique<CartellaOperazioni>();
+        auto c = vel::db::Connection::openSqlite(fileModello().string(), true);
+        vel::db::createDatabase(*c);
+        c->execute("INSERT INTO AGENZIE (OCOD, ORAG, OCF, OPIVA, OLOCA, OPWD) VALUES ('01', 'AGENZIA UNO', "
+                   "'01234567890', '01234567890', 'ROMA', '')");
+        vel::CaricaTBRIS(*c, "01");
+        auto cliente = [&](int prog, const char *acod, const char *rag, const char *fir, const char *tit1) {
+            c->execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG, ACDFIRD, ACDTIT1D) VALUES ('01', ?, ?, ?, ?, ?)",
+                       {prog, acod, rag, fir, tit1});
+        };
+        cliente(1, "000001", "ROSSI MARIO", "", "");
+        cliente(2, "000002", "BIANCHI SRL", "VERDI LUCA", "NERI ANNA");
+        cliente(3, "000003", "GIALLI PAOLO", "", "");
+    }
+    static void TearDownTestSuite() { modello_.reset(); }
+
+    void SetUp() override
+    {
+        vel::resetDichiarazioni();
+        vel::setProgramFolder(home.percorso());
+        vel::Clock::setFixed(2021, 3, 5, 10, 0, 0);
+        vel::Gestione_ListView::reimpostaStato();
+        vel::F1OPERA::RigaCorrente = 0;
+        auto &d = vel::dich();
+        d.DataOggi = "05/03/2021";
+        d.GiorniMese = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        d.DirAllegati = (home.percorso() / "ALLEGATI").string();
+        d.Release = "Release 2.7.53 - 25 Novembre 2021";
+        d.CodAgenzia = "01";
+        d.RagAgenzia = "AGENZIA UNO";
+        const auto file = home.percorso() / "VEL.db";
+        std::filesystem::copy_file(fileModello(), file);
+        d.Conn = vel::db::Connection::openSqlite(file.string());
+        vel::Funzioni::setCercaTabellaHook([this](const std::string &tabella) {
+            tabelleChieste.push_back(tabella);
+            if (scelta.empty())
+                return std::vector<std::string>{};
+            return std::vector<std::string>{scelta, ""};
+        });
+    }
+    void TearDown() override
+    {
+        finestra.reset();
+        for (const char *n : {"F9ANA", "F3STAMPA", "FANOMO", "FAllegati"})
+            vel::F1OPERA::impostaApriFinestra(n, {});
+        vel::Funzioni::setCercaTabellaHook({});
+        vel::Clock::reset();
+        vel::setProgramFolder({});
+        vel::resetDichiarazioni();
+    }
+
+    vel::db::Connection &db() { return *vel::dich().Conn; }
+    long conta(const std::string &sql, const vel::db::Params &p = {})
+    {
+        return static_cast<long>(db().open(sql, p).field(0).toInt());
+    }
+    std::string valore(const std::string &sql, const vel::db::Params &p = {})
+    {
+        return db().open(sql, p).field(0).toText();
+    }
+    // An operation row written straight into the archive.
+    void inserisci(int prog, const std::string &num, const std::string &datav, const std::string &des,
+                   const std::string &cdv = "", const std::string &cdc = "", const std::string &oprb = "|0|0|0|0|0|0|0|0",
+                   const std::string &ann = "0", const std::string &aui = "0")
+    {
+        db().execute("INSERT INTO OPERAZIONI (OCOD, OPROG, OPNUM, OPDATA, OPDATAV, OPDES, OPNATURA, OPSCOPO, OPRB, "
+                     "OPANN, OPLOCAZ, OPCDV, OPCDC, OPAUI, OPAUIDATA) VALUES ('01', ?, ?, ?, ?, ?, 'Mandato', "
+                     "'Esigenze di famiglia', ?, ?, '0', ?, ?, ?, '')",
+                     {prog, num, vel::Funzioni::InvertiData(datav), datav, des, oprb, ann, cdv, cdc, aui});
+    }
+    vel::F1OPERA &apri()
+    {
+        finestra = std::make_unique<vel::F1OPERA>();
+        return *finestra;
+    }
+    // Adds a customer to a side through the look-up.
+    void aggiungi(vel::F1OPERA &f, int bottone, const std::string &codice)
+    {
+        scelta = codice;
+        f.cmdax_Click(bottone);
+        scelta.clear();
+    }
+    static std::vector<std::string> colonnaLista(const QTreeWidget *t, int c)
+    {
+        std::vector<std::string> v;
+        for (int r = 0; r < t->topLevelItemCount(); ++r)
+            v.push_back(t->topLevelItem(r)->text(c).toStdString());
+        return v;
+    }
+
+    CartellaOperazioni home;
+    vel::ScriptedMessages boxes;
+    std::unique_ptr<vel::F1OPERA> finestra;
+    std::string scelta;
+    std::vector<std::string> tabelleChieste;
+
+private:
+    static std::filesystem::path fileModello() { return modello_->percorso() / "modello.db"; }
+    static inline std::unique_ptr<CartellaOperazioni> modello_;
+};
+
+} // namespace veltest

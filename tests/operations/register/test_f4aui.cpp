@@ -1,0 +1,297 @@
+// The register window: list, search, grey rows, confirmation (rewrite or
+// rectification), annulment, the hidden unlock and the operation's mark.
+#include "fixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace veltest {
+namespace {
+
+using vel::F4AUI;
+
+class FinestraTest : public RegistroTest {
+protected:
+    std::unique_ptr<F4AUI> apri() { return std::make_unique<F4AUI>(); }
+    static vel::Registrazione &ed(F4AUI &f) { return *f.editor(); }
+    // Selects the list row with that key.
+    static void scegli(F4AUI &f, int rprog)
+    {
+        for (int i = 0; i < f.IGR->topLevelItemCount(); ++i)
+            if (f.IGR->topLevelItem(i)->text(F4AUI::ColProg).toInt() == rprog)
+                f.IGR->setCurrentItem(f.IGR->topLevelItem(i));
+    }
+    std::string stato(int rprog) { return valore("SELECT RCS FROM REGAUI WHERE RPROG = ?", {rprog}); }
+};
+
+TEST_F(FinestraTest, ListsActiveRowsNewestFirstAndShowsTheSelectedOne)
+{
+    riga(1, "2107701", "0");
+    riga(2, "2107801", "1");
+    riga(3, "2107601", "2");
+    riga(4, "2107501", "3");
+    riga(5, "2107901", "0", 1, "", "AG2");
+    auto f = apri();
+    EXPECT_EQ(vel::dich().FormAttivo, "F4AUI");
+    EXPECT_EQ(f->windowTitle().toStdString(),
+              "Release 2.7.53 - 25 Novembre 2021 ARCHIVIO AUI COMPLETO Agenzia: AGENZIA UNO");
+    EXPECT_EQ(colonna(f->IGR, F4AUI::ColNumero), (std::vector<std::string>{"2107801", "2107701"}));
+    EXPECT_EQ(colonna(f->IGR, F4AUI::ColRegistrazione)[0], "18/03/2021");
+    EXPECT_EQ(colonna(f->IGR, F4AUI::ColImporto)[0], "1.000,00");
+    EXPECT_TRUE(f->IGR->isColumnHidden(F4AUI::ColProg));
+    EXPECT_TRUE(f->IGR->isColumnHidden(F4AUI::ColCDS));
+    EXPECT_EQ(testo(ed(*f).VRPROG), "2");
+    EXPECT_EQ(testo(ed(*f).vOPNUM), "2107701");
+    EXPECT_EQ(ed(*f).VCAU->currentText().toStdString(), "8202 Contratto DEFINITIVO ");
+    EXPECT_EQ(ed(*f).IGVEN1->topLevelItem(0)->text(0).toStdString(), "ROSSI MARIO");
+    EXPECT_EQ(ed(*f).IGCOM1->headerItem()->text(0).toStdString(), "Compratori");
+    EXPECT_EQ(vel::dich().UltimoNumero, "2107801");
+
+    // Annulled and replaced rows only with the toggle, grey with an icon.
+    f->BRegAnn();
+    ASSERT_EQ(f->IGR->topLevelItemCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        auto *it = f->IGR->topLevelItem(i);
+        const bool grigia = it->text(F4AUI::ColCDS).toInt() >= 2;
+        EXPECT_EQ(it->background(5).color() == QColor(0x80, 0x80, 0x80), grigia) << i;
+        EXPECT_EQ(!it->icon(F4AUI::ColNumero).isNull(), grigia) << i;
+    }
+    f->BRegAnn();
+    EXPECT_EQ(f->IGR->topLevelItemCount(), 2);
+}
+
+TEST_F(FinestraTest, EmptyRegisterShowsEmptyList)
+{
+    auto f = apri();
+    EXPECT_EQ(f->IGR->topLevelItemCount(), 0);
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(FinestraTest, SearchFiltersOnTheSearchTextAndTypedTextStaysAValue)
+{
+    riga(1, "2107701", "0", 1000, "2107701ROSSI MARIO");
+    riga(2, "2107702", "0", 1000, "2107702VERDI 50%_OFF");
+    riga(3, "2107703", "0", 1000);  // no search text
+    struct {
+        const char *testo;
+        std::vector<std::string> numeri;
+    } casi[] = {
+        {"Cerca...  ", {"2107703", "2107702", "2107701"}},
+        {"rossi", {"2107701"}},
+        {"50%_", {"2107702"}},
+        {"%", {"2107702"}},
+        {"_", {"2107702"}},
+        {"' OR '1'='1", {}},
+        {"", {"2107702", "2107701"}},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.testo);
+        ricerca = c.testo;
+        auto f = apri();
+        EXPECT_EQ(colonna(f->IGR, F4AUI::ColNumero), c.numeri);
+    }
+}
+
+TEST_F(FinestraTest, NewlyConfirmedRegistrationIsFoundBySearch)
+{
+    vel::Registrazione tab(vel::Registrazione::Uso::Operazioni);
+    tab.ImpostaPredefiniti("2107701", "18/03/2021", false);
+    scrivi(tab.vimp, "1.000,00");
+    scrivi(tab.vtmp, "BONIFICO");
+    ASSERT_TRUE(tab.ControllaAUI());
+    ASSERT_TRUE(tab.RegistraDaOperazione({"2107701", 3, "|000001", "|000002", "ROSSI MARIO", "VERDI ANNA"}));
+    ricerca = "VERDI";
+    auto f = apri();
+    EXPECT_EQ(colonna(f->IGR, F4AUI::ColNumero), (std::vector<std::string>{"2107701"}));
+}
+
+TEST_F(FinestraTest, ChangedAmountRectifiesAndOtherChangesRewriteInPlace)
+{
+    riga(1, "2107701", "0");
+    auto f = apri();
+    auto &r = ed(*f);
+
+    // Notes only: rewritten in place, still "0".
+    scrivi(r.vnote, "NOTA");
+    f->Conferma();
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM REGAUI"), 1);
+    EXPECT_EQ(stato(1), "0");
+    EXPECT_EQ(valore("SELECT RNOTE FROM REGAUI WHERE RPROG = 1"), "NOTA");
+    EXPECT_EQ(boxes.lastText(), "Registrazione AUI confermata");
+
+    // A changed amount: old row "3" dated today, substitute "1" with the
+    // same number and a new key; the list and the detail show it.
+    scrivi(r.vimp, "2.000,00");
+    f->Conferma();
+    EXPECT_EQ(valore("SELECT RCS || RCSD || RCSDT FROM REGAUI WHERE RPROG = 1"), "3Sostituita per rettifica18/03/2021");
+    EXPECT_EQ(valore("SELECT RIMP FROM REGAUI WHERE RPROG = 1"), "1000");
+    auto sost = db().open("SELECT * FROM REGAUI WHERE RCS = '1'");
+    ASSERT_EQ(sost.recordCount(), 1);
+    const int nuovo = static_cast<int>(sost.field("RPROG").toInt());
+    EXPECT_NE(nuovo, 1);
+    EXPECT_EQ(sost.field("RNUM").toText(), "2107701");
+    EXPECT_EQ(sost.field("RCSD").toText(), "Sostitutiva");
+    EXPECT_EQ(sost.field("RCSDT").toText(), "18/03/2021");
+    EXPECT_EQ(sost.field("RIMP").toDouble(), 2000.0);
+    EXPECT_EQ(sost.field("RNOTE").toText(), "NOTA");
+    EXPECT_EQ(sost.field("RCDV").toText(), "|000001");
+    EXPECT_FALSE(sost.field("RICAUI").toText().empty());
+    EXPECT_EQ(colonna(f->IGR, F4AUI::ColProg), (std::vector<std::string>{std::to_string(nuovo)}));
+    EXPECT_EQ(testo(r.VRPROG), std::to_string(nuovo));
+    EXPECT_EQ(valore("SELECT OPAUI || OPAUIDATAV FROM OPERAZIONI WHERE OPROG = 3"), "118/03/2021");
+
+    // The substitute confirmed without changes becomes "0" with no date.
+    f->Conferma();
+    EXPECT_EQ(valore("SELECT RCS || RCSD || '[' || RCSDT || ']' FROM REGAUI WHERE RPROG = ?", {nuovo}),
+              "0Mai modificata[]");
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM REGAUI"), 2);
+}
+
+TEST_F(FinestraTest, MaintenanceModeRewritesOnceThenRectifiesAgain)
+{
+    riga(1, "2107701", "0");
+    auto f = apri();
+    vel::dich().ModoManutenzione = true;
+    scrivi(ed(*f).vimp, "5,00");
+    f->Conferma();
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM REGAUI"), 1);
+    EXPECT_EQ(valore("SELECT RIMP FROM REGAUI WHERE RPROG = 1"), "5");
+    EXPECT_FALSE(vel::dich().ModoManutenzione);
+    scrivi(ed(*f).vimp, "6,00");
+    f->Conferma();
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM REGAUI"), 2);
+}
+
+TEST_F(FinestraTest, RowsSharingANumberAreKeptApart)
+{
+    // A replaced row and its substitute share the number; the window edits
+    // and annuls only the row shown.
+    riga(1, "2107701", "3", 1000);
+    riga(2, "2107701", "1", 2000);
+    auto f = apri();
+    ASSERT_EQ(testo(ed(*f).VRPROG), "2");
+    scrivi(ed(*f).vnote, "SOLO LA 2");
+    f->Conferma();
+    EXPECT_EQ(stato(1), "3");
+    EXPECT_EQ(valore("SELECT RIMP FROM REGAUI WHERE RPROG = 1"), "1000");
+    EXPECT_EQ(valore("SELECT COALESCE(RNOTE, '') FROM REGAUI WHERE RPROG = 1"), "");
+    EXPECT_EQ(stato(2), "0");
+
+    f->BRegAnn();
+    scegli(*f, 1);
+    ASSERT_EQ(testo(ed(*f).VRPROG), "1");
+    boxes.answerNext(vel::vbYes);
+    f->Elimina();
+    EXPECT_EQ(stato(1), "2");
+    EXPECT_EQ(stato(2), "0");
+}
+
+TEST_F(FinestraTest, AnnulmentAsksAndMarksTheRowAnnulled)
+{
+    riga(1, "2107701", "0");
+    auto f = apri();
+    const std::string prima = fotografia();
+    boxes.answerNext(vel::vbNo);
+    f->Elimina();
+    EXPECT_EQ(boxes.lastText(), "Confermi la eliminazione della registrazione \r\n \r\nNumero 2107701 del 18/03/2021?");
+    EXPECT_EQ(boxes.lastTitle(), "Richiesta conferma");
+    EXPECT_EQ(boxes.last().buttons, vel::vbYesNo);
+    EXPECT_EQ(vel::dich().RispostaMsg, vel::vbNo);
+    EXPECT_EQ(fotografia(), prima);
+
+    boxes.answerNext(vel::vbYes);
+    f->Elimina();
+    EXPECT_EQ(valore("SELECT RCS || RCSD || RCSDT FROM REGAUI WHERE RPROG = 1"), "2Annullata18/03/2021");
+    EXPECT_EQ(f->IGR->topLevelItemCount(), 0);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI WHERE OPANN = '1'"), 0);
+}
+
+TEST_F(FinestraTest, HiddenUnlockAndTypedNumberStayValues)
+{
+    riga(1, "2107701", "0");
+    riga(2, "2107702", "0");
+    auto f = apri();
+    scegli(*f, 1);
+    auto &r = ed(*f);
+    EXPECT_FALSE(r.VDT->isEnabled());
+    EXPECT_FALSE(r.VNUM->isEnabled());
+    EXPECT_FALSE(r.vOPNUM->isEnabled());
+    auto doppioClic = [](QWidget *w) {
+        QMouseEvent ev(QEvent::MouseButtonDblClick, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                       Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &ev);
+    };
+    doppioClic(r.findChild<QLabel *>("ll(45)"));
+    EXPECT_FALSE(r.VDT->isEnabled());
+    doppioClic(r.findChild<QLabel *>("ll(46)"));
+    EXPECT_TRUE(r.VDT->isEnabled());
+    EXPECT_TRUE(r.VNUM->isEnabled());
+    EXPECT_TRUE(r.vOPNUM->isEnabled());
+
+    // A number typed with quotes changes only the row shown.
+    scrivi(r.VNUM, "x' OR '1'='1");
+    f->Conferma();
+    EXPECT_EQ(valore("SELECT RNUM FROM REGAUI WHERE RPROG = 1"), "x' OR '1'='1");
+    EXPECT_EQ(valore("SELECT RNUM FROM REGAUI WHERE RPROG = 2"), "2107702");
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM REGAUI"), 2);
+
+    // Leaving the unlocked date renumbers it from the date.
+    scrivi(r.VDT, "01/04/2021");
+    QFocusEvent esce(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(r.VDT, &esce);
+    EXPECT_EQ(testo(r.VNUM), "2109101");
+}
+
+TEST_F(FinestraTest, ConfirmationMarksTheOperationByItsNumber)
+{
+    riga(1, "2107701", "0");
+    db().execute("UPDATE REGAUI SET RDT = '20210320', RDTV = '20/03/2021' WHERE RPROG = 1");
+    auto f = apri();
+    f->Conferma();
+    EXPECT_EQ(valore("SELECT OPAUI || OPAUIDATA || OPAUIDATAV FROM OPERAZIONI WHERE OPROG = 3"), "12021032020/03/2021");
+}
+
+TEST_F(FinestraTest, FailedRectificationLeavesTheDatabaseUnchanged)
+{
+    riga(1, "2107701", "0");
+    auto f = apri();
+    bool fatto = false;
+    for (int n = 1; n < 40 && !fatto; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(ed(*f).CaricaRiga(1));
+        scrivi(ed(*f).vimp, "3.000,00");
+        ASSERT_TRUE(ed(*f).ControllaAUI());
+        const std::string prima = fotografia();
+        boxes.clear();
+        db().failAtStatement(n);
+        const auto esito = ed(*f).RegistraDaRegistro();
+        db().failAtStatement(0);
+        if (esito == vel::Registrazione::Esito::Errore) {
+            EXPECT_EQ(fotografia(), prima);
+            EXPECT_EQ(boxes.lastTitle(), "Errore");
+            EXPECT_FALSE(boxes.anyContains("Registrazione AUI confermata"));
+            EXPECT_EQ(testo(ed(*f).VRPROG), "1");
+        } else {
+            ASSERT_EQ(esito, vel::Registrazione::Esito::Rettificata);
+            fatto = true;
+        }
+    }
+    EXPECT_TRUE(fatto);
+    EXPECT_EQ(stato(1), "3");
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM REGAUI WHERE RCS = '1'"), 1);
+}
+
+TEST_F(FinestraTest, RegisteredWithTheMainWindow)
+{
+    vel::WindowRegistry::clear();
+    vel::RegistraFinestreRegistro();
+    EXPECT_TRUE(vel::WindowRegistry::hasArchive("F4AUI"));
+    EXPECT_TRUE(vel::WindowRegistry::hasDialog("FANOMO"));
+    std::unique_ptr<QWidget> w(vel::WindowRegistry::createArchive("F4AUI", nullptr));
+    EXPECT_NE(dynamic_cast<vel::ArchiveWindow *>(w.get()), nullptr);
+    vel::WindowRegistry::clear();
+}
+
+} // namespace
+} // namespace veltest

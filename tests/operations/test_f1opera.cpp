@@ -1,0 +1,275 @@
+// The operations window: the typical road from a new operation to its
+// registration, numbering, list, save, delete/annul, loading and risk factors.
+#include "fixture.h"
+
+#include "mainwindow/f0.h"
+#include "operations/registrazione.h"
+#include "platform/vbstring.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace veltest;
+using vel::dich;
+
+namespace {
+
+std::string t(const QLineEdit *e) { return e->text().toStdString(); }
+
+} // namespace
+
+TEST_F(OperazioniTest, TypicalRoadFromNewOperationToRegistration)
+{
+    auto &f = apri();
+    // An empty archive: a new operation numbered from today, nothing written.
+    EXPECT_EQ(t(f.vOPNUM), "2106401");
+    EXPECT_EQ(t(f.vOPDATA), "05/03/2021");
+    EXPECT_EQ(f.VOPNATURA->currentText().toStdString(), " Incarico ");
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI"), 0);
+    EXPECT_EQ(dich().FormAttivo, "F1OPERA");
+
+    f.vOPDES->setPlainText("VENDITA APPARTAMENTO VIA ROMA");
+    aggiungi(f, 1, "000002");
+    ASSERT_EQ(tabelleChieste, std::vector<std::string>{"ANAOPE"});
+    aggiungi(f, 4, "000001");
+
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI WHERE OCOD='01'"), 1);
+    EXPECT_EQ(valore("SELECT OPCDV FROM OPERAZIONI"), "|000002");
+    EXPECT_EQ(valore("SELECT OPCDC FROM OPERAZIONI"), "|000001");
+    EXPECT_EQ(valore("SELECT OPCDV1D FROM OPERAZIONI"), "BIANCHI SRL");
+    EXPECT_EQ(valore("SELECT OPANN || OPAUI || OPNUM || OPDATA FROM OPERAZIONI"), "002106401" "20210305");
+    // The search text is computed at the save, with the parties' names.
+    const std::string ricope = valore("SELECT RICOPE FROM OPERAZIONI");
+    EXPECT_NE(ricope.find("VENDITA APPARTAMENTO VIA ROMA"), std::string::npos);
+    EXPECT_NE(ricope.find("BIANCHI SRLVERDI LUCA"), std::string::npos);
+    EXPECT_NE(ricope.find("ROSSI MARIO"), std::string::npos);
+    // The seller tree: the customer with its signatory and owner under it.
+    ASSERT_EQ(f.IGVEN->topLevelItemCount(), 1);
+    EXPECT_EQ(f.IGVEN->topLevelItem(0)->childCount(), 2);
+    EXPECT_EQ(f.IGVEN->topLevelItem(0)->child(0)->text(1), "Firmatario");
+    EXPECT_EQ(f.cmdax[7]->text(), " Stampa Documenti di BIANCHI SRL");
+
+    // The registration tab proposes the operation's data.
+    f.ImpostaBottoni(3);
+    EXPECT_EQ(f.TabCorrente(), 3);
+    EXPECT_EQ(t(f.VNUM), "2106401");
+    EXPECT_EQ(t(f.VDT), "05/03/2021");
+    EXPECT_EQ(t(f.vdti), "05/03/2021");
+    EXPECT_EQ(t(f.vdiv), "242");
+    EXPECT_EQ(f.VCAU->currentText().toStdString(), "8202 Contratto DEFINITIVO");
+    EXPECT_EQ(f.IGVEN1->topLevelItemCount(), 1);
+    f.vimp->setText("150.000,00");
+    f.vtmp->setText("BONIFICO");
+    boxes.clear();
+    f.ConfermaAUI();
+
+    EXPECT_EQ(boxes.lastText(), "Registrazione AUI confermata");
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM REGAUI"), 1);
+    EXPECT_EQ(valore("SELECT RNUM || '/' || OPNUM || '/' || RCS || '/' || RCDV || '/' || RCDC FROM REGAUI"),
+              "2106401/2106401/0/|000002/|000001");
+    EXPECT_DOUBLE_EQ(db().open("SELECT RIMP FROM REGAUI").field(0).toDouble(), 150000.0);
+    EXPECT_EQ(valore("SELECT OPAUI || OPAUIDATA || OPAUIDATAV FROM OPERAZIONI"), "12021030505/03/2021");
+    // The list shows the registered mark instead of the text.
+    ASSERT_EQ(f.IGOPE->topLevelItemCount(), 1);
+    EXPECT_EQ(f.IGOPE->topLevelItem(0)->data(6, Qt::UserRole).toString(), "1");
+    EXPECT_EQ(f.IGOPE->topLevelItem(0)->text(6), "");
+}
+
+struct CasoNumero {
+    const char *nome;
+    std::vector<std::string> esistenti;
+    const char *data;
+    const char *atteso;
+};
+
+class NumerazioneTest : public OperazioniTest, public ::testing::WithParamInterface<CasoNumero> {};
+
+TEST_P(NumerazioneTest, NumbersFromTheDate)
+{
+    const CasoNumero &c = GetParam();
+    int prog = 1;
+    for (const auto &n : c.esistenti)
+        inserisci(prog++, n, "01/01/2021", "ESISTENTE");
+    auto &f = apri();
+    f.NuovoRec();
+    f.vOPDATA->setText(c.data);
+    f.vOPDATA_LostFocus();
+    EXPECT_EQ(t(f.vOPNUM), c.atteso);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Date, NumerazioneTest,
+    ::testing::Values(CasoNumero{"FirstOfTheDay", {}, "05/03/2021", "2106401"},
+                      CasoNumero{"LastDayOfTheYear", {}, "31/12/2021", "2136501"},
+                      CasoNumero{"AfterTheHighestOfTheDay", {"2106401", "2106403", "2106501"}, "05/03/2021", "2106404"},
+                      CasoNumero{"LeapDaySharesMarchFirst", {"2406001"}, "29/02/2024", "2406002"},
+                      CasoNumero{"YearsBefore2010KeepTheirZero", {}, "01/01/2005", "0500101"},
+                      CasoNumero{"HandTypedNumbersAreSkipped", {"21064AB", "2106402"}, "5/3/2021", "2106403"}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+TEST_F(OperazioniTest, LeavingAnUnchangedDateKeepsTheNumber)
+{
+    inserisci(1, "2106401", "05/03/2021", "PRIMA");
+    auto &f = apri();
+    ASSERT_EQ(t(f.vOPNUM), "2106401");
+    f.vOPDATA_LostFocus();
+    EXPECT_EQ(t(f.vOPNUM), "2106401");
+    f.vOPDATA->setText("06/03/2021");
+    f.vOPDATA_LostFocus();
+    EXPECT_EQ(t(f.vOPNUM), "2106501");
+    f.vOPDATA->setText("31/02/2021");
+    f.vOPDATA_LostFocus();
+    EXPECT_EQ(boxes.lastText(), "Data non valida");
+    EXPECT_EQ(t(f.vOPNUM), "2106501");
+}
+
+TEST_F(OperazioniTest, ListFiltersOnTheSearchTextAndHidesAnnulled)
+{
+    inserisci(1, "2106401", "05/03/2021", "VILLA L'ALBA");
+    inserisci(2, "2106402", "05/03/2021", "BOX 100% AUTO");
+    inserisci(3, "2106403", "05/03/2021", "CASA ANNULLATA", "", "", "|0|0|0|0|0|0|0|0", "1");
+    vel::F0 f0;
+    auto cerca = [&](const QString &testo) {
+        f0.ComboCerca()->setEditText(testo);
+        return colonnaLista(apri().IGOPE, 3);
+    };
+    EXPECT_EQ(cerca(vel::F0::TestoCerca), (std::vector<std::string>{"BOX 100% AUTO", "VILLA L'ALBA"}));
+    // Quotes and wildcards typed by the user are plain text.
+    EXPECT_EQ(cerca("l'a"), std::vector<std::string>{"VILLA L'ALBA"});
+    EXPECT_EQ(cerca("0%"), std::vector<std::string>{"BOX 100% AUTO"});
+    EXPECT_EQ(cerca("%"), std::vector<std::string>{"BOX 100% AUTO"});
+    EXPECT_EQ(cerca("' OR 1=1 --"), std::vector<std::string>{});
+    // No match: an empty list and a new operation, nothing written.
+    EXPECT_EQ(t(finestra->vOPNUM), "2106404");
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI"), 3);
+
+    auto &f = *finestra;
+    f0.ComboCerca()->setEditText(vel::F0::TestoCerca);
+    f.BRegAnn();
+    EXPECT_EQ(f.IGOPE->topLevelItemCount(), 3);
+    f.BRegAnn();
+    EXPECT_EQ(f.IGOPE->topLevelItemCount(), 2);
+}
+
+TEST_F(OperazioniTest, ListReselectsTheOperationLastShownAndSortsDatesByCalendar)
+{
+    inserisci(1, "2103101", "31/01/2021", "GENNAIO");
+    inserisci(2, "2103201", "01/02/2021", "FEBBRAIO");
+    inserisci(3, "2106401", "05/03/2021", "MARZO");
+    auto &f = apri();
+    f.IGOPE_Click(2);
+    EXPECT_EQ(f.vOPDES->toPlainText(), "FEBBRAIO");
+    f.Lista();
+    EXPECT_EQ(f.vOPDES->toPlainText(), "FEBBRAIO");
+    EXPECT_EQ(f.RigaCorrente, 2);
+
+    f.IGOPE->sortItems(2, Qt::AscendingOrder);
+    EXPECT_EQ(colonnaLista(f.IGOPE, 2), (std::vector<std::string>{"31/01/2021", "01/02/2021", "05/03/2021"}));
+    EXPECT_GT(vel::F1OPERA::ConfrontaDate("01/02/2021", "31/01/2021"), 0);
+    EXPECT_LT(vel::F1OPERA::ConfrontaDate("", "01/01/2000"), 0);
+    EXPECT_EQ(vel::F1OPERA::ConfrontaDate("", ""), 0);
+
+    // The list's pop-up carries the three search items, which do nothing.
+    std::unique_ptr<QMenu> m(f.MenuLista(1, 3));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->actions().back()->text().toStdString(), "ESCLUDI GENNAIO");
+    f.AzioniPopMnu(925);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI"), 3);
+}
+
+TEST_F(OperazioniTest, SaveWithoutKeyIsRefusedAndFailedSaveIsTold)
+{
+    auto &f = apri();
+    f.vOPDES->setPlainText("SENZA CHIAVE");
+    f.vOPROG->clear();
+    EXPECT_FALSE(f.SalvaOperazione());
+    EXPECT_TRUE(boxes.anyContains("manca il suo progressivo"));
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI"), 0);
+
+    f.NuovoRec();
+    f.vOPDES->setPlainText("GUASTO");
+    boxes.clear();
+    db().failAtStatement(2);
+    EXPECT_FALSE(f.SalvaOperazione());
+    db().failAtStatement(0);
+    EXPECT_EQ(boxes.lastTitle(), "Errore");
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI"), 0);
+    // Once the fault is gone the same operation saves.
+    EXPECT_TRUE(f.SalvaOperazione());
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI"), 1);
+}
+
+TEST_F(OperazioniTest, NewOperationNeverOverwritesARowThatTookItsKey)
+{
+    auto &f = apri();
+    const std::string chiave = t(f.vOPROG);
+    inserisci(std::stoi(chiave), "2106499", "05/03/2021", "ALTRA FINESTRA");
+    f.vOPDES->setPlainText("NUOVA");
+    ASSERT_TRUE(f.SalvaOperazione()) << boxes.lastText();
+    EXPECT_EQ(valore("SELECT OPDES FROM OPERAZIONI WHERE OPROG = ?", {std::stoi(chiave)}), "ALTRA FINESTRA");
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI WHERE OPDES = 'NUOVA'"), 1);
+    EXPECT_TRUE(boxes.anyContains("è già stato usato"));
+}
+
+TEST_F(OperazioniTest, SavingAnAnnulledOperationKeepsItAnnulled)
+{
+    inserisci(1, "2106401", "05/03/2021", "ANNULLATA", "", "", "|0|0|0|0|0|0|0|0", "1", "1");
+    auto &f = apri();
+    f.BRegAnn();
+    ASSERT_EQ(f.vOPDES->toPlainText(), "ANNULLATA");
+    ASSERT_TRUE(f.SalvaOperazione());
+    EXPECT_EQ(valore("SELECT OPANN FROM OPERAZIONI"), "1");
+}
+
+TEST_F(OperazioniTest, LoadingNeverCarriesValuesOfThePreviousOperation)
+{
+    inserisci(1, "2106401", "05/03/2021", "COMPLETA", "|000001", "", "|4|2|3|2|2|2|2|2");
+    db().execute("UPDATE OPERAZIONI SET OPLOCAZ = '1' WHERE OPROG = 1");
+    db().execute("INSERT INTO OPERAZIONI (OCOD, OPROG, OPNUM, OPANN, OPRB) VALUES ('01', 2, '2106402', '0', '|1|x|99')");
+    auto &f = apri();
+    f.IGOPE_Click(2); // ordered by number, descending: row 2 is the complete one
+    ASSERT_EQ(f.vOPDES->toPlainText(), "COMPLETA");
+    ASSERT_TRUE(f.vOPLOCAZ->isChecked());
+    EXPECT_EQ(f.cmdax[1]->text(), "LOCATORI");
+    ASSERT_EQ(f.rb[1]->currentIndex(), 4);
+
+    f.IGOPE_Click(1);
+    EXPECT_EQ(t(f.vOPNUM), "2106402");
+    EXPECT_EQ(f.vOPDES->toPlainText(), "");
+    EXPECT_EQ(vel::vb::Trim(f.VOPNATURA->currentText().toStdString()), "");
+    EXPECT_FALSE(f.vOPLOCAZ->isChecked());
+    EXPECT_EQ(f.cmdax[1]->text(), "VENDITORI");
+    EXPECT_EQ(f.IGVEN->topLevelItemCount(), 0);
+    EXPECT_EQ(f.rb[1]->currentIndex(), 1);
+    // "x", 99 and the missing items take each factor's default row.
+    for (int i = 2; i <= 8; ++i)
+        EXPECT_EQ(f.rb[i]->currentIndex(), f.DefaultRischio[i]) << "factor " << i;
+    EXPECT_EQ(f.PuntiMostrati(1), f.PuntiRischio[1][1]);
+}
+
+TEST_F(OperazioniTest, RiskFactorsStartOnTheDefaultRowAndAreStored)
+{
+    db().execute("UPDATE TBRIS SET TRDEF = '' WHERE OCOD = '01' AND TRTIPO = 'B2'");
+    db().execute("UPDATE TBRIS SET TRDEF = 'Default' WHERE OCOD = '01' AND TRTIPO = 'B2' AND TRCOD IN ('02', '03')");
+    db().execute("DELETE FROM TBRIS WHERE OCOD = '01' AND TRTIPO = 'B8'");
+    auto &f = apri();
+    EXPECT_EQ(f.rb[1]->currentIndex(), 1); // the template marks its second row of B1
+    EXPECT_EQ(f.TestoRischio(1), "Compravendita abitazione");
+    EXPECT_EQ(f.PuntiMostrati(1), "2");
+    EXPECT_EQ(f.rb[2]->currentIndex(), 2); // two marked rows: the later wins
+    EXPECT_EQ(f.rb[8]->count(), 0);
+    EXPECT_EQ(f.PuntiMostrati(8), "");
+
+    f.rb[3]->setCurrentIndex(4);
+    EXPECT_EQ(f.PuntiMostrati(3), "5");
+    f.vOPDES->setPlainText("RISCHI");
+    ASSERT_TRUE(f.SalvaOperazione());
+    const std::string oprb = valore("SELECT OPRB FROM OPERAZIONI");
+    EXPECT_EQ(oprb.substr(0, 7), "|1|2|4|");
+    EXPECT_EQ(oprb.substr(oprb.size() - 3), "|-1");
+}

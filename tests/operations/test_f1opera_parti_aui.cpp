@@ -1,0 +1,295 @@
+// The operations window: delete and annulment, the registration tab's
+// faults (row by key, parties of the operation registered, one transaction),
+// and the party trees with their buttons and pop-up.
+#include "fixture.h"
+
+#include "agencies/fallegati.h"
+#include "operations/registrazione.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace veltest;
+using vel::dich;
+
+namespace {
+
+std::string t(const QLineEdit *e) { return e->text().toStdString(); }
+
+void registrazione(vel::db::Connection &c, int rprog, const std::string &rnum, const std::string &opnum,
+                   const std::string &rcs = "0", const std::string &rdtv = "05/03/2021")
+{
+    c.execute("INSERT INTO REGAUI (OCOD, RPROG, RNUM, OPNUM, RCS, RCSD, RDT, RDTV, RDTI, RDTIV, RIMP, RIMPC, RDIV, "
+              "RTIPOD, RCAU, RTMP) VALUES ('01', ?, ?, ?, ?, 'Mai modificata', '20210305', ?, '20210305', "
+              "'05/03/2021', 1000, 0, '242', '0=Normale', '8202 Contratto DEFINITIVO', 'BONIFICO')",
+              {rprog, rnum, opnum, rcs, rdtv});
+}
+
+} // namespace
+
+struct CasoElimina {
+    const char *nome;
+    const char *rnum;      // register row (RCS "0") or "" for none
+    const char *opnum;     // its OPNUM
+    bool manutenzione;
+    int risposta;
+    const char *domanda;
+    long operazioniRimaste; // rows of OPERAZIONI afterwards
+    const char *opann;      // OPANN afterwards ("" when deleted)
+    const char *rcs;        // RCS of the register row afterwards ("" when none or removed)
+};
+
+class EliminaTest : public OperazioniTest, public ::testing::WithParamInterface<CasoElimina> {};
+
+TEST_P(EliminaTest, DeletesOrAnnuls)
+{
+    const CasoElimina &c = GetParam();
+    inserisci(1, "2106401", "05/03/2021", "DA ELIMINARE");
+    if (*c.rnum)
+        registrazione(db(), 1, c.rnum, c.opnum);
+    dich().ModoManutenzione = c.manutenzione;
+    auto &f = apri();
+    boxes.answerNext(c.risposta);
+    f.Elimina();
+    EXPECT_EQ(boxes.boxes().at(0).text, c.domanda);
+    EXPECT_EQ(boxes.boxes().at(0).title, "Richiesta conferma");
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI"), c.operazioniRimaste);
+    if (c.operazioniRimaste)
+        EXPECT_EQ(valore("SELECT OPANN FROM OPERAZIONI"), c.opann);
+    if (*c.rnum)
+        EXPECT_EQ(valore("SELECT RCS FROM REGAUI"), c.rcs);
+    if (*c.rcs == '2')
+        EXPECT_EQ(valore("SELECT RCSD || RCSDT FROM REGAUI"), "Annullata05/03/2021");
+    EXPECT_TRUE(dich().ModoManutenzione == c.manutenzione);
+}
+
+constexpr const char *kAnnulla = "Per questa operazione è stato registrato l'Archivio Unico. Confermi l'annullamento?";
+constexpr const char *kElimina = "Confermi l'Eliminazione di questa operazione?";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, EliminaTest,
+    ::testing::Values(
+        CasoElimina{"WithoutRegistrationDeletes", "", "", false, vel::vbYes, kElimina, 0, "", ""},
+        CasoElimina{"NoChangesNothing", "2106401", "2106401", false, vel::vbNo, kAnnulla, 1, "0", "0"},
+        CasoElimina{"RegisteredUnderItsNumberAnnuls", "2106401", "2106401", false, vel::vbYes, kAnnulla, 1, "1", "2"},
+        CasoElimina{"OlderRowWithoutOperationColumn", "2106401", "", false, vel::vbYes, kAnnulla, 1, "1", "2"},
+        CasoElimina{"RegisteredUnderAnotherNumberAnnuls", "2106405", "2106401", false, vel::vbYes, kAnnulla, 1, "1", "2"},
+        CasoElimina{"AnotherOperationsRowIsLeftAlone", "2106401", "2106499", false, vel::vbYes, kElimina, 0, "", "0"},
+        CasoElimina{"MaintenanceRemovesTheRegistration", "2106401", "2106401", true, vel::vbYes, kAnnulla, 1, "1", ""}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+TEST_F(OperazioniTest, MarkedOperationIsAnnulledEvenWithoutActiveRow)
+{
+    inserisci(1, "2106401", "05/03/2021", "MARCATA", "", "", "|0|0|0|0|0|0|0|0", "0", "1");
+    auto &f = apri();
+    boxes.answerNext(vel::vbYes);
+    f.Elimina();
+    EXPECT_EQ(boxes.boxes().at(0).text, kAnnulla);
+    EXPECT_EQ(valore("SELECT OPANN FROM OPERAZIONI"), "1");
+}
+
+TEST_F(OperazioniTest, AnnulmentIsAllOrNothing)
+{
+    // Fail each statement in turn: the register row and the operation
+    // change together or not at all.
+    for (int n = 1; n <= 8; ++n) {
+        db().execute("DELETE FROM OPERAZIONI");
+        db().execute("DELETE FROM REGAUI");
+        inserisci(1, "2106401", "05/03/2021", "DA ANNULLARE");
+        registrazione(db(), 1, "2106401", "2106401");
+        auto &f = apri();
+        boxes.answerNext(vel::vbYes);
+        db().failAtStatement(n);
+        f.Elimina();
+        db().failAtStatement(0);
+        const bool annullata = valore("SELECT RCS FROM REGAUI") == "2";
+        const bool opAnnullata = valore("SELECT OPANN FROM OPERAZIONI") == "1";
+        EXPECT_EQ(annullata, opAnnullata) << "failing statement " << n;
+    }
+}
+
+TEST_F(OperazioniTest, RegistrationOverwritesTheRowShownFoundByItsKey)
+{
+    inserisci(1, "2106401", "05/03/2021", "REGISTRATA", "|000001");
+    db().execute("UPDATE OPERAZIONI SET OPAUI = '1', OPAUIDATA = '20210305', OPAUIDATAV = '05/03/2021'");
+    registrazione(db(), 1, "2106401", "2106401", "3");   // replaced by rectification
+    registrazione(db(), 2, "2106401", "2106401", "1");   // its substitute: the active one
+    auto &f = apri();
+    ASSERT_EQ(t(f.VRPROG), "2");
+    f.vimp->setText("2.000,00");
+    f.ConfermaAUI();
+    EXPECT_EQ(valore("SELECT RCS FROM REGAUI WHERE RPROG = 1"), "3");
+    EXPECT_DOUBLE_EQ(db().open("SELECT RIMP FROM REGAUI WHERE RPROG = 1").field(0).toDouble(), 1000.0);
+    EXPECT_EQ(valore("SELECT RCS FROM REGAUI WHERE RPROG = 2"), "0");
+    EXPECT_DOUBLE_EQ(db().open("SELECT RIMP FROM REGAUI WHERE RPROG = 2").field(0).toDouble(), 2000.0);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM REGAUI"), 2);
+    // RICAUI is written with the row.
+    EXPECT_NE(valore("SELECT RICAUI FROM REGAUI WHERE RPROG = 2").find("ROSSI MARIO"), std::string::npos);
+}
+
+TEST_F(OperazioniTest, RegistrationCopiesThePartiesOfTheOperationRegistered)
+{
+    inserisci(1, "2106401", "05/03/2021", "PRIMA", "|000001", "|000002");
+    inserisci(2, "2106402", "05/03/2021", "SECONDA", "|000003", "");
+    db().execute("UPDATE OPERAZIONI SET OPCDV1D = 'GIALLI PAOLO' WHERE OPROG = 2");
+    auto &f = apri();            // row 1: the second operation (number descending)
+    f.IGOPE_Click(2);
+    ASSERT_TRUE(f.SalvaOperazione()); // the first one is the last saved
+    f.IGOPE_Click(1);
+    ASSERT_EQ(f.vOPDES->toPlainText(), "SECONDA");
+    f.vimp->setText("1,00");
+    f.vtmp->setText("CONTANTI");
+    f.ConfermaAUI();
+    EXPECT_EQ(valore("SELECT RCDV || '/' || RCDC || '/' || RCDV1D FROM REGAUI"), "|000003//GIALLI PAOLO");
+    EXPECT_EQ(valore("SELECT OPAUI FROM OPERAZIONI WHERE OPROG = 2"), "1");
+    EXPECT_EQ(valore("SELECT OPAUI FROM OPERAZIONI WHERE OPROG = 1"), "0");
+}
+
+TEST_F(OperazioniTest, RegistrationAndMarkAreOneTransaction)
+{
+    inserisci(1, "2106401", "05/03/2021", "OPERAZIONE", "|000001");
+    for (int n = 1; n <= 10; ++n) {
+        db().execute("DELETE FROM REGAUI");
+        db().execute("UPDATE OPERAZIONI SET OPAUI = '0', OPAUIDATA = '', OPAUIDATAV = ''");
+        auto &f = apri();
+        f.vimp->setText("10,00");
+        f.vtmp->setText("ASSEGNO");
+        boxes.clear();
+        db().failAtStatement(n);
+        f.ConfermaAUI();
+        db().failAtStatement(0);
+        const bool riga = conta("SELECT COUNT(*) FROM REGAUI") == 1;
+        const bool marcata = valore("SELECT OPAUI FROM OPERAZIONI") == "1";
+        EXPECT_EQ(riga, marcata) << "failing statement " << n;
+        EXPECT_EQ(boxes.anyContains("Registrazione AUI confermata"), riga) << "failing statement " << n;
+    }
+}
+
+struct CasoControllo {
+    const char *nome;
+    const char *vdt;
+    const char *vimp;
+    const char *messaggio;
+};
+
+class ControlloTabTest : public OperazioniTest, public ::testing::WithParamInterface<CasoControllo> {};
+
+TEST_P(ControlloTabTest, BadInputIsToldAndNothingIsWritten)
+{
+    const CasoControllo &c = GetParam();
+    inserisci(1, "2106401", "05/03/2021", "OPERAZIONE", "|000001");
+    auto &f = apri();
+    f.VDT->setText(c.vdt);
+    f.vimp->setText(c.vimp);
+    f.vtmp->setText("BONIFICO");
+    f.ConfermaAUI();
+    EXPECT_FALSE(f.ControlloOK);
+    EXPECT_EQ(boxes.lastText(), c.messaggio);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM REGAUI"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, ControlloTabTest,
+    ::testing::Values(CasoControllo{"EmptyRegistrationDate", "", "10,00", "Data Registrazione non valida"},
+                      CasoControllo{"AmountThatIsNoNumber", "05/03/2021", "DIECI", "Importo errato"},
+                      CasoControllo{"ZeroAmount", "05/03/2021", "0,00", "Importo errato"}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+TEST_F(OperazioniTest, TabThreeNeedsADescriptionAndAParty)
+{
+    auto &f = apri();
+    f.ImpostaBottoni(2);
+    EXPECT_EQ(boxes.lastText(), "Indicare la descrizione dell'operazione");
+    EXPECT_EQ(f.TabCorrente(), 1);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI"), 0);
+    f.vOPDES->setPlainText("SENZA PARTI");
+    f.ImpostaBottoni(3);
+    EXPECT_EQ(boxes.lastTitle(), "Registrazione AUI");
+    EXPECT_EQ(f.TabCorrente(), 1);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI"), 1); // saved before the check
+}
+
+TEST_F(OperazioniTest, PartiesAreStoredOnceAndEveryChangeSaves)
+{
+    auto &f = apri();
+    f.vOPDES->setPlainText("PARTI");
+    aggiungi(f, 2, "000001");
+    aggiungi(f, 2, "000001");
+    aggiungi(f, 5, "000003");
+    // The save after each addition reloads the operation: the customer
+    // added twice is stored, and then shown, once.
+    EXPECT_EQ(valore("SELECT OPCDV FROM OPERAZIONI"), "|000001");
+    EXPECT_EQ(f.IGVEN->topLevelItemCount(), 1);
+    // No customer chosen: nothing added.
+    aggiungi(f, 2, "");
+    EXPECT_EQ(valore("SELECT OPCDV FROM OPERAZIONI"), "|000001");
+
+    // Swap, then save: the sides are exchanged.
+    f.PBInverti_Click();
+    f.bRegistra1_Click();
+    EXPECT_EQ(valore("SELECT OPCDV || '/' || OPCDC FROM OPERAZIONI"), "|000003/|000001");
+
+    // Removing the only seller stores an empty side at once.
+    f.IGVEN->setCurrentItem(f.IGVEN->topLevelItem(0));
+    boxes.answerNext(vel::vbYes);
+    f.cmdax_Click(3);
+    EXPECT_EQ(valore("SELECT OPCDV || '/' || OPCDV1D FROM OPERAZIONI"), "/");
+    f.IGVEN->setCurrentItem(nullptr);
+    f.cmdax_Click(3);
+    EXPECT_EQ(boxes.lastText(), "Selezionare una anagrafica");
+    EXPECT_EQ(boxes.lastTitle(), "Elimina Anagrafiche");
+}
+
+TEST_F(OperazioniTest, PartyButtonsHandTheCustomerToOtherWindows)
+{
+    inserisci(1, "2106401", "05/03/2021", "", "|000002", "|000001");
+    std::vector<std::string> aperte;
+    for (const char *n : {"F9ANA", "F3STAMPA", "FAllegati"})
+        vel::F1OPERA::impostaApriFinestra(n, [&aperte, n](QWidget *) {
+            aperte.push_back(std::string(n) + ":" + dich().AnaCod + ":" + dich().AllegatiCod);
+            dich().FormAttivo = "F9ANA";
+        });
+    auto &f = apri();
+    // Sellers' print needs a description; the buyers' does not.
+    f.cmdax_Click(7);
+    EXPECT_EQ(boxes.lastText(), "Indicare la descrizione dell'operazione");
+    f.cmdax_Click(8);
+    f.cmdax_Click(10);
+    EXPECT_EQ(aperte, (std::vector<std::string>{"F3STAMPA:000001:", "FAllegati:000001:000001"}));
+    EXPECT_EQ(dich().AllegatiCod, "");
+    EXPECT_EQ(dich().DataOperazione, "05/03/2021");
+
+    // Double-click on a main row: the customer record, then save and reload.
+    aperte.clear();
+    f.Parti_DblClick(f.IGVEN, 2); // a signatory row: nothing
+    f.Parti_DblClick(f.IGVEN, 1);
+    EXPECT_EQ(aperte, std::vector<std::string>{"F9ANA:000002:"});
+    EXPECT_EQ(dich().FormAttivo, "F1OPERA");
+
+    // The party pop-up and its commands.
+    std::unique_ptr<QMenu> m(f.MenuParti(f.IGVEN, 1));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(f.GrigliaMenu, "V");
+    EXPECT_EQ(m->actions().at(1)->text(), "Elimina BIANCHI SRL");
+    EXPECT_EQ(f.MenuParti(f.IGVEN, 2), nullptr);
+    f.AzioniPopMnu(916);
+    EXPECT_FALSE(f.IGVEN->topLevelItem(0)->isExpanded());
+    f.AzioniPopMnu(915);
+    EXPECT_TRUE(f.IGVEN->topLevelItem(0)->isExpanded());
+}
+
+TEST_F(OperazioniTest, APartyCodeNeverLeadsOutsideTheAttachmentsRoot)
+{
+    db().execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG) VALUES ('01', 9, '../../x', 'INTRUSO')");
+    inserisci(1, "2106401", "05/03/2021", "ALLEGATI", "|../../x");
+    auto &f = apri();
+    ASSERT_EQ(f.IGVEN->topLevelItemCount(), 1);
+    f.cmdax_Click(9); // the real attachments window: it refuses the code
+    EXPECT_GE(boxes.count(), 1);
+    EXPECT_FALSE(std::filesystem::exists(home.percorso() / "x"));
+    EXPECT_FALSE(std::filesystem::exists(home.percorso() / "ALLEGATI" / "x"));
+    EXPECT_EQ(dich().AllegatiCod, "");
+}
