@@ -7,8 +7,8 @@
 #include "common/dichiarazioni.h"
 #include "common/listview.h"
 #include "platform/db/database.h"
-#include "platform/db/schema.h"
 #include "platform/messagebox.h"
+#include "support/archivio_bench.h"
 
 #include <QApplication>
 #include <QTreeWidget>
@@ -16,8 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -43,15 +41,11 @@ std::string codice(int i)
     return c;
 }
 
-class Archivio {
+class Archivio : velbench::DatabaseBench {
 public:
-    Archivio()
+    Archivio() : DatabaseBench("listview")
     {
-        char modello[] = "/tmp/vel-bench-listview-XXXXXX";
-        cartella_ = mkdtemp(modello);
         auto &d = vel::dich();
-        d.Conn = vel::db::Connection::openSqlite((cartella_ / "VEL.db").string(), true);
-        vel::db::createDatabase(*d.Conn);
         d.CodAgenzia = "AG1";
         vel::db::Transaction tx(*d.Conn);
         for (int i = 1; i <= kClienti; ++i) {
@@ -67,14 +61,6 @@ public:
         }
         tx.commit();
     }
-    ~Archivio()
-    {
-        vel::resetDichiarazioni();
-        std::filesystem::remove_all(cartella_);
-    }
-
-private:
-    std::filesystem::path cartella_;
 };
 
 void riempi(QTreeWidget &lista)

@@ -5,34 +5,25 @@
 #include "mainwindow/f0.h"
 #include "operations/f1opera.h"
 #include "platform/db/database.h"
-#include "platform/db/schema.h"
 #include "platform/messagebox.h"
+#include "support/archivio_bench.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
+#include <cstdio>
 #include <string>
 
 namespace {
 
 constexpr int kOperazioni = 32767;
 
-struct Archivio {
-    std::filesystem::path cartella;
-    Archivio()
+struct Archivio : velbench::DatabaseBench {
+    Archivio() : DatabaseBench("operations")
     {
-        char modello[] = "/tmp/vel-bench-operations-XXXXXX";
-        cartella = mkdtemp(modello);
-        auto &d = vel::dich();
-        d.Conn = vel::db::Connection::openSqlite((cartella / "VEL.db").string(), true);
-        vel::db::Connection &c = *d.Conn;
-        vel::db::createDatabase(c);
+        vel::db::Connection &c = db();
         c.execute("INSERT INTO AGENZIE (OCOD, ORAG) VALUES ('01', 'AGENZIA')");
         vel::CaricaTBRIS(c, "01");
         c.begin();
@@ -46,15 +37,10 @@ struct Archivio {
                       {i, std::string(numero), "OPERAZIONE " + std::to_string(i) + (i % 100 == 0 ? " VILLA" : "")});
         }
         c.commit();
+        auto &d = vel::dich();
         d.CodAgenzia = "01";
         d.RagAgenzia = "AGENZIA";
         d.DataOggi = "05/03/2021";
-    }
-    ~Archivio()
-    {
-        vel::resetDichiarazioni();
-        std::error_code ec;
-        std::filesystem::remove_all(cartella, ec);
     }
 };
 
@@ -95,10 +81,5 @@ BENCHMARK(BM_Cerca)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velbench::eseguiBenchmark(argc, argv);
 }

@@ -4,37 +4,28 @@
 #include "mainwindow/f0.h"
 #include "operations/f4aui.h"
 #include "platform/db/database.h"
-#include "platform/db/schema.h"
 #include "platform/messagebox.h"
+#include "support/archivio_bench.h"
 
-#include <QApplication>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 
 namespace {
 
 std::string gRicerca;
 
-struct Archivio {
-    std::filesystem::path cartella;
-    Archivio()
+struct Archivio : velbench::DatabaseBench {
+    Archivio() : DatabaseBench("register")
     {
-        char modello[] = "/tmp/vel-bench-register-XXXXXX";
-        cartella = mkdtemp(modello);
         auto &d = vel::dich();
-        d.Conn = vel::db::Connection::openSqlite((cartella / "VEL.db").string(), true);
-        vel::db::createDatabase(*d.Conn);
         d.CodAgenzia = "AG1";
         d.RagAgenzia = "AGENZIA UNO";
         d.DataOggi = "18/03/2021";
         d.GiorniMese = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-        auto &c = *d.Conn;
+        auto &c = db();
         c.begin();
         for (int i = 1; i <= 32767; ++i) {
             const std::string rnum = "2" + std::to_string(1000000 + i).substr(1);
@@ -48,12 +39,6 @@ struct Archivio {
         }
         c.commit();
         vel::F4AUI::impostaLeggiRicerca([] { return gRicerca; });
-    }
-    ~Archivio()
-    {
-        vel::resetDichiarazioni();
-        std::error_code ec;
-        std::filesystem::remove_all(cartella, ec);
     }
 };
 
@@ -95,11 +80,6 @@ BENCHMARK(BM_CercaRegistro)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     vel::ScriptedMessages boxes;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velbench::eseguiBenchmark(argc, argv);
 }

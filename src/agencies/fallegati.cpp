@@ -208,11 +208,8 @@ void FAllegati::showEvent(QShowEvent *event)
 
 void FAllegati::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!trattieniEsc(event))
+        QDialog::keyPressEvent(event);
 }
 
 // ---- The list -------------------------------------------------------------------------

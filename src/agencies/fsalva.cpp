@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QFont>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 namespace vel {
 
 using agenzie::q;
+using agenzie::tahoma;
 
 namespace {
 
@@ -41,14 +43,6 @@ std::string sceltaReale(QWidget *parent, const FSalva::RichiestaFile &r)
                                             QFileDialog::DontConfirmOverwrite)
             .toStdString();
     return QFileDialog::getOpenFileName(parent, q(r.titolo), q(r.nome), filtro).toStdString();
-}
-
-QFont tahoma(double punti, bool grassetto)
-{
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSizeF(punti);
-    f.setBold(grassetto);
-    return f;
 }
 
 db::Connection &connessione()

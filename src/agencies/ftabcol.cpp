@@ -299,17 +299,8 @@ void FTABCOL::data_LostFocus(QLineEdit *casellaData)
 bool FTABCOL::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ListV) {
-        if (event->type() == QEvent::KeyPress) {
-            const int tasto = static_cast<QKeyEvent *>(event)->key();
-            if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter || tasto == Qt::Key_Space) {
-                Bconferma_Click();
-                return true;
-            }
-            if (tasto == Qt::Key_Escape) {
-                reject();
-                return true;
-            }
-        }
+        if (tastoLista(this, event, [this] { Bconferma_Click(); }))
+            return true;
         return QDialog::eventFilter(watched, event);
     }
     coloraFuoco(watched, event);
@@ -329,11 +320,8 @@ bool FTABCOL::eventFilter(QObject *watched, QEvent *event)
 
 void FTABCOL::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!trattieniEsc(event))
+        QDialog::keyPressEvent(event);
 }
 
 } // namespace vel

@@ -348,28 +348,16 @@ void FTBRIS::bannulla_Click()
 
 bool FTBRIS::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ListV && event->type() == QEvent::KeyPress) {
-        const int tasto = static_cast<QKeyEvent *>(event)->key();
-        if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter || tasto == Qt::Key_Space) {
-            Bconferma_Click();
-            return true;
-        }
-        if (tasto == Qt::Key_Escape) {
-            reject();
-            return true;
-        }
-    }
+    if (watched == ListV && tastoLista(this, event, [this] { Bconferma_Click(); }))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 
 void FTBRIS::keyPressEvent(QKeyEvent *event)
 {
     // Esc closes the window from the list only (above).
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!trattieniEsc(event))
+        QDialog::keyPressEvent(event);
 }
 
 } // namespace vel

@@ -185,11 +185,8 @@ bool FTBRIS2::eventFilter(QObject *watched, QEvent *event)
 
 void FTBRIS2::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!trattieniEsc(event))
+        QDialog::keyPressEvent(event);
 }
 
 } // namespace vel

@@ -1,11 +1,11 @@
 // The version box.
 #include "agencies/fver.h"
+#include "agencies/strumenti.h"
 
-#include <QGuiApplication>
 #include <QGridLayout>
+#include <QFont>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -17,29 +17,9 @@
 
 namespace vel {
 
-namespace {
-
-QString q(const std::string &s)
-{
-    return QString::fromStdString(s);
-}
-
-QFont tahoma(double punti, bool grassetto)
-{
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSizeF(punti);
-    f.setBold(grassetto);
-    return f;
-}
-
-QLabel *etichetta(QWidget *parent, const char *nome, const QString &testo)
-{
-    auto *l = new QLabel(testo, parent);
-    l->setObjectName(nome);
-    return l;
-}
-
-} // namespace
+using agenzie::etichetta;
+using agenzie::q;
+using agenzie::tahoma;
 
 FVer::FVer(QWidget *parent) : QDialog(parent)
 {
@@ -117,14 +97,7 @@ void FVer::ScriviMail(const std::string &indirizzo, bool commerciale)
 void FVer::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (centrata_)
-        return;
-    centrata_ = true;
-    if (const QScreen *schermo = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(schermo->availableGeometry().center());
-        move(r.topLeft());
-    }
+    agenzie::centraAllaPrimaApertura(this, centrata_);
 }
 
 } // namespace vel

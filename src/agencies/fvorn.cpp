@@ -1,12 +1,12 @@
 // The mass list check.
 #include "agencies/fvorn.h"
+#include "agencies/strumenti.h"
 
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QFont>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -25,23 +25,12 @@ namespace vel {
 
 namespace {
 
-QString q(const std::string &s)
-{
-    return QString::fromStdString(s);
-}
-
-QFont tahoma(double punti, bool grassetto)
-{
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSizeF(punti);
-    f.setBold(grassetto);
-    return f;
-}
+using agenzie::q;
+using agenzie::tahoma;
 
 QLabel *etichetta(QWidget *parent, const char *nome, const QString &testo)
 {
-    auto *l = new QLabel(testo, parent);
-    l->setObjectName(nome);
+    auto *l = agenzie::etichetta(parent, nome, testo);
     l->setWordWrap(true);
     return l;
 }
@@ -245,14 +234,7 @@ void FVorn::CercaDiretto(std::string &Nome)
 void FVorn::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (centrata_)
-        return;
-    centrata_ = true;
-    if (const QScreen *schermo = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(schermo->availableGeometry().center());
-        move(r.topLeft());
-    }
+    agenzie::centraAllaPrimaApertura(this, centrata_);
 }
 
 } // namespace vel

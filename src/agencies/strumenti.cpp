@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -129,6 +130,51 @@ void centra(QDialog *finestra)
         r.moveCenter(schermo->availableGeometry().center());
         finestra->move(r.topLeft());
     }
+}
+
+void centraAllaPrimaApertura(QDialog *finestra, bool &centrata)
+{
+    if (centrata)
+        return;
+    centrata = true;
+    const QScreen *schermo = finestra->screen() ? finestra->screen() : QGuiApplication::primaryScreen();
+    if (schermo) {
+        QRect r = finestra->frameGeometry();
+        r.moveCenter(schermo->availableGeometry().center());
+        finestra->move(r.topLeft());
+    }
+}
+
+QFont tahoma(double punti, bool grassetto)
+{
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSizeF(punti);
+    f.setBold(grassetto);
+    return f;
+}
+
+bool tastoLista(QDialog *finestra, QEvent *evento, const std::function<void()> &conferma)
+{
+    if (evento->type() != QEvent::KeyPress)
+        return false;
+    const int tasto = static_cast<QKeyEvent *>(evento)->key();
+    if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter || tasto == Qt::Key_Space) {
+        conferma();
+        return true;
+    }
+    if (tasto == Qt::Key_Escape) {
+        finestra->reject();
+        return true;
+    }
+    return false;
+}
+
+bool trattieniEsc(QKeyEvent *evento)
+{
+    if (evento->key() != Qt::Key_Escape)
+        return false;
+    evento->accept();
+    return true;
 }
 
 bool eUscita(QEvent *evento)

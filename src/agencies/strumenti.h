@@ -6,12 +6,15 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <string_view>
 
 class QCheckBox;
 class QDialog;
 class QEvent;
+class QFont;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QObject;
@@ -53,11 +56,26 @@ QLineEdit *casellaGialla(QWidget *parent, const char *nome);
 
 // Centres a dialog on the screen (once, when it is first shown).
 void centra(QDialog *finestra);
+// Centres a dialog on its own screen the first time it is shown; `centrata`
+// records that it is done, so that a later move by the user is kept.
+void centraAllaPrimaApertura(QDialog *finestra, bool &centrata);
+
+// Tahoma of that size in points, bold or not.
+QFont tahoma(double punti, bool grassetto);
 
 // Light yellow while a box has the focus, the window background when it
 // loses it; for boxes that a window colours itself. Returns true when the
 // event was a focus change of the box.
 bool coloraFuoco(QObject *casella, QEvent *evento);
+
+// A key pressed on a table window's list: Return, Enter and Space run
+// `conferma` (saving the detail below the list), Esc closes the window.
+// True when the event was one of those keys and has been handled.
+bool tastoLista(QDialog *finestra, QEvent *evento, const std::function<void()> &conferma);
+
+// Esc closes these windows only from their list, never through QDialog's
+// own handling: true when the key was Esc and has been taken.
+bool trattieniEsc(QKeyEvent *evento);
 
 // True for a focus-out event that means leaving the box within its window
 // (not the window losing its activation to a message box or a pop-up).

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -142,11 +143,19 @@ void EditorAnagrafica::costruisci()
             e->setMaxLength(max);
         return e;
     };
-    auto pulsante = [](const QString &nome, const QString &testo = {}, const char *suggerimento = nullptr) {
+    auto pulsante = [this](const QString &nome, const QString &testo = {}, const char *suggerimento = nullptr) {
         auto *b = new QPushButton(testo);
         b->setObjectName(nome);
         if (suggerimento)
             b->setToolTip(QString::fromUtf8(suggerimento));
+        // Buttons that carry a picture instead of a caption.
+        if (testo.isEmpty()) {
+            const QString s = b->toolTip().trimmed();
+            if (s == "Ricerca")
+                b->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+            else if (s == "Calendario")
+                b->setText("...");
+        }
         return b;
     };
 
@@ -163,6 +172,8 @@ void EditorAnagrafica::costruisci()
         g[i] = new QGridLayout(pagine[i]);
         AnaTab->addTab(pagine[i], QString::fromUtf8(titoli[i]));
         bRegistra1[i] = pulsante(QString("bRegistra1(%1)").arg(i));
+        bRegistra1[i]->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+        bRegistra1[i]->setToolTip("Registra");
     }
 
     // tab 0
@@ -189,7 +200,7 @@ void EditorAnagrafica::costruisci()
     LabTP->setObjectName("LabTP");
     varag = casella("varag", 70);
     vacf = casella("vacf", 16);
-    RCF = pulsante("RCF");
+    RCF = pulsante("RCF", "CF", "Codice Fiscale");
     varindi = casella("varindi", 35);
     varloca = casella("varloca", 35);
     rarloca = pulsante("rarloca", {}, "Ricerca");
@@ -217,6 +228,7 @@ void EditorAnagrafica::costruisci()
     riga(g[0], 11, nullptr, {BCMD});
     if (modo_ == Modo::Dialogo) {
         PushButton1 = pulsante("PushButton1");
+        PushButton1->setIcon(style()->standardIcon(QStyle::SP_TitleBarMaxButton));
         riga(g[0], 12, nullptr, {PushButton1, bRegistra1[0]});
     } else {
         riga(g[0], 12, nullptr, {bRegistra1[0]});
@@ -244,6 +256,7 @@ void EditorAnagrafica::costruisci()
     VADOCDTSC = casella("VADOCDTSC", 10);
     vadocaut = casella("vadocaut");
     CmdHpep = pulsante("CmdHpep(4)");
+    CmdHpep->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
     vApep = new QCheckBox("SI");
     vApep->setObjectName("vApep");
     Label12 = new QLabel("Origine Fondi");

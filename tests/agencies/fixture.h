@@ -11,65 +11,27 @@
 #include "common/listview.h"
 #include "platform/clock.h"
 #include "platform/db/database.h"
-#include "platform/db/schema.h"
-#include "platform/launcher.h"
 #include "platform/messagebox.h"
 #include "platform/settings.h"
+#include "support/cartella_temporanea.h"
+#include "support/database_di_prova.h"
+#include "support/launcher_registratore.h"
+#include "support/liste.h"
 
 #include <QApplication>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace veltest {
 
-class Cartella {
-public:
-    Cartella()
-    {
-        char modello[] = "/tmp/vel-agencies-XXXXXX";
-        percorso_ = mkdtemp(modello);
-    }
-    ~Cartella()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(percorso_, ec);
-    }
-    const std::filesystem::path &percorso() const { return percorso_; }
-
-private:
-    std::filesystem::path percorso_;
-};
-
-// Records every open and answers with a result set by the test.
-class LauncherRegistratore : public vel::Launcher {
-public:
-    vel::LaunchResult open(const std::string &target) override
-    {
-        aperti.push_back(target);
-        return risposta;
-    }
-    std::vector<std::string> aperti;
-    vel::LaunchResult risposta{true, 0, {}};
-};
-
-class AgenzieTest : public ::testing::Test {
+class AgenzieTest : public TestConDatabase {
 protected:
-    static void SetUpTestSuite()
-    {
-        modello_ = std::make_unique<Cartella>();
-        auto c = vel::db::Connection::openSqlite(fileModello().string(), true);
-        vel::db::createDatabase(*c);
-    }
-    static void TearDownTestSuite() { modello_.reset(); }
-
     void SetUp() override
     {
         vel::resetDichiarazioni();
@@ -97,21 +59,10 @@ protected:
 
     vel::db::Connection &apriDatabase()
     {
-        const auto file = home.percorso() / "VEL.db";
-        std::filesystem::copy_file(fileModello(), file);
-        vel::dich().Conn = vel::db::Connection::openSqlite(file.string());
-        return *vel::dich().Conn;
+        static DatabaseDiProva modello;
+        return modello.apriCopia(home.percorso() / "VEL.db");
     }
-    vel::db::Connection &db() { return *vel::dich().Conn; }
 
-    long conta(const std::string &sql, const vel::db::Params &p = {})
-    {
-        return static_cast<long>(db().open(sql, p).field(0).toInt());
-    }
-    std::string valore(const std::string &sql, const vel::db::Params &p = {})
-    {
-        return db().open(sql, p).field(0).toText();
-    }
     long righeModello() { return conta("SELECT COUNT(*) FROM TBRIS WHERE OCOD = 'BASETAB'"); }
 
     void aggiungiAgenzia(const std::string &ocod, const std::string &nome, const std::string &localita = "ROMA")
@@ -141,27 +92,18 @@ protected:
     // The texts of a list's rows under a column title.
     static std::vector<std::string> colonna(const QTreeWidget *lista, const std::string &titolo)
     {
-        std::vector<std::string> v;
         const QTreeWidgetItem *testa = lista->headerItem();
         int c = -1;
         for (int i = 0; i < lista->columnCount(); ++i) {
             if (testa->text(i).toStdString() == titolo)
                 c = i;
         }
-        if (c < 0)
-            return v;
-        for (int r = 0; r < lista->topLevelItemCount(); ++r)
-            v.push_back(lista->topLevelItem(r)->text(c).toStdString());
-        return v;
+        return c < 0 ? std::vector<std::string>{} : testiColonna(lista, c);
     }
 
-    Cartella home;
+    CartellaTemporanea home{"vel-agencies"};
     vel::ScriptedMessages boxes;
-    LauncherRegistratore launcher;
-
-private:
-    static std::filesystem::path fileModello() { return modello_->percorso() / "modello.db"; }
-    static inline std::unique_ptr<Cartella> modello_;
+    LauncherRegistratore launcher{true};
 };
 
 } // namespace veltest

@@ -271,14 +271,14 @@ TEST_F(FAllegatiTest, AFailedOpenIsReported)
 {
     scrivi(radice / "OP01A000001" / "a.pdf");
     FAllegati f(cliente());
-    launcher.risposta = LaunchResult{false, -1, "programma non trovato: xdg-open"};
+    launcher.esito = LaunchResult{false, -1, "programma non trovato: xdg-open"};
     f.command4_Click();
     EXPECT_EQ(boxes.lastTitle(), "Errore");
     EXPECT_TRUE(boxes.anyContains("Impossibile aprire la cartella"));
     EXPECT_TRUE(boxes.anyContains("programma non trovato"));
 
     boxes.clear();
-    launcher.risposta = LaunchResult{true, 3, {}};
+    launcher.esito = LaunchResult{true, 3, {}};
     f.LVAll->setCurrentItem(f.LVAll->topLevelItem(0));
     f.LVAll_DblClick();
     EXPECT_EQ(boxes.lastTitle(), "Errore");

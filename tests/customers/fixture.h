@@ -11,10 +11,11 @@
 #include "customers/f2analista.h"
 #include "platform/clock.h"
 #include "platform/db/database.h"
-#include "platform/db/schema.h"
-#include "platform/launcher.h"
 #include "platform/messagebox.h"
 #include "platform/settings.h"
+#include "support/cartella_temporanea.h"
+#include "support/database_di_prova.h"
+#include "support/launcher_registratore.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -22,48 +23,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace veltest {
-
-class Cartella {
-public:
-    Cartella()
-    {
-        char modello[] = "/tmp/vel-customers-XXXXXX";
-        percorso_ = mkdtemp(modello);
-    }
-    ~Cartella()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(percorso_, ec);
-    }
-    const std::filesystem::path &percorso() const { return percorso_; }
-
-private:
-    std::filesystem::path percorso_;
-};
-
-// Runs programs for real (the stub list checker) and records what it opens.
-class LauncherRegistratore : public vel::Launcher {
-public:
-    vel::LaunchResult open(const std::string &target) override
-    {
-        aperti.push_back(target);
-        return {true, 0, {}};
-    }
-    vel::LaunchResult runAndWait(const std::vector<std::string> &argv) override
-    {
-        eseguiti.push_back(argv);
-        return vel::Launcher::runAndWait(argv);
-    }
-    std::vector<std::string> aperti;
-    std::vector<std::vector<std::string>> eseguiti;
-};
 
 inline std::string testo(const QLineEdit *c) { return c->text().toStdString(); }
 inline std::string testo(const QComboBox *c) { return c->currentText().toStdString(); }
@@ -74,22 +38,22 @@ inline std::string codiceFiscale(const std::string &primi15)
     return primi15 + vel::codice_fiscale::CarattereControllo(primi15);
 }
 
-class ClientiTest : public ::testing::Test {
+class ClientiTest : public TestConDatabase {
 protected:
-    static void SetUpTestSuite()
+    // Agencies "01" and "02", each with its risk tables.
+    static DatabaseDiProva &modello()
     {
-        modello_ = std::make_unique<Cartella>();
-        auto c = vel::db::Connection::openSqlite(fileModello().string(), true);
-        vel::db::createDatabase(*c);
-        for (const char *ocod : {"01", "02"}) {
-            c->execute("INSERT INTO AGENZIE (OCOD, ORAG, OCF, OPIVA, OLOCA, OPWD) VALUES (?, ?, '', 'V', '', '')",
-                       {ocod, std::string("AGENZIA ") + ocod});
-            c->execute("INSERT INTO TBRIS (OCOD, TRTIPO, TRCOD, TRDES, TRVAL, TRDEF) "
-                       "SELECT ?, TRTIPO, TRCOD, TRDES, TRVAL, TRDEF FROM TBRIS WHERE OCOD = 'BASETAB'",
-                       {ocod});
-        }
+        static DatabaseDiProva m([](vel::db::Connection &c) {
+            for (const char *ocod : {"01", "02"}) {
+                c.execute("INSERT INTO AGENZIE (OCOD, ORAG, OCF, OPIVA, OLOCA, OPWD) VALUES (?, ?, '', 'V', '', '')",
+                          {ocod, std::string("AGENZIA ") + ocod});
+                c.execute("INSERT INTO TBRIS (OCOD, TRTIPO, TRCOD, TRDES, TRVAL, TRDEF) "
+                          "SELECT ?, TRTIPO, TRCOD, TRDES, TRVAL, TRDEF FROM TBRIS WHERE OCOD = 'BASETAB'",
+                          {ocod});
+            }
+        });
+        return m;
     }
-    static void TearDownTestSuite() { modello_.reset(); }
 
     void SetUp() override
     {
@@ -109,9 +73,7 @@ protected:
         d.CodAgenzia = "01";
         d.RagAgenzia = "AGENZIA 01";
         d.PivaAgenzia = "V";
-        const auto file = home.percorso() / "VEL.db";
-        std::filesystem::copy_file(fileModello(), file);
-        d.Conn = vel::db::Connection::openSqlite(file.string());
+        modello().apriCopia(home.percorso() / "VEL.db");
     }
     void TearDown() override
     {
@@ -123,15 +85,6 @@ protected:
         vel::resetDichiarazioni();
     }
 
-    vel::db::Connection &db() { return *vel::dich().Conn; }
-    long conta(const std::string &sql, const vel::db::Params &p = {})
-    {
-        return static_cast<long>(db().open(sql, p).field(0).toInt());
-    }
-    std::string valore(const std::string &sql, const vel::db::Params &p = {})
-    {
-        return db().open(sql, p).field(0).toText();
-    }
     // A stored customer: agency, progressive, code, name, tax code.
     void cliente(const std::string &ocod, int prog, const std::string &acod, const std::string &arag,
                  const std::string &acf = "X")
@@ -158,14 +111,11 @@ protected:
         e.vadocaut->setText("Comune di MILANO");
     }
 
-    Cartella home;
+    CartellaTemporanea home{"vel-customers"};
     vel::ScriptedMessages boxes;
-    LauncherRegistratore launcher;
+    // Runs programs for real (the stub list checker) and records them.
+    LauncherRegistratore launcher{true};
     std::string ricerca = "Cerca...  ";
-
-private:
-    static std::filesystem::path fileModello() { return modello_->percorso() / "modello.db"; }
-    static inline std::unique_ptr<Cartella> modello_;
 };
 
 } // namespace veltest

@@ -7,9 +7,10 @@
 #include "mainwindow/finestre.h"
 #include "platform/clock.h"
 #include "platform/db/database.h"
-#include "platform/launcher.h"
 #include "platform/messagebox.h"
 #include "platform/settings.h"
+#include "support/cartella_temporanea.h"
+#include "support/launcher_registratore.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -62,44 +63,6 @@ private:
     std::string nome_;
 };
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char modello[] = "/tmp/vel-mainwin-XXXXXX";
-        path_ = mkdtemp(modello);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path &path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-class RecordingLauncher : public vel::Launcher {
-public:
-    RecordingLauncher() { vel::Launcher::setInstance(this); }
-    ~RecordingLauncher() override { vel::Launcher::setInstance(nullptr); }
-    vel::LaunchResult open(const std::string &target) override
-    {
-        aperti.push_back(target);
-        return esito;
-    }
-    vel::LaunchResult runAndWait(const std::vector<std::string> &argv) override
-    {
-        eseguiti.push_back(argv);
-        return esito;
-    }
-    vel::LaunchResult start(const std::vector<std::string> &argv) override
-    {
-        eseguiti.push_back(argv);
-        return esito;
-    }
-    std::vector<std::string> aperti;
-    std::vector<std::vector<std::string>> eseguiti;
-    vel::LaunchResult esito{true, 0, ""};
-};
-
 // Program folder, database, settings and fakes; the main window is made by
 // the tests that need it (apriF0).
 class MainWinTest : public ::testing::Test {
@@ -111,7 +74,8 @@ protected:
         caricamenti.clear();
         filtri.clear();
         errore.clear();
-        vel::setProgramFolder(home.path());
+        vel::setProgramFolder(home.percorso());
+        vel::Launcher::setInstance(&launcher);
         for (const char *v : {"PUBLIC", "PROGRAMDATA", "ProgramFiles", "WINDIR", "UrlAggiornamenti", "UrlTutorial",
                               "UrlAssistenzaRemota", "MailAssistenza", "MailCommerciale", "Telefono",
                               "ChiaveCartellaLista"})
@@ -121,7 +85,7 @@ protected:
         d.Release = "Release 2.7.53 - 25 Novembre 2021";
         d.Versione = "Versione 1.0 - Monoutente";
         d.TipoDb = "M";
-        d.Conn = vel::db::Connection::openSqlite((home.path() / "test.db").string(), true);
+        d.Conn = vel::db::Connection::openSqlite((home.percorso() / "test.db").string(), true);
         d.Conn->execute("CREATE TABLE AGENZIE (OCOD TEXT PRIMARY KEY, ORAG TEXT, OCF TEXT, OPIVA TEXT, "
                         "OINDI TEXT, OCAP TEXT, OLOCA TEXT, OPR TEXT, OPWD TEXT)");
         d.Conn->execute("CREATE TABLE TBRIS (OCOD TEXT, TRTIPO TEXT, TRCOD TEXT, TRDES TEXT, TRVAL TEXT, "
@@ -141,6 +105,7 @@ protected:
         f0.reset();
         eliminaRinviati();
         vel::WindowRegistry::clear();
+        vel::Launcher::setInstance(nullptr);
         vel::Clock::reset();
         vel::setProgramFolder({});
         vel::resetDichiarazioni();
@@ -172,7 +137,7 @@ protected:
 
     void impostazioni(const std::string &righe) const
     {
-        std::ofstream(home.path() / "configurazione.ini") << "[impostazioni]\r\n" << righe;
+        std::ofstream(home.percorso() / "configurazione.ini") << "[impostazioni]\r\n" << righe;
     }
 
     void scriviFile(const std::filesystem::path &p, const std::string &testo = "x") const
@@ -181,9 +146,9 @@ protected:
         std::ofstream(p, std::ios::binary) << testo;
     }
 
-    TempFolder home;
+    CartellaTemporanea home{"vel-mainwin"};
     vel::ScriptedMessages msg;
-    RecordingLauncher launcher;
+    LauncherRegistratore launcher;
     std::unique_ptr<vel::F0> f0;
 };
 

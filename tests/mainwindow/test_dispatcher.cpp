@@ -329,9 +329,9 @@ TEST_F(Dispatcher, ManualOpensFromTheHelpFolder)
     EXPECT_NE(msg.lastText().find("La guida non è installata"), std::string::npos);
     EXPECT_TRUE(launcher.aperti.empty());
 
-    scriviFile(home.path() / "help" / "VEL - Manuale.pdf", "%PDF");
+    scriviFile(home.percorso() / "help" / "VEL - Manuale.pdf", "%PDF");
     esegui(706);
-    EXPECT_EQ(launcher.aperti, Righe{(home.path() / "help" / "VEL - Manuale.pdf").string()});
+    EXPECT_EQ(launcher.aperti, Righe{(home.percorso() / "help" / "VEL - Manuale.pdf").string()});
     EXPECT_EQ(msg.count(), 1);
 }
 

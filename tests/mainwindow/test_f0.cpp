@@ -210,7 +210,7 @@ class Gemello : public PaginaIniziale, public ::testing::WithParamInterface<Caso
 
 TEST_P(Gemello, UtilitiesOfferedOnlyForAFileInASiblingDatabaseFolder)
 {
-    const auto programmi = home.path() / "Programmi";
+    const auto programmi = home.percorso() / "Programmi";
     std::filesystem::create_directories(programmi / "NUVAV3" / "Database");
     std::filesystem::create_directories(programmi / "VONDEMA_TOLVE" / "Database" / "vuota");
     if (*GetParam().file)
@@ -234,8 +234,8 @@ INSTANTIATE_TEST_SUITE_P(Cartelle, Gemello,
 
 TEST_F(PaginaIniziale, AnAgencyImportedByTheUtilitiesIsLoadedAndTheOperationsOpen)
 {
-    scriviFile(home.path() / "Programmi" / "NUVAV3" / "Database" / "DATI.MDB");
-    impostazioni("ProgramFiles=" + (home.path() / "Programmi").string() + "\r\n");
+    scriviFile(home.percorso() / "Programmi" / "NUVAV3" / "Database" / "DATI.MDB");
+    impostazioni("ProgramFiles=" + (home.percorso() / "Programmi").string() + "\r\n");
     WindowRegistry::registerDialog("FUTILE", [this](QWidget *) {
         agenzia("05", "IMPORTATA", "555", "TORINO");
         rischio("05", "CR", "C3", "33");
@@ -253,8 +253,8 @@ TEST_F(PaginaIniziale, AnAgencyImportedByTheUtilitiesIsLoadedAndTheOperationsOpe
 
 TEST_F(PaginaIniziale, UtilitiesClosedWithoutImportStillLoadTheDefaults)
 {
-    scriviFile(home.path() / "Programmi" / "NUVAV3" / "Database" / "DATI.MDB");
-    impostazioni("ProgramFiles=" + (home.path() / "Programmi").string() + "\r\n");
+    scriviFile(home.percorso() / "Programmi" / "NUVAV3" / "Database" / "DATI.MDB");
+    impostazioni("ProgramFiles=" + (home.percorso() / "Programmi").string() + "\r\n");
     apriF0();
     entra();
     EXPECT_EQ(veltest::registro, std::vector<std::string>{"FUTILE"});

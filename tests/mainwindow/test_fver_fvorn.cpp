@@ -118,7 +118,7 @@ protected:
         d.RagAgenzia = "AGENZIA UNO";
         d.PivaAgenzia = "12345678901";
         d.LocalitaAgenzia = "MILANO";
-        d.StrConn = (home.path() / "DataBase" / "VEL.db").string();
+        d.StrConn = (home.percorso() / "DataBase" / "VEL.db").string();
     }
     // VORN's configuration file with its folder scrambled as item 3.
     void configurazione(const std::string &cartella, const std::string &prima = "1,\"X, Y\"\r\n")
@@ -126,7 +126,7 @@ protected:
         const auto scrambled =
             Funzioni::CifraByte(cp1252::fromUtf8(cartella), Funzioni::ModoScrivi, settingInt(Setting::ChiaveCartellaLista));
         ASSERT_TRUE(scrambled.ok());
-        scriviFile(home.path() / "SYSTEM" / "FSYSVRN.DLL", prima + "\"" + scrambled.testo + "\"\r\n4\r\n");
+        scriviFile(home.percorso() / "SYSTEM" / "FSYSVRN.DLL", prima + "\"" + scrambled.testo + "\"\r\n4\r\n");
     }
     const std::string vorn = "/opt/Vorn Liste";
 };
@@ -146,10 +146,10 @@ TEST_F(ControlloMassa, ShowsTheAgencyAndItsTexts)
 
 TEST_F(ControlloMassa, FolderOfTheConfigurationFileFollowsTheOption)
 {
-    EXPECT_EQ(FVorn::FileConfigurazione(), (home.path() / "SYSTEM" / "FSYSVRN.DLL").string());
-    EXPECT_TRUE(std::filesystem::is_directory(home.path() / "SYSTEM"));
+    EXPECT_EQ(FVorn::FileConfigurazione(), (home.percorso() / "SYSTEM" / "FSYSVRN.DLL").string());
+    EXPECT_TRUE(std::filesystem::is_directory(home.percorso() / "SYSTEM"));
 
-    const auto windows = home.path() / "windows";
+    const auto windows = home.percorso() / "windows";
     std::filesystem::create_directories(windows);
     impostazioni("WINDIR=" + windows.string() + "\r\n");
     dich().PCDirF.clear();
@@ -165,7 +165,7 @@ TEST_F(ControlloMassa, RunsEveryCustomerWithTheArgumentVector)
     f.findChild<QPushButton *>("Cm_Esegui")->click();
     ASSERT_EQ(launcher.eseguiti.size(), 1u);
     EXPECT_EQ(launcher.eseguiti[0],
-              (Argomenti{vorn + "/vorn", "01," + dich().StrConn + ",ANAPO," + (home.path() / "ALLEGATI").string()
+              (Argomenti{vorn + "/vorn", "01," + dich().StrConn + ",ANAPO," + (home.percorso() / "ALLEGATI").string()
                                              + "/OP01/, 12345678901, AGENZIA UNO MILANO"}));
     EXPECT_EQ(msg.count(), 0);
     EXPECT_EQ(f.result(), QDialog::Accepted);
@@ -196,7 +196,7 @@ TEST_F(ControlloMassa, NotInstalledOrUnreadableRunsNothing)
     EXPECT_EQ(msg.last().title, "Controllo Liste Antiterrorismo");
     EXPECT_EQ(msg.last().icon, vbInformation);
 
-    scriviFile(home.path() / "SYSTEM" / "FSYSVRN.DLL", "1,2\r\n");
+    scriviFile(home.percorso() / "SYSTEM" / "FSYSVRN.DLL", "1,2\r\n");
     std::string nome = "X";
     f.CercaDiretto(nome);
     ASSERT_EQ(msg.count(), 2);
@@ -204,7 +204,7 @@ TEST_F(ControlloMassa, NotInstalledOrUnreadableRunsNothing)
 
     // A third item that was not scrambled with this key: it would unscramble
     // below code 0.
-    scriviFile(home.path() / "SYSTEM" / "FSYSVRN.DLL", "1,2,\x01\x02\r\n");
+    scriviFile(home.percorso() / "SYSTEM" / "FSYSVRN.DLL", "1,2,\x01\x02\r\n");
     f.CercaDiretto(nome);
     EXPECT_EQ(msg.count(), 3);
     EXPECT_TRUE(launcher.eseguiti.empty());

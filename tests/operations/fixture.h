@@ -11,15 +11,16 @@
 #include "operations/f1opera.h"
 #include "platform/clock.h"
 #include "platform/db/database.h"
-#include "platform/db/schema.h"
 #include "platform/messagebox.h"
 #include "platform/settings.h"
+#include "support/cartella_temporanea.h"
+#include "support/database_di_prova.h"
+#include "support/liste.h"
 
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,43 +28,25 @@
 
 namespace veltest {
 
-class CartellaOperazioni {
-public:
-    CartellaOperazioni()
-    {
-        char modello[] = "/tmp/vel-operations-XXXXXX";
-        percorso_ = mkdtemp(modello);
-    }
-    ~CartellaOperazioni()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(percorso_, ec);
-    }
-    const std::filesystem::path &percorso() const { return percorso_; }
-
-private:
-    std::filesystem::path percorso_;
-};
-
-class OperazioniTest : public ::testing::Test {
+class OperazioniTest : public TestConDatabase {
 protected:
-    static void SetUpTestSuite()
+    // Agency "01" with its risk tables and three customers.
+    static DatabaseDiProva &modello()
     {
-        modello_ = std::make_unique<CartellaOperazioni>();
-        auto c = vel::db::Connection::openSqlite(fileModello().string(), true);
-        vel::db::createDatabase(*c);
-        c->execute("INSERT INTO AGENZIE (OCOD, ORAG, OCF, OPIVA, OLOCA, OPWD) VALUES ('01', 'AGENZIA UNO', "
-                   "'01234567890', '01234567890', 'ROMA', '')");
-        vel::CaricaTBRIS(*c, "01");
-        auto cliente = [&](int prog, const char *acod, const char *rag, const char *fir, const char *tit1) {
-            c->execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG, ACDFIRD, ACDTIT1D) VALUES ('01', ?, ?, ?, ?, ?)",
-                       {prog, acod, rag, fir, tit1});
-        };
-        cliente(1, "000001", "ROSSI MARIO", "", "");
-        cliente(2, "000002", "BIANCHI SRL", "VERDI LUCA", "NERI ANNA");
-        cliente(3, "000003", "GIALLI PAOLO", "", "");
+        static DatabaseDiProva m([](vel::db::Connection &c) {
+            c.execute("INSERT INTO AGENZIE (OCOD, ORAG, OCF, OPIVA, OLOCA, OPWD) VALUES ('01', 'AGENZIA UNO', "
+                      "'01234567890', '01234567890', 'ROMA', '')");
+            vel::CaricaTBRIS(c, "01");
+            auto cliente = [&](int prog, const char *acod, const char *rag, const char *fir, const char *tit1) {
+                c.execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG, ACDFIRD, ACDTIT1D) VALUES ('01', ?, ?, ?, ?, ?)",
+                          {prog, acod, rag, fir, tit1});
+            };
+            cliente(1, "000001", "ROSSI MARIO", "", "");
+            cliente(2, "000002", "BIANCHI SRL", "VERDI LUCA", "NERI ANNA");
+            cliente(3, "000003", "GIALLI PAOLO", "", "");
+        });
+        return m;
     }
-    static void TearDownTestSuite() { modello_.reset(); }
 
     void SetUp() override
     {
@@ -79,9 +62,7 @@ protected:
         d.Release = "Release 2.7.53 - 25 Novembre 2021";
         d.CodAgenzia = "01";
         d.RagAgenzia = "AGENZIA UNO";
-        const auto file = home.percorso() / "VEL.db";
-        std::filesystem::copy_file(fileModello(), file);
-        d.Conn = vel::db::Connection::openSqlite(file.string());
+        modello().apriCopia(home.percorso() / "VEL.db");
         vel::Funzioni::setCercaTabellaHook([this](const std::string &tabella) {
             tabelleChieste.push_back(tabella);
             if (scelta.empty())
@@ -100,15 +81,6 @@ protected:
         vel::resetDichiarazioni();
     }
 
-    vel::db::Connection &db() { return *vel::dich().Conn; }
-    long conta(const std::string &sql, const vel::db::Params &p = {})
-    {
-        return static_cast<long>(db().open(sql, p).field(0).toInt());
-    }
-    std::string valore(const std::string &sql, const vel::db::Params &p = {})
-    {
-        return db().open(sql, p).field(0).toText();
-    }
     // An operation row written straight into the archive.
     void inserisci(int prog, const std::string &num, const std::string &datav, const std::string &des,
                    const std::string &cdv = "", const std::string &cdc = "", const std::string &oprb = "|0|0|0|0|0|0|0|0",
@@ -131,23 +103,13 @@ protected:
         f.cmdax_Click(bottone);
         scelta.clear();
     }
-    static std::vector<std::string> colonnaLista(const QTreeWidget *t, int c)
-    {
-        std::vector<std::string> v;
-        for (int r = 0; r < t->topLevelItemCount(); ++r)
-            v.push_back(t->topLevelItem(r)->text(c).toStdString());
-        return v;
-    }
+    static std::vector<std::string> colonnaLista(const QTreeWidget *t, int c) { return testiColonna(t, c); }
 
-    CartellaOperazioni home;
+    CartellaTemporanea home{"vel-operations"};
     vel::ScriptedMessages boxes;
     std::unique_ptr<vel::F1OPERA> finestra;
     std::string scelta;
     std::vector<std::string> tabelleChieste;
-
-private:
-    static std::filesystem::path fileModello() { return modello_->percorso() / "modello.db"; }
-    static inline std::unique_ptr<CartellaOperazioni> modello_;
 };
 
 } // namespace veltest

@@ -25,13 +25,10 @@ std::string schema(const std::string &name)
 
 CartellaProgramma::CartellaProgramma()
 {
-    std::string modello = (std::filesystem::temp_directory_path() / "vel-startup-XXXXXX").string();
-    if (!mkdtemp(modello.data()))
-        throw std::runtime_error("mkdtemp failed");
-    root_ = modello;
-    setenv("VEL_HOME", root_.c_str(), 1);
-    setenv("PUBLIC", (root_ / "public").c_str(), 1);
-    setenv("PROGRAMDATA", (root_ / "programdata").c_str(), 1);
+    const std::filesystem::path &root = percorso();
+    setenv("VEL_HOME", root.c_str(), 1);
+    setenv("PUBLIC", (root / "public").c_str(), 1);
+    setenv("PROGRAMDATA", (root / "programdata").c_str(), 1);
 }
 
 CartellaProgramma::~CartellaProgramma()
@@ -39,21 +36,22 @@ CartellaProgramma::~CartellaProgramma()
     unsetenv("VEL_HOME");
     unsetenv("PUBLIC");
     unsetenv("PROGRAMDATA");
+    // A test may have taken away the folder's rights; give them back so
+    // that the folder can be removed.
     std::error_code ec;
-    std::filesystem::permissions(root_, std::filesystem::perms::owner_all,
+    std::filesystem::permissions(percorso(), std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(root_, ec);
 }
 
 void CartellaProgramma::scriviIni(const std::string &contenuto) const
 {
-    std::ofstream out(root_ / "configurazione.ini", std::ios::binary);
+    std::ofstream out(percorso() / "configurazione.ini", std::ios::binary);
     out << contenuto;
 }
 
 std::filesystem::path CartellaProgramma::creaDatabase(const std::string &schemaFile) const
 {
-    const auto file = root_ / "DataBase" / "VEL.db";
+    const auto file = percorso() / "DataBase" / "VEL.db";
     std::filesystem::create_directories(file.parent_path());
     nuovoDatabase(file, schemaFile);
     return file;

@@ -3,6 +3,7 @@
 // own shared-folder settings, databases made from the schema files, and a
 // dump that compares whole databases.
 #include "platform/db/database.h"
+#include "support/cartella_temporanea.h"
 
 #include <filesystem>
 #include <memory>
@@ -22,8 +23,8 @@ public:
     CartellaProgramma(const CartellaProgramma &) = delete;
     CartellaProgramma &operator=(const CartellaProgramma &) = delete;
 
-    const std::filesystem::path &percorso() const { return root_; }
-    std::filesystem::path file(const std::string &relativo) const { return root_ / relativo; }
+    const std::filesystem::path &percorso() const { return cartella_.percorso(); }
+    std::filesystem::path file(const std::string &relativo) const { return percorso() / relativo; }
 
     // Writes configurazione.ini (cp1252 is the same as ASCII for the tests).
     void scriviIni(const std::string &contenuto) const;
@@ -32,7 +33,7 @@ public:
     std::filesystem::path creaDatabase(const std::string &schemaFile = "sqlite.sql") const;
 
 private:
-    std::filesystem::path root_;
+    CartellaTemporanea cartella_{"vel-startup"};
 };
 
 // Creates an SQLite database file from a schema file plus two rows of

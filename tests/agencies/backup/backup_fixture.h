@@ -12,6 +12,7 @@
 #include "platform/db/schema.h"
 #include "platform/messagebox.h"
 #include "platform/settings.h"
+#include "support/cartella_temporanea.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -69,8 +71,8 @@ protected:
     void preparaStato()
     {
         vel::resetDichiarazioni();
-        char modello[] = "/tmp/vel-backup-XXXXXX";
-        home_ = mkdtemp(modello);
+        cartella_.emplace("vel-backup");
+        home_ = cartella_->percorso();
         vel::setProgramFolder(home_);
         vel::Clock::setFixed(2021, 11, 25, 9, 30, 7);
     }
@@ -111,8 +113,7 @@ protected:
         vel::resetDichiarazioni();
         vel::Clock::reset();
         vel::setProgramFolder({});
-        std::error_code ec;
-        std::filesystem::remove_all(home_, ec);
+        cartella_.reset();
     }
 
     vel::db::Connection &db() { return *vel::dich().Conn; }
@@ -186,6 +187,7 @@ protected:
         return s;
     }
 
+    std::optional<CartellaTemporanea> cartella_;
     std::filesystem::path home_;
     std::string fileDb_;
     std::string schema_;

@@ -3,9 +3,8 @@
 
 #include "common/fpass_password.h"
 #include "platform/clock.h"
-#include "platform/db/database.h"
-#include "platform/db/schema.h"
 #include "platform/settings.h"
+#include "support/database_di_prova.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -15,47 +14,13 @@
 #include <fstream>
 #include <memory>
 
-namespace fs = std::filesystem;
-
 namespace taxcode {
-
-namespace {
-
-fs::path nuovaCartella(const char *modello)
-{
-    std::string t = (fs::temp_directory_path() / modello).string();
-    if (!mkdtemp(t.data()))
-        throw std::runtime_error("mkdtemp");
-    return t;
-}
-
-// One new database per test run, copied for every test that needs it.
-const fs::path &databaseModello()
-{
-    static const fs::path file = [] {
-        const fs::path cartella = nuovaCartella("vel-taxcode-db-XXXXXX");
-        const fs::path f = cartella / "VEL.db";
-        {
-            auto c = vel::db::Connection::openSqlite(f.string(), true);
-            vel::db::createDatabase(*c);
-        }
-        static const fs::path daRimuovere = cartella;
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(daRimuovere, ec);
-        });
-        return f;
-    }();
-    return file;
-}
-
-} // namespace
 
 void Test::SetUp()
 {
     vel::resetDichiarazioni();
-    home_ = nuovaCartella("vel-taxcode-XXXXXX");
-    vel::setProgramFolder(home_);
+    home_.emplace("vel-taxcode");
+    vel::setProgramFolder(home());
     for (const char *v : {"PasswordAmministratore", "PasswordMaster", "ChiavePasswordProgramma",
                           "ChiavePasswordOperatore", "ChiaveCartellaLista", "CicloSalva"})
         unsetenv(v);
@@ -70,20 +35,19 @@ void Test::TearDown()
     vel::Clock::reset();
     vel::resetDichiarazioni();
     vel::setProgramFolder({});
-    std::error_code ec;
-    fs::remove_all(home_, ec);
+    home_.reset();
 }
 
 void Test::apriDatabase()
 {
-    const fs::path copia = home_ / "VEL.db";
-    fs::copy_file(databaseModello(), copia, fs::copy_options::overwrite_existing);
-    vel::dich().Conn = vel::db::Connection::openSqlite(copia.string());
+    // One new database per test run, copied for every test that needs it.
+    static veltest::DatabaseDiProva modello;
+    modello.apriCopia(home() / "VEL.db");
 }
 
 void Test::impostazioni(const std::string &righe)
 {
-    std::ofstream(home_ / "configurazione.ini", std::ios::binary) << "[impostazioni]\r\n" << righe << "\r\n";
+    std::ofstream(home() / "configurazione.ini", std::ios::binary) << "[impostazioni]\r\n" << righe << "\r\n";
 }
 
 void quandoModaleGenerico(const std::function<bool(QDialog *)> &azione)

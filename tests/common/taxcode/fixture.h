@@ -4,11 +4,13 @@
 // database (schema and reference rows, T_COMUNICF included).
 #include "common/dichiarazioni.h"
 #include "platform/messagebox.h"
+#include "support/cartella_temporanea.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 class QDialog;
@@ -25,12 +27,12 @@ protected:
     // Writes configurazione.ini with a section "impostazioni" of these lines.
     void impostazioni(const std::string &righe);
 
-    const std::filesystem::path &home() const { return home_; }
+    const std::filesystem::path &home() const { return home_->percorso(); }
 
     vel::ScriptedMessages boxes;
 
 private:
-    std::filesystem::path home_;
+    std::optional<veltest::CartellaTemporanea> home_;
 };
 
 // Runs azione as soon as a modal dialog of type D is the active modal

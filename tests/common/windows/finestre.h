@@ -10,9 +10,10 @@
 #include "common/listview.h"
 #include "platform/clock.h"
 #include "platform/db/database.h"
-#include "platform/db/schema.h"
 #include "platform/messagebox.h"
 #include "platform/settings.h"
+#include "support/cartella_temporanea.h"
+#include "support/database_di_prova.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -23,10 +24,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <ostream>
 #include <string>
 
@@ -37,20 +36,6 @@ inline void PrintTo(const QString &s, std::ostream *os)
 }
 
 namespace veltest {
-
-class Cartella {
-public:
-    Cartella()
-    {
-        char modello[] = "/tmp/vel-windows-XXXXXX";
-        percorso_ = mkdtemp(modello);
-    }
-    ~Cartella() { std::filesystem::remove_all(percorso_); }
-    const std::filesystem::path &percorso() const { return percorso_; }
-
-private:
-    std::filesystem::path percorso_;
-};
 
 // Runs `azione` on the modal dialog of type T as soon as it is open.
 // Gives up (closing whatever is modal) after about two seconds, so that a
@@ -85,8 +70,6 @@ void quandoAperto(std::function<void(T *)> azione, int tentativi = 200)
 
 class FinestreTest : public ::testing::Test {
 protected:
-    static void TearDownTestSuite() { modello_.reset(); }
-
     void SetUp() override
     {
         vel::resetDichiarazioni();
@@ -109,10 +92,8 @@ protected:
     // identification and operator types) as the shared connection.
     vel::db::Connection &apriDatabase()
     {
-        const auto file = home.percorso() / "VEL.db";
-        std::filesystem::copy_file(fileModello(), file);
-        vel::dich().Conn = vel::db::Connection::openSqlite(file.string());
-        return *vel::dich().Conn;
+        static DatabaseDiProva modello;
+        return modello.apriCopia(home.percorso() / "VEL.db");
     }
 
     void aggiungiCliente(const std::string &agenzia, int aprog, const std::string &nome,
@@ -127,21 +108,8 @@ protected:
             {agenzia, aprog, std::string(codice), tipo, nome, cf, localita, "000009", "FIRMA " + nome});
     }
 
-    Cartella home;
+    CartellaTemporanea home{"vel-windows"};
     vel::ScriptedMessages boxes;
-
-private:
-    // Made on first use, once per test suite.
-    static std::filesystem::path fileModello()
-    {
-        if (!modello_) {
-            modello_ = std::make_unique<Cartella>();
-            auto c = vel::db::Connection::openSqlite((modello_->percorso() / "modello.db").string(), true);
-            vel::db::createDatabase(*c);
-        }
-        return modello_->percorso() / "modello.db";
-    }
-    static inline std::unique_ptr<Cartella> modello_;
 };
 
 } // namespace veltest

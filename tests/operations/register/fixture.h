@@ -9,9 +9,11 @@
 #include "operations/registrazione.h"
 #include "platform/clock.h"
 #include "platform/db/database.h"
-#include "platform/db/schema.h"
 #include "platform/messagebox.h"
 #include "platform/settings.h"
+#include "support/cartella_temporanea.h"
+#include "support/database_di_prova.h"
+#include "support/liste.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -19,7 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,34 +28,8 @@
 
 namespace veltest {
 
-class Cartella {
-public:
-    Cartella()
-    {
-        char modello[] = "/tmp/vel-register-XXXXXX";
-        percorso_ = mkdtemp(modello);
-    }
-    ~Cartella()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(percorso_, ec);
-    }
-    const std::filesystem::path &percorso() const { return percorso_; }
-
-private:
-    std::filesystem::path percorso_;
-};
-
-class RegistroTest : public ::testing::Test {
+class RegistroTest : public TestConDatabase {
 protected:
-    static void SetUpTestSuite()
-    {
-        modello_ = std::make_unique<Cartella>();
-        auto c = vel::db::Connection::openSqlite(fileModello().string(), true);
-        vel::db::createDatabase(*c);
-    }
-    static void TearDownTestSuite() { modello_.reset(); }
-
     void SetUp() override
     {
         vel::resetDichiarazioni();
@@ -69,9 +44,8 @@ protected:
         ricerca = vel::F0::TestoCerca.toStdString();
         vel::F4AUI::impostaLeggiRicerca([this] { return ricerca; });
 
-        const auto file = home.percorso() / "VEL.db";
-        std::filesystem::copy_file(fileModello(), file);
-        d.Conn = vel::db::Connection::openSqlite(file.string());
+        static DatabaseDiProva modello;
+        modello.apriCopia(home.percorso() / "VEL.db");
         db().execute("INSERT INTO AGENZIE (OCOD, ORAG) VALUES ('AG1', 'AGENZIA UNO')");
         db().execute("INSERT INTO AGENZIE (OCOD, ORAG) VALUES ('AG2', 'AGENZIA DUE')");
         db().execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG) VALUES ('AG1', 1, '000001', 'ROSSI MARIO')");
@@ -86,17 +60,6 @@ protected:
         vel::Clock::reset();
         vel::setProgramFolder({});
         vel::resetDichiarazioni();
-    }
-
-    vel::db::Connection &db() { return *vel::dich().Conn; }
-
-    long conta(const std::string &sql, const vel::db::Params &p = {})
-    {
-        return static_cast<long>(db().open(sql, p).field(0).toInt());
-    }
-    std::string valore(const std::string &sql, const vel::db::Params &p = {})
-    {
-        return db().open(sql, p).field(0).toText();
     }
 
     // A register row of AG1 written directly.
@@ -127,24 +90,14 @@ protected:
         return s;
     }
 
-    static std::vector<std::string> colonna(const QTreeWidget *lista, int c)
-    {
-        std::vector<std::string> v;
-        for (int r = 0; r < lista->topLevelItemCount(); ++r)
-            v.push_back(lista->topLevelItem(r)->text(c).toStdString());
-        return v;
-    }
+    static std::vector<std::string> colonna(const QTreeWidget *lista, int c) { return testiColonna(lista, c); }
 
     static void scrivi(QLineEdit *e, const std::string &t) { e->setText(QString::fromStdString(t)); }
     static std::string testo(const QLineEdit *e) { return e->text().toStdString(); }
 
-    Cartella home;
+    CartellaTemporanea home{"vel-register"};
     vel::ScriptedMessages boxes;
     std::string ricerca;
-
-private:
-    static std::filesystem::path fileModello() { return modello_->percorso() / "modello.db"; }
-    static inline std::unique_ptr<Cartella> modello_;
 };
 
 } // namespace veltest
