@@ -33,7 +33,7 @@ vel::db::Connection &database()
         const auto file = cartella() / "bench-backup.db";
         std::filesystem::remove(file);
         auto conn = vel::db::Connection::openSqlite(file.string(), true);
-        std::ifstream in(vel::db::defaultDataDir() + "/schema/sqlite.sql");
+        std::ifstream in(vel::db::defaultDataDir() + "/schema/schema.sql");
         std::stringstream schema;
         schema << in.rdbuf();
         vel::db::Transaction t(*conn);

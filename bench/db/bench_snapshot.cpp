@@ -20,9 +20,9 @@ namespace {
 
 constexpr int kRows = 30000;
 
-std::string schemaScript(bool postgres)
+std::string schemaScript()
 {
-    std::ifstream in(defaultDataDir() + (postgres ? "/schema/postgres.sql" : "/schema/sqlite.sql"));
+    std::ifstream in(defaultDataDir() + "/schema/schema.sql");
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
@@ -73,7 +73,7 @@ Source *sqliteSource()
         auto src = std::make_unique<Source>();
         src->file = "/tmp/vel-bench-" + std::to_string(getpid()) + ".db";
         src->db = Connection::openSqlite(src->file, true);
-        src->db->executeScript(schemaScript(false));
+        src->db->executeScript(schemaScript());
         fill(*src->db);
         return src;
     }();
@@ -91,7 +91,7 @@ Source *pgSource()
         src->schema = "bench_" + std::to_string(getpid());
         src->db->execute("CREATE SCHEMA " + src->schema);
         src->db->execute("SET search_path TO " + src->schema);
-        src->db->executeScript(schemaScript(true));
+        src->db->executeScript(schemaScript());
         fill(*src->db);
         return src;
     }();

@@ -107,7 +107,7 @@ void avvia(benchmark::State &state)
 void BM_AvvioDatabaseAggiornato(benchmark::State &state)
 {
     Cartella cartella;
-    creaDatabase(cartella.root / "DataBase" / "VEL.db", "sqlite.sql");
+    creaDatabase(cartella.root / "DataBase" / "VEL.db", "schema.sql");
     for (auto _ : state)
         avvia(state);
     vel::resetDichiarazioni();

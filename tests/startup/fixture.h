@@ -30,7 +30,7 @@ public:
     void scriviIni(const std::string &contenuto) const;
 
     // DataBase/VEL.db made from a schema file, with two municipalities.
-    std::filesystem::path creaDatabase(const std::string &schemaFile = "sqlite.sql") const;
+    std::filesystem::path creaDatabase(const std::string &schemaFile = "schema.sql") const;
 
 private:
     CartellaTemporanea cartella_{"vel-startup"};

@@ -246,7 +246,7 @@ TEST_P(Aggiornamenti, MarkersAloneKeepEveryUpgradeFromRunning)
 
 TEST_P(Aggiornamenti, NewDatabaseIsAlreadyUpToDate)
 {
-    apri(GetParam() == "SQLite" ? "sqlite.sql" : "postgres.sql", true);
+    apri("schema.sql", true);
     const std::string prima = veltest::dump(conn());
     EXPECT_TRUE(startup::AggiornaSchema());
     EXPECT_EQ(veltest::dump(conn()), prima);

@@ -258,7 +258,7 @@ protected:
 
 TEST_F(OrigineDati, ClientServerEditionOpensTheDataSourceVEL)
 {
-    veltest::nuovoDatabase(cartella().dir / "VEL.db", "sqlite.sql");
+    veltest::nuovoDatabase(cartella().dir / "VEL.db", "schema.sql");
     opzioni("TipoDb=S\r\n");
     ASSERT_TRUE(startup::Main()) << msg.lastText();
     EXPECT_EQ(dich().TipoDb, "S");
@@ -286,7 +286,7 @@ TEST_F(OrigineDati, PostgresServerThroughTheConnectionString)
         for (const char *tab : {"TABELLE", "T_COMUNI", "T_COMUNICF", "TBTPI", "AGENZIE", "TBRIS", "PCOL",
                                 "ANAGRAFE", "OPERAZIONI", "REGAUI", "VNDDOCFAS"})
             c->execute(std::string("DROP TABLE IF EXISTS ") + tab);
-        c->executeScript(veltest::schema("postgres.sql"));
+        c->executeScript(veltest::schema("schema.sql"));
         t.commit();
     }
     opzioni("TipoDb=X\r\nStrConn=DSN=VELPG\r\n");

@@ -64,7 +64,7 @@ TEST_F(ProcedureDichiarazioni, LeggiIniReadsOneKeyAndGivesEmptyForWhatIsMissing)
 
 TEST_F(ProcedureDichiarazioni, MunicipalityTablesOpenOrdered)
 {
-    dich().Conn = veltest::nuovoDatabase(prog.file("VEL.db"), "sqlite.sql");
+    dich().Conn = veltest::nuovoDatabase(prog.file("VEL.db"), "schema.sql");
     dich().Conn->execute("INSERT INTO T_COMUNICF (DESCRIZION, CD_PROV, KEY_TAB) VALUES ('ZUGLIO', 'UD', 'M200')");
     dich().Conn->execute("INSERT INTO T_COMUNICF (DESCRIZION, CD_PROV, KEY_TAB) VALUES ('ACQUI', 'AL', 'A052')");
     dich().ApriComuniCF();

@@ -179,7 +179,7 @@ void createDatabase(Connection &c, const std::string &dataDir, SchemaVersion ver
             throw DbError("Lo schema precedente agli aggiornamenti esiste solo per SQLite.");
         schemaName = "sqlite-old.sql";
     } else {
-        schemaName = c.engine() == Engine::SQLite ? "sqlite.sql" : "postgres.sql";
+        schemaName = "schema.sql";
     }
     const std::string schema = readFile(dataDir + "/schema/" + schemaName);
     const std::string seed = dataDir + "/seed/";

@@ -93,7 +93,7 @@ protected:
             d.Conn = vel::db::Connection::openSqlite(fileDb_, true);
             d.Conn->execute("PRAGMA synchronous = OFF");
         }
-        const std::string schema = leggiFile(vel::db::defaultDataDir() + (pg ? "/schema/postgres.sql" : "/schema/sqlite.sql"));
+        const std::string schema = leggiFile(vel::db::defaultDataDir() + "/schema/schema.sql");
         vel::db::Transaction t(*d.Conn);
         d.Conn->executeScript(schema);
         t.commit();

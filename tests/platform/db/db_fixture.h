@@ -83,7 +83,7 @@ protected:
     // The program's tables, without reference rows.
     void createSchema()
     {
-        std::string file = vel::db::defaultDataDir() + (postgres() ? "/schema/postgres.sql" : "/schema/sqlite.sql");
+        std::string file = vel::db::defaultDataDir() + "/schema/schema.sql";
         vel::db::Transaction tx(*db);
         db->executeScript(readText(file));
         tx.commit();

@@ -35,13 +35,11 @@ std::vector<std::pair<std::string, std::vector<std::string>>> declaredTables(con
     return out;
 }
 
-TEST(SchemaFilesTest, EnginesAgreeAndUpgradeColumnsComeLast)
+TEST(SchemaFilesTest, UpgradeColumnsComeLast)
 {
-    auto sqlite = declaredTables("sqlite.sql");
-    auto postgres = declaredTables("postgres.sql");
+    auto sqlite = declaredTables("schema.sql");
     auto old = declaredTables("sqlite-old.sql");
     ASSERT_EQ(sqlite.size(), 11u);
-    EXPECT_EQ(sqlite, postgres);
     ASSERT_EQ(old.size(), sqlite.size());
 
     std::map<std::string, std::vector<std::string>> cur(sqlite.begin(), sqlite.end());

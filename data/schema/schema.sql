@@ -1,4 +1,5 @@
--- VEL database schema (SQLite).
+-- VEL database schema, for SQLite and for the servers reached through ODBC
+-- (PostgreSQL).
 --
 -- Column order is part of the backup format (a restore fills a row by
 -- position), so it never changes: each table lists its columns in their
@@ -6,8 +7,9 @@
 -- Dates are text: "yyyymmdd" in the plain columns, "dd/mm/yyyy" in the
 -- copies whose names end in V. Every table key has a unique index; nothing
 -- declares foreign keys (the program keeps the links itself).
--- This file and postgres.sql declare the same tables and columns in the same
--- order; the only SQL here is what both engines accept.
+-- The only SQL here is what every engine accepts. Unquoted names: PostgreSQL
+-- keeps them in lower case, and the access layer gives them back in the
+-- spelling used here.
 
 -- Code tables: identification types (TPIDE), countries (PAESI), document
 -- types (TPDOC), currencies (DIV), schema markers (REL), password (SEC).
