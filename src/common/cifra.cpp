@@ -37,15 +37,15 @@ EsitoCifra sposta(std::string_view byte, std::string_view modo, long long base, 
         const long long c = static_cast<unsigned char>(byte[i]);
         const long long passo = base + (posizione ? static_cast<long long>(i) + 1 : 0);
         const long long nuovo = m == Modo::Scrivi ? c + passo : c - passo;
-        const std::string dove = std::to_string(i + 1);
+        const auto dove = [i] { return std::to_string(i + 1); };
         if (m == Modo::Scrivi && nuovo > 255) {
-            esito.errore = "Impossibile cifrare il testo: il carattere in posizione " + dove
+            esito.errore = "Impossibile cifrare il testo: il carattere in posizione " + dove()
                            + " supererebbe il codice 255.";
         } else if (m == Modo::Scrivi && nuovo < 32) {
-            esito.errore = "Impossibile cifrare il testo: il carattere in posizione " + dove
+            esito.errore = "Impossibile cifrare il testo: il carattere in posizione " + dove()
                            + " diventerebbe un carattere di controllo.";
         } else if (m == Modo::Leggi && (nuovo < 0 || nuovo > 255)) {
-            esito.errore = "Impossibile decifrare il testo: il carattere in posizione " + dove
+            esito.errore = "Impossibile decifrare il testo: il carattere in posizione " + dove()
                            + " non risulta cifrato con questa chiave.";
         }
         if (!esito.ok()) {

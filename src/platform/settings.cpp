@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -130,11 +131,44 @@ std::optional<int> toInt(std::string_view text)
     return negative ? -value : value;
 }
 
+// The settings file, read again only when it changed: some settings are
+// asked for once per line of a long loop (the backup scrambler's cycle).
+const IniFile &cachedSettingsFile()
+{
+    struct Cache {
+        fs::path path;
+        std::uintmax_t size = 0;
+        fs::file_time_type time{};
+        bool valid = false;
+        IniFile ini;
+    };
+    static thread_local Cache cache;
+    const fs::path file = configFile();
+    std::error_code ec1, ec2;
+    const auto size = fs::file_size(file, ec1);
+    const auto time = fs::last_write_time(file, ec2);
+    if (ec1 || ec2) {
+        cache = Cache{};
+        return cache.ini; // no file: every key reads empty
+    }
+    // File times are coarse: a file changed within the last two seconds may
+    // have changed again without a new time, so it is read again.
+    const bool recent = fs::file_time_type::clock::now() - time < std::chrono::seconds(2);
+    if (!cache.valid || recent || cache.path != file || cache.size != size || cache.time != time) {
+        cache.ini = IniFile::load(file);
+        cache.path = file;
+        cache.size = size;
+        cache.time = time;
+        cache.valid = true;
+    }
+    return cache.ini;
+}
+
 // The value from the file or the environment; empty when neither has one.
 std::string configuredValue(Setting s)
 {
     const SettingInfo &i = info(s);
-    std::string v = IniFile::load(configFile()).value(SettingsSection, i.name);
+    std::string v = cachedSettingsFile().value(SettingsSection, i.name);
     if (!v.empty())
         return v;
     if (const char *env = std::getenv(i.name))
