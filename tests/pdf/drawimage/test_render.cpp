@@ -14,37 +14,21 @@ using namespace imagetest;
 using namespace vel::pdf::testing;
 
 // Source pictures and the files made from them, each made on first use.
-class PictureFiles : public ::testing::Test {
+class PictureFiles : public PictureSuite {
 protected:
-    static void SetUpTestSuite() { folder_ = new TempDir; }
-    static void TearDownTestSuite()
-    {
-        delete folder_;
-        folder_ = nullptr;
-    }
+    static std::string file(const std::string &name) { return picture(name, "11", ownFile); }
 
-    static std::string file(const std::string &name)
+    static bool ownFile(const std::string &name, const std::string &path)
     {
-        const std::string path = folder_->file(name);
-        if (std::filesystem::exists(path))
-            return path;
-        if (name == "rich.png") {
-            magick({"-size", "23x17", "-seed", "11", "plasma:fractal", path});
-        } else if (name.rfind("pal", 0) == 0) {
-            const std::string colours = name.substr(3, name.size() - 7);
-            magick({file("rich.png"), "-treedepth", "8", "+dither", "-colors", colours, path});
-        } else if (name == "anim.gif") {
+        if (name == "anim.gif") {
             magick({"-size", "8x6", "xc:red", "(", "-size", "8x6", "xc:blue", "-fill", "yellow",
                     "-draw", "rectangle 2,2 5,3", ")", "-treedepth", "8", "+dither", "-colors", "3",
                     path});
+            return true;
         }
-        return path;
+        return false;
     }
-
-    static TempDir *folder_;
 };
-
-TempDir *PictureFiles::folder_ = nullptr;
 
 struct RenderCase {
     const char *name;   // output file name; its extension picks the reader

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,5 +87,43 @@ inline void put32(std::string &s, std::uint32_t v)
     put16(s, v & 0xFFFF);
     put16(s, v >> 16);
 }
+
+// The pictures of a suite, made with ImageMagick in a folder kept for the
+// suite, each on first use (a test run on its own makes only what it reads).
+// Every suite has "rich.png", a 23 x 17 plasma from the given seed (odd sizes,
+// so that every depth has row padding), and "palN.gif", that plasma reduced
+// to N colours. ownPicture is asked first and answers whether it made the
+// name itself (an interlaced "pal200i.gif" is the suite's own).
+class PictureSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { folder_ = new TempDir; }
+    static void TearDownTestSuite()
+    {
+        delete folder_;
+        folder_ = nullptr;
+    }
+
+    using OwnPicture = std::function<bool(const std::string &name, const std::string &path)>;
+
+    static std::string picture(const std::string &name, const char *seed, const OwnPicture &ownPicture = {})
+    {
+        const std::string path = folder_->file(name);
+        if (std::filesystem::exists(path))
+            return path;
+        if (ownPicture && ownPicture(name, path))
+            return path;
+        if (name == "rich.png") {
+            magick({"-size", "23x17", "-seed", seed, "plasma:fractal", path});
+        } else if (name.rfind("pal", 0) == 0) {
+            // An explicit tree depth keeps ImageMagick's quantiser fast; a
+            // GIF's palette is kept when the picture is written again.
+            const std::string colours = name.substr(3, name.size() - 7);
+            magick({picture("rich.png", seed), "-treedepth", "8", "+dither", "-colors", colours, path});
+        }
+        return path;
+    }
+
+    inline static TempDir *folder_ = nullptr;
+};
 
 }  // namespace vel::pdf::testing

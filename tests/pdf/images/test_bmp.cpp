@@ -23,39 +23,11 @@ struct BmpCase {
     bool patchToUncompressed;          // bit-field layout rewritten as compression 0
 };
 
-// The source pictures of the suite, each made on first use: a test run on
-// its own makes only what it reads.
-class BmpFiles : public ::testing::Test {
+// The source pictures of the suite, each made on first use.
+class BmpFiles : public PictureSuite {
 protected:
-    static void SetUpTestSuite() { folder_ = new TempDir; }
-    static void TearDownTestSuite()
-    {
-        delete folder_;
-        folder_ = nullptr;
-    }
-
-    static std::string file(const std::string &name)
-    {
-        const std::string path = folder_->file(name);
-        if (std::filesystem::exists(path))
-            return path;
-        if (name == "rich.png") {
-            // 23 x 17: odd sizes, so that every depth has row padding.
-            magick({"-size", "23x17", "-seed", "3", "plasma:fractal", path});
-        } else if (name.rfind("pal", 0) == 0) {
-            // "palN.gif": the plasma reduced to N colours. ImageMagick keeps a
-            // GIF's palette when it writes a BMP; an explicit tree depth keeps
-            // its quantiser fast.
-            const std::string colours = name.substr(3, name.size() - 7);
-            magick({file("rich.png"), "-treedepth", "8", "+dither", "-colors", colours, path});
-        }
-        return path;
-    }
-
-    static TempDir *folder_;
+    static std::string file(const std::string &name) { return picture(name, "3"); }
 };
-
-TempDir *BmpFiles::folder_ = nullptr;
 
 void PrintTo(const BmpCase &c, std::ostream *os)
 {

@@ -15,49 +15,33 @@ namespace {
 
 using namespace vel::pdf::testing;
 
-// The files of the suite, each made on first use: a test run on its own
-// makes only what it reads.
-class GifFiles : public ::testing::Test {
+// The files of the suite, each made on first use.
+class GifFiles : public PictureSuite {
 protected:
-    static void SetUpTestSuite() { folder_ = new TempDir; }
-    static void TearDownTestSuite()
-    {
-        delete folder_;
-        folder_ = nullptr;
-    }
+    static std::string file(const std::string &name) { return picture(name, "5", ownFile); }
 
-    static std::string file(const std::string &name)
+    static bool ownFile(const std::string &name, const std::string &path)
     {
-        const std::string path = folder_->file(name);
-        if (std::filesystem::exists(path))
-            return path;
-        if (name == "rich.png") {
-            magick({"-size", "23x17", "-seed", "5", "plasma:fractal", path});
-        } else if (name == "noise.gif") {
+        if (name == "noise.gif") {
             // Random pixels in 256 colours code poorly: the code table fills
             // and is cleared several times.
             magick({"-size", "160x120", "xc:", "-seed", "7", "+noise", "Random", "-treedepth", "8",
                     "+dither", "-colors", "256", path});
+            return true;
         } else if (name == "anim.gif") {
             // Three frames: full red, full blue, a green 4 x 3 frame at (3, 2).
             magick({"-size", "8x6",        "xc:red", "(",       "-size",   "8x6",     "xc:blue",
                     ")",     "(",          "-size",  "4x3",     "xc:lime", "-repage", "8x6+3+2",
                     ")",     "-treedepth", "8",      "+dither", "-colors", "2",       path});
+            return true;
         } else if (name.size() > 5 && name.compare(name.size() - 5, 5, "i.gif") == 0) {
             // An interlaced copy of the file without the "i".
             magick({file(name.substr(0, name.size() - 5) + ".gif"), "-interlace", "GIF", path});
-        } else if (name.rfind("pal", 0) == 0) {
-            // "palN.gif": the plasma reduced to N colours.
-            const std::string colours = name.substr(3, name.size() - 7);
-            magick({file("rich.png"), "-treedepth", "8", "+dither", "-colors", colours, path});
+            return true;
         }
-        return path;
+        return false;
     }
-
-    static TempDir *folder_;
 };
-
-TempDir *GifFiles::folder_ = nullptr;
 
 struct GifCase {
     const char *file;
