@@ -9,7 +9,7 @@ PACKAGES=(
   unixodbc unixodbc-dev odbc-postgresql postgresql
   odbc-mdbtools mdbtools libsqliteodbc fp-units-db
   xvfb xauth xdg-utils
-  qpdf poppler-utils zbar-tools imagemagick
+  qpdf poppler-utils zbar-tools imagemagick ghostscript
   fonts-dejavu-core fonts-urw-base35 locales
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libssl-dev zlib1g-dev

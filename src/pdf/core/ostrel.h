@@ -210,6 +210,11 @@ private:
     int32_t WriteStreamObject(const std::string &Text);
     // Text as a literal string "(...)", enciphered while ProtectionOn.
     std::string PdfString(const std::string &Text);
+    // A text string a reader shows (information entries, titles, contents,
+    // values, labels): the cp1252 text in PDFDocEncoding, or in UTF-16BE
+    // with its byte-order mark when some character has no code there; then
+    // as PdfString, so the cipher applies to the encoded bytes.
+    std::string PdfTextString(const std::string &Text);
     static std::string EscapeString(const std::string &Text);
     void CloseOutput();
 

@@ -15,6 +15,8 @@
 #include "pdf/core/ostrel.h"
 
 #include "pdf/core/codec/encoders.h"
+#include "pdf/core/codec/textstring.h"
+#include "platform/cp1252.h"
 #include "platform/launcher.h"
 
 #include <cerrno>
@@ -165,6 +167,15 @@ std::string Ostrel::PdfString(const std::string &Text)
     return "(" + EscapeString(Text) + ")";
 }
 
+std::string Ostrel::PdfTextString(const std::string &Text)
+{
+    std::u32string text;
+    text.reserve(Text.size());
+    for (char c : Text)
+        text += cp1252::toUnicode(static_cast<unsigned char>(c));
+    return PdfString(pdf::encodeTextString(text));
+}
+
 std::string Ostrel::EscapeString(const std::string &Text)
 {
     // One pass with the effect of the replacements \ ( ) CR LF in this order.
@@ -268,11 +279,11 @@ void Ostrel::EndPage()
         int32_t h = WriteObjBegin(0);
         std::string t = " /DA " + PdfString(f.DA) + " /T " + PdfString(f.Name);
         if (!f.Tooltip.empty())
-            t += " /TU " + PdfString(f.Tooltip);
+            t += " /TU " + PdfTextString(f.Tooltip);
         switch (f.FieldType) {
         case 0:
-            t += " /MK <<" + f.MK + ">> " + CR + " /V " + PdfString(f.Value) + " /DV "
-                 + PdfString(f.Value) + " ";
+            t += " /MK <<" + f.MK + ">> " + CR + " /V " + PdfTextString(f.Value) + " /DV "
+                 + PdfTextString(f.Value) + " ";
             break;
         case 2:
         case 3: {
@@ -280,10 +291,10 @@ void Ostrel::EndPage()
             std::vector<std::string> items;
             Split(f.Value, items, "|");
             for (const auto &item : items)
-                t += PdfString(item);
+                t += PdfTextString(item);
             t += " ] ";
             if (f.DefaultIndex >= 1 && size_t(f.DefaultIndex) <= items.size()) {
-                std::string def = PdfString(items[size_t(f.DefaultIndex) - 1]);
+                std::string def = PdfTextString(items[size_t(f.DefaultIndex) - 1]);
                 t += " /DV " + def + " /V " + def;
             }
             break;
@@ -291,7 +302,7 @@ void Ostrel::EndPage()
         case 1:
         case 4:
         case 5:
-            t += " /MK << /CA " + PdfString(f.Caption) + " " + f.MK + ">> ";
+            t += " /MK << /CA " + PdfTextString(f.Caption) + " " + f.MK + ">> ";
             break;
         default:
             break;
@@ -476,7 +487,7 @@ void Ostrel::EndDoc()
         for (const auto &l : PageLabels) {
             cat += num(l.PageIndex) + " << " + l.Style;
             if (!l.Prefix.empty())
-                cat += " /P " + PdfString(l.Prefix);
+                cat += " /P " + PdfTextString(l.Prefix);
             if (l.FirstValue != -1)
                 cat += " /St " + num(l.FirstValue);
             cat += " >> ";
@@ -554,11 +565,11 @@ void Ostrel::EndDoc()
 
     // Document information.
     int32_t info = WriteObjBegin(0);
-    WriteLine(std::string("<<") + CR + "/Title " + PdfString(DocTitle) + CR + "/Author "
-              + PdfString(DocAuthor) + CR + "/Creator " + PdfString(DocCreator) + CR
-              + "/Producer " + PdfString(DocProducer) + CR + "/CreationDate "
-              + PdfString(DocCreationDate) + CR + "/Subject " + PdfString(DocSubject) + CR
-              + "/Keywords " + PdfString(DocKeywords) + CR + ">>");
+    WriteLine(std::string("<<") + CR + "/Title " + PdfTextString(DocTitle) + CR + "/Author "
+              + PdfTextString(DocAuthor) + CR + "/Creator " + PdfTextString(DocCreator) + CR
+              + "/Producer " + PdfTextString(DocProducer) + CR + "/CreationDate "
+              + PdfString(DocCreationDate) + CR + "/Subject " + PdfTextString(DocSubject) + CR
+              + "/Keywords " + PdfTextString(DocKeywords) + CR + ">>");
     WriteObjEnd();
 
     // Cross-reference table: every entry, the free one included, 20 bytes.

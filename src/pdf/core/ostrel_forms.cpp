@@ -229,7 +229,7 @@ void Ostrel::WriteLayerObjects(std::string &Properties, std::string &OCPropertie
         const int32_t n = WriteObjBegin(0);
         const std::string ref = std::to_string(n) + " 0 R ";
         bool visible = layer.StartState;
-        WriteLine("<</Type /OCG /Name " + PdfString(layer.Name));
+        WriteLine("<</Type /OCG /Name " + PdfTextString(layer.Name));
         if (layer.Name == "SCREEN") {
             WriteLine("/Usage <</Print <</PrintState /OFF>> /View <</ViewState /ON>>>>");
             visible = true;
@@ -256,7 +256,7 @@ void Ostrel::WriteLayerObjects(std::string &Properties, std::string &OCPropertie
     const int32_t catalog = LastObject + 2 + (DestCount > 0 ? 1 : 0);
     const int32_t saved = CurrentObject;
     CurrentObject = catalog;
-    const std::string title = PdfString(DocTitle);
+    const std::string title = PdfTextString(DocTitle);
     CurrentObject = saved;
 
     const std::string usage = printer + screen;

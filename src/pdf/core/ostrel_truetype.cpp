@@ -10,7 +10,9 @@
 //   hmtx  advance widths (4 bytes a metric, the last one repeats)
 //   post   4 italicAngle (16.16), 12 isFixedPitch
 //   cmap  the Windows subtable of format 4 (codes 0 to 255, F020-F0FF of
-//         symbol fonts folded onto 20-FF)
+//         symbol fonts folded onto 20-FF; in a Unicode font with the WinAnsi
+//         encoding the codes 128 to 159 are looked up as the characters
+//         WinAnsi gives them, such as U+20AC for 128)
 //   loca, glyf   the glyph boxes that make the font box
 //   name  the full name (name ID 4), Windows platform
 //
@@ -18,6 +20,8 @@
 // AddFont goes on with the next value, so a damaged file still gives an
 // entry with what could be read.
 #include "pdf/core/ostrel.h"
+
+#include "platform/cp1252.h"
 
 #include <algorithm>
 #include <array>
@@ -180,6 +184,8 @@ std::string Ostrel::AddFont(const std::string &TTFFile, const std::string &FontA
     // Code-to-glyph table from the Windows format 4 subtable.
     std::array<int32_t, 256> glyphOf{};
     bool symbolic = false;
+    int64_t unicodeTable = -1; // the decoded subtable, when it is a Unicode one
+    int32_t unicodeSegments = 0;
     step([&] {
         const int32_t records = read(cmap + 2, 2, true);
         for (int32_t k = 0; k < records; ++k) {
@@ -190,6 +196,10 @@ std::string Ostrel::AddFont(const std::string &TTFFile, const std::string &FontA
             if (read(sub, 2, true) != 4)
                 continue;
             const int32_t segCount = read(sub + 6, 2, true) / 2;
+            if (!symbolic) {
+                unicodeTable = sub;
+                unicodeSegments = segCount;
+            }
             for (int32_t s = 1; s <= segCount; ++s) {
                 const int32_t realEnd = read(sub + 14 + 2 * int64_t(s - 1), 2, true);
                 const int32_t realStart = read(sub + 16 + 2 * int64_t(segCount + s - 1), 2, true);
@@ -223,6 +233,34 @@ std::string Ostrel::AddFont(const std::string &TTFFile, const std::string &FontA
             break;
         }
     });
+
+    // WinAnsi puts characters such as the euro sign, the dashes and the
+    // curly quotes at 128 to 159, where Unicode has controls; a reader draws
+    // those codes with the glyphs of their WinAnsi characters, so widths and
+    // box come from those glyphs too. The segments are sorted by their end.
+    if (unicodeTable >= 0 && Encoding != 1) {
+        auto glyphOfCharacter = [&](int32_t ch) -> int32_t {
+            const int64_t sub = unicodeTable;
+            const int32_t segCount = unicodeSegments;
+            for (int32_t s = 0; s < segCount; ++s) {
+                if (read(sub + 14 + 2 * int64_t(s), 2, true) < ch)
+                    continue;
+                const int32_t start = read(sub + 16 + 2 * int64_t(segCount + s), 2, true);
+                if (start > ch)
+                    return 0;
+                const int32_t delta = read(sub + 16 + 4 * int64_t(segCount) + 2 * int64_t(s), 2, false);
+                const int64_t rangeAt = sub + 16 + 6 * int64_t(segCount) + 2 * int64_t(s);
+                const int32_t rangeOffset = read(rangeAt, 2, false);
+                if (rangeOffset == 0)
+                    return (delta + ch) & 0xFFFF;
+                const int32_t glyph = read(rangeAt + 2 * int64_t(ch - start) + rangeOffset, 2, true);
+                return glyph != 0 ? (glyph + delta) & 0xFFFF : 0;
+            }
+            return 0;
+        };
+        for (int c = 128; c < 160; ++c)
+            step([&] { glyphOf[size_t(c)] = glyphOfCharacter(int32_t(cp1252::toUnicode(static_cast<unsigned char>(c)))); });
+    }
 
     // Widths and the font box.
     std::array<int16_t, 256> widths{};

@@ -78,9 +78,9 @@ void Ostrel::WriteAnnot(std::string Dict, const std::string &Contents, const std
     // object begins first.
     const int32_t n = WriteObjBegin(0);
     if (!Title.empty())
-        Dict += " /T " + PdfString(Title);
+        Dict += " /T " + PdfTextString(Title);
     if (!Contents.empty())
-        Dict += " /Contents " + PdfString(Contents);
+        Dict += " /Contents " + PdfTextString(Contents);
     if (!DA.empty())
         Dict += " /DA " + PdfString(DA);
     if (!Action.empty()) {

@@ -124,7 +124,7 @@ int32_t Ostrel::WriteOutlines()
     for (int32_t j = 1; j <= BookmarkCount; ++j) {
         const BookmarkRecord &b = Bookmarks[j];
         WriteObjBegin(R + j);
-        std::string d = "<< /Title " + PdfString(b.Title) + CR;
+        std::string d = "<< /Title " + PdfTextString(b.Title) + CR;
         d += "/Parent " + std::to_string(b.ParentObj) + " 0 R" + CR;
         if (b.FirstObj)
             d += "/First " + std::to_string(b.FirstObj) + " 0 R" + CR;

@@ -178,8 +178,12 @@ std::string decodeChain(std::string data, const std::string &filters, size_t ori
             data = lzwDecode(data);
         else if (name == "/ASCII85Decode")
             data = ascii85Decode(data);
-        else if (name == "/ASCIIHexDecode")
+        else if (name == "/ASCIIHexDecode") {
+            if (data.empty() || data.back() != '>')
+                throw std::runtime_error("ASCIIHex: no end-of-data mark");
+            data.pop_back();
             data = asciiHexDecode(data);
+        }
         else
             throw std::runtime_error("unknown filter " + name);
     }
@@ -301,6 +305,27 @@ TEST(AsciiHexEncode, DigitsWithoutEndMarker)
 }
 
 // ---- the chain ----
+
+TEST(StreamFilters, AsciiHexStageEndsWithTheEndOfDataMark)
+{
+    struct Case {
+        int mode;
+        std::string in;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {16, bytes({0x00, 0x0F, 0xFF}), "000FFF>"},
+        {16, "", ">"},
+        // After ASCII85 the mark follows the hex digits of its own "~>".
+        {8 | 16, "", "7E3E>"},
+    };
+    for (const auto &c : cases) {
+        std::string data = c.in;
+        std::string names;
+        applyStreamFilters(data, c.mode, names);
+        EXPECT_EQ(data, c.out) << c.mode;
+    }
+}
 
 TEST(StreamFilters, NamesStandInDecodingOrder)
 {

@@ -70,10 +70,13 @@ TEST_F(TrueTypeFont, DejaVuSansIsEmbeddedAndUsable)
     EXPECT_TRUE(a.isTrueType(1));
     EXPECT_EQ(a.baseFont(1), "DejaVuSans");
     // Widths worked out independently from the font's tables (2048 units).
+    // 128, 151 and 146 are the euro sign, the em dash and the right single
+    // quote of WinAnsi; 129 has no character there and keeps glyph 0.
     struct W {
         int code, width;
     };
-    for (const W x : {W{' ', 318}, W{'A', 684}, W{'a', 613}, W{0xE0, 613}, W{0xFF, 592}, W{0x80, 600}, W{0, 600}})
+    for (const W x : {W{' ', 318}, W{'A', 684}, W{'a', 613}, W{0xE0, 613}, W{0xFF, 592}, W{0x80, 636},
+                      W{0x97, 1000}, W{0x92, 318}, W{0x81, 600}, W{0, 600}})
         EXPECT_EQ(a.width(1, x.code), x.width) << x.code;
     EXPECT_EQ(a.descent(1), -236);
     EXPECT_EQ(a.height(1), 928 + 236);
@@ -98,6 +101,77 @@ TEST_F(TrueTypeFont, DejaVuSansIsEmbeddedAndUsable)
         << descriptor;
     EXPECT_NE(descriptor.find("/FontFile2 "), std::string::npos);
     EXPECT_NE(pdf.find("/Length1 759720\n"), std::string::npos);
+}
+
+TEST_F(TrueTypeFont, WinAnsiPunctuationIsWrittenWithItsGlyphWidths)
+{
+    begin();
+    const std::string alias = w.AddFont(kDejaVu);
+    w.BeginPage();
+    w.SetFont(alias, 14);
+    w.DrawText(72, 72, "Prezzo 100 \x80 \x97 l\x92offerta");
+    finish();
+
+    // The /Widths array of the font object, as qpdf reads it back.
+    const std::string res = a.fontResources();
+    const size_t at = res.find("/DejaVuSans ");
+    ASSERT_NE(at, std::string::npos) << res;
+    const int32_t fontObj = std::stoi(res.substr(at + 12));
+    const std::string font = pdftest::qpdfObject(path, fontObj);
+    const size_t open = font.find("/Widths [");
+    ASSERT_NE(open, std::string::npos) << font;
+    std::istringstream numbers(font.substr(open + 9, font.find(']', open) - open - 9));
+    std::vector<int> widths;
+    for (int v; numbers >> v;)
+        widths.push_back(v);
+    ASSERT_EQ(widths.size(), 256u) << font;
+    EXPECT_EQ(widths[0x80], 636) << "euro sign";
+    EXPECT_EQ(widths[0x97], 1000) << "em dash";
+    EXPECT_EQ(widths[0x92], 318) << "right single quote";
+    EXPECT_EQ(pdftest::qpdfCheck(path).exitCode, 0);
+    EXPECT_NE(pdftest::pdftotext(path).find("Prezzo 100 \u20AC \u2014 l\u2019offerta"), std::string::npos);
+}
+
+TEST_F(TrueTypeFont, Codes128To159TakeTheGlyphsOfTheirWinAnsiCharacters)
+{
+    // Glyph 1 at U+0080, glyph 2 (wide, tall) at U+20AC, glyph 3 at U+2014.
+    ttfbuild::Spec s;
+    s.advances = {500, 610, 620, 630};
+    s.glyphs = {{1, 0, 0, 100, 100}, {1, 0, 0, 200, 200}, {1, -40, -60, 900, 950}, {1, 0, 0, 300, 300}};
+    s.segments = {{0x80, 0x80, int16_t(1 - 0x80), {}},
+                  {0x2014, 0x2014, int16_t(3 - 0x2014), {}},
+                  {0x20AC, 0x20AC, int16_t(uint16_t(2 - 0x20AC)), {}}};
+    struct Case {
+        const char *alias;
+        uint16_t cmapEncoding;
+        int32_t encoding;
+        int euro, emDash;
+        const char *box;
+    };
+    const Case cases[] = {
+        // WinAnsi: the characters of the codes, and their glyphs widen the box.
+        {"Ansi", 1, 0, 620, 630, "/FontBBox [-40 -60 900 950]"},
+        // MacRoman gives other characters to these codes: the Unicode code
+        // points of the same value stand.
+        {"Mac", 1, 1, 610, 500, "/FontBBox [0 0 200 200]"},
+        // A symbol font's codes are no WinAnsi characters.
+        {"Simboli", 0, 0, 610, 500, "/FontBBox [0 0 200 200]"},
+    };
+    begin();
+    for (const Case &c : cases) {
+        s.cmapEncoding = c.cmapEncoding;
+        add(s, c.alias, true, c.encoding);
+        EXPECT_EQ(w.ErrNumber(), 0) << c.alias << " " << w.ErrDescription();
+        EXPECT_EQ(a.width(a.fontCount(), 0x80), c.euro) << c.alias;
+        EXPECT_EQ(a.width(a.fontCount(), 0x97), c.emDash) << c.alias;
+        EXPECT_EQ(a.width(a.fontCount(), 0x81), 500) << c.alias << ": no WinAnsi character, glyph 0";
+    }
+    const std::string pdf = finish();
+    for (const Case &c : cases) {
+        const std::string resource = std::string(c.encoding == 1 ? "MAC" : "") + c.alias;
+        const std::string d = descriptorOf(pdf, resource);
+        EXPECT_NE(d.find(c.box), std::string::npos) << c.alias << d;
+    }
 }
 
 TEST_F(TrueTypeFont, SameFileTwiceReturnsTheFirstAlias)

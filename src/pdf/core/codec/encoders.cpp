@@ -219,7 +219,11 @@ void applyStreamFilters(std::string &data, int compressionMode, std::string &fil
         filterNames.insert(0, "/ASCII85Decode ");
     }
     if (compressionMode & FilterAsciiHex) {
+        // In a stream the digits end with the end-of-data mark ">"; the
+        // encoder leaves it out because the file identifier puts its digits
+        // between "<" and ">" itself.
         data = asciiHexEncode(data);
+        data += '>';
         filterNames.insert(0, "/ASCIIHexDecode ");
     }
 }

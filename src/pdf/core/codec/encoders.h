@@ -39,8 +39,9 @@ enum StreamFilterBits : int {
 // its name and a blank in front of filterNames, so that the text lists the
 // filters in decoding order. When filterNames is not empty on entry (the
 // data already carries a filter of the caller's, such as /DCTDecode) the
-// data is not compressed again: only the ASCII filters apply. quality is
-// that of deflateCompress and lzwEncode.
+// data is not compressed again: only the ASCII filters apply. The ASCIIHex
+// stage ends its digits with the end-of-data mark ">". quality is that of
+// deflateCompress and lzwEncode.
 void applyStreamFilters(std::string &data, int compressionMode, std::string &filterNames, int quality = 3);
 
 } // namespace vel::pdf
