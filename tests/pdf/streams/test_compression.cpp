@@ -119,3 +119,53 @@ TEST_F(FilteredDocument, WithoutCompressionNoFilterIsWritten)
     const std::string pdf = finish();
     EXPECT_EQ(pdf.find("/Filter"), std::string::npos);
 }
+
+// Ghostscript stops at the first damaged stream under -dPDFSTOPONERROR, so
+// it shows whether every ASCIIHex stream ends where the filter says: the
+// text it extracts proves the page content was decoded.
+TEST_F(FilteredDocument, AsciiHexStreamsRenderUnderGhostscript)
+{
+    if (pdftest::runTool({"gs", "--version"}).exitCode != 0)
+        GTEST_SKIP() << "Ghostscript (gs) is not installed";
+    struct Case {
+        const char *name;
+        int mode;
+        int protection; // -1: none
+    };
+    const Case cases[] = {
+        {"hex", 16, -1},
+        {"flate-hex", 2 | 16, -1},
+        {"every-filter", 31, -1},
+        {"hex-encrypted", 16, 4096 + 3900},
+        {"flate-hex-encrypted", 2 | 16, 60},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Ostrel doc;
+        const std::string file = dir.file(std::string(c.name) + ".pdf");
+        doc.SetCompression(c.mode);
+        if (c.protection >= 0)
+            doc.SetProtection(c.protection);
+        doc.BeginDoc(file);
+        doc.BeginPage();
+        doc.SetFont("Arial", 12);
+        doc.DrawText(72, 72, "Dichiarazione di prova");
+        doc.DrawRect(72, 100, 200, 50);
+        doc.EndDoc();
+
+        const std::string bytes = pdftest::readFile(file);
+        EXPECT_NE(bytes.find("/Filter [/ASCIIHexDecode "), std::string::npos);
+        if (c.protection < 0) {
+            EXPECT_NE(bytes.find(">\nendstream"), std::string::npos) << "the hex digits end with the mark";
+        }
+        const auto check = pdftest::qpdfCheck(file);
+        EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+
+        const auto gs = pdftest::runTool({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-dPDFSTOPONERROR",
+                                          "-sDEVICE=txtwrite", "-sOutputFile=-", file});
+        EXPECT_EQ(gs.exitCode, 0) << gs.out << gs.err;
+        EXPECT_NE(gs.out.find("Dichiarazione di prova"), std::string::npos) << gs.out << gs.err;
+        EXPECT_EQ(gs.out.find("rror"), std::string::npos) << gs.out;
+        EXPECT_EQ(gs.err.find("rror"), std::string::npos) << gs.err;
+    }
+}
