@@ -258,8 +258,10 @@ std::string Ostrel::AddFont(const std::string &TTFFile, const std::string &FontA
             }
             return 0;
         };
-        for (int c = 128; c < 160; ++c)
-            step([&] { glyphOf[size_t(c)] = glyphOfCharacter(int32_t(cp1252::toUnicode(static_cast<unsigned char>(c)))); });
+        for (int c = 128; c < 160; ++c) {
+            const auto ch = int32_t(cp1252::toUnicode(static_cast<unsigned char>(c)));
+            step([&] { glyphOf[size_t(c)] = glyphOfCharacter(ch); });
+        }
     }
 
     // Widths and the font box.
