@@ -136,17 +136,28 @@ void Ostrel::PlayWMF(const std::string &filename, float DestX, float DestY, floa
         data.substr(0, 4) == std::string_view("\xD7\xCD\xC6\x9A", 4) ? 40 : 18;
     size_t pos = headerSize;
     bool goOn = true;
-    while (goOn && pos + 6 <= data.size()) {
+    while (goOn && pos < data.size()) {
+        // A record header cut by the end of the file, a record shorter than
+        // its own size and function, or one that runs past the end of the
+        // file ends the playback, and is recorded like any refused input.
+        if (data.size() - pos < 6) {
+            recordError(OstrelError(ostrel_err::InputPastEndOfFile, "Input past end of file"));
+            break;
+        }
         const uint32_t words = static_cast<uint32_t>(static_cast<uint8_t>(data[pos])) |
                                static_cast<uint32_t>(static_cast<uint8_t>(data[pos + 1])) << 8 |
                                static_cast<uint32_t>(static_cast<uint8_t>(data[pos + 2])) << 16 |
                                static_cast<uint32_t>(static_cast<uint8_t>(data[pos + 3])) << 24;
         const uint16_t function = static_cast<uint16_t>(static_cast<uint8_t>(data[pos + 4]) |
                                                         static_cast<uint8_t>(data[pos + 5]) << 8);
-        // A record shorter than its own size and function, or one that runs
-        // past the end of the file, ends the playback.
-        if (words < 3 || uint64_t(words) * 2 > data.size() - pos)
+        if (words < 3) {
+            recordError(OstrelError(ostrel_err::BadRecordLength, "Bad record length"));
             break;
+        }
+        if (uint64_t(words) * 2 > data.size() - pos) {
+            recordError(OstrelError(ostrel_err::InputPastEndOfFile, "Input past end of file"));
+            break;
+        }
         const Params p{data.substr(pos + 6, (size_t(words) - 3) * 2)};
         pos += size_t(words) * 2;
 
