@@ -69,7 +69,20 @@ TEST_P(SchemaTest, NewDatabaseHoldsTheReferenceRows)
 {
     createDatabase(*db);
     EXPECT_EQ(count("FROM T_COMUNI"), 7904);
-    EXPECT_EQ(count("FROM T_COMUNICF"), 8135);
+    EXPECT_EQ(count("FROM T_COMUNICF"), 8133);
+    // Foreign states: one row each, under the code in use today.
+    auto codici = [&](const char *nome) {
+        std::string out;
+        for (Recordset rs = db->open("SELECT KEY_TAB FROM T_COMUNICF WHERE DESCRIZION = ? ORDER BY KEY_TAB", {nome});
+             !rs.eof(); rs.moveNext())
+            out += (out.empty() ? "" : ",") + rs.field(0).toText();
+        return out;
+    };
+    EXPECT_EQ(codici("ARMENIA"), "Z252");
+    EXPECT_EQ(codici("GUYANA"), "Z606");
+    EXPECT_EQ(codici("GUYANA FRANCESE"), "Z607");
+    EXPECT_EQ(codici("SERBIA"), "Z158");
+    EXPECT_EQ(codici("ZIMBABWE"), "Z337");
     EXPECT_EQ(count("FROM TABELLE WHERE TIPO = 'PAESI'"), 222);
     EXPECT_EQ(count("FROM TBTPI WHERE COD <= '18'"), 18);
     EXPECT_EQ(count("FROM TABELLE WHERE TIPO = 'TPDOC'"), 8);
