@@ -152,9 +152,7 @@ void F9ANA::done(int r)
         if (nuovoNonSalvato_) {
             try {
                 if (d.Conn)
-                    d.Conn->execute("DELETE FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ? AND COALESCE(ARAG, '') = '' "
-                                    "AND COALESCE(ACF, '') = ''",
-                                    {d.CodAgenzia, editor_->vACOD->text().toStdString()});
+                    Anagrafe::EliminaVuote(*d.Conn, d.CodAgenzia, editor_->vACOD->text().toStdString());
             } catch (const std::exception &) {
                 // the list window purges blank records when it opens
             }
