@@ -7,8 +7,8 @@
 #include "common/funzioni.h"
 #include "customers/anagrafica.h"
 #include "customers/editor_anagrafica.h"
+#include "customers/fanomc.h"
 #include "mainwindow/f0.h"
-#include "operations/fanomc.h"
 #include "platform/db/database.h"
 #include "platform/messagebox.h"
 

@@ -6,7 +6,7 @@
 #include "common/dichiarazioni.h"
 #include "common/funzioni.h"
 #include "customers/editor_anagrafica.h"
-#include "operations/fanomc.h"
+#include "customers/fanomc.h"
 #include "platform/db/database.h"
 #include "platform/messagebox.h"
 

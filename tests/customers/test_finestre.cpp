@@ -3,9 +3,9 @@
 #include "fixture.h"
 
 #include "customers/f9ana.h"
+#include "customers/fanomc.h"
 #include "customers/registra_clienti.h"
 #include "mainwindow/finestre.h"
-#include "operations/fanomc.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
