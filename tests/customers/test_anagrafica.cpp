@@ -470,6 +470,8 @@ struct CasoControllo {
     bool personaFisica;         // the natural person's checks were reached
 };
 
+inline void PrintTo(const CasoControllo &c, std::ostream *os) { *os << c.nome; }
+
 class ControlloTest : public ::testing::TestWithParam<CasoControllo> {
 protected:
     void SetUp() override { vel::Clock::setFixed(2021, 3, 18, 10, 0, 0); }
