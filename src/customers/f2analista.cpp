@@ -222,7 +222,7 @@ void F2ANALISTA::NuovoRec() { editor_->NuovoRecord(dich().DataOggi); }
 
 void F2ANALISTA::Elimina()
 {
-    const auto &d = dich();
+    auto &d = dich();
     const std::string codice = editor_->vACOD->text().toStdString();
     const int risposta = MsgBox("Confermi l'Eliminazione DEFINITIVA di \r\n" + editor_->varag->text().toStdString() + "?",
                                 vbYesNo + vbInformation, "Richiesta conferma");
@@ -233,7 +233,7 @@ void F2ANALISTA::Elimina()
         return;
     }
     Anagrafe::Elimina(conn(), d.CodAgenzia, codice);
-    dich().CodSoggetto.clear();
+    d.CodSoggetto.clear();
     Lista();
 }
 
