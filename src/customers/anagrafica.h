@@ -26,6 +26,7 @@
 // choose the key and the write of the row happen inside it, in that order,
 // so they can share one transaction.
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>

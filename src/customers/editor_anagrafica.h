@@ -74,8 +74,6 @@ public:
 
     // The record the controls show.
     Anagrafe::Anagrafica record() const;
-    // The control that shows a column (the failing field of a check).
-    QWidget *controlloDi(const std::string &colonna) const;
 
     // ---- Validation --------------------------------------------------------
     void controlla();
@@ -188,6 +186,8 @@ private:
     void CercaEsistente(Anagrafe::Colonna colonna, const std::string &valore);
     // The four date boxes from the record (after the checks).
     void mostraDate(const Anagrafe::Anagrafica &r);
+    // The control that shows a column (the failing field of a check).
+    QWidget *controlloDi(const std::string &colonna) const;
 
     Modo modo_;
     bool nuovo_ = false;
