@@ -5,14 +5,12 @@
 
 #include "agencies/cartelle_allegati.h"
 #include "common/cform.h"
-#include "common/codice_fiscale.h"
 #include "common/codice_fiscale_f1.h"
 #include "common/dichiarazioni.h"
 #include "common/fcale.h"
 #include "common/ftab.h"
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
-#include "platform/clock.h"
 #include "platform/db/database.h"
 #include "platform/launcher.h"
 #include "platform/messagebox.h"
@@ -79,18 +77,11 @@ db::Connection &conn()
     return *dich().Conn;
 }
 
-bool esisteProgressivo(int prog)
+// The description of a code of the code table, as the boxes beside the
+// codes show it.
+std::string descrizione(const std::string &tipo, const std::string &codice)
 {
-    return !conn().open("SELECT APROG FROM ANAGRAFE WHERE OCOD = ? AND APROG = ?", {dich().CodAgenzia, prog}).eof();
-}
-
-// The progressive of the agency's customer with that code, if any.
-std::optional<int> progressivoDelCodice(const std::string &codice)
-{
-    db::Recordset rs = conn().open("SELECT APROG FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ?", {dich().CodAgenzia, codice});
-    if (rs.eof())
-        return std::nullopt;
-    return static_cast<int>(rs.field("APROG").toInt());
+    return Anagrafe::Descrizione(conn(), tipo, codice);
 }
 
 // A customer name as part of a file name: characters no file name may hold
@@ -441,91 +432,144 @@ void EditorAnagrafica::PepVedi(bool vedi)
 
 void EditorAnagrafica::vApep_Click() { PepVedi(vApep->checkState() == Qt::Checked); }
 
+// ---- Form and record -----------------------------------------------------------------
+
+Anagrafe::Anagrafica EditorAnagrafica::record() const
+{
+    Anagrafe::Anagrafica r;
+    r.APROG = progressivo(testo(vAPROG));
+    r.ACOD = testo(vACOD);
+    r.ATI = testo(vATI);
+    r.AIDT = testo(vAIDT);
+    // The kind as the save stores it; a kind list without a choice is no kind.
+    r.ATP = trim(testo(vatp)).empty() ? std::string() : testo(vTP);
+    r.ACF = testo(vacf);
+    r.ARAG = testo(varag);
+    r.ASTATOE = testo(vastatoe);
+    r.VASTATOE = testo(vastatoed);
+    r.ARLOCA = testo(varloca);
+    r.ARPR = testo(varpr);
+    r.ARINDI = testo(varindi);
+    r.ARCAP = testo(varcap);
+    r.ANASDT = testo(VANASDT);
+    r.ANASLOCA = testo(vanasloca);
+    r.ASEX = testo(vasex);
+    r.ADOCTP = testo(vadoctp);
+    r.ADOCNUM = testo(vadocnum);
+    r.ADOCAUT = testo(vadocaut);
+    r.ADOCDT = testo(VADOCDT);
+    r.ADOCDTSC = testo(VADOCDTSC);
+    r.AATT = testo(VAATT);
+    r.AERR = AERR;
+    r.APEP = vApep->isChecked() ? 1 : 0;
+    r.APEPOF = testo(vAPEPOF);
+    r.APEPRIS = testo(vAPEPRIS);
+    r.ACDFIR = testo(vACDFIR);
+    r.ACDFIRD = testo(VACDFIRD);
+    r.AFIRLEGAME = testo(VAFIRLEGAME);
+    r.AFIRVISURA = testo(VAFIRVISURA);
+    r.AFIRCERT = testo(VAFIRCERT);
+    for (int i = 1; i <= 3; ++i) {
+        r.ACDTIT[i] = testo(VCDTIT[i]);
+        r.ACDTITD[i] = testo(VCDTITD[i]);
+    }
+    for (int a = 1; a <= 5; ++a) {
+        r.ARA[a] = testo(ra[a]);
+        r.ARAV[a] = LLA[a]->text().toStdString();
+    }
+    return r;
+}
+
+QWidget *EditorAnagrafica::controlloDi(const std::string &colonna) const
+{
+    const std::map<std::string, QWidget *> controlli = {
+        {"ACOD", vACOD},        {"ATI", vATI},         {"AIDT", vAIDT},       {"ATP", vatp},
+        {"ARAG", varag},        {"ACF", vacf},         {"ARINDI", varindi},   {"ARLOCA", varloca},
+        {"ARPR", varpr},        {"ANASDT", VANASDT},   {"ANASLOCA", vanasloca}, {"ASEX", vasex},
+        {"ADOCTP", vadoctp},    {"ADOCNUM", vadocnum}, {"ADOCDT", VADOCDT},   {"ADOCDTSC", VADOCDTSC},
+        {"ADOCAUT", vadocaut},
+    };
+    const auto i = controlli.find(colonna);
+    return i == controlli.end() ? nullptr : i->second;
+}
+
 // ---- Load ----------------------------------------------------------------------------
 
 bool EditorAnagrafica::Dettaglio()
 {
-    auto &d = dich();
-    db::Recordset rs;
-    if (modo_ == Modo::Dialogo) {
-        d.StrSql = "SELECT * FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ?";
-        rs = conn().open(d.StrSql, {d.CodAgenzia, testo(vACOD)});
+    const auto &d = dich();
+    const bool pannello = modo_ == Modo::Pannello;
+    std::optional<Anagrafe::Anagrafica> trovato;
+    if (!pannello) {
+        trovato = Anagrafe::CaricaPerCodice(conn(), d.CodAgenzia, testo(vACOD));
     } else {
         const auto prog = progressivo(testo(vAPROG));
         if (!prog)
             return false;
-        d.StrSql = "SELECT * FROM ANAGRAFE WHERE OCOD = ? AND APROG = ?";
-        rs = conn().open(d.StrSql, {d.CodAgenzia, *prog});
+        trovato = Anagrafe::CaricaPerProgressivo(conn(), d.CodAgenzia, *prog);
     }
-    const bool trovato = !rs.eof();
     if (trovato) {
-        const bool pannello = modo_ == Modo::Pannello;
-        auto comeE = [&](const char *c) { return rs.field(c).toText(); };
-        auto pulito = [&](const char *c) { return Funzioni::TogliNull(rs.field(c)); };
-        auto forse = [&](const char *c) { return pannello ? pulito(c) : comeE(c); };
-        scrivi(vAPROG, comeE("APROG"));
-        scrivi(vACOD, comeE("ACOD"));
-        scrivi(vATI, forse("ATI"));
-        scrivi(vATID, Funzioni::Decodifica("TPIDE", comeE("ATI")));
-        scrivi(vAIDT, Funzioni::InvertiData(forse("AIDT")));
-        scrivi(vTP, comeE("ATP"));
-        vatp->setCurrentIndex(comeE("ATP") == "PNF" ? 1 : 0);
-        scrivi(vacf, comeE("ACF"));
-        scrivi(varag, comeE("ARAG"));
+        const Anagrafe::Anagrafica &r = *trovato;
+        scrivi(vAPROG, r.APROG ? std::to_string(*r.APROG) : std::string());
+        scrivi(vACOD, r.ACOD);
+        scrivi(vATI, r.ATI);
+        scrivi(vATID, descrizione("TPIDE", r.ATI));
+        scrivi(vAIDT, r.AIDT);
+        scrivi(vTP, r.ATP);
+        vatp->setCurrentIndex(r.ATP == "PNF" ? 1 : 0);
+        scrivi(vacf, r.ACF);
+        scrivi(varag, r.ARAG);
         if (!pannello)
             window()->setWindowTitle(QString::fromStdString("DETTAGLIO ANAGRAFICA: " + testo(varag)));
-        scrivi(vastatoe, comeE("ASTATOE"));
-        scrivi(vastatoed, Funzioni::Decodifica("PAESI", comeE("ASTATOE")));
-        scrivi(varloca, comeE("ARLOCA"));
-        scrivi(varpr, comeE("ARPR"));
-        scrivi(varindi, comeE("ARINDI"));
-        scrivi(varcap, comeE("ARCAP"));
-        scrivi(VANASDT, Funzioni::InvertiData(forse("ANASDT")));
-        scrivi(vanasloca, comeE("ANASLOCA"));
-        scrivi(vadoctp, pulito("ADOCTP"));
-        vadoctpd->setEditText(QString::fromStdString(Funzioni::Decodifica("TPDOC", pulito("ADOCTP"))));
-        scrivi(VADOCDT, Funzioni::InvertiData(forse("ADOCDT")));
-        scrivi(VADOCDTSC, Funzioni::InvertiData(pulito("ADOCDTSC")));
-        scrivi(vadocnum, comeE("ADOCNUM"));
-        scrivi(vadocaut, comeE("ADOCAUT"));
-        vasex->setEditText(QString::fromStdString(comeE("ASEX")));
-        vApep->setChecked(rs.field("APEP").toInt() == 1);
-        vAPEPOF->setEditText(QString::fromStdString(comeE("APEPOF")));
-        scrivi(vAPEPRIS, comeE("APEPRIS"));
+        scrivi(vastatoe, r.ASTATOE);
+        scrivi(vastatoed, descrizione("PAESI", r.ASTATOE));
+        scrivi(varloca, r.ARLOCA);
+        scrivi(varpr, r.ARPR);
+        scrivi(varindi, r.ARINDI);
+        scrivi(varcap, r.ARCAP);
+        scrivi(VANASDT, r.ANASDT);
+        scrivi(vanasloca, r.ANASLOCA);
+        scrivi(vadoctp, r.ADOCTP);
+        vadoctpd->setEditText(QString::fromStdString(descrizione("TPDOC", r.ADOCTP)));
+        scrivi(VADOCDT, r.ADOCDT);
+        scrivi(VADOCDTSC, r.ADOCDTSC);
+        scrivi(vadocnum, r.ADOCNUM);
+        scrivi(vadocaut, r.ADOCAUT);
+        vasex->setEditText(QString::fromStdString(r.ASEX));
+        vApep->setChecked(r.APEP == 1);
+        vAPEPOF->setEditText(QString::fromStdString(r.APEPOF));
+        scrivi(vAPEPRIS, r.APEPRIS);
         PepVedi(vApep->isChecked());
-        scrivi(vACDFIR, pulito("ACDFIR"));
-        scrivi(VACDFIRD, pulito("ACDFIRD"));
-        scrivi(VAFIRLEGAME, pulito("AFIRLEGAME"));
-        scrivi(VAFIRVISURA, pulito("AFIRVISURA"));
-        scrivi(VAFIRCERT, pulito("AFIRCERT"));
+        scrivi(vACDFIR, r.ACDFIR);
+        scrivi(VACDFIRD, r.ACDFIRD);
+        scrivi(VAFIRLEGAME, r.AFIRLEGAME);
+        scrivi(VAFIRVISURA, r.AFIRVISURA);
+        scrivi(VAFIRCERT, r.AFIRCERT);
         for (int i = 1; i <= 3; ++i) {
-            const std::string n = std::to_string(i);
-            scrivi(VCDTIT[i], Funzioni::TogliNull(rs.field("ACDTIT" + n)));
-            scrivi(VCDTITD[i], Funzioni::TogliNull(rs.field("ACDTIT" + n + "D")));
+            scrivi(VCDTIT[i], r.ACDTIT[i]);
+            scrivi(VCDTITD[i], r.ACDTITD[i]);
         }
         // Each aspect on its own: a stored answer the list holds is shown
         // with its stored points; an empty or unknown one shows the agency's
         // default, never what the previous customer had.
         for (int a = 1; a <= 5; ++a) {
-            const std::string n = "ARA0" + std::to_string(a);
-            const std::string risposta = comeE(n.c_str());
-            const int i = risposta.empty() ? -1 : ra[a]->findText(QString::fromStdString(risposta));
+            const int i = r.ARA[a].empty() ? -1 : ra[a]->findText(QString::fromStdString(r.ARA[a]));
             if (i >= 0) {
                 ra[a]->setCurrentIndex(i);
-                LLA[a]->setText(QString::fromStdString(comeE((n + "V").c_str())));
+                LLA[a]->setText(QString::fromStdString(r.ARAV[a]));
             } else {
                 const auto def = progressivo(d.DefIndiceA[a]);
                 ra[a]->setCurrentIndex(def && *def < ra[a]->count() ? *def : -1);
                 MostraPunti(a);
             }
         }
-        scrivi(VAATT, comeE("AATT"));
+        scrivi(VAATT, r.AATT);
         nuovo_ = false;
     }
     ImpostaTipo();
     if (modo_ == Modo::Dialogo)
         AggiornaSelezionato();
-    return trovato;
+    return trovato.has_value();
 }
 
 void EditorAnagrafica::AggiornaSelezionato()
@@ -545,95 +589,27 @@ void EditorAnagrafica::AggiornaSelezionato()
 
 // ---- Save ----------------------------------------------------------------------------
 
-// Gives a record begun as new (or one without a progressive) keys no other
-// row holds: the progressive shown when still free, else a fresh one; the
-// code shown when still free, else the fresh progressive's code. The user is
-// told when the code shown changes.
-void EditorAnagrafica::assegnaChiaveNuova()
-{
-    const std::string codicePrima = trim(testo(vACOD));
-    const auto prog = progressivo(testo(vAPROG));
-    const bool progLibero = prog && *prog > 0 && !esisteProgressivo(*prog);
-    const bool codiceLibero = !codicePrima.empty() && !progressivoDelCodice(codicePrima);
-    if (progLibero && codiceLibero)
-        return;
-    const int nuovoProg = progLibero ? *prog : Funzioni::NuovoProgressivo("ANAGRAFE", "APROG");
-    std::string nuovoCodice = codiceLibero ? codicePrima : Funzioni::Zeri(std::to_string(nuovoProg));
-    if (progressivoDelCodice(nuovoCodice)) // a free progressive whose code is taken
-        nuovoCodice = Funzioni::Zeri(std::to_string(Funzioni::NuovoCodiceAnagrafe()));
-    scrivi(vAPROG, std::to_string(nuovoProg));
-    scrivi(vACOD, nuovoCodice);
-    if (!codicePrima.empty() && nuovoCodice != codicePrima)
-        MsgBox("Il codice " + codicePrima + " è stato assegnato nel frattempo a un'altra anagrafica: "
-                   + "questa anagrafica viene registrata con il codice " + nuovoCodice + ".",
-               vbInformation, "Nuova Anagrafica");
-}
-
 void EditorAnagrafica::Registra()
 {
     auto &d = dich();
-    if (nuovo_ || !progressivo(testo(vAPROG)))
-        assegnaChiaveNuova();
-    const int prog = *progressivo(testo(vAPROG));
-    // A code typed over an existing record must not be another customer's.
-    const auto titolare = progressivoDelCodice(testo(vACOD));
-    if (titolare && *titolare != prog)
-        throw std::runtime_error("Il codice " + testo(vACOD) + " è già assegnato a un'altra anagrafica.");
-    d.CodSoggetto = std::to_string(prog);
-    d.StrSql = "SELECT * FROM ANAGRAFE WHERE OCOD = ? AND APROG = ?";
-    db::Recordset rs = conn().open(d.StrSql, {d.CodAgenzia, prog}, db::Updatable{"ANAGRAFE", {"OCOD", "APROG"}});
-    if (rs.eof())
-        rs.addNew();
-    auto s = [&](const char *c, const std::string &v) { rs.set(c, db::Value(v)); };
-    rs.set("APROG", prog);
-    s("OCOD", d.CodAgenzia);
-    s("ACOD", testo(vACOD));
-    s("ATI", testo(vATI));
-    s("AIDT", Funzioni::InvertiData(testo(vAIDT)));
-    s("ATP", testo(vTP));
-    s("ACF", testo(vacf));
-    s("ARAG", testo(varag));
-    s("ASTATOE", testo(vastatoe));
-    s("ARLOCA", testo(varloca));
-    s("ARPR", testo(varpr));
-    s("ARINDI", testo(varindi));
-    s("ARCAP", testo(varcap));
-    s("ANASDT", Funzioni::InvertiData(testo(VANASDT)));
-    s("ANASLOCA", testo(vanasloca));
-    s("ADOCTP", testo(vadoctp));
-    s("ADOCNUM", testo(vadocnum));
-    s("ADOCAUT", modo_ == Modo::Dialogo ? vadocaut->text().left(40).toStdString() : testo(vadocaut));
-    s("ADOCDT", Funzioni::InvertiData(testo(VADOCDT)));
-    s("ADOCDTSC", Funzioni::InvertiData(testo(VADOCDTSC)));
-    s("AATT", testo(VAATT));
-    s("ASEX", testo(vasex));
-    s("VASTATOE", testo(vastatoed));
-    s("AERR", AERR);
-    rs.set("APEP", vApep->isChecked() ? 1 : 0);
-    s("APEPOF", testo(vAPEPOF));
-    s("APEPRIS", testo(vAPEPRIS));
+    // The names beside blank codes go, on screen as in the row.
     for (int i = 1; i <= 3; ++i)
         if (trim(testo(VCDTIT[i])).empty())
             VCDTITD[i]->clear();
     if (trim(testo(vACDFIR)).empty())
         VACDFIRD->clear();
-    s("ACDFIR", testo(vACDFIR));
-    s("ACDFIRD", testo(VACDFIRD));
-    s("AFIRLEGAME", testo(VAFIRLEGAME));
-    s("AFIRVISURA", testo(VAFIRVISURA));
-    s("AFIRCERT", testo(VAFIRCERT));
-    for (int i = 1; i <= 3; ++i) {
-        const std::string n = std::to_string(i);
-        s(("ACDTIT" + n).c_str(), testo(VCDTIT[i]));
-        s(("ACDTIT" + n + "D").c_str(), testo(VCDTITD[i]));
-    }
-    for (int a = 1; a <= 5; ++a) {
-        const std::string n = "ARA0" + std::to_string(a);
-        s(n.c_str(), testo(ra[a]));
-        s((n + "V").c_str(), LLA[a]->text().toStdString());
-    }
-    rs.update();
+    Anagrafe::OpzioniRegistrazione o;
+    o.nuova = nuovo_;
+    o.limiteAutorita = modo_ == Modo::Dialogo ? 40 : 0;
+    const Anagrafe::EsitoRegistrazione esito = Anagrafe::Registra(conn(), d.CodAgenzia, record(), o);
+    if (!esito.ok)
+        throw std::runtime_error(esito.errore);
+    scrivi(vAPROG, std::to_string(esito.APROG));
+    scrivi(vACOD, esito.ACOD);
+    d.CodSoggetto = std::to_string(esito.APROG);
     nuovo_ = false;
+    if (esito.chiaveCambiata)
+        MsgBox(Anagrafe::MessaggioChiaveCambiata(esito), vbInformation, "Nuova Anagrafica");
     if (modo_ == Modo::Dialogo) {
         Funzioni::PulisciAnagrafe();
         AggiornaSelezionato();
@@ -644,26 +620,27 @@ bool EditorAnagrafica::NuovoRecord(const std::string &dataIdentificazione)
 {
     int prog = 0;
     try {
-        prog = Funzioni::NuovoProgressivo("ANAGRAFE", "APROG");
+        prog = Anagrafe::NuovoProgressivo(conn(), dich().CodAgenzia);
     } catch (const std::exception &e) {
         MsgBox(e.what(), vbCritical, "Errore");
         return false;
     }
+    const Anagrafe::Anagrafica r = Anagrafe::NuovaAnagrafica(prog, dataIdentificazione);
     AnaTab->setCurrentIndex(0);
     Funzioni::PulisciCampi(this);
-    scrivi(vAPROG, std::to_string(prog));
-    scrivi(vACOD, Funzioni::Zeri(std::to_string(prog)));
-    scrivi(vATI, "A");
-    scrivi(vATID, Funzioni::Decodifica("TPIDE", "A"));
-    scrivi(vAIDT, dataIdentificazione);
-    scrivi(vastatoe, "086");
-    scrivi(vastatoed, "ITALIA");
-    scrivi(vTP, "PF");
+    scrivi(vAPROG, std::to_string(*r.APROG));
+    scrivi(vACOD, r.ACOD);
+    scrivi(vATI, r.ATI);
+    scrivi(vATID, descrizione("TPIDE", r.ATI));
+    scrivi(vAIDT, r.AIDT);
+    scrivi(vastatoe, r.ASTATOE);
+    scrivi(vastatoed, r.VASTATOE);
+    scrivi(vTP, r.ATP);
     vatp->setCurrentIndex(0);
     ImpostaTipo();
-    scrivi(vadoctp, "01");
+    scrivi(vadoctp, r.ADOCTP);
     vadoctpd->setEditText(QString::fromUtf8("Carta d'identità"));
-    vasex->setEditText("M");
+    vasex->setEditText(QString::fromStdString(r.ASEX));
     PepVedi(false);
     nuovo_ = true;
     return true;
@@ -671,13 +648,12 @@ bool EditorAnagrafica::NuovoRecord(const std::string &dataIdentificazione)
 
 // ---- Validation ----------------------------------------------------------------------
 
-bool EditorAnagrafica::dataValida(QLineEdit *casella, bool obbligatoria)
+void EditorAnagrafica::mostraDate(const Anagrafe::Anagrafica &r)
 {
-    std::string v = testo(casella);
-    if (Funzioni::ControllaData(v, obbligatoria) != Funzioni::DataValida)
-        return false;
-    scrivi(casella, dich().DataNormalizzata);
-    return true;
+    scrivi(vAIDT, r.AIDT);
+    scrivi(VANASDT, r.ANASDT);
+    scrivi(VADOCDT, r.ADOCDT);
+    scrivi(VADOCDTSC, r.ADOCDTSC);
 }
 
 void EditorAnagrafica::controlla()
@@ -688,66 +664,29 @@ void EditorAnagrafica::controlla()
     Funzioni::TrimCampi(this);
     if (pannello)
         AnaTab->setCurrentIndex(0);
-    auto errore = [](QWidget *c, const char *m) { Funzioni::SegnalaErrore(c, m); };
-    if (testo(vACOD).empty())
-        return errore(vACOD, "Codice Anagrafica non valido.");
-    if (testo(vATI).empty())
-        return errore(vATI, "Tipo Identificazione non valido.");
-    if (!dataValida(vAIDT, true))
-        return errore(vAIDT, "Data identificazione non valida");
-    if (trim(testo(vatp)).empty())
-        return errore(vatp, "Tipo (PF/PNF) non valido.");
-    if (testo(varag).empty())
-        return errore(varag, "Ragione Sociale/Nome Cognome non valido.");
-
-    if (testo(vastatoe) == "086") {
-        if (testo(vacf).empty())
-            return errore(vacf, "Codice Fiscale/Partita Iva non indicato");
-        while (Funzioni::ControllaCF(testo(vacf)) != 0 && testo(vACOD) != CodiceCFAccettato) {
-            dich().RispostaMsg = MsgBox("Codice Fiscale/Partita Iva non valido. Vuoi correggerlo? ",
-                                        vbYesNo + vbInformation + (pannello ? vbDefaultButton1 : vbDefaultButton2),
-                                        "Errore Codice Fiscale");
-            if (dich().RispostaMsg == vbYes)
-                RCF_Click();
-            else
-                CodiceCFAccettato = testo(vACOD);
-        }
-        if (Funzioni::ControllaCF(testo(vacf)) != 0)
-            AERR = "S";
-    }
-
-    if (testo(varindi).empty())
-        return errore(varindi, "Indicare l'INDIRIZZO.");
-    if (testo(varloca).empty())
-        return errore(varloca, "Indicare la LOCALITA'.");
-    if (varloca->text().trimmed().size() > 30)
-        return errore(varloca, "La località supera i 30 caratteri.");
-    if (testo(vastatoe) == "086" && testo(varpr).empty())
-        return errore(varpr, "Indicare la PROVINCIA.");
-
-    if (trim(testo(vTP)) != "PF") {
-        ControlloOK = true;
+    Anagrafe::Anagrafica r = record();
+    // The question about a failing tax code; Yes runs the tax-code button
+    // on what the boxes show at that point.
+    const auto correggi = [&](Anagrafe::Anagrafica &attuale) {
+        mostraDate(attuale);
+        const int risposta = MsgBox(std::string(Anagrafe::Messaggi::CodiceFiscaleErrato),
+                                    vbYesNo + vbInformation + (pannello ? vbDefaultButton1 : vbDefaultButton2),
+                                    "Errore Codice Fiscale");
+        if (risposta != vbYes)
+            return false;
+        RCF_Click();
+        attuale = record();
+        return true;
+    };
+    const Anagrafe::Verifica v = Anagrafe::Controlla(r, CodiceCFAccettato, correggi);
+    mostraDate(r);
+    AERR = v.AERR;
+    if (v.personaFisica)
+        AnaTab->setCurrentIndex(1);
+    if (!v.ok) {
+        Funzioni::SegnalaErrore(controlloDi(v.campo), v.messaggio);
         return;
     }
-    AnaTab->setCurrentIndex(1);
-    if (!dataValida(VANASDT, true))
-        return errore(VANASDT, "Data di nascita non valida");
-    if (testo(vanasloca).empty())
-        return errore(vanasloca, "Indicare la località di nascita");
-    if (vanasloca->text().trimmed().size() > 30)
-        return errore(vanasloca, "La località di nascita supera i 30 caratteri.");
-    if (testo(vasex) != "F" && testo(vasex) != "M")
-        return errore(vasex, "Indicare il sesso");
-    if (testo(vadoctp).empty())
-        return errore(vadoctp, "Indicare il tipo documento");
-    if (testo(vadocnum).empty())
-        return errore(vadocnum, "Indicare il Numero del Documento");
-    if (!dataValida(VADOCDT, true))
-        return errore(VADOCDT, "Data Rilascio documento non valida");
-    if (!dataValida(VADOCDTSC, false))
-        return errore(VADOCDTSC, "Data Scadenza documento non valida");
-    if (testo(vadocaut).empty())
-        return errore(vadocaut, "Indicare l'Autorità che ha rilasciato il documento");
     if (pannello)
         AnaTab->setCurrentIndex(0);
     ControlloOK = true;
@@ -761,11 +700,11 @@ namespace {
 // the ordinary mode lets it pass untouched. Returns whether it passed.
 bool controllaCampoData(QLineEdit *casella, bool modoS)
 {
-    std::string v = testo(casella);
+    const std::string v = testo(casella);
     if (v.empty() || (!modoS && trim(v).empty()))
         return true;
-    if (Funzioni::ControllaData(v, false) == Funzioni::DataValida) {
-        scrivi(casella, dich().DataNormalizzata);
+    if (const auto data = Anagrafe::DataNormalizzata(v, false)) {
+        scrivi(casella, *data);
         return true;
     }
     Funzioni::SegnalaErrore(casella, "Data non valida");
@@ -813,10 +752,8 @@ void EditorAnagrafica::typeAhead(QLineEdit *casella, bool conCap, int tasto)
     if (casella->text().trimmed().isEmpty() || n == 0)
         return;
     auto &d = dich();
-    if (!d.RsComuni) {
+    if (!d.RsComuni)
         d.ApriComuni();
-        d.ComuniAperti = true;
-    }
     const std::string p = Funzioni::TogliApici(casella->text().left(n).toStdString());
     db::Recordset &rs = *d.RsComuni;
     rs.moveFirst();
@@ -846,10 +783,8 @@ void EditorAnagrafica::varloca_LostFocus()
     if (testo(varloca).empty())
         return;
     auto &d = dich();
-    if (!d.RsComuni) {
+    if (!d.RsComuni)
         d.ApriComuni();
-        d.ComuniAperti = true;
-    }
     db::Recordset &rs = *d.RsComuni;
     rs.moveFirst();
     if (rs.find("COMUNE", "=", db::Value(Funzioni::TogliApici(testo(varloca))))) {
@@ -871,7 +806,7 @@ void EditorAnagrafica::vastatoe_LostFocus()
     impostaSfondo(vastatoe, coloreSfondoFinestra());
     if (testo(vastatoe).empty())
         scrivi(vastatoe, "086");
-    scrivi(vastatoed, Funzioni::Decodifica("PAESI", testo(vastatoe)));
+    scrivi(vastatoed, descrizione("PAESI", testo(vastatoe)));
 }
 
 void EditorAnagrafica::varindi_LostFocus()
@@ -900,7 +835,7 @@ void EditorAnagrafica::vacf_LostFocus()
         ImpostaTipo();
     }
     if (!testo(vacf).empty())
-        CercaEsistente("ACF", testo(vacf));
+        CercaEsistente(Anagrafe::Colonna::ACF, testo(vacf));
 }
 
 void EditorAnagrafica::vACOD_LostFocus()
@@ -909,7 +844,7 @@ void EditorAnagrafica::vACOD_LostFocus()
         return;
     scrivi(vACOD, trim(testo(vACOD)));
     if (!testo(vACOD).empty())
-        CercaEsistente("ACOD", testo(vACOD));
+        CercaEsistente(Anagrafe::Colonna::ACOD, testo(vACOD));
 }
 
 void EditorAnagrafica::vACDFIR_LostFocus()
@@ -931,39 +866,13 @@ void EditorAnagrafica::VCDTIT_LostFocus(int i)
 void EditorAnagrafica::EstraiDatiCF()
 {
     scrivi(vacf, maiuscolo(testo(vacf)));
-    const QString cf = vacf->text();
-    if (trim(testo(vTP)) != "PF" || cf.size() != 16)
+    const auto dati = Anagrafe::EstraiDatiCF(conn(), testo(vTP), testo(vacf));
+    if (!dati)
         return;
-    const std::string c = cf.toStdString();
-    if (c.size() != 16)
-        return;
-    // Century: 20yy when yy is not after the current year, else 19yy.
-    const std::string yy = c.substr(6, 2);
-    std::string anno = "19" + yy;
-    if (std::isdigit(static_cast<unsigned char>(yy[0])) && std::isdigit(static_cast<unsigned char>(yy[1]))) {
-        const int y = std::stoi(yy);
-        anno = std::to_string(y <= Clock::today().year() % 100 ? 2000 + y : 1900 + y);
-    }
-    const std::string mesi = "ABCDEHLMPRST";
-    const auto m = mesi.find(c[8]);
-    const std::string mese = m == std::string::npos ? "00" : Funzioni::DueCifre(static_cast<int>(m) + 1);
-    const std::string gg = c.substr(9, 2);
-    if (!std::isdigit(static_cast<unsigned char>(gg[0])) || !std::isdigit(static_cast<unsigned char>(gg[1])))
-        return;
-    int giorno = std::stoi(gg);
-    if (giorno > 40) {
-        vasex->setEditText("F");
-        giorno -= 40;
-    } else {
-        vasex->setEditText("M");
-    }
-    scrivi(VANASDT, Funzioni::DueCifre(giorno) + "/" + mese + "/" + anno);
-    auto &d = dich();
-    d.StrApp = c.substr(11, 4);
-    d.StrSql = "SELECT DESCRIZION, CD_PROV FROM T_COMUNICF WHERE KEY_TAB = ?";
-    db::Recordset rs = conn().open(d.StrSql, {d.StrApp});
-    if (!rs.eof())
-        scrivi(vanasloca, Funzioni::TogliNull(rs.field("DESCRIZION")) + " (" + Funzioni::TogliNull(rs.field("CD_PROV")) + ")");
+    vasex->setEditText(QString::fromStdString(dati->sesso));
+    scrivi(VANASDT, dati->data);
+    if (dati->luogo)
+        scrivi(vanasloca, *dati->luogo);
 }
 
 void EditorAnagrafica::RCF_Click()
@@ -1013,22 +922,13 @@ void EditorAnagrafica::EsCF_Click()
         MsgBox("Codice Fiscale non indicato");
 }
 
-void EditorAnagrafica::CercaEsistente(const std::string &colonna, const std::string &valore)
+void EditorAnagrafica::CercaEsistente(Anagrafe::Colonna colonna, const std::string &valore)
 {
-    if (colonna != "ACF" && colonna != "ACOD")
+    const auto codice =
+        Anagrafe::CercaEsistente(conn(), dich().CodAgenzia, colonna, valore, progressivo(testo(vAPROG)));
+    if (!codice)
         return;
-    auto &d = dich();
-    d.StrSql = "SELECT ACOD, APROG FROM ANAGRAFE WHERE OCOD = ? AND " + colonna + " = ? ORDER BY APROG";
-    db::Recordset rs = conn().open(d.StrSql, {d.CodAgenzia, valore});
-    if (rs.eof())
-        return;
-    // The record being edited is not loaded again over its own edits.
-    const auto mio = progressivo(testo(vAPROG));
-    for (; !rs.eof(); rs.moveNext())
-        if (mio && rs.field("APROG").toInt() == *mio)
-            return;
-    rs.moveFirst();
-    scrivi(vACOD, rs.field("ACOD").toText());
+    scrivi(vACOD, *codice);
     Dettaglio();
 }
 
@@ -1122,16 +1022,15 @@ void EditorAnagrafica::CaricaRischi()
         for (auto &r : punti_)
             r[a].clear();
         try {
-            d.StrSql = "SELECT TRDES, TRVAL, TRDEF FROM TBRIS WHERE OCOD = ? AND TRTIPO = ? ORDER BY TRCOD";
-            db::Recordset rs = conn().open(d.StrSql, {d.CodAgenzia, "A" + std::to_string(a)});
-            for (int p = 0; !rs.eof(); rs.moveNext(), ++p) {
-                ra[a]->addItem(QString::fromStdString(Funzioni::TogliNull(rs.field("TRDES"))));
-                const std::string val = Funzioni::TogliNull(rs.field("TRVAL"));
+            const auto risposte = Anagrafe::RisposteRischio(conn(), d.CodAgenzia, a);
+            for (int p = 0; p < static_cast<int>(risposte.size()); ++p) {
+                const Anagrafe::RispostaRischio &r = risposte[static_cast<std::size_t>(p)];
+                ra[a]->addItem(QString::fromStdString(r.descrizione));
                 if (p < 100)
-                    punti_[p][a] = val;
-                if (rs.field("TRDEF").toText() == "Default") {
+                    punti_[p][a] = r.punti;
+                if (r.predefinita) {
                     d.DefIndiceA[a] = std::to_string(p);
-                    d.DefValoreA[a] = val;
+                    d.DefValoreA[a] = r.punti;
                 }
             }
         } catch (const std::exception &) {
@@ -1190,7 +1089,6 @@ void EditorAnagrafica::ControlloLista()
                "Controllo ANTITERRORISMO");
         return;
     }
-    d.StrApp = programma;
     // One argument per item: nothing in the name can add or shift arguments.
     const std::vector<std::string> argomenti{programma, d.CodAgenzia, nome, risultato.string(), d.PivaAgenzia,
                                              d.RagAgenzia + " - " + d.LocalitaAgenzia};

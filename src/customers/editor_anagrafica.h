@@ -18,12 +18,15 @@
 //                          full tax-code box        and extraction only
 //   list-check button      BCMD(0)                  BCmdVORN(0)
 //
-// Keys. A record carries its progressive (vAPROG) and code (vACOD). A record
-// begun as new (NuovoRecord) never overwrites a row that exists: when its
-// progressive or code has been taken in the meantime (another window, a
-// nested dialog, another station), the save allocates a fresh one and tells
-// the user. A record whose progressive box is empty is saved the same way,
-// keeping the code shown when no other customer has it.
+// The rules of the record (loads, checks, keys, save, tax code) are in
+// customers/anagrafica.h; the editor copies between its controls and an
+// Anagrafe::Anagrafica, asks the user the questions and shows the results.
+// A record begun as new (NuovoRecord) never overwrites a row that exists:
+// when its key has been taken in the meantime (another window, a nested
+// dialog, another station), the save stores it under a fresh one and the
+// user is told.
+#include "customers/anagrafica.h"
+
 #include <QWidget>
 
 #include <array>
@@ -55,7 +58,9 @@ public:
     // vAPROG (Pannello). Returns true when a row was found.
     bool Dettaglio();
     // Writes the controls into the row (added when missing). No validation.
-    // Sets dich().CodSoggetto. Errors reach the caller.
+    // Shows the key it was saved under and sets dich().CodSoggetto; a
+    // failure is thrown (std::runtime_error with the reason) and nothing is
+    // written.
     void Registra();
     // Empties the editor and gives it the next progressive and code and the
     // defaults of a new customer; vAIDT := dataIdentificazione. Nothing is
@@ -66,6 +71,9 @@ public:
 
     // The ten selected-customer variables from the boxes.
     void AggiornaSelezionato();
+
+    // The record the controls show.
+    Anagrafe::Anagrafica record() const;
 
     // ---- Validation --------------------------------------------------------
     void controlla();
@@ -175,9 +183,11 @@ private:
     void costruisci();
     void collega();
     void typeAhead(QLineEdit *casella, bool conCap, int tasto);
-    void CercaEsistente(const std::string &colonna, const std::string &valore);
-    bool dataValida(QLineEdit *casella, bool obbligatoria);
-    void assegnaChiaveNuova();
+    void CercaEsistente(Anagrafe::Colonna colonna, const std::string &valore);
+    // The four date boxes from the record (after the checks).
+    void mostraDate(const Anagrafe::Anagrafica &r);
+    // The control that shows a column (the failing field of a check).
+    QWidget *controlloDi(const std::string &colonna) const;
 
     Modo modo_;
     bool nuovo_ = false;

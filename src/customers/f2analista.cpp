@@ -5,9 +5,10 @@
 #include "common/cform.h"
 #include "common/dichiarazioni.h"
 #include "common/funzioni.h"
+#include "customers/anagrafica.h"
 #include "customers/editor_anagrafica.h"
+#include "customers/fanomc.h"
 #include "mainwindow/f0.h"
-#include "operations/fanomc.h"
 #include "platform/db/database.h"
 #include "platform/messagebox.h"
 
@@ -101,9 +102,7 @@ F2ANALISTA::~F2ANALISTA()
 
 void F2ANALISTA::PulisciVuote()
 {
-    auto &d = dich();
-    d.StrApp = "DELETE FROM ANAGRAFE WHERE OCOD = ? AND COALESCE(ARAG, '') = '' AND COALESCE(ACF, '') = ''";
-    conn().execute(d.StrApp, {d.CodAgenzia});
+    Anagrafe::EliminaVuote(conn(), dich().CodAgenzia);
 }
 
 void F2ANALISTA::Lista()
@@ -117,7 +116,7 @@ void F2ANALISTA::Lista()
             filtro = " AND " + conn().containsClause("ARAG");
             p.emplace_back(db::Connection::containsPattern(cerca));
         }
-        d.StrSql = "SELECT APROG AS \"Prog\", AERR AS \"ERR\", ACOD AS \"Codice\", ATP AS \"Tp\", "
+        const std::string sql = "SELECT APROG AS \"Prog\", AERR AS \"ERR\", ACOD AS \"Codice\", ATP AS \"Tp\", "
                    "ARAG AS \"Nome Anagrafica\", ACF AS \"Codice Fiscale\", ARLOCA AS \"Localita\", "
                    "ACDFIRD AS \"Firmatario\", "
                    "COALESCE(ACDTIT1D, '') || ' ' || COALESCE(ACDTIT2D, '') || ' ' || COALESCE(ACDTIT3D, '') "
@@ -130,7 +129,7 @@ void F2ANALISTA::Lista()
         for (const char *t : kTitoli)
             titoli << t;
         IGANA->setHeaderLabels(titoli);
-        db::Recordset rs = conn().open(d.StrSql, p);
+        db::Recordset rs = conn().open(sql, p);
         if (rs.eof()) {
             riempimento_ = false;
             NuovoRec();
@@ -225,30 +224,15 @@ void F2ANALISTA::Elimina()
 {
     auto &d = dich();
     const std::string codice = editor_->vACOD->text().toStdString();
-    d.RispostaMsg = MsgBox("Confermi l'Eliminazione DEFINITIVA di \r\n" + editor_->varag->text().toStdString() + "?",
-                           vbYesNo + vbInformation, "Richiesta conferma");
-    if (d.RispostaMsg != vbYes || codice.empty())
+    const int risposta = MsgBox("Confermi l'Eliminazione DEFINITIVA di \r\n" + editor_->varag->text().toStdString() + "?",
+                                vbYesNo + vbInformation, "Richiesta conferma");
+    if (risposta != vbYes || codice.empty())
         return;
-    d.StrSql = "SELECT RCDV, RCDC FROM REGAUI WHERE OCOD = ? ORDER BY RPROG";
-    for (db::Recordset rs = conn().open(d.StrSql, {d.CodAgenzia}); !rs.eof(); rs.moveNext()) {
-        if (rs.field("RCDV").toText().find(codice) != std::string::npos
-            || rs.field("RCDC").toText().find(codice) != std::string::npos) {
-            MsgBox("L'anagrafica selezionata è collegata a registrazioni AUI. Cancellazione impossibile", vbCritical,
-                   "Richiesta conferma");
-            return;
-        }
+    if (const auto motivo = Anagrafe::MotivoNonEliminabile(conn(), d.CodAgenzia, codice)) {
+        MsgBox(*motivo, vbCritical, "Richiesta conferma");
+        return;
     }
-    d.StrSql = "SELECT OPCDV, OPCDC FROM OPERAZIONI WHERE OCOD = ? ORDER BY OPROG";
-    for (db::Recordset rs = conn().open(d.StrSql, {d.CodAgenzia}); !rs.eof(); rs.moveNext()) {
-        if (rs.field("OPCDV").toText().find(codice) != std::string::npos
-            || rs.field("OPCDC").toText().find(codice) != std::string::npos) {
-            MsgBox("L'anagrafica selezionata è collegata a OPERAZIONI. Cancellazione impossibile", vbCritical,
-                   "Richiesta conferma");
-            return;
-        }
-    }
-    d.Comando = "DELETE FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ?";
-    conn().execute(d.Comando, {d.CodAgenzia, codice});
+    Anagrafe::Elimina(conn(), d.CodAgenzia, codice);
     d.CodSoggetto.clear();
     Lista();
 }

@@ -6,7 +6,7 @@
 #include "common/dichiarazioni.h"
 #include "common/funzioni.h"
 #include "customers/editor_anagrafica.h"
-#include "operations/fanomc.h"
+#include "customers/fanomc.h"
 #include "platform/db/database.h"
 #include "platform/messagebox.h"
 
@@ -152,9 +152,7 @@ void F9ANA::done(int r)
         if (nuovoNonSalvato_) {
             try {
                 if (d.Conn)
-                    d.Conn->execute("DELETE FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ? AND COALESCE(ARAG, '') = '' "
-                                    "AND COALESCE(ACF, '') = ''",
-                                    {d.CodAgenzia, editor_->vACOD->text().toStdString()});
+                    Anagrafe::EliminaVuote(*d.Conn, d.CodAgenzia, editor_->vACOD->text().toStdString());
             } catch (const std::exception &) {
                 // the list window purges blank records when it opens
             }

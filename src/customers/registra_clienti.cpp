@@ -4,8 +4,8 @@
 #include "common/ftab.h"
 #include "customers/f2analista.h"
 #include "customers/f9ana.h"
+#include "customers/fanomc.h"
 #include "mainwindow/finestre.h"
-#include "operations/fanomc.h"
 
 namespace vel {
 

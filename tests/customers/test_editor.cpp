@@ -1,9 +1,13 @@
-// The customer editor: new records and keys, load and save, validation,
-// field behaviour, tax code and risk aspects.
+// The customer editor as a window: what a new record, a load and a save
+// show, how a failing check is reported, the questions, the field
+// behaviour, the tax-code button and the risk lists. The rules of the
+// record itself are tested in test_anagrafica.cpp.
 #include "fixture.h"
 
-#include <QCheckBox>
 #include "common/cform.h"
+#include "customers/anagrafica.h"
+
+#include <QCheckBox>
 #include <QLabel>
 #include <QTabWidget>
 
@@ -23,14 +27,14 @@ std::unique_ptr<EditorAnagrafica> nuovoEditore(Modo modo = Modo::Pannello)
 }
 } // namespace
 
-TEST_F(ClientiTest, NewCustomerInEmptyAgencyGetsFirstCodeAndDefaults)
+TEST_F(ClientiTest, NewCustomerFormShowsKeyDefaultsAndLayout)
 {
     auto e = nuovoEditore();
     EXPECT_EQ(testo(e->vAPROG), "1");
     EXPECT_EQ(testo(e->vACOD), "000001");
     EXPECT_EQ(testo(e->vATI), "A");
+    EXPECT_EQ(testo(e->vATID), vel::Anagrafe::Descrizione(db(), "TPIDE", "A"));
     EXPECT_EQ(testo(e->vAIDT), "18/03/2021");
-    EXPECT_EQ(testo(e->vastatoe), "086");
     EXPECT_EQ(testo(e->vastatoed), "ITALIA");
     EXPECT_EQ(testo(e->vTP), "PF");
     EXPECT_EQ(testo(e->vatp), "PF ");
@@ -39,68 +43,56 @@ TEST_F(ClientiTest, NewCustomerInEmptyAgencyGetsFirstCodeAndDefaults)
     EXPECT_EQ(testo(e->vasex), "M");
     EXPECT_FALSE(e->AnaTab->isTabEnabled(3));
     EXPECT_EQ(e->AnaTab->tabText(2).toStdString(), "PROCURATORE");
+    EXPECT_TRUE(e->nuovo());
     EXPECT_EQ(conta("SELECT COUNT(*) FROM ANAGRAFE"), 0);
 }
 
-TEST_F(ClientiTest, NewCodeFloorComesFromDigitCodesOnly)
-{
-    cliente("01", 1, "ABC'%", "A");
-    cliente("01", 2, "000040", "B");
-    cliente("02", 3, "000900", "ALTRA AGENZIA");
-    auto e = nuovoEditore();
-    EXPECT_EQ(testo(e->vAPROG), "41");
-    EXPECT_EQ(testo(e->vACOD), "000041");
-}
-
-TEST_F(ClientiTest, TooLargeCodeGivesMessageInsteadOfNewRecord)
+TEST_F(ClientiTest, NoCodeLeftGivesMessageInsteadOfNewRecord)
 {
     cliente("01", 1, "999999", "A");
     EditorAnagrafica e(Modo::Pannello);
     EXPECT_FALSE(e.NuovoRecord("18/03/2021"));
     EXPECT_TRUE(boxes.anyContains("32767"));
+    EXPECT_EQ(boxes.lastTitle(), "Errore");
     EXPECT_FALSE(e.nuovo());
 }
 
-TEST_F(ClientiTest, SaveWritesNamedColumnsAndKeepsImportState)
+// What each window passes to the save and what it shows afterwards.
+TEST_F(ClientiTest, SaveFromEachWindowAndSelectedCustomer)
 {
     auto e = nuovoEditore();
     compila(*e);
     e->vadocaut->setText(QString(50, 'X'));
+    e->vACDFIR->setText("  ");
+    e->VACDFIRD->setText("VECCHIO");
+    e->VCDTIT[2]->setText("");
+    e->VCDTITD[2]->setText("VECCHIO");
     e->Registra();
-    db().execute("UPDATE ANAGRAFE SET ACS = 'S1', ACSD = 'stato', ACSDT = '20200101'");
     EXPECT_EQ(valore("SELECT ADOCAUT FROM ANAGRAFE"), std::string(50, 'X'));
-    EXPECT_EQ(valore("SELECT ANASDT FROM ANAGRAFE"), "19800512");
-    EXPECT_EQ(valore("SELECT ADOCDTSC FROM ANAGRAFE"), "");
-    EXPECT_EQ(valore("SELECT OCOD FROM ANAGRAFE"), "01");
     EXPECT_EQ(vel::dich().CodSoggetto, "1");
+    EXPECT_FALSE(e->nuovo());
+    // the names beside blank codes go from the screen too
+    EXPECT_EQ(testo(e->VACDFIRD), "");
+    EXPECT_EQ(testo(e->VCDTITD[2]), "");
 
-    // the dialog's editor stores the first 40 characters only
+    // the dialog's editor stores the first 40 characters only, and names
+    // the customer shown as the selected one
     EditorAnagrafica d(Modo::Dialogo);
     d.vACOD->setText("000001");
     ASSERT_TRUE(d.Dettaglio());
     EXPECT_EQ(testo(d.varag), "ROSSI MARIA");
     EXPECT_EQ(testo(d.VANASDT), "12/05/1980");
     EXPECT_EQ(vel::dich().AnaCod, "000001");
+    d.varag->setText("ROSSI MARIA ANNA");
     d.Registra();
     EXPECT_EQ(valore("SELECT ADOCAUT FROM ANAGRAFE"), std::string(40, 'X'));
-    EXPECT_EQ(valore("SELECT ACS || ACSD || ACSDT FROM ANAGRAFE"), "S1stato20200101");
+    EXPECT_EQ(vel::dich().AnaRag, "ROSSI MARIA ANNA");
     EXPECT_EQ(conta("SELECT COUNT(*) FROM ANAGRAFE"), 1);
 }
 
-TEST_F(ClientiTest, BlankLinkCodesEmptyTheirNamesOnSave)
-{
-    auto e = nuovoEditore();
-    compila(*e);
-    e->vACDFIR->setText("  ");
-    e->VACDFIRD->setText("VECCHIO");
-    e->VCDTIT[2]->setText("");
-    e->VCDTITD[2]->setText("VECCHIO");
-    e->Registra();
-    EXPECT_EQ(valore("SELECT ACDFIRD || '|' || ACDTIT2D FROM ANAGRAFE"), "|");
-}
-
-// A record begun as new never overwrites a row stored meanwhile under its key.
-TEST_F(ClientiTest, NewRecordTakesFreshKeyWhenItsKeyWasTaken)
+// A record begun as new never overwrites a row stored meanwhile under its
+// key: the user is told and the boxes show the key it was saved under.
+TEST_F(ClientiTest, NewRecordSavedUnderFreshKeyIsShownAndTold)
 {
     auto e = nuovoEditore();
     compila(*e);
@@ -108,114 +100,105 @@ TEST_F(ClientiTest, NewRecordTakesFreshKeyWhenItsKeyWasTaken)
     e->Registra();
     EXPECT_EQ(testo(e->vAPROG), "2");
     EXPECT_EQ(testo(e->vACOD), "000002");
+    EXPECT_EQ(boxes.lastTitle(), "Nuova Anagrafica");
     EXPECT_TRUE(boxes.anyContains("000002"));
-    EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE APROG = 1"), "CREATO NEL FRATTEMPO");
-    EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE APROG = 2"), "ROSSI MARIA");
+    EXPECT_EQ(vel::dich().CodSoggetto, "2");
     EXPECT_FALSE(e->nuovo());
-}
 
-TEST_F(ClientiTest, EmptyProgressiveSavesNewRowKeepingShownCode)
-{
-    cliente("01", 1, "000001", "PRIMO");
-    EditorAnagrafica e(Modo::Dialogo);
-    compila(e);
-    e.vACOD->setText("000050");
-    e.Registra();
-    EXPECT_EQ(valore("SELECT APROG FROM ANAGRAFE WHERE ACOD = '000050'"), "2");
-    EXPECT_EQ(conta("SELECT COUNT(*) FROM ANAGRAFE"), 2);
-
-    // an existing record cannot take another customer's code
-    e.vACOD->setText("000001");
-    EXPECT_THROW(e.Registra(), std::exception);
-    EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE APROG = 1"), "PRIMO");
+    // a save that fails reaches the caller, and nothing is written
+    e->vACOD->setText("000001");
+    boxes.clear();
+    EXPECT_THROW(e->Registra(), std::exception);
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE APROG = 1"), "CREATO NEL FRATTEMPO");
+    EXPECT_EQ(valore("SELECT ACOD FROM ANAGRAFE WHERE APROG = 2"), "000002");
 }
 
 // ---- Validation --------------------------------------------------------------------
 
-struct CasoValidazione {
+// How the window reports a failing check: the message in the "Errore" box,
+// the failing control marked and focused, and the tab it stands on.
+struct CasoSegnalazione {
     const char *nome;
+    Modo modo;
+    int schedaPrima;
     std::function<void(EditorAnagrafica &)> modifica;
-    const char *messaggio; // nullptr: passes
+    const char *controllo;   // nullptr: passes
+    int schedaDopo;
 };
 
-class ValidazioneTest : public ClientiTest, public ::testing::WithParamInterface<CasoValidazione> {};
+inline void PrintTo(const CasoSegnalazione &c, std::ostream *os) { *os << c.nome; }
 
-TEST_P(ValidazioneTest, FirstFailingCheckIsReported)
+class SegnalazioneTest : public ClientiTest, public ::testing::WithParamInterface<CasoSegnalazione> {};
+
+TEST_P(SegnalazioneTest, FailingCheckIsShownOnItsControlAndTab)
 {
-    auto e = nuovoEditore();
+    const CasoSegnalazione &c = GetParam();
+    auto e = nuovoEditore(c.modo);
     compila(*e);
-    GetParam().modifica(*e);
+    c.modifica(*e);
+    e->AnaTab->setCurrentIndex(c.schedaPrima);
     e->controlla();
-    if (GetParam().messaggio) {
-        EXPECT_FALSE(e->ControlloOK);
-        EXPECT_EQ(boxes.lastText(), GetParam().messaggio);
-        EXPECT_EQ(boxes.lastTitle(), "Errore");
-    } else {
+    EXPECT_EQ(e->AnaTab->currentIndex(), c.schedaDopo);
+    if (!c.controllo) {
         EXPECT_TRUE(e->ControlloOK) << boxes.lastText();
+        EXPECT_EQ(boxes.count(), 0);
+        return;
     }
+    EXPECT_FALSE(e->ControlloOK);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.lastTitle(), "Errore");
+    QWidget *w = e->findChild<QWidget *>(c.controllo);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(vel::sfondo(w), vel::coloreFuoco()) << c.controllo;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Ordine, ValidazioneTest,
+    Finestre, SegnalazioneTest,
     ::testing::Values(
-        CasoValidazione{"Valido", [](EditorAnagrafica &) {}, nullptr},
-        CasoValidazione{"CodiceVuoto", [](EditorAnagrafica &e) { e.vACOD->setText(" "); }, "Codice Anagrafica non valido."},
-        CasoValidazione{"DataIdentificazione", [](EditorAnagrafica &e) { e.vAIDT->setText("31/02/2021"); },
-                        "Data identificazione non valida"},
-        CasoValidazione{"NomeDiSoliBlank", [](EditorAnagrafica &e) { e.varag->setText("   "); },
-                        "Ragione Sociale/Nome Cognome non valido."},
-        CasoValidazione{"CodiceFiscalePrimaDellIndirizzo",
-                        [](EditorAnagrafica &e) {
-                            e.vacf->setText("");
-                            e.varindi->setText("");
-                        },
-                        "Codice Fiscale/Partita Iva non indicato"},
-        CasoValidazione{"Indirizzo", [](EditorAnagrafica &e) { e.varindi->setText(""); }, "Indicare l'INDIRIZZO."},
-        CasoValidazione{"Localita", [](EditorAnagrafica &e) { e.varloca->setText(""); }, "Indicare la LOCALITA'."},
-        CasoValidazione{"Localita30", [](EditorAnagrafica &e) { e.varloca->setText(QString(30, 'A')); }, nullptr},
-        CasoValidazione{"Localita31", [](EditorAnagrafica &e) { e.varloca->setText(QString(31, 'A')); },
-                        "La località supera i 30 caratteri."},
-        CasoValidazione{"Provincia", [](EditorAnagrafica &e) { e.varpr->setText(""); }, "Indicare la PROVINCIA."},
-        CasoValidazione{"EsteroSenzaCodiceNeProvincia",
-                        [](EditorAnagrafica &e) {
-                            e.vastatoe->setText("032");
-                            e.vacf->setText("");
-                            e.varpr->setText("");
-                        },
-                        nullptr},
-        CasoValidazione{"NascitaNonValida", [](EditorAnagrafica &e) { e.VANASDT->setText("12/13/1980"); },
-                        "Data di nascita non valida"},
-        CasoValidazione{"LuogoNascita31", [](EditorAnagrafica &e) { e.vanasloca->setText(QString(31, 'B')); },
-                        "La località di nascita supera i 30 caratteri."},
-        CasoValidazione{"SessoMinuscolo", [](EditorAnagrafica &e) { e.vasex->setEditText("m"); }, "Indicare il sesso"},
-        CasoValidazione{"NumeroDocumento", [](EditorAnagrafica &e) { e.vadocnum->setText(""); },
-                        "Indicare il Numero del Documento"},
-        CasoValidazione{"ScadenzaImpossibile", [](EditorAnagrafica &e) { e.VADOCDTSC->setText("31/02/2030"); },
-                        "Data Scadenza documento non valida"},
-        CasoValidazione{"Autorita", [](EditorAnagrafica &e) { e.vadocaut->setText(""); },
-                        "Indicare l'Autorità che ha rilasciato il documento"},
-        CasoValidazione{"PersonaGiuridicaSenzaDatiDiNascita",
-                        [](EditorAnagrafica &e) {
-                            e.vatp->setCurrentIndex(1);
-                            e.ImpostaTipo();
-                            e.VANASDT->setText("");
-                            e.vadocnum->setText("");
-                        },
-                        nullptr}),
+        CasoSegnalazione{"PannelloCodice", Modo::Pannello, 3, [](EditorAnagrafica &e) { e.vACOD->setText(" "); },
+                         "vACOD", 0},
+        CasoSegnalazione{"PannelloNascita", Modo::Pannello, 3, [](EditorAnagrafica &e) { e.VANASDT->setText("x"); },
+                         "VANASDT", 1},
+        CasoSegnalazione{"PannelloValido", Modo::Pannello, 3, [](EditorAnagrafica &) {}, nullptr, 0},
+        CasoSegnalazione{"DialogoIndirizzo", Modo::Dialogo, 3, [](EditorAnagrafica &e) { e.varindi->setText(""); },
+                         "varindi", 3},
+        CasoSegnalazione{"DialogoSesso", Modo::Dialogo, 0, [](EditorAnagrafica &e) { e.vasex->setEditText("m"); },
+                         "vasex", 1},
+        CasoSegnalazione{"DialogoAutorita", Modo::Dialogo, 0, [](EditorAnagrafica &e) { e.vadocaut->setText(""); },
+                         "vadocaut", 1},
+        CasoSegnalazione{"DialogoValido", Modo::Dialogo, 0, [](EditorAnagrafica &) {}, nullptr, 1},
+        CasoSegnalazione{"DialogoPersonaGiuridica", Modo::Dialogo, 2,
+                         [](EditorAnagrafica &e) {
+                             e.vatp->setCurrentIndex(1);
+                             e.ImpostaTipo();
+                             e.VANASDT->setText("");
+                         },
+                         nullptr, 2}),
     [](const auto &info) { return std::string(info.param.nome); });
 
-TEST_F(ClientiTest, ValidationNormalisesDates)
+TEST_F(ClientiTest, ValidationWritesTrimmedTextsAndNormalisedDatesBack)
 {
     auto e = nuovoEditore();
     compila(*e);
     e->vAIDT->setText("010220");
+    e->varag->setText("  ROSSI MARIA ");
     e->controlla();
     ASSERT_TRUE(e->ControlloOK);
     EXPECT_EQ(testo(e->vAIDT), "01/02/2020");
+    EXPECT_EQ(testo(e->varag), "ROSSI MARIA");
     EXPECT_EQ(testo(e->VADOCDTSC), "");
+
+    // a later failure leaves the dates it passed normalised
+    e->vAIDT->setText("010220");
+    e->vadocnum->setText("");
+    e->controlla();
+    EXPECT_FALSE(e->ControlloOK);
+    EXPECT_EQ(testo(e->vAIDT), "01/02/2020");
+    EXPECT_EQ(boxes.lastText(), "Indicare il Numero del Documento");
 }
 
-TEST_F(ClientiTest, KeptFailingTaxCodeIsAskedOnceAndMarked)
+TEST_F(ClientiTest, TaxCodeQuestionDefaultsPerWindowAndTakesTheChooserCode)
 {
     // The dialog's question defaults to No.
     auto e = nuovoEditore(Modo::Dialogo);
@@ -226,31 +209,36 @@ TEST_F(ClientiTest, KeptFailingTaxCodeIsAskedOnceAndMarked)
     e->controlla();
     EXPECT_TRUE(e->ControlloOK);
     EXPECT_EQ(e->AERR, "S");
-    ASSERT_GE(boxes.count(), 1);
+    ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.boxes()[0].text, "Codice Fiscale/Partita Iva non valido. Vuoi correggerlo? ");
+    EXPECT_EQ(boxes.boxes()[0].title, "Errore Codice Fiscale");
     EXPECT_EQ(boxes.boxes()[0].defaultResult(), vel::vbNo);
-    boxes.clear();
-    e->controlla();
-    EXPECT_EQ(boxes.count(), 0);
-    EXPECT_EQ(e->AERR, "S");
+    EXPECT_EQ(e->CodiceCFAccettato, "000001");
 
-    // The panel's defaults to Yes: the chooser computes a passing code.
+    // The panel's defaults to Yes: the chooser computes a passing code,
+    // which the box then shows.
     auto p = nuovoEditore(Modo::Pannello);
     compila(*p);
     p->vacf->setText(e->vacf->text());
+    p->vAIDT->setText("010220");
     const std::string buono = codiceFiscale("RSSMRA80E52H501");
-    vel::EditorAnagrafica::impostaSceltaCodiceFiscale([&] { vel::dich().codice_fiscale.CodiceCalcolato = buono; });
+    std::string dataVista;
+    vel::EditorAnagrafica::impostaSceltaCodiceFiscale([&] {
+        dataVista = testo(p->vAIDT);
+        vel::dich().codice_fiscale.CodiceCalcolato = buono;
+    });
     boxes.clear();
     p->controlla();
     EXPECT_TRUE(p->ControlloOK);
     EXPECT_EQ(p->AERR, "N");
     EXPECT_EQ(testo(p->vacf), buono);
+    EXPECT_EQ(dataVista, "01/02/2020"); // the chooser sees the boxes as checked so far
     EXPECT_EQ(boxes.boxes()[0].defaultResult(), vel::vbYes);
 }
 
 // ---- Tax code ------------------------------------------------------------------------
 
-TEST_F(ClientiTest, ExtractionReadsBirthDataFromTaxCode)
+TEST_F(ClientiTest, ExtractionUpperCasesTheBoxAndFillsBirthData)
 {
     auto e = nuovoEditore();
     e->vacf->setText("rssmra80e52h501m");
@@ -259,39 +247,13 @@ TEST_F(ClientiTest, ExtractionReadsBirthDataFromTaxCode)
     EXPECT_EQ(testo(e->VANASDT), "12/05/1980");
     EXPECT_EQ(testo(e->vasex), "F");
     EXPECT_EQ(testo(e->vanasloca), "ROMA (RM)");
-}
 
-TEST_F(ClientiTest, ExtractionCenturyAndEdgeCases)
-{
-    struct {
-        const char *codice, *data, *sesso, *luogo;
-    } casi[] = {
-        {"RSSMRA99A09F205X", "09/01/1999", "M", "MILANO (MI)"},
-        {"RSSMRA03T41F205X", "01/12/2003", "F", "MILANO (MI)"},
-        {"RSSMRA21A01F205X", "01/01/2021", "M", "MILANO (MI)"}, // the current year is still 20yy
-        {"RSSMRA22A01F205X", "01/01/1922", "M", "MILANO (MI)"}, // a later year is 19yy
-        {"RSSMRA80Z01ZZZZX", "01/00/1980", "M", "INVARIATO"},   // unknown month and town
-        {"RSSMRA80AX1F205X", "", "", "INVARIATO"},              // no day: nothing filled
-    };
-    for (const auto &c : casi) {
-        auto e = nuovoEditore();
-        e->VANASDT->clear();
-        e->vasex->setEditText("");
-        e->vanasloca->setText("INVARIATO");
-        e->vacf->setText(c.codice);
-        e->EstraiDatiCF();
-        EXPECT_EQ(testo(e->VANASDT), c.data) << c.codice;
-        EXPECT_EQ(testo(e->vasex), c.sesso) << c.codice;
-        EXPECT_EQ(testo(e->vanasloca), c.luogo) << c.codice;
-    }
-    // a legal person's code is not read
-    auto e = nuovoEditore();
-    e->vatp->setCurrentIndex(1);
-    e->ImpostaTipo();
-    e->VANASDT->clear();
-    e->vacf->setText("RSSMRA80E52H501M");
+    // a town the table lacks leaves the birth place as it was
+    e->vanasloca->setText("INVARIATO");
+    e->vacf->setText("RSSMRA80Z01ZZZZX");
     e->EstraiDatiCF();
-    EXPECT_EQ(testo(e->VANASDT), "");
+    EXPECT_EQ(testo(e->VANASDT), "01/00/1980");
+    EXPECT_EQ(testo(e->vanasloca), "INVARIATO");
 }
 
 TEST_F(ClientiTest, TaxCodeButtonRefusesLegalPersonsAndTakesChooserResults)
@@ -334,11 +296,9 @@ TEST_F(ClientiTest, LookupOfExistingCustomerKeepsEditsOfRecordShown)
     e.vacf_LostFocus(); // its own tax code
     EXPECT_EQ(testo(e.varag), "ROSSI MODIFICATO");
 
-    for (const char *male : {"000003", "') OR (ARAG LIKE '", "%", "'"}) {
-        e.vACOD->setText(male);
-        e.vACOD_LostFocus();
-        EXPECT_EQ(testo(e.varag), "ROSSI MODIFICATO") << male;
-    }
+    e.vACOD->setText("000003"); // another agency's
+    e.vACOD_LostFocus();
+    EXPECT_EQ(testo(e.varag), "ROSSI MODIFICATO");
     e.vacf->setText("BNCLRA80A41F205X");
     e.vacf_LostFocus();
     EXPECT_EQ(testo(e.varag), "BIANCHI");

@@ -3,9 +3,9 @@
 #include "fixture.h"
 
 #include "customers/f9ana.h"
+#include "customers/fanomc.h"
 #include "customers/registra_clienti.h"
 #include "mainwindow/finestre.h"
-#include "operations/fanomc.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -186,46 +186,44 @@ TEST_F(ClientiTest, PanelNewCustomerDoesNotOverwriteDialogCustomer)
     EXPECT_EQ(testo(w.editor()->varag), "DAL PANNELLO");
 }
 
-TEST_F(ClientiTest, DeletionRefusedWhileCustomerIsUsed)
+// The question before a deletion, the refusal shown, and the list after.
+TEST_F(ClientiTest, DeletionAsksFirstAndShowsTheRefusal)
 {
     cliente("01", 1, "000001", "IN OPERAZIONE");
-    cliente("01", 2, "000002", "IN REGISTRO");
     cliente("01", 3, "000003", "LIBERO");
-    cliente("02", 9, "000009", "ALTRA");
-    db().execute("INSERT INTO OPERAZIONI (OCOD, OPROG, OPNUM, OPCDV, OPCDC, OPANN) VALUES ('01', 1, '2107701', '|000009', '|000001', '1')");
-    db().execute("INSERT INTO REGAUI (OCOD, RPROG, RNUM, RCS, RCDV, RCDC) VALUES ('01', 1, '2107701', '2', '|000002', '')");
-    db().execute("INSERT INTO OPERAZIONI (OCOD, OPROG, OPNUM, OPCDV, OPCDC) VALUES ('02', 1, '2107701', '|000003', '')");
+    db().execute("INSERT INTO OPERAZIONI (OCOD, OPROG, OPNUM, OPCDV, OPCDC, OPANN) VALUES ('01', 1, '2107701', '', '|000001', '1')");
     vel::F2ANALISTA w;
+    vel::dich().CodSoggetto = "3";
     struct {
-        const char *prog, *messaggio;
+        const char *prog;
+        int risposta;
+        const char *rifiuto;
         long restano;
     } casi[] = {
-        {"1", "L'anagrafica selezionata è collegata a OPERAZIONI. Cancellazione impossibile", 3},
-        {"2", "L'anagrafica selezionata è collegata a registrazioni AUI. Cancellazione impossibile", 3},
-        {"3", nullptr, 2},
+        {"1", vel::vbYes, "L'anagrafica selezionata è collegata a OPERAZIONI. Cancellazione impossibile", 2},
+        {"3", vel::vbNo, nullptr, 2},
+        {"3", vel::vbYes, nullptr, 1},
     };
     for (const auto &c : casi) {
         w.editor()->vAPROG->setText(c.prog);
         ASSERT_TRUE(w.Dettaglio());
+        const std::string nome = testo(w.editor()->varag);
         boxes.clear();
-        boxes.answerNext(vel::vbYes);
+        boxes.answerNext(c.risposta);
         w.Elimina();
+        EXPECT_EQ(boxes.boxes()[0].text, "Confermi l'Eliminazione DEFINITIVA di \r\n" + nome + "?");
         EXPECT_EQ(boxes.boxes()[0].title, "Richiesta conferma");
-        if (c.messaggio)
-            EXPECT_EQ(boxes.lastText(), c.messaggio);
-        else
+        if (c.rifiuto) {
+            ASSERT_EQ(boxes.count(), 2);
+            EXPECT_EQ(boxes.lastText(), c.rifiuto);
+            EXPECT_EQ(boxes.lastTitle(), "Richiesta conferma");
+        } else {
             EXPECT_EQ(boxes.count(), 1);
+        }
         EXPECT_EQ(conta("SELECT COUNT(*) FROM ANAGRAFE WHERE OCOD = '01'"), c.restano) << c.prog;
     }
     EXPECT_EQ(vel::dich().CodSoggetto, "");
-    EXPECT_EQ(conta("SELECT COUNT(*) FROM ANAGRAFE WHERE OCOD = '02'"), 1);
-
-    // No deletes nothing
-    w.editor()->vAPROG->setText("1");
-    w.Dettaglio();
-    boxes.answerNext(vel::vbNo);
-    w.Elimina();
-    EXPECT_EQ(conta("SELECT COUNT(*) FROM ANAGRAFE WHERE OCOD = '01'"), 2);
+    EXPECT_EQ(nomiInLista(w.IGANA), (std::vector<std::string>{"IN OPERAZIONE"}));
 }
 
 // ---- Outside list check ------------------------------------------------------------------

@@ -1,5 +1,5 @@
 // The customer anomaly-indicator check list.
-#include "operations/fanomc.h"
+#include "customers/fanomc.h"
 
 #include "common/dichiarazioni.h"
 

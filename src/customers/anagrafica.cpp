@@ -1,0 +1,524 @@
+// The customer record: loads, checks, keys, save, tax-code extraction,
+// deletions, risk answers and code-table descriptions.
+#include "customers/anagrafica.h"
+
+#include "common/codice_fiscale.h"
+#include "common/dichiarazioni.h"
+#include "common/funzioni.h"
+#include "platform/clock.h"
+#include "platform/db/database.h"
+#include "platform/vbstring.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace vel::Anagrafe {
+
+namespace {
+
+constexpr long long kProgressivoMassimo = 32767;
+
+std::string trim(std::string_view s) { return vb::Trim(s); }
+
+// Characters of a UTF-8 text.
+std::size_t caratteri(std::string_view s)
+{
+    return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char ch) {
+        return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    }));
+}
+
+// The first n characters of a UTF-8 text.
+std::string primi(const std::string &s, std::size_t n)
+{
+    std::size_t visti = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && visti++ == n)
+            return s.substr(0, i);
+    }
+    return s;
+}
+
+[[noreturn]] void progressiviEsauriti()
+{
+    throw ErroreNumerato(6, "Raggiunto il numero massimo di codici (32767) della tabella ANAGRAFE"
+                            " per questa agenzia: impossibile assegnare un nuovo codice.");
+}
+
+bool soloCifre(std::string_view s)
+{
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+}
+
+// The agency's highest all-digit customer code plus one; 0 without any.
+int nuovoCodiceAnagrafe(db::Connection &c, const std::string &agenzia)
+{
+    db::Recordset rs = c.open("SELECT ACOD FROM ANAGRAFE WHERE OCOD = ? ORDER BY ACOD", {agenzia});
+    long long massimo = -1;
+    for (; !rs.eof(); rs.moveNext()) {
+        const std::string codice = Funzioni::TogliNull(rs.field("ACOD"));
+        // codes typed or imported with other characters do not count
+        if (!soloCifre(codice) || codice.size() > 9)
+            continue;
+        massimo = std::max(massimo, std::stoll(codice));
+    }
+    if (massimo < 0)
+        return 0;
+    if (massimo + 1 > kProgressivoMassimo)
+        progressiviEsauriti();
+    return static_cast<int>(massimo + 1);
+}
+
+bool esisteProgressivo(db::Connection &c, const std::string &agenzia, int progressivo)
+{
+    return !c.open("SELECT APROG FROM ANAGRAFE WHERE OCOD = ? AND APROG = ?", {agenzia, progressivo}).eof();
+}
+
+// The progressive of the agency's customer with that code, if any.
+std::optional<int> progressivoDelCodice(db::Connection &c, const std::string &agenzia, const std::string &codice)
+{
+    db::Recordset rs = c.open("SELECT APROG FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ?", {agenzia, codice});
+    if (rs.eof())
+        return std::nullopt;
+    return static_cast<int>(rs.field("APROG").toInt());
+}
+
+// The record of the current row. The list window's load (pannello) reads
+// ATI and the three dates trimmed as well.
+Anagrafica leggiRiga(const db::Recordset &rs, bool pannello)
+{
+    auto comeE = [&](const char *c) { return rs.field(c).toText(); };
+    auto pulito = [&](const std::string &c) { return Funzioni::TogliNull(rs.field(c)); };
+    auto forse = [&](const char *c) { return pannello ? pulito(c) : comeE(c); };
+    Anagrafica r;
+    if (const db::Value p = rs.field("APROG"); !p.isNull())
+        r.APROG = static_cast<int>(p.toInt());
+    r.ACOD = comeE("ACOD");
+    r.ATI = forse("ATI");
+    r.AIDT = Funzioni::InvertiData(forse("AIDT"));
+    r.ATP = comeE("ATP");
+    r.ACF = comeE("ACF");
+    r.ARAG = comeE("ARAG");
+    r.ASTATOE = comeE("ASTATOE");
+    r.VASTATOE = comeE("VASTATOE");
+    r.ARLOCA = comeE("ARLOCA");
+    r.ARPR = comeE("ARPR");
+    r.ARINDI = comeE("ARINDI");
+    r.ARCAP = comeE("ARCAP");
+    r.ANASDT = Funzioni::InvertiData(forse("ANASDT"));
+    r.ANASLOCA = comeE("ANASLOCA");
+    r.ASEX = comeE("ASEX");
+    r.ADOCTP = pulito("ADOCTP");
+    r.ADOCNUM = comeE("ADOCNUM");
+    r.ADOCAUT = comeE("ADOCAUT");
+    r.ADOCDT = Funzioni::InvertiData(forse("ADOCDT"));
+    r.ADOCDTSC = Funzioni::InvertiData(pulito("ADOCDTSC"));
+    r.AATT = comeE("AATT");
+    r.AERR = comeE("AERR");
+    r.APEP = rs.field("APEP").toInt() == 1 ? 1 : 0;
+    r.APEPOF = comeE("APEPOF");
+    r.APEPRIS = comeE("APEPRIS");
+    r.ACDFIR = pulito("ACDFIR");
+    r.ACDFIRD = pulito("ACDFIRD");
+    r.AFIRLEGAME = pulito("AFIRLEGAME");
+    r.AFIRVISURA = pulito("AFIRVISURA");
+    r.AFIRCERT = pulito("AFIRCERT");
+    for (int i = 1; i <= 3; ++i) {
+        const std::string n = std::to_string(i);
+        r.ACDTIT[i] = pulito("ACDTIT" + n);
+        r.ACDTITD[i] = pulito("ACDTIT" + n + "D");
+    }
+    for (int a = 1; a <= 5; ++a) {
+        const std::string n = "ARA0" + std::to_string(a);
+        r.ARA[a] = comeE(n.c_str());
+        r.ARAV[a] = comeE((n + "V").c_str());
+    }
+    return r;
+}
+
+void rifila(std::string &s) { s = trim(s); }
+
+void rifilaTutto(Anagrafica &r)
+{
+    for (std::string *s : {&r.ACOD, &r.ATI, &r.AIDT, &r.ATP, &r.ACF, &r.ARAG, &r.ASTATOE, &r.VASTATOE, &r.ARLOCA,
+                           &r.ARPR, &r.ARINDI, &r.ARCAP, &r.ANASDT, &r.ANASLOCA, &r.ASEX, &r.ADOCTP, &r.ADOCNUM,
+                           &r.ADOCAUT, &r.ADOCDT, &r.ADOCDTSC, &r.AATT, &r.APEPOF, &r.APEPRIS, &r.ACDFIR,
+                           &r.ACDFIRD, &r.AFIRLEGAME, &r.AFIRVISURA, &r.AFIRCERT})
+        rifila(*s);
+    for (int i = 1; i <= 3; ++i) {
+        rifila(r.ACDTIT[i]);
+        rifila(r.ACDTITD[i]);
+    }
+}
+
+// Fills the key of a record begun as new (or one without a progressive):
+// the progressive when still free, else a fresh one; the code when still
+// free, else the fresh progressive's code (or the next free code when that
+// one is taken too).
+void assegnaChiave(db::Connection &c, const std::string &agenzia, Anagrafica &r, EsitoRegistrazione &esito)
+{
+    const std::string codicePrima = trim(r.ACOD);
+    const bool progLibero = r.APROG && *r.APROG > 0 && !esisteProgressivo(c, agenzia, *r.APROG);
+    const bool codiceLibero = !codicePrima.empty() && !progressivoDelCodice(c, agenzia, codicePrima);
+    if (progLibero && codiceLibero)
+        return;
+    const int nuovoProg = progLibero ? *r.APROG : NuovoProgressivo(c, agenzia);
+    std::string nuovoCodice = codiceLibero ? codicePrima : CodiceDi(nuovoProg);
+    if (progressivoDelCodice(c, agenzia, nuovoCodice)) // a free progressive whose code is taken
+        nuovoCodice = Funzioni::Zeri(std::to_string(nuovoCodiceAnagrafe(c, agenzia)));
+    r.APROG = nuovoProg;
+    r.ACOD = nuovoCodice;
+    esito.chiaveCambiata = !codicePrima.empty() && nuovoCodice != codicePrima;
+}
+
+void scriviRiga(db::Connection &c, const std::string &agenzia, const Anagrafica &r, const OpzioniRegistrazione &o)
+{
+    const int prog = *r.APROG;
+    db::Recordset rs = c.open("SELECT * FROM ANAGRAFE WHERE OCOD = ? AND APROG = ?", {agenzia, prog},
+                              db::Updatable{"ANAGRAFE", {"OCOD", "APROG"}});
+    if (rs.eof())
+        rs.addNew();
+    auto s = [&](const char *colonna, const std::string &v) { rs.set(colonna, db::Value(v)); };
+    rs.set("APROG", prog);
+    s("OCOD", agenzia);
+    s("ACOD", r.ACOD);
+    s("ATI", r.ATI);
+    s("AIDT", Funzioni::InvertiData(r.AIDT));
+    s("ATP", r.ATP);
+    s("ACF", r.ACF);
+    s("ARAG", r.ARAG);
+    s("ASTATOE", r.ASTATOE);
+    s("ARLOCA", r.ARLOCA);
+    s("ARPR", r.ARPR);
+    s("ARINDI", r.ARINDI);
+    s("ARCAP", r.ARCAP);
+    s("ANASDT", Funzioni::InvertiData(r.ANASDT));
+    s("ANASLOCA", r.ANASLOCA);
+    s("ADOCTP", r.ADOCTP);
+    s("ADOCNUM", r.ADOCNUM);
+    s("ADOCAUT", o.limiteAutorita > 0 ? primi(r.ADOCAUT, o.limiteAutorita) : r.ADOCAUT);
+    s("ADOCDT", Funzioni::InvertiData(r.ADOCDT));
+    s("ADOCDTSC", Funzioni::InvertiData(r.ADOCDTSC));
+    s("AATT", r.AATT);
+    s("ASEX", r.ASEX);
+    s("VASTATOE", r.VASTATOE);
+    s("AERR", r.AERR);
+    rs.set("APEP", r.APEP);
+    s("APEPOF", r.APEPOF);
+    s("APEPRIS", r.APEPRIS);
+    s("ACDFIR", r.ACDFIR);
+    s("ACDFIRD", r.ACDFIRD);
+    s("AFIRLEGAME", r.AFIRLEGAME);
+    s("AFIRVISURA", r.AFIRVISURA);
+    s("AFIRCERT", r.AFIRCERT);
+    for (int i = 1; i <= 3; ++i) {
+        const std::string n = std::to_string(i);
+        s(("ACDTIT" + n).c_str(), r.ACDTIT[i]);
+        s(("ACDTIT" + n + "D").c_str(), r.ACDTITD[i]);
+    }
+    for (int a = 1; a <= 5; ++a) {
+        const std::string n = "ARA0" + std::to_string(a);
+        s(n.c_str(), r.ARA[a]);
+        s((n + "V").c_str(), r.ARAV[a]);
+    }
+    rs.update();
+}
+
+} // namespace
+
+// ---- Loads ----------------------------------------------------------------------
+
+std::optional<Anagrafica> CaricaPerCodice(db::Connection &c, const std::string &agenzia, const std::string &codice)
+{
+    db::Recordset rs = c.open("SELECT * FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ?", {agenzia, codice});
+    if (rs.eof())
+        return std::nullopt;
+    return leggiRiga(rs, false);
+}
+
+std::optional<Anagrafica> CaricaPerProgressivo(db::Connection &c, const std::string &agenzia, int progressivo)
+{
+    db::Recordset rs = c.open("SELECT * FROM ANAGRAFE WHERE OCOD = ? AND APROG = ?", {agenzia, progressivo});
+    if (rs.eof())
+        return std::nullopt;
+    return leggiRiga(rs, true);
+}
+
+// ---- New customers and keys -------------------------------------------------------
+
+int NuovoProgressivo(db::Connection &c, const std::string &agenzia)
+{
+    long long candidato = 1;
+    {
+        db::Recordset rs = c.open("SELECT MAX(APROG) AS \"MaxDiAPROG\" FROM ANAGRAFE WHERE OCOD = ?", {agenzia});
+        if (!rs.eof()) {
+            const db::Value v = rs.field("MaxDiAPROG");
+            if (!v.isNull())
+                candidato = v.toInt() + 1;
+        }
+    }
+    if (candidato > kProgressivoMassimo)
+        progressiviEsauriti();
+    const int minimo = nuovoCodiceAnagrafe(c, agenzia);
+    return candidato < minimo ? minimo : static_cast<int>(candidato);
+}
+
+std::string CodiceDi(int progressivo) { return Funzioni::Zeri(std::to_string(progressivo)); }
+
+Anagrafica NuovaAnagrafica(int progressivo, const std::string &dataIdentificazione)
+{
+    Anagrafica r;
+    r.APROG = progressivo;
+    r.ACOD = CodiceDi(progressivo);
+    r.ATI = "A";
+    r.AIDT = dataIdentificazione;
+    r.ASTATOE = "086";
+    r.VASTATOE = "ITALIA";
+    r.ATP = "PF";
+    r.ADOCTP = "01";
+    r.ASEX = "M";
+    return r;
+}
+
+// ---- Checks -----------------------------------------------------------------------
+
+std::optional<std::string> DataNormalizzata(const std::string &testo, bool obbligatoria)
+{
+    // The check rewrites its argument: a valid date becomes its eight
+    // digits ddmmyyyy, an empty one that is not required stays empty.
+    std::string cifre = testo;
+    if (Funzioni::ControllaData(cifre, obbligatoria) != Funzioni::DataValida)
+        return std::nullopt;
+    if (cifre.empty())
+        return std::string();
+    return cifre.substr(0, 2) + "/" + cifre.substr(2, 2) + "/" + cifre.substr(4, 4);
+}
+
+Verifica Controlla(Anagrafica &r, std::string &codiceAccettato, const CorreggiCodiceFiscale &correggi)
+{
+    Verifica v;
+    auto errore = [&](const char *campo, std::string_view messaggio) {
+        v.campo = campo;
+        v.messaggio = std::string(messaggio);
+        return v;
+    };
+    auto data = [](std::string &campo, bool obbligatoria) {
+        const auto d = DataNormalizzata(campo, obbligatoria);
+        if (d)
+            campo = *d;
+        return d.has_value();
+    };
+    rifilaTutto(r);
+
+    if (r.ACOD.empty())
+        return errore("ACOD", Messaggi::Codice);
+    if (r.ATI.empty())
+        return errore("ATI", Messaggi::TipoIdentificazione);
+    if (!data(r.AIDT, true))
+        return errore("AIDT", Messaggi::DataIdentificazione);
+    if (r.ATP.empty())
+        return errore("ATP", Messaggi::Tipo);
+    if (r.ARAG.empty())
+        return errore("ARAG", Messaggi::Nome);
+
+    if (r.ASTATOE == "086") {
+        if (r.ACF.empty())
+            return errore("ACF", Messaggi::CodiceFiscale);
+        while (Funzioni::ControllaCF(r.ACF) != 0 && r.ACOD != codiceAccettato) {
+            if (!correggi || !correggi(r))
+                codiceAccettato = r.ACOD;
+        }
+        if (Funzioni::ControllaCF(r.ACF) != 0)
+            v.AERR = "S";
+    }
+
+    if (r.ARINDI.empty())
+        return errore("ARINDI", Messaggi::Indirizzo);
+    if (r.ARLOCA.empty())
+        return errore("ARLOCA", Messaggi::Localita);
+    if (caratteri(trim(r.ARLOCA)) > 30)
+        return errore("ARLOCA", Messaggi::LocalitaLunga);
+    if (r.ASTATOE == "086" && r.ARPR.empty())
+        return errore("ARPR", Messaggi::Provincia);
+
+    if (trim(r.ATP) != "PF") {
+        v.ok = true;
+        return v;
+    }
+    v.personaFisica = true;
+    if (!data(r.ANASDT, true))
+        return errore("ANASDT", Messaggi::DataNascita);
+    if (r.ANASLOCA.empty())
+        return errore("ANASLOCA", Messaggi::LuogoNascita);
+    if (caratteri(trim(r.ANASLOCA)) > 30)
+        return errore("ANASLOCA", Messaggi::LuogoNascitaLungo);
+    if (r.ASEX != "F" && r.ASEX != "M")
+        return errore("ASEX", Messaggi::Sesso);
+    if (r.ADOCTP.empty())
+        return errore("ADOCTP", Messaggi::TipoDocumento);
+    if (r.ADOCNUM.empty())
+        return errore("ADOCNUM", Messaggi::NumeroDocumento);
+    if (!data(r.ADOCDT, true))
+        return errore("ADOCDT", Messaggi::DataRilascio);
+    if (!data(r.ADOCDTSC, false))
+        return errore("ADOCDTSC", Messaggi::DataScadenza);
+    if (r.ADOCAUT.empty())
+        return errore("ADOCAUT", Messaggi::Autorita);
+    v.ok = true;
+    return v;
+}
+
+// ---- Save -------------------------------------------------------------------------
+
+void SvuotaNomiSenzaCodice(Anagrafica &r)
+{
+    for (int i = 1; i <= 3; ++i)
+        if (trim(r.ACDTIT[i]).empty())
+            r.ACDTITD[i].clear();
+    if (trim(r.ACDFIR).empty())
+        r.ACDFIRD.clear();
+}
+
+EsitoRegistrazione Registra(db::Connection &c, const std::string &agenzia, const Anagrafica &record,
+                            const OpzioniRegistrazione &opzioni)
+{
+    EsitoRegistrazione esito;
+    esito.codicePrima = trim(record.ACOD);
+    try {
+        Anagrafica r = record;
+        if (opzioni.nuova || !r.APROG)
+            assegnaChiave(c, agenzia, r, esito);
+        // A code typed over an existing record must not be another customer's.
+        const auto titolare = progressivoDelCodice(c, agenzia, r.ACOD);
+        if (titolare && *titolare != *r.APROG)
+            throw std::runtime_error("Il codice " + r.ACOD + " è già assegnato a un'altra anagrafica.");
+        SvuotaNomiSenzaCodice(r);
+        scriviRiga(c, agenzia, r, opzioni);
+        esito.APROG = *r.APROG;
+        esito.ACOD = r.ACOD;
+        esito.ok = true;
+    } catch (const std::exception &e) {
+        esito.chiaveCambiata = false;
+        esito.errore = e.what();
+    }
+    return esito;
+}
+
+std::string MessaggioChiaveCambiata(const EsitoRegistrazione &esito)
+{
+    return "Il codice " + esito.codicePrima + " è stato assegnato nel frattempo a un'altra anagrafica: "
+        + "questa anagrafica viene registrata con il codice " + esito.ACOD + ".";
+}
+
+// ---- Tax code ---------------------------------------------------------------------
+
+std::optional<DatiNascita> EstraiDatiCF(db::Connection &c, const std::string &tipo, const std::string &codice)
+{
+    if (trim(tipo) != "PF" || codice.size() != 16
+        || std::any_of(codice.begin(), codice.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; }))
+        return std::nullopt;
+    std::string cf = codice;
+    for (char &ch : cf)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    const auto cifra = [](char ch) { return ch >= '0' && ch <= '9'; };
+    const std::string gg = cf.substr(9, 2);
+    if (!cifra(gg[0]) || !cifra(gg[1]))
+        return std::nullopt;
+    DatiNascita d;
+    // Century: 20yy when yy is not after the current year, else 19yy.
+    const std::string yy = cf.substr(6, 2);
+    std::string anno = "19" + yy;
+    if (cifra(yy[0]) && cifra(yy[1])) {
+        const int y = std::stoi(yy);
+        anno = std::to_string(y <= Clock::today().year() % 100 ? 2000 + y : 1900 + y);
+    }
+    const std::string mesi = "ABCDEHLMPRST";
+    const auto m = mesi.find(cf[8]);
+    const std::string mese = m == std::string::npos ? "00" : Funzioni::DueCifre(static_cast<int>(m) + 1);
+    int giorno = std::stoi(gg);
+    d.sesso = giorno > 40 ? "F" : "M";
+    if (giorno > 40)
+        giorno -= 40;
+    d.data = Funzioni::DueCifre(giorno) + "/" + mese + "/" + anno;
+    db::Recordset rs = c.open("SELECT DESCRIZION, CD_PROV FROM T_COMUNICF WHERE KEY_TAB = ?", {cf.substr(11, 4)});
+    if (!rs.eof())
+        d.luogo = Funzioni::TogliNull(rs.field("DESCRIZION")) + " (" + Funzioni::TogliNull(rs.field("CD_PROV")) + ")";
+    return d;
+}
+
+std::optional<std::string> CercaEsistente(db::Connection &c, const std::string &agenzia, Colonna colonna,
+                                          const std::string &valore, std::optional<int> mostrato)
+{
+    const std::string sql = colonna == Colonna::ACF
+        ? "SELECT ACOD, APROG FROM ANAGRAFE WHERE OCOD = ? AND ACF = ? ORDER BY APROG"
+        : "SELECT ACOD, APROG FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ? ORDER BY APROG";
+    db::Recordset rs = c.open(sql, {agenzia, valore});
+    if (rs.eof())
+        return std::nullopt;
+    for (; !rs.eof(); rs.moveNext())
+        if (mostrato && rs.field("APROG").toInt() == *mostrato)
+            return std::nullopt;
+    rs.moveFirst();
+    return rs.field("ACOD").toText();
+}
+
+// ---- Deletion ---------------------------------------------------------------------
+
+std::optional<std::string> MotivoNonEliminabile(db::Connection &c, const std::string &agenzia,
+                                                const std::string &codice)
+{
+    const auto nomina = [&](const db::Recordset &rs, const char *a, const char *b) {
+        return rs.field(a).toText().find(codice) != std::string::npos
+            || rs.field(b).toText().find(codice) != std::string::npos;
+    };
+    for (db::Recordset rs = c.open("SELECT RCDV, RCDC FROM REGAUI WHERE OCOD = ? ORDER BY RPROG", {agenzia});
+         !rs.eof(); rs.moveNext())
+        if (nomina(rs, "RCDV", "RCDC"))
+            return "L'anagrafica selezionata è collegata a registrazioni AUI. Cancellazione impossibile";
+    for (db::Recordset rs = c.open("SELECT OPCDV, OPCDC FROM OPERAZIONI WHERE OCOD = ? ORDER BY OPROG", {agenzia});
+         !rs.eof(); rs.moveNext())
+        if (nomina(rs, "OPCDV", "OPCDC"))
+            return "L'anagrafica selezionata è collegata a OPERAZIONI. Cancellazione impossibile";
+    return std::nullopt;
+}
+
+void Elimina(db::Connection &c, const std::string &agenzia, const std::string &codice)
+{
+    c.execute("DELETE FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ?", {agenzia, codice});
+}
+
+void EliminaVuote(db::Connection &c, const std::string &agenzia, const std::string &codice)
+{
+    if (codice.empty())
+        c.execute("DELETE FROM ANAGRAFE WHERE OCOD = ? AND COALESCE(ARAG, '') = '' AND COALESCE(ACF, '') = ''",
+                  {agenzia});
+    else
+        c.execute("DELETE FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ? AND COALESCE(ARAG, '') = '' "
+                  "AND COALESCE(ACF, '') = ''",
+                  {agenzia, codice});
+}
+
+// ---- Risk answers ------------------------------------------------------------------
+
+std::vector<RispostaRischio> RisposteRischio(db::Connection &c, const std::string &agenzia, int aspetto)
+{
+    std::vector<RispostaRischio> v;
+    db::Recordset rs = c.open("SELECT TRDES, TRVAL, TRDEF FROM TBRIS WHERE OCOD = ? AND TRTIPO = ? ORDER BY TRCOD",
+                              {agenzia, "A" + std::to_string(aspetto)});
+    for (; !rs.eof(); rs.moveNext())
+        v.push_back({Funzioni::TogliNull(rs.field("TRDES")), Funzioni::TogliNull(rs.field("TRVAL")),
+                     rs.field("TRDEF").toText() == "Default"});
+    return v;
+}
+
+// ---- Code tables -------------------------------------------------------------------
+
+std::string Descrizione(db::Connection &c, const std::string &tipo, const std::string &codice)
+{
+    if (codice.empty())
+        return {};
+    db::Recordset rs = c.open("SELECT DES FROM TABELLE WHERE TIPO = ? AND COD = ? ORDER BY COD", {tipo, codice});
+    return rs.eof() ? std::string() : Funzioni::TogliNull(rs.field("DES"));
+}
+
+} // namespace vel::Anagrafe

@@ -1,0 +1,244 @@
+#pragma once
+// The customers of an agency (table ANAGRAFE) without widgets: the record,
+// its loads, the checks made before a save, the allocation of keys, the
+// save, the tax-code extraction and the deletions. Every function takes the
+// connection and the agency code; nothing here reads the shared state. The
+// windows F9ANA and F2ANALISTA copy between their controls and a record and
+// ask the user the questions.
+//
+// Keys. A customer is found by OCOD + APROG (its progressive, a 16-bit
+// number unique within the agency) and referred to by OCOD + ACOD (its code,
+// the progressive as six digits when the record is made). Both are taken at
+// save time, never trusted from when the record was begun:
+//
+//   record begun as new, or     the progressive shown when no row holds it,
+//   without a progressive       else a fresh one; the code shown when no
+//                               other customer has it, else the fresh
+//                               progressive's code (or the next free code);
+//                               the result says when the code changed
+//   record loaded from a row    its own progressive; a code typed over it
+//                               must not be another customer's
+//
+// A fresh progressive is the larger of the agency's highest APROG + 1 and
+// its highest all-digit ACOD + 1; 32767 is the last one.
+//
+// Registra() is the one function that allocates and writes: the reads that
+// choose the key and the write of the row happen inside it, in that order,
+// so they can share one transaction.
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vel {
+namespace db {
+class Connection;
+}
+
+namespace Anagrafe {
+
+// One customer as the windows hold it: the columns of ANAGRAFE under their
+// own names. Dates are texts "dd/mm/yyyy" as the user sees them (the table
+// stores "yyyymmdd"; the loads and the save convert). ACS, ACSD and ACSDT
+// belong to the data imports and are neither read nor written here.
+struct Anagrafica {
+    std::optional<int> APROG;   // none: no progressive yet
+    std::string ACOD;
+    std::string ATI;            // identification type (code table "TPIDE")
+    std::string AIDT;           // identification date
+    std::string ATP;            // "PF" natural person, "PNF" any other
+    std::string ACF;            // tax code or VAT number
+    std::string ARAG;           // name
+    std::string ASTATOE;        // country code ("086" Italy)
+    std::string VASTATOE;       // country description
+    std::string ARLOCA, ARPR, ARINDI, ARCAP;   // town, province, address, postcode
+    std::string ANASDT;         // birth date
+    std::string ANASLOCA;       // birth place
+    std::string ASEX;           // "M" or "F"
+    std::string ADOCTP, ADOCNUM, ADOCAUT, ADOCDT, ADOCDTSC;   // identity document
+    std::string AATT;           // activity
+    std::string AERR;           // "S": a failing tax code was kept
+    int APEP = 0;               // politically exposed person, 0 or 1
+    std::string APEPOF, APEPRIS;
+    std::string ACDFIR, ACDFIRD, AFIRLEGAME, AFIRVISURA, AFIRCERT;   // signatory or proxy
+    std::array<std::string, 4> ACDTIT{}, ACDTITD{};   // beneficial owners 1..3 (0 unused)
+    std::array<std::string, 6> ARA{}, ARAV{};         // risk answers A1..A5 and their points (0 unused)
+};
+
+// ---- Loads --------------------------------------------------------------------
+
+// The agency's customer with that code (the record dialog's load): every
+// column as stored, Null as "", except ADOCTP, ADOCDTSC and the signatory
+// and owner columns, which are trimmed. Nothing when no row has the code.
+std::optional<Anagrafica> CaricaPerCodice(db::Connection &c, const std::string &agenzia, const std::string &codice);
+
+// The agency's customer with that progressive (the list window's load): as
+// CaricaPerCodice, with ATI, AIDT, ANASDT and ADOCDT trimmed as well.
+std::optional<Anagrafica> CaricaPerProgressivo(db::Connection &c, const std::string &agenzia, int progressivo);
+
+// ---- New customers and keys -------------------------------------------------------
+
+// The next progressive of the agency (see the top of this file). Throws
+// ErroreNumerato 6, with a message that says so, beyond 32767.
+int NuovoProgressivo(db::Connection &c, const std::string &agenzia);
+
+// The code of a progressive: six digits, zeros in front ("000001").
+std::string CodiceDi(int progressivo);
+
+// A new customer with progressive `progressivo` and the defaults of a new
+// record: its code, identification type "A" and date dataIdentificazione,
+// Italy ("086", "ITALIA"), natural person, document type "01", sex "M".
+// Every other text empty, APEP 0.
+Anagrafica NuovaAnagrafica(int progressivo, const std::string &dataIdentificazione);
+
+// ---- Checks -----------------------------------------------------------------------
+
+// The messages of the checks, in the order they are made.
+namespace Messaggi {
+inline constexpr std::string_view Codice = "Codice Anagrafica non valido.";
+inline constexpr std::string_view TipoIdentificazione = "Tipo Identificazione non valido.";
+inline constexpr std::string_view DataIdentificazione = "Data identificazione non valida";
+inline constexpr std::string_view Tipo = "Tipo (PF/PNF) non valido.";
+inline constexpr std::string_view Nome = "Ragione Sociale/Nome Cognome non valido.";
+inline constexpr std::string_view CodiceFiscale = "Codice Fiscale/Partita Iva non indicato";
+inline constexpr std::string_view CodiceFiscaleErrato = "Codice Fiscale/Partita Iva non valido. Vuoi correggerlo? ";
+inline constexpr std::string_view Indirizzo = "Indicare l'INDIRIZZO.";
+inline constexpr std::string_view Localita = "Indicare la LOCALITA'.";
+inline constexpr std::string_view LocalitaLunga = "La località supera i 30 caratteri.";
+inline constexpr std::string_view Provincia = "Indicare la PROVINCIA.";
+inline constexpr std::string_view DataNascita = "Data di nascita non valida";
+inline constexpr std::string_view LuogoNascita = "Indicare la località di nascita";
+inline constexpr std::string_view LuogoNascitaLungo = "La località di nascita supera i 30 caratteri.";
+inline constexpr std::string_view Sesso = "Indicare il sesso";
+inline constexpr std::string_view TipoDocumento = "Indicare il tipo documento";
+inline constexpr std::string_view NumeroDocumento = "Indicare il Numero del Documento";
+inline constexpr std::string_view DataRilascio = "Data Rilascio documento non valida";
+inline constexpr std::string_view DataScadenza = "Data Scadenza documento non valida";
+inline constexpr std::string_view Autorita = "Indicare l'Autorità che ha rilasciato il documento";
+} // namespace Messaggi
+
+// The verdict of Controlla.
+struct Verifica {
+    bool ok = false;             // the record may be saved
+    std::string AERR = "N";      // "S": it keeps a tax code that fails the check
+    std::string campo;           // the column of the first failing field ("" when ok)
+    std::string messaggio;       // its message
+    bool personaFisica = false;  // the natural person's checks (birth, document) were reached
+};
+
+// Asked while the tax code fails its check: true when the user wants to
+// correct it (the function may change the record, and the code is tested
+// again), false to keep it.
+using CorreggiCodiceFiscale = std::function<bool(Anagrafica &record)>;
+
+// The checks made before a save, in their order, stopping at the first
+// failure:
+//   every text trimmed of blanks;
+//   code, identification type, identification date (required), kind, name;
+//   for Italy ("086"): the tax code must be there; while it fails the check
+//     and the code differs from codiceAccettato, `correggi` is asked; a No
+//     (or no function) keeps it: codiceAccettato := the code, and AERR "S";
+//   address, town (at most 30 characters), province for Italy;
+//   for a natural person ("PF"): birth date (required), birth place (at
+//     most 30 characters), sex "M"/"F", document type, number, issue date
+//     (required), expiry date (may be empty), issuing authority.
+// Valid dates are written back into the record as "dd/mm/yyyy". Nothing is
+// read from or written to the database.
+Verifica Controlla(Anagrafica &record, std::string &codiceAccettato, const CorreggiCodiceFiscale &correggi = {});
+
+// A typed date in its "dd/mm/yyyy" form ("" for an empty date that is not
+// required); nothing when it is no valid date.
+std::optional<std::string> DataNormalizzata(const std::string &testo, bool obbligatoria);
+
+// ---- Save -------------------------------------------------------------------------
+
+struct OpzioniRegistrazione {
+    bool nuova = false;          // begun as new: never overwrites a row that exists
+    std::size_t limiteAutorita = 0;   // ADOCAUT cut to so many characters; 0 keeps it whole
+};
+
+struct EsitoRegistrazione {
+    bool ok = false;
+    int APROG = 0;               // the progressive and code the row was saved under
+    std::string ACOD;
+    bool chiaveCambiata = false; // the code the record showed was taken: saved under ACOD
+    std::string codicePrima;     // the code the record showed
+    std::string errore;          // why nothing was saved (Italian, for the user)
+};
+
+// Allocates the keys (see the top of this file) and writes the record into
+// its row, adding the row when missing. Only the columns named in
+// Anagrafica are written (ACS, ACSD, ACSDT keep what they hold); OCOD is the
+// agency. A name beside a blank signatory or owner code is stored empty.
+// Any failure (a code that belongs to another customer, no progressive
+// left, a database error) gives ok false and the reason; nothing is thrown.
+EsitoRegistrazione Registra(db::Connection &c, const std::string &agenzia, const Anagrafica &record,
+                            const OpzioniRegistrazione &opzioni = {});
+
+// "Il codice ... è stato assegnato nel frattempo ...": what the user is
+// told when the code changed.
+std::string MessaggioChiaveCambiata(const EsitoRegistrazione &esito);
+
+// The names beside blank signatory and owner codes emptied, as the save
+// stores them.
+void SvuotaNomiSenzaCodice(Anagrafica &record);
+
+// ---- Tax code ---------------------------------------------------------------------
+
+struct DatiNascita {
+    std::string data;                    // "dd/mm/yyyy"
+    std::string sesso;                   // "M" or "F"
+    std::optional<std::string> luogo;    // "ROMA (RM)"; nothing when the town is not in T_COMUNICF
+};
+
+// The birth data read from a natural person's tax code: nothing unless the
+// kind (trimmed) is "PF", the code (read in upper case) has 16 characters
+// and its day digits are a number. Year: 20yy when yy is not after the
+// current year, else 19yy; month letter from "ABCDEHLMPRST" ("00" for any
+// other); day above 40 is a woman's. The town comes from T_COMUNICF by the
+// cadastral code in characters 12-15.
+std::optional<DatiNascita> EstraiDatiCF(db::Connection &c, const std::string &tipo, const std::string &codice);
+
+// The code (ACOD) of the agency's customer whose ACF (tax code) or ACOD
+// equals the value, for the dialog to switch to; nothing when none has it
+// or when the customer with progressive `mostrato` is among them (the one
+// being edited is not loaded again over its edits). Of several, the lowest
+// progressive.
+enum class Colonna { ACF, ACOD };
+std::optional<std::string> CercaEsistente(db::Connection &c, const std::string &agenzia, Colonna colonna,
+                                          const std::string &valore, std::optional<int> mostrato);
+
+// ---- Deletion ---------------------------------------------------------------------
+
+// Why the customer with that code cannot be deleted (a register row or an
+// operation names it), or nothing.
+std::optional<std::string> MotivoNonEliminabile(db::Connection &c, const std::string &agenzia,
+                                                const std::string &codice);
+// Deletes the agency's customer with that code.
+void Elimina(db::Connection &c, const std::string &agenzia, const std::string &codice);
+// Deletes the agency's records with neither name nor tax code (new customers
+// never filled in); with a code, only that customer when it is such a record.
+void EliminaVuote(db::Connection &c, const std::string &agenzia, const std::string &codice = {});
+
+// ---- Risk answers ------------------------------------------------------------------
+
+struct RispostaRischio {
+    std::string descrizione;   // TRDES
+    std::string punti;         // TRVAL
+    bool predefinita = false;  // TRDEF is "Default"
+};
+// The answers of the agency's customer risk table "A1".."A5" (aspetto 1..5),
+// in TRCOD order.
+std::vector<RispostaRischio> RisposteRischio(db::Connection &c, const std::string &agenzia, int aspetto);
+
+// ---- Code tables -------------------------------------------------------------------
+
+// The description of a code of the code table TABELLE of that kind ("PAESI",
+// "TPIDE", "TPDOC"); "" when the code is empty or not there.
+std::string Descrizione(db::Connection &c, const std::string &tipo, const std::string &codice);
+
+} // namespace Anagrafe
+} // namespace vel
