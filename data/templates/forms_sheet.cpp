@@ -144,6 +144,15 @@ constexpr Section kPage2[] = {
      "I dati non sono oggetto di decisioni basate unicamente su un trattamento automatizzato, "
      "compresa la profilazione. La valutazione del rischio prevista dalla normativa "
      "antiriciclaggio è svolta dall'Agenzia con l'intervento del proprio personale."},
+    {"9. FONTE DEI DATI",
+     "Oltre ai dati forniti dall'interessato, l'Agenzia può acquisire dati da fonti pubbliche o "
+     "accessibili al pubblico: registro delle imprese, banche dati catastali e ipotecarie, liste "
+     "delle persone e degli enti designati ai fini del contrasto al finanziamento del terrorismo, "
+     "e dalle persone che intervengono nell'operazione per conto dell'interessato (art. 14 del "
+     "Regolamento)."},
+    {"10. AGGIORNAMENTI DELL'INFORMATIVA",
+     "L'informativa può essere aggiornata per modifiche della normativa o dei trattamenti; la "
+     "versione in vigore è disponibile presso la sede dell'Agenzia e viene consegnata a richiesta."},
 };
 
 float sections(Page &p, float y, const Section *begin, const Section *end, float maxY)
@@ -205,7 +214,7 @@ void makeIP(const std::filesystem::path &dir, std::vector<std::string> &faults)
     Page &p2 = doc.nextPage();
     p2.line(kLeft, 1.85f, kRightEdge, 1.85f, 0.03f, kHeading);
     p2.heading(kLeft, 2.45f, "INFORMATIVA SUL TRATTAMENTO DEI DATI PERSONALI (segue)", 8);
-    y = sections(p2, 3.2f, std::begin(kPage2), std::end(kPage2), 12.5f);
+    y = sections(p2, 3.2f, std::begin(kPage2), std::end(kPage2), 16.0f);
     p2.shade(kLeft - 0.2f, 16.5f, kRightEdge - kLeft + 0.4f, 0.6f);
     p2.heading(kLeft, 16.95f, "DICHIARAZIONI DELL'INTERESSATO", 9);
     consentBlock(p2, 17.9f, 20.65f,
