@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 SRC=$PWD
 ./scripts/deps.sh
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DVEL_BUILD_TESTS=OFF -DVEL_BUILD_BENCH=OFF >/dev/null
-cmake --build build-release -j"$(nproc)" --target vel vel-newdb
+cmake --build build-release -j"$(nproc)" --target vel vel-newdb vel_templates
 
 PROG=${VEL_HOME:-$SRC/program}
 mkdir -p "$PROG/DataBase" "$PROG/stampe" "$PROG/ALLEGATI" "$PROG/Help"
@@ -17,7 +17,8 @@ if [ ! -f "$PROG/DataBase/VEL.db" ]; then
   "$SRC/build-release/vel-newdb" --engine sqlite --file "$PROG/DataBase/VEL.db"
 fi
 # Files that ship with the program (templates, pictures, guides); never
-# overwrite what the agency already has.
+# overwrite what the agency already has (a template it replaced stays).
+cp -rn "$SRC/build-release/program-data/." "$PROG/"
 if [ -d "$SRC/data/program" ]; then
   cp -rn "$SRC/data/program/." "$PROG/"
 fi
