@@ -3,7 +3,6 @@
 #include "operations/f1opera.h"
 #include "operations/f1opera_detail.h"
 
-#include "agencies/fallegati.h"
 #include "common/cform.h"
 #include "common/dichiarazioni.h"
 #include "common/funzioni.h"
@@ -175,10 +174,7 @@ void F1OPERA::apri(const std::string &nome)
         it->second(this);
         return;
     }
-    if (WindowRegistry::hasDialog(nome))
-        WindowRegistry::openDialog(nome, this);
-    else if (nome == "FAllegati")
-        FAllegati::Apri(this);
+    WindowRegistry::openDialog(nome, this);
 }
 
 void F1OPERA::costruisci()
@@ -475,12 +471,7 @@ QMenu *F1OPERA::MenuLista(int riga, int colonna)
     AggiungiComando(menu, 923, "Cerca in " + IGOPE->headerItem()->text(colonna), true);
     AggiungiComando(menu, 924, "INCLUDI solo " + r->text(colonna), true);
     AggiungiComando(menu, 925, "ESCLUDI " + r->text(colonna));
-    connect(menu, &QMenu::triggered, this, [this](QAction *a) {
-        if (F0 *f0 = F0::istanza())
-            f0->ComandoScelto(a);
-        else
-            AzioniPopMnu(IdComando(a));
-    });
+    connect(menu, &QMenu::triggered, this, [this](QAction *a) { AzioniPopMnu(IdComando(a)); });
     return menu;
 }
 

@@ -14,7 +14,6 @@
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
 #include "mainwindow/comandi.h"
-#include "mainwindow/f0.h"
 #include "operations/operazione.h"
 #include "platform/messagebox.h"
 #include "platform/vbstring.h"
@@ -411,11 +410,14 @@ QMenu *F1OPERA::MenuParti(QTreeWidget *griglia, int r)
     AggiungiComando(menu, 904, "Stampa DOCUMENTI di " + nome, true);
     AggiungiComando(menu, 916, "COMPRIMI tutte le anagrafiche", true);
     AggiungiComando(menu, 915, "ESPANDI tutte le anagrafiche ");
+    // A pop-up command goes to this window's AzioniPopMnu, as the main
+    // window's dispatcher would send it while FormAttivo is "F1OPERA".
     connect(menu, &QMenu::triggered, this, [this](QAction *a) {
-        if (F0 *f0 = F0::istanza())
-            f0->ComandoScelto(a);
-        else
+        try {
             AzioniPopMnu(IdComando(a));
+        } catch (const std::exception &e) {
+            mostraErrore(e);
+        }
     });
     return menu;
 }

@@ -71,6 +71,9 @@ TEST_F(OperazioniTest, DeleteAsksTheRightQuestionAndShowsTheListAfterwards)
         EXPECT_EQ(boxes.count(), 1);
         // Annulled operations are hidden: the list shows what is left.
         EXPECT_EQ(f.IGOPE->topLevelItemCount(), c.righe);
+        if (c.risposta == vel::vbNo) {
+            EXPECT_EQ(valore("SELECT RCS FROM REGAUI") + valore("SELECT OPANN FROM OPERAZIONI WHERE OPROG = 2"), "00");
+        }
         // The maintenance switch is for the register's next save: the delete leaves it.
         EXPECT_EQ(dich().ModoManutenzione, c.registrata);
     }
@@ -262,9 +265,11 @@ TEST_F(OperazioniTest, APartyCodeNeverLeadsOutsideTheAttachmentsRoot)
 {
     db().execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG) VALUES ('01', 9, '../../x', 'INTRUSO')");
     inserisci(1, "2106401", "05/03/2021", "ALLEGATI", "|../../x");
+    vel::WindowRegistry::registerDialog("FAllegati", [](QWidget *padre) { vel::FAllegati::Apri(padre); });
     auto &f = apri();
     ASSERT_EQ(f.IGVEN->topLevelItemCount(), 1);
     f.cmdax_Click(9); // the real attachments window: it refuses the code
+    vel::WindowRegistry::unregister("FAllegati");
     EXPECT_GE(boxes.count(), 1);
     EXPECT_FALSE(std::filesystem::exists(home.percorso() / "x"));
     EXPECT_FALSE(std::filesystem::exists(home.percorso() / "ALLEGATI" / "x"));
