@@ -161,6 +161,8 @@ bool F1OPERA::SalvaOperazione()
     }
     const int prog = esito.OPROG;
     NuovaRiga = esito.aggiunta;
+    if (esito.numeroCambiato)
+        scrivi(vOPNUM, esito.OPNUM);
     if (esito.chiaveCambiata) {
         vOPROG->setText(QString::number(prog));
         MsgBox(Operazioni::MessaggioChiaveCambiata(esito.chiaveProposta, prog), vbInformation, "Registra Operazione");

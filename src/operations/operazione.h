@@ -88,6 +88,8 @@ struct EsitoSalvataggio {
     bool aggiunta = false;       // a new row was added
     bool chiaveCambiata = false; // the proposed key was taken: saved under OPROG
     int chiaveProposta = 0;
+    bool numeroCambiato = false; // the number shown was taken: saved under OPNUM
+    std::string numeroProposto;
     bool rifiutata = false;      // refused before the database (errore says why)
     std::string errore;          // empty when saved
 };

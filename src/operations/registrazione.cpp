@@ -381,6 +381,10 @@ bool Registrazione::RegistraDaOperazione(const OperazioneDaRegistrare &op)
         return false;
     }
     imposta(VRPROG, std::to_string(esito.RPROG));
+    if (esito.numeroCambiato) {
+        imposta(VNUM, esito.RNUM);
+        imposta(oriNUM, esito.RNUM);
+    }
     nuova_ = false;
     if (esito.chiaveCambiata)
         MsgBox(RegistroAUI::MsgChiaveCambiata(esito.chiaveProposta, esito.RPROG), vbInformation,

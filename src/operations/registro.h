@@ -135,6 +135,8 @@ struct EsitoSalvataggio {
     std::string RNUM;            // its number
     bool chiaveCambiata = false; // a new row's proposed key was taken: saved under RPROG
     int chiaveProposta = 0;
+    bool numeroCambiato = false; // the number shown was taken: saved under RNUM
+    std::string numeroProposto;
     std::string errore;          // Tipo::Errore: the database's text
     bool salvata() const { return tipo == Tipo::Riscritta || tipo == Tipo::Aggiunta || tipo == Tipo::Rettificata; }
 };
