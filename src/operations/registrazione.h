@@ -21,7 +21,6 @@
 #include "operations/operazione.h"
 #include "operations/registro.h"
 
-#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -75,7 +74,9 @@ public:
     QTreeWidget *IGVEN1 = nullptr; // read-only party grids
     QTreeWidget *IGCOM1 = nullptr;
     QPushButton *bregistraAUI = nullptr;
-    QLabel *lblCausale = nullptr;  // "ll(46)": "CAUSALE (TIPO CONTRATTO)" / "CAUSALE"
+    QLabel *lblCausale = nullptr;  // "ll(46)": "CAUSALE (TIPO CONTRATTO)" / "CAUSALE"; its hidden
+                                   // unlock: a click enables the tab's dates, a double-click the
+                                   // register's date, number and operation number
     QLabel *lblNumero = nullptr;   // "Numero Registrazione" / "N. Registrazione"
     QLabel *lblData = nullptr;     // "Data Registrazione"
     // Tab only (nullptr in the register window):
