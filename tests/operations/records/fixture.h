@@ -3,8 +3,9 @@
 // SQLite or, when VEL_TEST_PG_CONNSTR is set, in a PostgreSQL schema of its
 // own; agencies "AG1" and "AG2", three customers of AG1 (and one of AG2
 // under a code AG1 also uses), the currency "242" and a fixed clock
-// (18/03/2021). The shared state is left empty: the records take the
-// connection and the agency as arguments and must not reach for it.
+// (18/03/2021). The shared state has no connection and names the other
+// agency: the records take the connection and the agency as arguments and
+// must not reach for them there.
 #include "common/dichiarazioni.h"
 #include "operations/operazione.h"
 #include "operations/registro.h"
@@ -40,6 +41,7 @@ protected:
     void SetUp() override
     {
         vel::resetDichiarazioni();
+        vel::dich().CodAgenzia = "AG2";
         vel::Clock::setFixed(2021, 3, 18, 10, 0, 0);
         if (GetParam() == Motore::PostgreSQL) {
             const char *pg = std::getenv("VEL_TEST_PG_CONNSTR");
