@@ -3,13 +3,14 @@
 #include "operations/f1opera.h"
 #include "operations/f1opera_detail.h"
 
-#include "agencies/fallegati.h"
 #include "common/cform.h"
 #include "common/dichiarazioni.h"
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
 #include "mainwindow/comandi.h"
 #include "mainwindow/f0.h"
+#include "operations/operazione.h"
+#include "operations/registrazione.h"
 #include "platform/clock.h"
 #include "platform/db/database.h"
 #include "platform/formats.h"
@@ -111,7 +112,25 @@ void scrivi(QLineEdit *c, const std::string &t)
 
 void mostraErrore(const std::exception &e)
 {
-    MsgBox(std::string("Errore: ") + e.what(), vbCritical, "Errore");
+    mostraErrore(std::string(e.what()));
+}
+
+void mostraErrore(const std::string &descrizione)
+{
+    MsgBox("Errore: " + descrizione, vbCritical, "Errore");
+}
+
+std::string numeroRegistro(const std::string &data)
+{
+    try {
+        return Operazioni::NuovoNumero(conn(), dich().CodAgenzia, Operazioni::Numerazione::Registro, data);
+    } catch (const ErroreNumerato &e) {
+        if (e.numero() == 6)
+            MsgBox(e.what(), vbExclamation);
+        return {};
+    } catch (const std::exception &) {
+        return {};
+    }
 }
 
 } // namespace operazioni
@@ -155,10 +174,7 @@ void F1OPERA::apri(const std::string &nome)
         it->second(this);
         return;
     }
-    if (WindowRegistry::hasDialog(nome))
-        WindowRegistry::openDialog(nome, this);
-    else if (nome == "FAllegati")
-        FAllegati::Apri(this);
+    WindowRegistry::openDialog(nome, this);
 }
 
 void F1OPERA::costruisci()
@@ -293,12 +309,8 @@ bool F1OPERA::eventFilter(QObject *oggetto, QEvent *evento)
             if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason)
                 vOPDATA_LostFocus();
         } else if (evento->type() == QEvent::MouseButtonRelease) {
-            if (oggetto == ll1) {
+            if (oggetto == ll1)
                 ll1_Click();
-            } else if (oggetto == ll46) {
-                VDT->setEnabled(true);
-                vdti->setEnabled(true);
-            }
         }
     } catch (const std::exception &e) {
         mostraErrore(e);
@@ -352,7 +364,6 @@ void F1OPERA::Lista()
             p.push_back(db::Connection::containsPattern(cerca));
         }
         sql += " ORDER BY OPNUM DESC, OPROG DESC";
-        dich().StrSql = sql;
         db::Recordset rs = c.open(sql, p);
         const QIcon marchio = style()->standardIcon(QStyle::SP_DialogApplyButton);
         for (; !rs.eof(); rs.moveNext()) {
@@ -460,12 +471,7 @@ QMenu *F1OPERA::MenuLista(int riga, int colonna)
     AggiungiComando(menu, 923, "Cerca in " + IGOPE->headerItem()->text(colonna), true);
     AggiungiComando(menu, 924, "INCLUDI solo " + r->text(colonna), true);
     AggiungiComando(menu, 925, "ESCLUDI " + r->text(colonna));
-    connect(menu, &QMenu::triggered, this, [this](QAction *a) {
-        if (F0 *f0 = F0::istanza())
-            f0->ComandoScelto(a);
-        else
-            AzioniPopMnu(IdComando(a));
-    });
+    connect(menu, &QMenu::triggered, this, [this](QAction *a) { AzioniPopMnu(IdComando(a)); });
     return menu;
 }
 
@@ -498,12 +504,12 @@ void F1OPERA::ImpostaBottoni(int Indice)
     }
     mostraTab(Indice);
     if (Indice == 3) {
-        if (testoPulito(VDT).empty())
-            scrivi(VDT, oggi());
-        if (testoPulito(VNUM).empty())
-            VNUM->setText(vOPNUM->text());
-        if (testo(vimp) == "0,00")
-            Funzioni::SegnalaErrore(vimp, " ", "1");
+        if (testoPulito(reg->VDT).empty())
+            scrivi(reg->VDT, oggi());
+        if (testoPulito(reg->VNUM).empty())
+            reg->VNUM->setText(vOPNUM->text());
+        if (testo(reg->vimp) == "0,00")
+            Funzioni::SegnalaErrore(reg->vimp, " ", "1");
     }
 }
 

@@ -48,6 +48,10 @@ namespace vel {
 class CForm;
 class Registrazione;
 struct OperazioneDaRegistrare;
+namespace Operazioni {
+struct Operazione;
+struct Parte;
+}
 
 class F1OPERA : public QWidget, public ArchiveWindow {
     Q_OBJECT
@@ -135,6 +139,11 @@ public:
     // its key and the parties of its stored row.
     OperazioneDaRegistrare DatiOperazione();
 
+    // ---- Form and record ------------------------------------------------------
+    // The operation in the header and party trees, and back into them.
+    Operazioni::Operazione Record() const;
+    void Mostra(const Operazioni::Operazione &op);
+
     // ---- Hooks to other windows (tests and the coordinator) -----------------
     // Each opens a window modally over the operations window. Unset, the
     // window registered under the name ("F9ANA", "F3STAMPA", "FANOMO",
@@ -158,7 +167,6 @@ public:
     QLineEdit *vACD = nullptr;
     QLineEdit *vADES = nullptr;
     QLabel *ll1 = nullptr;               // "ll(1)"
-    QLabel *ll46 = nullptr;              // "ll(46)"
     QTreeWidget *IGVEN = nullptr;
     QTreeWidget *IGCOM = nullptr;
     std::array<QPushButton *, 11> cmdax{};  // 1..10
@@ -167,30 +175,11 @@ public:
     QPushButton *cOMMAND6 = nullptr;
     std::array<QComboBox *, 9> rb{};     // 1..8
     std::array<QLabel *, 9> LB{};        // 1..8
-    // Registration tab: the shared registration editor and its controls.
+    // Registration tab: the registration editor, which owns its controls
+    // (VDT, vdti, VNUM, oriNUM, vdiv, vdivd, rdiv, vtipod, VCAU, vimp, vimpc,
+    // vtmp, vnote, vpra, vcsd, vcsdt, Vcs, VRPROG, IGVEN1, IGCOM1,
+    // bregistraAUI, pbNuovaAUI, the label "ll(46)").
     Registrazione *reg = nullptr;
-    QLineEdit *VDT = nullptr;
-    QLineEdit *vdti = nullptr;
-    QLineEdit *VNUM = nullptr;
-    QLineEdit *oriNUM = nullptr;
-    QLineEdit *vdiv = nullptr;
-    QLineEdit *vdivd = nullptr;
-    QPushButton *rdiv = nullptr;
-    QComboBox *vtipod = nullptr;
-    QComboBox *VCAU = nullptr;
-    QLineEdit *vimp = nullptr;
-    QLineEdit *vimpc = nullptr;
-    QLineEdit *vtmp = nullptr;
-    QLineEdit *vnote = nullptr;
-    QLineEdit *vpra = nullptr;
-    QLineEdit *vcsd = nullptr;
-    QLineEdit *vcsdt = nullptr;
-    QLineEdit *Vcs = nullptr;
-    QLineEdit *VRPROG = nullptr;
-    QTreeWidget *IGVEN1 = nullptr;
-    QTreeWidget *IGCOM1 = nullptr;
-    QPushButton *bregistraAUI = nullptr;
-    QPushButton *pbNuovaAUI = nullptr;
 
     // ---- Window state --------------------------------------------------------
     bool MostraAnnullate = false;
@@ -205,9 +194,8 @@ public:
     std::array<int, 9> DefaultRischio{};                     // 1..8
     bool ControlloOK = false;
     // True while the header holds an operation prepared by NuovoRec and
-    // never saved; the registration tab likewise for a proposed new row.
+    // never saved.
     bool OperazioneNuova = false;
-    bool RegistrazioneNuova = false;
     // The tab shown (1..3).
     int TabCorrente() const { return tab_; }
 
@@ -227,6 +215,7 @@ private:
     void rimuoviParte(QTreeWidget *griglia);
     void stampaAllegati(int indice);
     void caricaParti(QTreeWidget *griglia, const std::string &lista);
+    void aggiungiRiga(QTreeWidget *griglia, const Operazioni::Parte &parte);
     void copiaParti(QTreeWidget *da, QTreeWidget *a, bool venditori);
     void impostaDidascalieLocazione(bool locazione);
     int rigaCorrenteLista() const;

@@ -1,6 +1,6 @@
-// F1OPERA: the registration tab. The fields, their checks and the save of
-// the REGAUI row belong to the shared registration editor
-// (operations/registrazione.h); the tab decides what it shows (the
+// F1OPERA: the registration tab. The fields belong to the registration
+// editor (operations/registrazione.h), the checks and the save of the REGAUI
+// row to operations/registro.h; the tab decides what it shows (the
 // operation's active registration or the defaults of a new one), copies the
 // party trees into its grids and hands the editor the operation to mark.
 //
@@ -12,8 +12,7 @@
 #include "operations/registrazione.h"
 
 #include "common/dichiarazioni.h"
-#include "common/funzioni.h"
-#include "platform/db/database.h"
+#include "operations/operazione.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,54 +30,27 @@ QWidget *F1OPERA::costruisciAUI()
 {
     reg = new Registrazione(Registrazione::Uso::Operazioni, this);
     reg->setObjectName("Registrazione");
-    VDT = reg->VDT;
-    vdti = reg->vdti;
-    VNUM = reg->VNUM;
-    oriNUM = reg->oriNUM;
-    vdiv = reg->vdiv;
-    vdivd = reg->vdivd;
-    rdiv = reg->rdiv;
-    vtipod = reg->vtipod;
-    VCAU = reg->VCAU;
-    vimp = reg->vimp;
-    vimpc = reg->vimpc;
-    vtmp = reg->vtmp;
-    vnote = reg->vnote;
-    vpra = reg->vpra;
-    vcsd = reg->vcsd;
-    vcsdt = reg->vcsdt;
-    Vcs = reg->Vcs;
-    VRPROG = reg->VRPROG;
-    IGVEN1 = reg->IGVEN1;
-    IGCOM1 = reg->IGCOM1;
-    bregistraAUI = reg->bregistraAUI;
-    pbNuovaAUI = reg->pbNuovaAUI;
-    ll46 = reg->lblCausale;
-    if (ll46)
-        ll46->installEventFilter(this);
     if (reg->lblData)
         reg->lblData->setToolTip("Entro 30 giorni dalla data di stipula del CONTRATTO");
-    connect(bregistraAUI, &QPushButton::clicked, this, [this] { ConfermaAUI(); });
-    if (pbNuovaAUI)
-        connect(pbNuovaAUI, &QPushButton::clicked, this, [this] { NuovoAUI(); });
+    connect(reg->bregistraAUI, &QPushButton::clicked, this, [this] { ConfermaAUI(); });
+    if (reg->pbNuovaAUI)
+        connect(reg->pbNuovaAUI, &QPushButton::clicked, this, [this] { NuovoAUI(); });
     return reg;
 }
 
 void F1OPERA::DettaglioAUI()
 {
     try {
-        const bool trovata = reg->CaricaAttiva(testoPulito(vOPNUM), testoPulito(vOPAUIDATA));
-        RegistrazioneNuova = !trovata;
-        if (!trovata)
+        if (!reg->CaricaAttiva(testoPulito(vOPNUM), testoPulito(vOPAUIDATA)))
             reg->ImpostaPredefiniti(testoPulito(vOPNUM), testo(vOPDATA), vOPLOCAZ->isChecked());
     } catch (const std::exception &e) {
         mostraErrore(e);
     }
-    copiaParti(IGVEN, IGVEN1, true);
-    copiaParti(IGCOM, IGCOM1, false);
-    const QString causale = VCAU->currentText();
-    VCAU->setCurrentIndex(-1);
-    VCAU->setEditText(causale);
+    copiaParti(IGVEN, reg->IGVEN1, true);
+    copiaParti(IGCOM, reg->IGCOM1, false);
+    const QString causale = reg->VCAU->currentText();
+    reg->VCAU->setCurrentIndex(-1);
+    reg->VCAU->setEditText(causale);
 }
 
 void F1OPERA::copiaParti(QTreeWidget *da, QTreeWidget *a, bool venditori)
@@ -118,17 +90,16 @@ OperazioneDaRegistrare F1OPERA::DatiOperazione()
         op.OPROG = 0;
     // The parties as the operation's row stores them; the trees shown when
     // the operation has no row yet.
-    op.RCDV = ListaParti(IGVEN);
-    op.RCDC = ListaParti(IGCOM);
-    op.RCDV1D = PrimoNome(IGVEN);
-    op.RCDC1D = PrimoNome(IGCOM);
-    dich().StrSql = "SELECT OPCDV, OPCDC, OPCDV1D, OPCDC1D FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?";
-    db::Recordset rs = conn().open(dich().StrSql, {dich().CodAgenzia, op.OPROG});
-    if (!rs.eof()) {
-        op.RCDV = Funzioni::TogliNull(rs.field("OPCDV"));
-        op.RCDC = Funzioni::TogliNull(rs.field("OPCDC"));
-        op.RCDV1D = Funzioni::TogliNull(rs.field("OPCDV1D"));
-        op.RCDC1D = Funzioni::TogliNull(rs.field("OPCDC1D"));
+    if (const auto parti = Operazioni::PartiSalvate(conn(), dich().CodAgenzia, op.OPROG)) {
+        op.RCDV = parti->OPCDV;
+        op.RCDC = parti->OPCDC;
+        op.RCDV1D = parti->OPCDV1D;
+        op.RCDC1D = parti->OPCDC1D;
+    } else {
+        op.RCDV = ListaParti(IGVEN);
+        op.RCDC = ListaParti(IGCOM);
+        op.RCDV1D = PrimoNome(IGVEN);
+        op.RCDC1D = PrimoNome(IGCOM);
     }
     return op;
 }
@@ -149,7 +120,7 @@ bool F1OPERA::RegistraAUI()
     PrimoVenditoreSalvato = op.RCDV1D;
     PrimoCompratoreSalvato = op.RCDC1D;
     // The operation now carries this registration's date.
-    vOPAUIDATA->setText(VDT->text());
+    vOPAUIDATA->setText(reg->VDT->text());
     DettaglioAUI();
     return true;
 }
@@ -158,7 +129,6 @@ void F1OPERA::NuovoAUI()
 {
     try {
         reg->NuovoAUI(testo(vOPDATA), vOPLOCAZ->isChecked());
-        RegistrazioneNuova = true;
     } catch (const std::exception &e) {
         mostraErrore(e);
     }

@@ -1,5 +1,6 @@
 #pragma once
-// Small helpers shared by the source files of the operations window.
+// Small helpers shared by the source files of the operations and register
+// windows.
 #include <exception>
 #include <string>
 
@@ -21,5 +22,9 @@ std::string testoPulito(const QLineEdit *c);
 void scrivi(QLineEdit *c, const std::string &t);
 // The "Errore" box with the description of a failure.
 void mostraErrore(const std::exception &e);
+void mostraErrore(const std::string &descrizione);
+// The next register number of the date ("dd/mm/yyyy"); "" on any failure,
+// after a message when the day already has its 99 numbers.
+std::string numeroRegistro(const std::string &data);
 
 } // namespace vel::operazioni

@@ -14,7 +14,7 @@
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
 #include "mainwindow/comandi.h"
-#include "mainwindow/f0.h"
+#include "operations/operazione.h"
 #include "platform/messagebox.h"
 #include "platform/vbstring.h"
 
@@ -51,24 +51,6 @@ QTreeWidgetItem *riga(QTreeWidget *g, int r)
 bool rigaPrincipale(const QTreeWidgetItem *r)
 {
     return r && r->text(2).isEmpty();
-}
-
-std::vector<std::string> codici(const std::string &lista)
-{
-    std::vector<std::string> v;
-    size_t inizio = 0;
-    bool primo = true;
-    while (true) {
-        const size_t fine = lista.find('|', inizio);
-        const std::string pezzo = lista.substr(inizio, fine == std::string::npos ? std::string::npos : fine - inizio);
-        if (!primo)
-            v.push_back(pezzo);
-        primo = false;
-        if (fine == std::string::npos)
-            break;
-        inizio = fine + 1;
-    }
-    return v;
 }
 
 } // namespace
@@ -180,15 +162,20 @@ void F1OPERA::ImpostaGrigliaParti(QTreeWidget *griglia)
 void F1OPERA::AggiungiRigaParte(QTreeWidget *griglia)
 {
     const Dichiarazioni &d = dich();
-    if (d.AnaRag.empty())
+    aggiungiRiga(griglia, {d.AnaCod, d.AnaRag, d.AnaFirDes, d.AnaTit1Des, d.AnaTit2Des, d.AnaTit3Des});
+}
+
+void F1OPERA::aggiungiRiga(QTreeWidget *griglia, const Operazioni::Parte &parte)
+{
+    if (parte.ARAG.empty())
         return;
     auto *principale = new QTreeWidgetItem(griglia);
     QFont f = griglia->font();
     f.setBold(true);
     f.setPointSize(8);
-    principale->setText(1, QString::fromStdString(d.AnaRag));
+    principale->setText(1, QString::fromStdString(parte.ARAG));
     principale->setFont(1, f);
-    principale->setText(3, QString::fromStdString(d.AnaCod));
+    principale->setText(3, QString::fromStdString(parte.ACOD));
     QFont figlio = griglia->font();
     figlio.setBold(false);
     figlio.setPointSize(7);
@@ -201,26 +188,20 @@ void F1OPERA::AggiungiRigaParte(QTreeWidget *griglia)
         r->setFont(1, figlio);
         r->setFont(2, figlio);
     };
-    legame("Firmatario", d.AnaFirDes);
-    legame("Titolare", d.AnaTit1Des);
-    legame("Titolare", d.AnaTit2Des);
-    legame("Titolare", d.AnaTit3Des);
+    legame("Firmatario", parte.FirDes);
+    legame("Titolare", parte.Tit1Des);
+    legame("Titolare", parte.Tit2Des);
+    legame("Titolare", parte.Tit3Des);
     principale->setExpanded(true);
     QCoreApplication::processEvents();
 }
 
 std::string F1OPERA::ListaParti(const QTreeWidget *griglia)
 {
-    std::string lista;
-    std::vector<std::string> visti;
-    for (int n = 1; QTreeWidgetItem *r = riga(const_cast<QTreeWidget *>(griglia), n); ++n) {
-        const std::string codice = vb::Trim(r->text(3).toStdString());
-        if (codice.empty() || std::find(visti.begin(), visti.end(), codice) != visti.end())
-            continue;
-        visti.push_back(codice);
-        lista += "|" + codice;
-    }
-    return lista;
+    std::vector<std::string> codici;
+    for (int n = 1; QTreeWidgetItem *r = riga(const_cast<QTreeWidget *>(griglia), n); ++n)
+        codici.push_back(r->text(3).toStdString());
+    return Operazioni::ListaParti(codici);
 }
 
 std::string F1OPERA::PrimoNome(const QTreeWidget *griglia)
@@ -230,11 +211,9 @@ std::string F1OPERA::PrimoNome(const QTreeWidget *griglia)
 
 void F1OPERA::caricaParti(QTreeWidget *griglia, const std::string &lista)
 {
-    if (lista.empty())
-        return;
-    for (const std::string &codice : codici(lista)) {
-        Funzioni::LeggiAnagrafe(codice);
-        AggiungiRigaParte(griglia);
+    for (const std::string &codice : Operazioni::CodiciParti(lista)) {
+        if (const auto parte = Operazioni::LeggiParte(conn(), dich().CodAgenzia, codice))
+            aggiungiRiga(griglia, *parte);
     }
 }
 
@@ -431,11 +410,14 @@ QMenu *F1OPERA::MenuParti(QTreeWidget *griglia, int r)
     AggiungiComando(menu, 904, "Stampa DOCUMENTI di " + nome, true);
     AggiungiComando(menu, 916, "COMPRIMI tutte le anagrafiche", true);
     AggiungiComando(menu, 915, "ESPANDI tutte le anagrafiche ");
+    // A pop-up command goes to this window's AzioniPopMnu, as the main
+    // window's dispatcher would send it while FormAttivo is "F1OPERA".
     connect(menu, &QMenu::triggered, this, [this](QAction *a) {
-        if (F0 *f0 = F0::istanza())
-            f0->ComandoScelto(a);
-        else
+        try {
             AzioniPopMnu(IdComando(a));
+        } catch (const std::exception &e) {
+            mostraErrore(e);
+        }
     });
     return menu;
 }

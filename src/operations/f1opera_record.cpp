@@ -1,14 +1,7 @@
-// F1OPERA: the operation record: loading it, preparing a new one, saving,
-// deleting or annulling it, and its day number.
-//
-// Rules the save keeps:
-//   * the row is found by agency and key (vOPROG); without a key nothing is
-//     written, so a failed key allocation never overwrites the operation
-//     shown before;
-//   * a new operation whose key was taken meanwhile gets a fresh key;
-//   * OPANN is written "0" only when the row is added: saving an annulled
-//     operation never makes it active again;
-//   * the search text RICOPE is computed from the row as written.
+// F1OPERA: the operation record in the header: copying it between the
+// controls and an Operazioni::Operazione, loading, preparing a new one,
+// saving, deleting or annulling it, and its day number. The rules are those
+// of operations/operazione.h; here are the questions and what is shown.
 #include "operations/f1opera.h"
 #include "operations/f1opera_detail.h"
 
@@ -16,8 +9,9 @@
 #include "common/fcale.h"
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
-#include "common/ricerca.h"
-#include "platform/db/database.h"
+#include "operations/operazione.h"
+#include "operations/registrazione.h"
+#include "operations/registro.h"
 #include "platform/messagebox.h"
 #include "platform/vbstring.h"
 
@@ -35,9 +29,6 @@ using namespace operazioni;
 
 namespace {
 
-const db::Updatable tabellaOperazioni{"OPERAZIONI", {"OCOD", "OPROG"}};
-const db::Updatable tabellaRegistrazioni{"REGAUI", {"OCOD", "RPROG"}};
-
 // The key in a box: a whole number from 1 to 32767, else 0.
 int chiave(const QLineEdit *casella)
 {
@@ -54,47 +45,66 @@ void F1OPERA::impostaCombo(QComboBox *combo, const std::string &t)
     combo->setEditText(QString::fromStdString(t));
 }
 
+// ---- Form and record -------------------------------------------------------
+
+Operazioni::Operazione F1OPERA::Record() const
+{
+    Operazioni::Operazione op;
+    op.OPROG = chiave(vOPROG);
+    op.OPDATAV = testoPulito(vOPDATA);
+    op.OPNUM = testo(vOPNUM);
+    op.OPNATURA = VOPNATURA->currentText().toStdString();
+    op.OPSCOPO = vOPSCOPO->currentText().toStdString();
+    op.OPDES = vOPDES->toPlainText().toStdString();
+    op.OPRB = IndiciRischio();
+    op.OPLOCAZ = vOPLOCAZ->isChecked();
+    op.OPCDV = ListaParti(IGVEN);
+    op.OPCDV1D = PrimoNome(IGVEN);
+    op.OPCDC = ListaParti(IGCOM);
+    op.OPCDC1D = PrimoNome(IGCOM);
+    return op;
+}
+
+void F1OPERA::Mostra(const Operazioni::Operazione &op)
+{
+    vOPROG->setText(QString::number(op.OPROG));
+    scrivi(vOPDATA, op.OPDATAV);
+    scrivi(vOPNUM, op.OPNUM);
+    impostaCombo(VOPNATURA, " " + op.OPNATURA);
+    impostaCombo(vOPSCOPO, " " + op.OPSCOPO);
+    vOPDES->setPlainText(QString::fromStdString(op.OPDES));
+    scrivi(vOPAUIDATA, op.OPAUIDATAV);
+    {
+        const QSignalBlocker blocca(vOPLOCAZ);
+        vOPLOCAZ->setChecked(op.OPLOCAZ);
+    }
+    impostaDidascalieLocazione(op.OPLOCAZ);
+    RipristinaRischi(op.OPRB);
+    ImpostaGrigliaParti(IGVEN);
+    ImpostaGrigliaParti(IGCOM);
+    PartiVenditori.clear();
+    PartiCompratori.clear();
+    caricaParti(IGVEN, op.OPCDV);
+    caricaParti(IGCOM, op.OPCDC);
+    PartiVenditori = op.OPCDV;
+    PartiCompratori = op.OPCDC;
+    // The copies the registration takes follow the operation shown.
+    VenditoriSalvati = op.OPCDV;
+    CompratoriSalvati = op.OPCDC;
+    PrimoVenditoreSalvato = op.OPCDV1D;
+    PrimoCompratoreSalvato = op.OPCDC1D;
+    OperazioneNuova = false;
+}
+
+// ---- Load, new, save, delete --------------------------------------------------
+
 void F1OPERA::Dettaglio()
 {
     const int prog = chiave(vOPROG);
     dich().ProgOperazione = prog;
     try {
-        db::Connection &c = conn();
-        dich().StrSql = "SELECT * FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?";
-        db::Recordset rs = c.open(dich().StrSql, {dich().CodAgenzia, prog});
-        if (!rs.eof()) {
-            using Funzioni::TogliNull;
-            vOPROG->setText(QString::fromStdString(TogliNull(rs.field("OPROG"))));
-            scrivi(vOPDATA, TogliNull(rs.field("OPDATAV")));
-            scrivi(vOPNUM, TogliNull(rs.field("OPNUM")));
-            impostaCombo(VOPNATURA, " " + TogliNull(rs.field("OPNATURA")));
-            impostaCombo(vOPSCOPO, " " + TogliNull(rs.field("OPSCOPO")));
-            vOPDES->setPlainText(QString::fromStdString(rs.field("OPDES").toText()));
-            scrivi(vOPAUIDATA, TogliNull(rs.field("OPAUIDATAV")));
-            const bool locazione = TogliNull(rs.field("OPLOCAZ")) == "1";
-            {
-                const QSignalBlocker blocca(vOPLOCAZ);
-                vOPLOCAZ->setChecked(locazione);
-            }
-            impostaDidascalieLocazione(locazione);
-            RipristinaRischi(TogliNull(rs.field("OPRB")));
-            const std::string venditori = TogliNull(rs.field("OPCDV"));
-            const std::string compratori = TogliNull(rs.field("OPCDC"));
-            ImpostaGrigliaParti(IGVEN);
-            ImpostaGrigliaParti(IGCOM);
-            PartiVenditori.clear();
-            PartiCompratori.clear();
-            caricaParti(IGVEN, venditori);
-            caricaParti(IGCOM, compratori);
-            PartiVenditori = venditori;
-            PartiCompratori = compratori;
-            // The copies the registration takes follow the operation shown.
-            VenditoriSalvati = venditori;
-            CompratoriSalvati = compratori;
-            PrimoVenditoreSalvato = TogliNull(rs.field("OPCDV1D"));
-            PrimoCompratoreSalvato = TogliNull(rs.field("OPCDC1D"));
-            OperazioneNuova = false;
-        }
+        if (const auto op = Operazioni::Carica(conn(), dich().CodAgenzia, prog))
+            Mostra(*op);
     } catch (const std::exception &e) {
         mostraErrore(e);
     }
@@ -113,7 +123,8 @@ void F1OPERA::NuovoRec()
     for (int i = 1; i <= 8; ++i)
         impostaRischio(i, DefaultRischio[i]);
     try {
-        vOPROG->setText(QString::number(Funzioni::NuovoProgressivo("OPERAZIONI", "OPROG")));
+        vOPROG->setText(QString::number(
+            Operazioni::NuovoProgressivo(conn(), dich().CodAgenzia, Operazioni::Progressivo::Operazioni)));
     } catch (const std::exception &e) {
         vOPROG->clear();
         mostraErrore(e);
@@ -124,11 +135,11 @@ void F1OPERA::NuovoRec()
     impostaCombo(vOPSCOPO, " Esigenze aziendali ");
     ImpostaGrigliaParti(IGVEN);
     ImpostaGrigliaParti(IGCOM);
-    scrivi(vdiv, "242");
-    scrivi(vdivd, "EURO");
-    vdti->setText(vOPDATA->text());
-    vtipod->setCurrentIndex(0);
-    VCAU->setCurrentIndex(0);
+    scrivi(reg->vdiv, RegistroAUI::DivisaPredefinita);
+    scrivi(reg->vdivd, "EURO");
+    reg->vdti->setText(vOPDATA->text());
+    reg->vtipod->setCurrentIndex(0);
+    reg->VCAU->setCurrentIndex(0);
     OperazioneNuova = true;
     ImpostaBottoni(1);
 }
@@ -136,79 +147,33 @@ void F1OPERA::NuovoRec()
 bool F1OPERA::SalvaOperazione()
 {
     NuovaRiga = false;
-    int prog = chiave(vOPROG);
-    if (prog == 0) {
-        MsgBox("Impossibile salvare l'operazione: manca il suo progressivo.", vbExclamation, "Errore");
+    const Operazioni::Operazione op = Record();
+    if (op.OPROG > 0)
+        dich().ProgOperazione = op.OPROG;
+    const Operazioni::EsitoSalvataggio esito = Operazioni::Salva(conn(), dich().CodAgenzia, op, OperazioneNuova);
+    if (esito.rifiutata) {
+        MsgBox(esito.errore, vbExclamation, "Errore");
         return false;
     }
-    dich().ProgOperazione = prog;
-    const std::string venditori = ListaParti(IGVEN);
-    const std::string compratori = ListaParti(IGCOM);
-    const std::string primoVenditore = PrimoNome(IGVEN);
-    const std::string primoCompratore = PrimoNome(IGCOM);
-    try {
-        db::Connection &c = conn();
-        db::Transaction t(c);
-        const std::string sql = "SELECT * FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?";
-        dich().StrSql = sql;
-        db::Recordset rs = c.open(sql, {dich().CodAgenzia, prog}, tabellaOperazioni);
-        if (!rs.eof() && OperazioneNuova) {
-            // Another save took the key this operation was given: never
-            // overwrite that row.
-            const int vecchio = prog;
-            prog = Funzioni::NuovoProgressivo("OPERAZIONI", "OPROG");
-            vOPROG->setText(QString::number(prog));
-            MsgBox("Il progressivo " + std::to_string(vecchio) + " è già stato usato: l'operazione è salvata con il "
-                   "progressivo " + std::to_string(prog) + ".",
-                   vbInformation, "Registra Operazione");
-            rs = c.open(sql, {dich().CodAgenzia, prog}, tabellaOperazioni);
-        }
-        if (rs.eof()) {
-            rs.addNew();
-            rs.set("OPAUI", "0");
-            rs.set("OPAUIDATA", "");
-            rs.set("OPANN", "0");
-            NuovaRiga = true;
-        }
-        const std::string data = testoPulito(vOPDATA);
-        CampiOperazione campi;
-        campi.OPNUM = testo(vOPNUM);
-        campi.OPDATA = Funzioni::InvertiData(data);
-        campi.OPNatura = VOPNATURA->currentText().toStdString();
-        campi.OPScopo = vOPSCOPO->currentText().toStdString();
-        campi.OPDES = vOPDES->toPlainText().toStdString();
-        campi.OPCDV = venditori;
-        campi.OPCDC = compratori;
-        rs.set("OPROG", prog);
-        rs.set("OCOD", dich().CodAgenzia);
-        rs.set("OPDATA", campi.OPDATA);
-        rs.set("OPDATAV", data);
-        rs.set("OPNUM", campi.OPNUM);
-        rs.set("OPNATURA", campi.OPNatura);
-        rs.set("OPSCOPO", campi.OPScopo);
-        rs.set("OPDES", campi.OPDES);
-        rs.set("OPRB", IndiciRischio());
-        rs.set("OPCOL", "");
-        rs.set("OPLOCAZ", vOPLOCAZ->isChecked() ? "1" : "0");
-        rs.set("OPCDV", venditori);
-        rs.set("OPCDV1D", primoVenditore);
-        rs.set("OPCDC", compratori);
-        rs.set("OPCDC1D", primoCompratore);
-        rs.set("RICOPE", TestoRicercaOperazione(campi, ClientiDaDatabase(c, dich().CodAgenzia)));
-        rs.update();
-        t.commit();
-    } catch (const std::exception &e) {
-        NuovaRiga = false;
-        mostraErrore(e);
+    if (!esito.salvata) {
+        mostraErrore(esito.errore);
         return false;
+    }
+    const int prog = esito.OPROG;
+    NuovaRiga = esito.aggiunta;
+    if (esito.numeroCambiato)
+        scrivi(vOPNUM, esito.OPNUM);
+    if (esito.chiaveCambiata) {
+        vOPROG->setText(QString::number(prog));
+        MsgBox(Operazioni::MessaggioChiaveCambiata(esito.chiaveProposta, prog), vbInformation, "Registra Operazione");
     }
     OperazioneNuova = false;
-    VenditoriSalvati = venditori;
-    CompratoriSalvati = compratori;
-    PrimoVenditoreSalvato = primoVenditore;
-    PrimoCompratoreSalvato = primoCompratore;
-    PartiVenditori = venditori;
-    PartiCompratori = compratori;
+    VenditoriSalvati = op.OPCDV;
+    CompratoriSalvati = op.OPCDC;
+    PrimoVenditoreSalvato = op.OPCDV1D;
+    PrimoCompratoreSalvato = op.OPCDC1D;
+    PartiVenditori = op.OPCDV;
+    PartiCompratori = op.OPCDC;
 
     if (!NuovaRiga) {
         // Refresh the operation's row of the list and load it again.
@@ -238,51 +203,21 @@ void F1OPERA::Elimina()
 {
     const int prog = chiave(vOPROG);
     const std::string numero = testoPulito(vOPNUM);
+    bool registrata = false;
     try {
-        db::Connection &c = conn();
-        dich().StrSql = "SELECT * FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?";
-        db::Recordset op = c.open(dich().StrSql, {dich().CodAgenzia, prog}, tabellaOperazioni);
-        const bool marcata = !op.eof() && Funzioni::TogliNull(op.field("OPAUI")) == "1";
-        // The operation's active registrations: rows that name it as their
-        // operation, or (rows older than that column) carry its number.
-        db::Recordset reg;
-        bool registrata = marcata;
-        if (!numero.empty()) {
-            dich().StrSql = "SELECT * FROM REGAUI WHERE OCOD = ? AND RCS IN ('0','1') AND (OPNUM = ? OR "
-                            "(RNUM = ? AND (OPNUM IS NULL OR OPNUM = ''))) ORDER BY RPROG";
-            reg = c.open(dich().StrSql, {dich().CodAgenzia, numero, numero}, tabellaRegistrazioni);
-            registrata = registrata || !reg.eof();
-        }
-        const std::string domanda = registrata
-            ? "Per questa operazione è stato registrato l'Archivio Unico. Confermi l'annullamento?"
-            : "Confermi l'Eliminazione di questa operazione?";
-        dich().RispostaMsg = MsgBox(domanda, vbYesNo + vbInformation, "Richiesta conferma");
-        if (dich().RispostaMsg == vbNo)
-            return;
-
-        db::Transaction t(c);
-        for (reg.moveFirst(); !reg.eof(); reg.moveNext()) {
-            if (dich().ModoManutenzione) {
-                reg.deleteCurrent();
-            } else {
-                reg.set("RCS", "2");
-                reg.set("RCSD", "Annullata");
-                reg.set("RCSDT", oggi());
-                reg.update();
-            }
-        }
-        dich().ProgOperazione = prog;
-        if (!op.eof()) {
-            if (registrata) {
-                op.set("OPANN", "1");
-                op.update();
-            } else {
-                op.deleteCurrent();
-            }
-        }
-        t.commit();
+        registrata = Operazioni::Registrata(conn(), dich().CodAgenzia, prog, numero);
     } catch (const std::exception &e) {
         mostraErrore(e);
+        return;
+    }
+    const char *domanda = registrata ? Operazioni::DomandaAnnulla : Operazioni::DomandaElimina;
+    if (MsgBox(domanda, vbYesNo + vbInformation, "Richiesta conferma") == vbNo)
+        return;
+    dich().ProgOperazione = prog;
+    const Operazioni::EsitoEliminazione esito =
+        Operazioni::Elimina(conn(), dich().CodAgenzia, prog, numero, dich().ModoManutenzione, oggi());
+    if (!esito.fatta) {
+        mostraErrore(esito.errore);
         return;
     }
     Lista();
@@ -291,7 +226,8 @@ void F1OPERA::Elimina()
 std::string F1OPERA::NuovoNumero()
 {
     try {
-        return Funzioni::NuovoNumeroGiorno("OPERAZIONI", "OPNUM", testoPulito(vOPDATA));
+        return Operazioni::NuovoNumero(conn(), dich().CodAgenzia, Operazioni::Numerazione::Operazioni,
+                                       testoPulito(vOPDATA));
     } catch (const std::exception &e) {
         MsgBox(e.what(), vbExclamation, "Numero Operazione");
         return {};
@@ -306,19 +242,18 @@ void F1OPERA::RDATA_Click()
 
 void F1OPERA::vOPDATA_LostFocus()
 {
-    std::string data = testo(vOPDATA);
-    const int esito = Funzioni::ControllaData(data, false);
-    if (esito != Funzioni::DataValida) {
+    const Operazioni::DataControllata data = Operazioni::ControllaData(testo(vOPDATA), false);
+    if (!data.valida) {
         Funzioni::SegnalaErrore(vOPDATA, "Data non valida");
         return;
     }
-    const std::string normale = dich().DataNormalizzata;
+    const std::string &normale = data.normale;
     if (normale.empty())
         return;  // an empty date keeps the number
     scrivi(vOPDATA, normale);
     // Renumber only when the number does not belong to the date's day.
     const std::string numero = testoPulito(vOPNUM);
-    const std::string prefisso = Funzioni::PrefissoGiorno(normale);
+    const std::string prefisso = Operazioni::PrefissoGiorno(normale);
     if (numero.empty() || numero.compare(0, 5, prefisso) != 0 || numero.size() != 7)
         scrivi(vOPNUM, NuovoNumero());
 }

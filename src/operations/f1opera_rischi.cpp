@@ -75,8 +75,9 @@ void F1OPERA::CaricaRischi()
         rb[i]->clear();
         int predefinita = 0;
         try {
-            dich().StrSql = "SELECT TRCOD, TRDES, TRVAL, TRDEF FROM TBRIS WHERE OCOD = ? AND TRTIPO = ? ORDER BY TRCOD";
-            db::Recordset rs = conn().open(dich().StrSql, {dich().CodAgenzia, "B" + std::to_string(i)});
+            db::Recordset rs = conn().open("SELECT TRCOD, TRDES, TRVAL, TRDEF FROM TBRIS WHERE OCOD = ? AND TRTIPO = ? "
+                                           "ORDER BY TRCOD",
+                                           {dich().CodAgenzia, "B" + std::to_string(i)});
             for (int p = 0; !rs.eof(); rs.moveNext(), ++p) {
                 rb[i]->addItem(QString::fromStdString(Funzioni::TogliNull(rs.field("TRDES"))));
                 if (p < 100)

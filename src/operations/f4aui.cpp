@@ -5,6 +5,7 @@
 #include "common/funzioni.h"
 #include "common/listview.h"
 #include "mainwindow/f0.h"
+#include "operations/f1opera_detail.h"
 #include "operations/fanomo.h"
 #include "operations/registrazione.h"
 #include "platform/formats.h"
@@ -116,7 +117,7 @@ F4AUI::~F4AUI() = default;
 
 void F4AUI::Lista()
 {
-    db::Connection &c = *dich().Conn;
+    db::Connection &c = operazioni::conn();
     std::string sql = "SELECT RPROG AS \"Prog\", RNUM AS \"Numero\", RDT AS \"Registrazione\", RDTI AS \"Operazione\", "
                       "RCDV1D AS \"Venditore\", RCDC1D AS \"Compratore\", RIMP AS \"Importo\", RCAU AS \"Causale\", "
                       "RCSD AS \"Stato\", RCS AS \"CDS\" FROM REGAUI WHERE ";
@@ -131,7 +132,6 @@ void F4AUI::Lista()
         p.push_back(db::Connection::containsPattern(ricerca));
     }
     sql += " ORDER BY RNUM DESC, RPROG";
-    dich().StrSql = sql;
     db::Recordset rs = c.open(sql, p);
 
     const QSignalBlocker blocco(IGR);
@@ -246,8 +246,7 @@ void F4AUI::Elimina()
 {
     const std::string domanda = "Confermi la eliminazione della registrazione \r\n \r\nNumero "
         + reg_->VNUM->text().toStdString() + " del " + reg_->VDT->text().toStdString() + "?";
-    dich().RispostaMsg = MsgBox(domanda, vbYesNo + vbInformation, "Richiesta conferma");
-    if (dich().RispostaMsg == vbNo)
+    if (MsgBox(domanda, vbYesNo + vbInformation, "Richiesta conferma") == vbNo)
         return;
     reg_->Annulla();
     Lista();

@@ -6,7 +6,7 @@
 #include "common/ftab.h"
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
-#include "common/ricerca.h"
+#include "operations/f1opera_detail.h"
 #include "platform/formats.h"
 #include "platform/messagebox.h"
 #include "platform/vbstring.h"
@@ -23,64 +23,13 @@
 
 namespace vel {
 
-namespace ListeAUI {
-const QStringList &TipiRegistrazione()
-{
-    static const QStringList l{"0=Normale", "1=Frazionata", "2=Multipla", "3=Connessa"};
-    return l;
-}
-const QStringList &Causali()
-{
-    static const QStringList l{"8201 Contratto PRELIMINARE", "8202 Contratto DEFINITIVO",
-                               "8299 Contratto di LOCAZIONE", "8299 Altro Contratto"};
-    return l;
-}
-} // namespace ListeAUI
-
-namespace MessaggiAUI {
-std::string Causale()
-{
-    return "Causale non valida. \r\nScegliere tra Contratto \r\n"
-           "DEFINITIVO (Rogito) o PRELIMINARE (Compromesso) o ALTRO\r\n"
-           "E' possibile modificare la descrizione della causale";
-}
-std::string Differenza(long long giorni)
-{
-    return "La differenza tra la data di REGISTRAZIONE e la data Operazione è maggiore di 30 giorni. "
-           "Differenza: "
-        + std::to_string(giorni) + " giorni.";
-}
-} // namespace MessaggiAUI
+using operazioni::conn;
+using operazioni::mostraErrore;
 
 namespace {
 
 std::string testo(const QLineEdit *e) { return e->text().toStdString(); }
 void imposta(QLineEdit *e, const std::string &t) { e->setText(QString::fromStdString(t)); }
-
-// The number typed in an amount box: 0 for a blank text, nullopt for a text
-// that is no number.
-std::optional<double> importo(const QLineEdit *e)
-{
-    const std::string t = testo(e);
-    if (vb::Trim(t).empty())
-        return 0.0;
-    return fmt::leggiNumero(t);
-}
-
-std::string campo(const db::Recordset &rs, const char *nome) { return Funzioni::TogliNull(rs.field(nome)); }
-
-db::Connection &conn()
-{
-    if (!dich().Conn)
-        throw std::runtime_error("Connessione al database non disponibile");
-    return *dich().Conn;
-}
-
-db::Recordset rigaPerChiave(int rprog)
-{
-    dich().StrSql = "SELECT * FROM REGAUI WHERE OCOD = ? AND RPROG = ?";
-    return conn().open(dich().StrSql, {dich().CodAgenzia, rprog}, {"REGAUI", {"OCOD", "RPROG"}});
-}
 
 // The combo's text stays while no list item is chosen.
 void testoCausale(QComboBox *c, const std::string &t)
@@ -92,10 +41,10 @@ void testoCausale(QComboBox *c, const std::string &t)
 int chiave(const QLineEdit *e)
 {
     auto n = fmt::leggiInteroClassico(vb::Trim(testo(e)));
-    return n ? static_cast<int>(*n) : 0;
+    return n && *n > 0 && *n <= Operazioni::ChiaveMassima ? static_cast<int>(*n) : 0;
 }
 
-void segnalaErroreDb(const std::exception &e) { MsgBox(std::string("Errore: ") + e.what(), vbCritical, "Errore"); }
+const std::string &agenzia() { return dich().CodAgenzia; }
 
 } // namespace
 
@@ -129,13 +78,15 @@ void Registrazione::costruisci()
     vdivd->setEnabled(false);
     vtipod = new QComboBox(this);
     vtipod->setObjectName("vtipod");
-    vtipod->addItems(ListeAUI::TipiRegistrazione());
+    for (const std::string &t : RegistroAUI::TipiRegistrazione())
+        vtipod->addItem(QString::fromStdString(t));
     vtipod->setCurrentIndex(-1);
     VCAU = new QComboBox(this);
     VCAU->setObjectName("VCAU");
     VCAU->setEditable(true);
     VCAU->setInsertPolicy(QComboBox::NoInsert);
-    VCAU->addItems(ListeAUI::Causali());
+    for (const std::string &t : RegistroAUI::Causali())
+        VCAU->addItem(QString::fromStdString(t));
     VCAU->setCurrentIndex(-1);
     vimp = casella("vimp", 0);
     vimp->setAlignment(Qt::AlignRight);
@@ -232,17 +183,69 @@ void Registrazione::costruisci()
         w->installEventFilter(this);
 }
 
-// ---- Validation ------------------------------------------------------------------
 
-std::optional<long long> Registrazione::GiorniTra(const std::string &dataOperazione,
-                                                  const std::string &dataRegistrazione)
+// ---- Form and record -----------------------------------------------------------------
+
+RegistroAUI::DatiRegistrazione Registrazione::Dati() const
 {
-    const QDate op = fmt::leggiDataItaliana(dataOperazione);
-    const QDate reg = fmt::leggiDataItaliana(dataRegistrazione);
-    if (!op.isValid() || !reg.isValid())
-        return std::nullopt;
-    return op.daysTo(reg);
+    RegistroAUI::DatiRegistrazione d;
+    d.RPROG = chiave(VRPROG);
+    d.VDT = testo(VDT);
+    d.vdti = testo(vdti);
+    d.VNUM = testo(VNUM);
+    if (vOPNUM)
+        d.vOPNUM = testo(vOPNUM);
+    d.vdiv = testo(vdiv);
+    d.vtipod = vtipod->currentText().toStdString();
+    d.VCAU = VCAU->currentText().toStdString();
+    d.vimp = testo(vimp);
+    d.vimpc = testo(vimpc);
+    d.vtmp = testo(vtmp);
+    d.vnote = testo(vnote);
+    d.vpra = testo(vpra);
+    d.RCDV = RCDV;
+    d.RCDC = RCDC;
+    d.RCDV1D = RCDV1D;
+    d.RCDC1D = RCDC1D;
+    return d;
 }
+
+void Registrazione::Mostra(const RegistroAUI::Riga &riga)
+{
+    const RegistroAUI::DatiRegistrazione &d = riga.dati;
+    const bool registro = uso_ == Uso::Registro;
+    imposta(VRPROG, std::to_string(d.RPROG));
+    imposta(VDT, d.VDT);
+    imposta(vdti, d.vdti);
+    imposta(VNUM, d.VNUM);
+    if (registro)
+        imposta(vOPNUM, d.vOPNUM);
+    else
+        imposta(oriNUM, d.VNUM);
+    imposta(vdiv, d.vdiv);
+    imposta(vdivd, RegistroAUI::DescrizioneDivisa(conn(), d.vdiv));
+    impostaTipo(d.vtipod);
+    testoCausale(VCAU, d.VCAU + (registro ? " " : ""));
+    imposta(vimp, d.vimp);
+    imposta(vimpc, d.vimpc);
+    imposta(vtmp, d.vtmp);
+    imposta(vnote, d.vnote);
+    imposta(vpra, d.vpra);
+    imposta(Vcs, riga.RCS);
+    imposta(vcsd, riga.RCSD);
+    imposta(vcsdt, riga.RCSDT);
+    RCDV = d.RCDV;
+    RCDC = d.RCDC;
+    RCDV1D = d.RCDV1D;
+    RCDC1D = d.RCDC1D;
+    nuova_ = false;
+    if (registro) {
+        mostraParti();
+        dich().UltimoNumero = testo(VNUM);
+    }
+}
+
+// ---- Validation ------------------------------------------------------------------
 
 bool Registrazione::ControllaAUI()
 {
@@ -250,66 +253,29 @@ bool Registrazione::ControllaAUI()
     // Only the editor's own boxes: the window around it may hold others (the
     // main window's search box among them) that must keep their blanks.
     Funzioni::TrimCampi(this);
-
-    // Both dates are required: the date order below needs them.
-    for (auto [box, messaggio] : {std::pair{VDT, MessaggiAUI::DataRegistrazione},
-                                  std::pair{vdti, MessaggiAUI::DataOperazione}}) {
-        std::string d = testo(box);
-        if (Funzioni::ControllaData(d, true) != Funzioni::DataValida) {
-            Funzioni::SegnalaErrore(box, messaggio);
-            return false;
+    RegistroAUI::DatiRegistrazione d = Dati();
+    const RegistroAUI::EsitoControllo esito = RegistroAUI::ControllaAUI(d);
+    imposta(VDT, d.VDT);
+    imposta(vdti, d.vdti);
+    if (!esito.ok) {
+        QWidget *campo = nullptr;
+        switch (esito.campo) {
+        case RegistroAUI::Campo::VDT: campo = VDT; break;
+        case RegistroAUI::Campo::vdti: campo = vdti; break;
+        case RegistroAUI::Campo::vimp: campo = vimp; break;
+        case RegistroAUI::Campo::vimpc: campo = vimpc; break;
+        case RegistroAUI::Campo::vtipod: campo = vtipod; break;
+        case RegistroAUI::Campo::VCAU: campo = VCAU; break;
+        case RegistroAUI::Campo::vtmp: campo = vtmp; break;
+        case RegistroAUI::Campo::Nessuno: break;
         }
-        imposta(box, dich().DataNormalizzata);
-    }
-
-    // An amount that is no number is reported here, not by the save.
-    const auto imp = importo(vimp);
-    if (!imp || *imp == 0.0) {
-        Funzioni::SegnalaErrore(vimp, MessaggiAUI::Importo);
+        Funzioni::SegnalaErrore(campo, esito.messaggio);
         return false;
     }
-    if (!importo(vimpc)) {
-        Funzioni::SegnalaErrore(vimpc, MessaggiAUI::Importo);
-        return false;
-    }
-    if (vtipod->currentText().isEmpty()) {
-        Funzioni::SegnalaErrore(vtipod, MessaggiAUI::Tipo);
-        return false;
-    }
-    if (VCAU->currentText().trimmed().isEmpty()) {
-        Funzioni::SegnalaErrore(VCAU, MessaggiAUI::Causale());
-        return false;
-    }
-    if (vtmp->text().trimmed().isEmpty()) {
-        Funzioni::SegnalaErrore(vtmp, MessaggiAUI::MezziPagamento);
-        return false;
-    }
-    const auto giorni = GiorniTra(testo(vdti), testo(VDT));
-    if (giorni && *giorni < 0) {
-        Funzioni::SegnalaErrore(VDT, MessaggiAUI::OrdineDate);
-        return false;
-    }
-    if (giorni && *giorni > 30)
-        MsgBox(MessaggiAUI::Differenza(*giorni), vbCritical);
+    if (esito.avviso)
+        MsgBox(RegistroAUI::MsgDifferenza(*esito.avviso), vbCritical);
     ControlloOK = true;
     return true;
-}
-
-bool Registrazione::RecordDiverso(const db::Recordset &recSR) const
-{
-    auto numeroDiverso = [&](const QLineEdit *box, const char *colonna) {
-        const db::Value v = recSR.field(colonna);
-        if (v.isNull())
-            return false;
-        const auto n = importo(box);
-        return !n || *n != v.toDouble();
-    };
-    auto testoDiverso = [&](const std::string &mostrato, const char *colonna) {
-        const db::Value v = recSR.field(colonna);
-        return !v.isNull() && mostrato != v.toText();
-    };
-    return numeroDiverso(vimp, "RIMP") || numeroDiverso(vimpc, "RIMPC") || testoDiverso(testo(vdiv), "RDIV")
-        || testoDiverso(testo(vtmp), "RTMP") || testoDiverso(VCAU->currentText().trimmed().toStdString(), "RCAU");
 }
 
 // ---- Loading -----------------------------------------------------------------------
@@ -321,57 +287,30 @@ void Registrazione::impostaTipo(const std::string &t)
 
 bool Registrazione::CaricaRiga(int rprog)
 {
-    db::Recordset rs = rigaPerChiave(rprog);
-    if (rs.eof())
+    const std::optional<RegistroAUI::Riga> riga = RegistroAUI::Carica(conn(), agenzia(), rprog);
+    if (!riga)
         return false;
-    const bool registro = uso_ == Uso::Registro;
-    imposta(VRPROG, rs.field("RPROG").toText());
-    imposta(VDT, Funzioni::InvertiData(campo(rs, "RDT")));
-    imposta(vdti, Funzioni::InvertiData(campo(rs, "RDTI")));
-    imposta(VNUM, campo(rs, "RNUM"));
-    if (registro)
-        imposta(vOPNUM, campo(rs, "OPNUM"));
-    else
-        imposta(oriNUM, campo(rs, "RNUM"));
-    imposta(vdiv, campo(rs, "RDIV"));
-    imposta(vdivd, Funzioni::Decodifica("DIV", testo(vdiv)));
-    impostaTipo(campo(rs, "RTIPOD"));
-    testoCausale(VCAU, campo(rs, "RCAU") + (registro ? " " : ""));
-    imposta(vimp, fmt::numeroItaliano(rs.field("RIMP").toDouble()));
-    imposta(vimpc, fmt::numeroItaliano(rs.field("RIMPC").toDouble()));
-    imposta(vtmp, campo(rs, "RTMP"));
-    imposta(vnote, campo(rs, "RNOTE"));
-    imposta(vpra, campo(rs, "RPRA"));
-    imposta(Vcs, campo(rs, "RCS"));
-    imposta(vcsd, campo(rs, "RCSD"));
-    imposta(vcsdt, campo(rs, "RCSDT"));
-    RCDV = rs.field("RCDV").toText();
-    RCDC = rs.field("RCDC").toText();
-    RCDV1D = rs.field("RCDV1D").toText();
-    RCDC1D = rs.field("RCDC1D").toText();
-    nuova_ = false;
-    if (registro) {
-        mostraParti();
-        dich().UltimoNumero = testo(VNUM);
-    }
+    Mostra(*riga);
     return true;
 }
 
 bool Registrazione::CaricaAttiva(const std::string &opnum, const std::string &opauidatav)
 {
-    dich().StrSql = "SELECT RPROG FROM REGAUI WHERE RCS IN ('0', '1') AND OCOD = ? AND OPNUM = ? AND RDTV = ? "
-                    "ORDER BY RPROG";
-    db::Recordset rs = conn().open(dich().StrSql, {dich().CodAgenzia, opnum, opauidatav});
-    if (rs.eof())
-        return false;
-    return CaricaRiga(static_cast<int>(rs.field("RPROG").toInt()));
+    const std::optional<int> rprog = RegistroAUI::Attiva(conn(), agenzia(), opnum, opauidatav);
+    return rprog && CaricaRiga(*rprog);
 }
 
-void Registrazione::svuota()
+void Registrazione::predefiniti(int rprog, const std::string &data, const std::string &opdatav,
+                                const std::string &numero, bool locazione)
 {
-    imposta(vdiv, ListeAUI::DivisaPredefinita);
-    imposta(vdivd, Funzioni::Decodifica("DIV", ListeAUI::DivisaPredefinita));
-    impostaTipo(ListeAUI::TipoPredefinito);
+    imposta(VRPROG, rprog > 0 ? std::to_string(rprog) : std::string());
+    imposta(VDT, data);
+    imposta(vdti, opdatav);
+    imposta(VNUM, numero);
+    imposta(oriNUM, numero);
+    imposta(vdiv, RegistroAUI::DivisaPredefinita);
+    imposta(vdivd, RegistroAUI::DescrizioneDivisa(conn(), RegistroAUI::DivisaPredefinita));
+    impostaTipo(RegistroAUI::TipoPredefinito);
     imposta(vimp, "0,00");
     imposta(vimpc, "0,00");
     vtmp->clear();
@@ -384,30 +323,21 @@ void Registrazione::svuota()
     RCDC.clear();
     RCDV1D.clear();
     RCDC1D.clear();
+    testoCausale(VCAU, locazione ? RegistroAUI::CausaleLocazione : RegistroAUI::CausalePredefinita);
+    nuova_ = true;
 }
 
 void Registrazione::ImpostaPredefiniti(const std::string &opnum, const std::string &opdatav, bool locazione)
 {
-    imposta(VRPROG, std::to_string(Funzioni::NuovoProgressivo("REGAUI", "RPROG")));
-    imposta(VDT, dich().DataOggi);
-    imposta(vdti, opdatav);
-    imposta(VNUM, opnum);
-    imposta(oriNUM, opnum);
-    svuota();
-    testoCausale(VCAU, locazione ? ListeAUI::CausaleLocazione : ListeAUI::CausalePredefinita);
-    nuova_ = true;
+    const int rprog = Operazioni::NuovoProgressivo(conn(), agenzia(), Operazioni::Progressivo::Registro);
+    predefiniti(rprog, operazioni::oggi(), opdatav, opnum, locazione);
 }
 
 void Registrazione::NuovoAUI(const std::string &opdatav, bool locazione)
 {
-    imposta(VRPROG, std::to_string(Funzioni::NuovoProgressivo("REGAUI", "RPROG")));
-    imposta(VDT, dich().DataOggi);
-    imposta(vdti, opdatav);
-    imposta(VNUM, Funzioni::NuovoNumeroAUI(dich().DataOggi));
-    imposta(oriNUM, testo(VNUM));
-    svuota();
-    testoCausale(VCAU, locazione ? ListeAUI::CausaleLocazione : ListeAUI::CausalePredefinita);
-    nuova_ = true;
+    const int rprog = Operazioni::NuovoProgressivo(conn(), agenzia(), Operazioni::Progressivo::Registro);
+    const std::string oggi = operazioni::oggi();
+    predefiniti(rprog, oggi, opdatav, operazioni::numeroRegistro(oggi), locazione);
     Funzioni::SegnalaErrore(vimp, " ", "1");
 }
 
@@ -426,68 +356,15 @@ void Registrazione::mostraParti()
     prepara(IGVEN1, locazione ? "Locatori" : "Venditori");
     prepara(IGCOM1, locazione ? "Conduttori" : "Compratori");
     for (auto [lista, griglia] : {std::pair{&RCDV, IGVEN1}, std::pair{&RCDC, IGCOM1}}) {
-        const QStringList codici = QString::fromStdString(*lista).split('|');
-        for (qsizetype i = 1; i < codici.size(); ++i) {
-            Funzioni::LeggiAnagrafe(codici[i].toStdString());
-            if (!dich().AnaRag.empty())
-                new QTreeWidgetItem(griglia, {QString::fromStdString(dich().AnaRag)});
+        for (const std::string &codice : Operazioni::CodiciParti(*lista)) {
+            const auto parte = Operazioni::LeggiParte(conn(), agenzia(), codice);
+            if (parte && !parte->ARAG.empty())
+                new QTreeWidgetItem(griglia, {QString::fromStdString(parte->ARAG)});
         }
     }
 }
 
 // ---- Saving -------------------------------------------------------------------------
-
-void Registrazione::scriviCampi(db::Recordset &rs, const std::string &opnum) const
-{
-    const std::string dt = testo(VDT);
-    const std::string dti = testo(vdti);
-    CampiRegistrazione ric;
-    ric.RNUM = testo(VNUM);
-    ric.RDT = Funzioni::InvertiData(dt);
-    ric.RCAU = VCAU->currentText().trimmed().toStdString();
-    ric.RIMP = Funzioni::Valore(testo(vimp));
-    ric.RTMP = testo(vtmp);
-    ric.RPRA = testo(vpra);
-    ric.RCDV = RCDV;
-    ric.RCDC = RCDC;
-    rs.set("RDT", ric.RDT);
-    rs.set("RDTI", Funzioni::InvertiData(dti));
-    rs.set("RDTV", dt);
-    rs.set("RDTIV", dti);
-    rs.set("RNUM", ric.RNUM);
-    rs.set("OPNUM", opnum);
-    rs.set("RDIV", testo(vdiv));
-    rs.set("RTIPOD", vtipod->currentText().toStdString());
-    rs.set("RCAU", ric.RCAU);
-    rs.set("RIMP", *ric.RIMP);
-    rs.set("RIMPC", Funzioni::Valore(testo(vimpc)));
-    rs.set("RTMP", ric.RTMP);
-    rs.set("RNOTE", testo(vnote));
-    rs.set("RPRA", ric.RPRA);
-    rs.set("RCDC", RCDC);
-    rs.set("RCDV", RCDV);
-    rs.set("RCDC1D", RCDC1D);
-    rs.set("RCDV1D", RCDV1D);
-    rs.set("RICAUI", TestoRicercaAUI(ric, ClientiDaDatabase(conn(), dich().CodAgenzia)));
-}
-
-namespace {
-
-void statoRiga(db::Recordset &rs, const char *cs, const char *csd, const std::string &csdt)
-{
-    rs.set("RCS", cs);
-    rs.set("RCSD", csd);
-    rs.set("RCSDT", csdt);
-}
-
-void nuovaRiga(db::Recordset &rs, int rprog)
-{
-    rs.addNew();
-    rs.set("OCOD", dich().CodAgenzia);
-    rs.set("RPROG", rprog);
-}
-
-} // namespace
 
 bool Registrazione::RegistraDaOperazione(const OperazioneDaRegistrare &op)
 {
@@ -495,117 +372,53 @@ bool Registrazione::RegistraDaOperazione(const OperazioneDaRegistrare &op)
     RCDC = op.RCDC;
     RCDV1D = op.RCDV1D;
     RCDC1D = op.RCDC1D;
-    int rprog = chiave(VRPROG);
-    int chiaveOccupata = 0;
-    try {
-        db::Connection &c = conn();
-        db::Transaction t(c);
-        db::Recordset rs = rigaPerChiave(rprog);
-        if (nuova_ && !rs.eof()) {
-            // The key proposed for the new registration went to another row
-            // in the meantime: the new registration takes a fresh one.
-            chiaveOccupata = rprog;
-            rprog = Funzioni::NuovoProgressivo("REGAUI", "RPROG");
-            rs = rigaPerChiave(rprog);
-        }
-        if (rs.eof())
-            nuovaRiga(rs, rprog);
-        statoRiga(rs, "0", StatiAUI::MaiModificata, "");
-        scriviCampi(rs, op.OPNUM);
-        rs.update();
-
-        dich().StrSql = "SELECT OCOD, OPROG, OPAUI, OPAUIDATA, OPAUIDATAV FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?";
-        db::Recordset ope = c.open(dich().StrSql, {dich().CodAgenzia, op.OPROG}, {"OPERAZIONI", {"OCOD", "OPROG"}});
-        if (!ope.eof()) {
-            ope.set("OPAUI", "1");
-            ope.set("OPAUIDATA", Funzioni::InvertiData(testo(VDT)));
-            ope.set("OPAUIDATAV", testo(VDT));
-            ope.update();
-        }
-        t.commit();
-    } catch (const std::exception &e) {
-        segnalaErroreDb(e);
+    RegistroAUI::DatiRegistrazione d = Dati();
+    d.vOPNUM = op.OPNUM;
+    const RegistroAUI::EsitoSalvataggio esito = RegistroAUI::RegistraDaOperazione(
+        conn(), agenzia(), d, nuova_, Operazioni::ChiaveOperazione::Progressivo(op.OPROG));
+    if (!esito.salvata()) {
+        MsgBox("Errore: " + esito.errore, vbCritical, "Errore");
         return false;
     }
-    imposta(VRPROG, std::to_string(rprog));
+    imposta(VRPROG, std::to_string(esito.RPROG));
+    if (esito.numeroCambiato) {
+        imposta(VNUM, esito.RNUM);
+        imposta(oriNUM, esito.RNUM);
+    }
     nuova_ = false;
-    if (chiaveOccupata)
-        MsgBox("La chiave " + std::to_string(chiaveOccupata)
-                   + " proposta per la nuova registrazione è stata assegnata nel frattempo a un'altra registrazione: "
-                     "la registrazione è salvata con la chiave "
-                   + std::to_string(rprog) + ".",
-               vbInformation, MessaggiAUI::TitoloConferma);
-    MsgBox(MessaggiAUI::Confermata, vbInformation, MessaggiAUI::TitoloConferma);
+    if (esito.chiaveCambiata)
+        MsgBox(RegistroAUI::MsgChiaveCambiata(esito.chiaveProposta, esito.RPROG), vbInformation,
+               RegistroAUI::TitoloConferma);
+    MsgBox(RegistroAUI::Confermata, vbInformation, RegistroAUI::TitoloConferma);
     dich().ModoManutenzione = false;
     return true;
 }
 
 Registrazione::Esito Registrazione::RegistraDaRegistro()
 {
-    const int rprog = chiave(VRPROG);
-    int nuovo = 0;
-    bool rettifica = false;
-    try {
-        db::Connection &c = conn();
-        db::Transaction t(c);
-        db::Recordset rs = rigaPerChiave(rprog);
-        if (rs.eof())
-            return Esito::NessunaRiga;
-        rettifica = RecordDiverso(rs) && !dich().ModoManutenzione;
-        if (rettifica) {
-            // The old row keeps its data and is marked as replaced; the
-            // substitute carries what is shown.
-            statoRiga(rs, "3", StatiAUI::Sostituita, dich().DataOggi);
-            rs.update();
-            nuovo = Funzioni::NuovoProgressivo("REGAUI", "RPROG");
-            db::Recordset sost = rigaPerChiave(nuovo);
-            nuovaRiga(sost, nuovo);
-            statoRiga(sost, "1", StatiAUI::Sostitutiva, dich().DataOggi);
-            scriviCampi(sost, testo(vOPNUM));
-            sost.update();
-        } else {
-            statoRiga(rs, "0", StatiAUI::MaiModificata, "");
-            scriviCampi(rs, testo(vOPNUM));
-            rs.update();
-        }
-
-        dich().StrSql = "SELECT OCOD, OPROG, OPAUI, OPAUIDATA, OPAUIDATAV FROM OPERAZIONI WHERE OCOD = ? AND OPNUM = ? "
-                        "ORDER BY OPROG";
-        db::Recordset ope =
-            c.open(dich().StrSql, {dich().CodAgenzia, testo(vOPNUM)}, {"OPERAZIONI", {"OCOD", "OPROG"}});
-        if (!ope.eof()) {
-            ope.set("OPAUI", "1");
-            ope.set("OPAUIDATA", Funzioni::InvertiData(testo(VDT)));
-            ope.set("OPAUIDATAV", testo(VDT));
-            ope.update();
-        }
-        t.commit();
-    } catch (const std::exception &e) {
-        segnalaErroreDb(e);
+    const RegistroAUI::EsitoSalvataggio esito =
+        RegistroAUI::RegistraDaRegistro(conn(), agenzia(), Dati(), dich().ModoManutenzione, operazioni::oggi());
+    using Tipo = RegistroAUI::EsitoSalvataggio::Tipo;
+    if (esito.tipo == Tipo::NessunaRiga)
+        return Esito::NessunaRiga;
+    if (esito.tipo == Tipo::Errore) {
+        MsgBox("Errore: " + esito.errore, vbCritical, "Errore");
         return Esito::Errore;
     }
-    if (rettifica)
-        imposta(VRPROG, std::to_string(nuovo));
-    MsgBox(MessaggiAUI::Confermata, vbInformation, MessaggiAUI::TitoloConferma);
+    imposta(VRPROG, std::to_string(esito.RPROG));
+    MsgBox(RegistroAUI::Confermata, vbInformation, RegistroAUI::TitoloConferma);
     dich().ModoManutenzione = false;
     try {
-        CaricaRiga(chiave(VRPROG));
+        CaricaRiga(esito.RPROG);
     } catch (const std::exception &e) {
-        segnalaErroreDb(e); // the save stands; only the reload failed
+        mostraErrore(e); // the save stands; only the reload failed
     }
-    return rettifica ? Esito::Rettificata : Esito::Riscritta;
+    return esito.tipo == Tipo::Rettificata ? Esito::Rettificata : Esito::Riscritta;
 }
 
 bool Registrazione::Annulla()
 {
-    db::Transaction t(conn());
-    db::Recordset rs = rigaPerChiave(chiave(VRPROG));
-    if (rs.eof())
-        return false;
-    statoRiga(rs, "2", StatiAUI::Annullata, dich().DataOggi);
-    rs.update();
-    t.commit();
-    return true;
+    return RegistroAUI::Annulla(conn(), agenzia(), chiave(VRPROG), operazioni::oggi());
 }
 
 void Registrazione::Sblocca()
@@ -630,22 +443,22 @@ void Registrazione::formattaImporto(QLineEdit *box)
 
 void Registrazione::lasciaData()
 {
-    // Mode "S": an empty date passes, a valid one is normalised.
-    std::string d = testo(VDT);
-    if (Funzioni::ControllaData(d, false) != Funzioni::DataValida) {
+    // An empty date passes, a valid one is normalised.
+    const Operazioni::DataControllata d = Operazioni::ControllaData(testo(VDT), false);
+    if (!d.valida) {
         Funzioni::SegnalaErrore(VDT, "Data non valida");
         return;
     }
-    if (dich().DataNormalizzata.empty())
+    if (d.normale.empty())
         return;
-    imposta(VDT, dich().DataNormalizzata);
+    imposta(VDT, d.normale);
     if (uso_ == Uso::Registro || vb::Trim(testo(VNUM)).empty())
         rinumera();
 }
 
 void Registrazione::rinumera()
 {
-    imposta(VNUM, Funzioni::NuovoNumeroAUI(testo(VDT)));
+    imposta(VNUM, operazioni::numeroRegistro(testo(VDT)));
 }
 
 bool Registrazione::eventFilter(QObject *obj, QEvent *ev)
@@ -654,17 +467,25 @@ bool Registrazione::eventFilter(QObject *obj, QEvent *ev)
     if (tipo == QEvent::FocusOut
         && static_cast<QFocusEvent *>(ev)->reason() == Qt::ActiveWindowFocusReason)
         return QWidget::eventFilter(obj, ev); // another window took the focus: not a leave
-    if (obj == vimp && tipo == QEvent::FocusIn) {
-        if (vb::LTrim(testo(vimp)) == "0,00")
-            vimp->clear();
-    } else if ((obj == vimp || obj == vimpc) && tipo == QEvent::FocusOut) {
-        formattaImporto(static_cast<QLineEdit *>(obj));
-    } else if (obj == VDT && tipo == QEvent::FocusOut) {
-        lasciaData();
-    } else if (obj == VDT && tipo == QEvent::MouseButtonDblClick && uso_ == Uso::Operazioni) {
-        rinumera();
-    } else if (obj == lblCausale && tipo == QEvent::MouseButtonDblClick && uso_ == Uso::Registro) {
-        Sblocca();
+    try {
+        if (obj == vimp && tipo == QEvent::FocusIn) {
+            if (vb::LTrim(testo(vimp)) == "0,00")
+                vimp->clear();
+        } else if ((obj == vimp || obj == vimpc) && tipo == QEvent::FocusOut) {
+            formattaImporto(static_cast<QLineEdit *>(obj));
+        } else if (obj == VDT && tipo == QEvent::FocusOut) {
+            lasciaData();
+        } else if (obj == VDT && tipo == QEvent::MouseButtonDblClick && uso_ == Uso::Operazioni) {
+            rinumera();
+        } else if (obj == lblCausale && tipo == QEvent::MouseButtonDblClick && uso_ == Uso::Registro) {
+            Sblocca();
+        } else if (obj == lblCausale && tipo == QEvent::MouseButtonRelease && uso_ == Uso::Operazioni) {
+            // The tab's hidden unlock: both dates become editable.
+            VDT->setEnabled(true);
+            vdti->setEnabled(true);
+        }
+    } catch (const std::exception &e) {
+        mostraErrore(e);
     }
     return QWidget::eventFilter(obj, ev);
 }

@@ -1,16 +1,15 @@
 #pragma once
-// The registration editor: the fields of one REGAUI row, their fixed value
-// lists, the validation ControllaAUI, the rectification test RecordDiverso,
-// the amount boxes and the load and save of a row. Two windows show it: the
-// registration tab of the operations window (Uso::Operazioni) and the
-// register window F4AUI (Uso::Registro). The controls carry the names the
-// two windows share; the few that differ are made for the window in use.
+// The registration editor: the fields of one REGAUI row with their fixed
+// value lists and amount boxes. Two windows show it: the registration tab of
+// the operations window (Uso::Operazioni) and the register window F4AUI
+// (Uso::Registro). The controls carry the names the two windows share; the
+// few that differ are made for the window in use.
 //
-// A row is always found by its key, the agency code OCOD with RPROG (the
-// number RNUM is not unique: a row replaced by a rectification keeps its
-// number beside its substitute). Every save writes its rows, the search
-// text RICAUI and the operation's mark in one transaction; the message
-// "Registrazione AUI confermata" comes only after the commit.
+// The rules (validation, rectification, the saves, the annulment) are those
+// of operations/registro.h; the editor copies its boxes into a
+// RegistroAUI::DatiRegistrazione and back, marks the field a check refused
+// and shows the messages. "Registrazione AUI confermata" comes only after
+// the commit.
 //
 // Use from the operations tab:
 //     auto *reg = new Registrazione(Registrazione::Uso::Operazioni, frame);
@@ -19,9 +18,9 @@
 //     ... the tab fills IGVEN1 / IGCOM1 from its party trees ...
 //     // bregistraAUI clicked:
 //     if (reg->ControllaAUI() && reg->RegistraDaOperazione(op)) { tab reload; Lista(); }
-#include "platform/db/database.h"
+#include "operations/operazione.h"
+#include "operations/registro.h"
 
-#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -35,52 +34,12 @@ class QTreeWidget;
 
 namespace vel {
 
-// The fixed value lists of the registration fields.
-namespace ListeAUI {
-// vtipod: "0=Normale", "1=Frazionata", "2=Multipla", "3=Connessa".
-const QStringList &TipiRegistrazione();
-// VCAU: "8201 Contratto PRELIMINARE", "8202 Contratto DEFINITIVO",
-// "8299 Contratto di LOCAZIONE", "8299 Altro Contratto".
-const QStringList &Causali();
-inline constexpr const char *DivisaPredefinita = "242";
-inline constexpr const char *TipoPredefinito = "0=Normale";
-inline constexpr const char *CausalePredefinita = "8202 Contratto DEFINITIVO";
-// The proposal for a lease (two trailing blanks, as the operations window has it).
-inline constexpr const char *CausaleLocazione = "8299 Contratto di LOCAZIONE  ";
-} // namespace ListeAUI
-
-// The texts of the states of a row (RCS -> RCSD).
-namespace StatiAUI {
-inline constexpr const char *MaiModificata = "Mai modificata";   // "0"
-inline constexpr const char *Sostitutiva = "Sostitutiva";        // "1"
-inline constexpr const char *Annullata = "Annullata";            // "2"
-inline constexpr const char *Sostituita = "Sostituita per rettifica"; // "3"
-} // namespace StatiAUI
-
-// Messages of the validation, in the order it checks them.
-namespace MessaggiAUI {
-inline constexpr const char *DataRegistrazione = "Data Registrazione non valida";
-inline constexpr const char *DataOperazione = "Data Operazione";
-inline constexpr const char *Importo = "Importo errato";
-inline constexpr const char *Tipo = "Tipo Registrazione non valido";
-// The four lines of the causal message joined with CR LF.
-std::string Causale();
-inline constexpr const char *MezziPagamento =
-    "Tipologia Mezzi di Pagamento non valida. Indicare ad esempio ASSEGNI, BONIFICO Etc..";
-inline constexpr const char *OrdineDate =
-    "La data REGISTRAZIONE non può essere inferiore alla data dell'operazione";
-// The 30-day warning for a difference of `giorni` days.
-std::string Differenza(long long giorni);
-inline constexpr const char *Confermata = "Registrazione AUI confermata";
-inline constexpr const char *TitoloConferma = "Archivio Unico Informatico";
-} // namespace MessaggiAUI
-
 // What the operations tab hands to its save: the operation registered and
 // the party texts its last save wrote (VenditoriSalvati, CompratoriSalvati,
 // PrimoVenditoreSalvato, PrimoCompratoreSalvato).
 struct OperazioneDaRegistrare {
     std::string OPNUM;      // vOPNUM
-    int OPROG = 0;          // dich().ProgOperazione: the operation marked
+    int OPROG = 0;          // the operation marked (its key)
     std::string RCDV, RCDC, RCDV1D, RCDC1D;
 };
 
@@ -115,7 +74,9 @@ public:
     QTreeWidget *IGVEN1 = nullptr; // read-only party grids
     QTreeWidget *IGCOM1 = nullptr;
     QPushButton *bregistraAUI = nullptr;
-    QLabel *lblCausale = nullptr;  // "ll(46)": "CAUSALE (TIPO CONTRATTO)" / "CAUSALE"
+    QLabel *lblCausale = nullptr;  // "ll(46)": "CAUSALE (TIPO CONTRATTO)" / "CAUSALE"; its hidden
+                                   // unlock: a click enables the tab's dates, a double-click the
+                                   // register's date, number and operation number
     QLabel *lblNumero = nullptr;   // "Numero Registrazione" / "N. Registrazione"
     QLabel *lblData = nullptr;     // "Data Registrazione"
     // Tab only (nullptr in the register window):
@@ -126,18 +87,18 @@ public:
     QPushButton *rdt = nullptr;        // "Calendario ", no action
     QPushButton *rdti = nullptr;
 
-    // ---- Validation and rectification test ---------------------------------
+    // ---- Validation ------------------------------------------------------------
     // Set False when a validation begins, True when it passed.
     bool ControlloOK = false;
-    // Validates the registration shown (trims the fields first); the first
-    // failing check marks its field with its message. Empty dates and amounts
-    // that are no number fail with their field's message. The 30-day warning
-    // does not stop it. Returns ControlloOK.
+    // Trims the editor's boxes and validates the registration shown
+    // (RegistroAUI::ControllaAUI); the first failing check marks its field
+    // with its message; the 30-day warning does not stop it. The dates that
+    // passed are shown normalised. Returns ControlloOK.
     bool ControllaAUI();
-    // True when the amount, cash part, currency, means of payment or causal
-    // shown differs from the row (exact comparison; a Null column never
-    // differs).
-    bool RecordDiverso(const db::Recordset &recSR) const;
+
+    // The registration shown, as the rules take it, and back.
+    RegistroAUI::DatiRegistrazione Dati() const;
+    void Mostra(const RegistroAUI::Riga &riga);
 
     // ---- Loading -------------------------------------------------------------
     // Loads the current agency's row with that RPROG; false (nothing
@@ -194,22 +155,17 @@ public:
     // register window's hidden unlock).
     void Sblocca();
 
-    // The dates of a registration: "dd/mm/yyyy" -> day difference reg - op.
-    static std::optional<long long> GiorniTra(const std::string &dataOperazione,
-                                              const std::string &dataRegistrazione);
-
 protected:
     bool eventFilter(QObject *obj, QEvent *ev) override;
 
 private:
     void costruisci();
-    void svuota();
+    void predefiniti(int rprog, const std::string &data, const std::string &opdatav, const std::string &numero,
+                     bool locazione);
     void impostaTipo(const std::string &testo);
     void mostraParti();
     void lasciaData();
     void rinumera();
-    // Writes the shown fields into the recordset's current row (or new row).
-    void scriviCampi(db::Recordset &rs, const std::string &opnum) const;
     static void formattaImporto(QLineEdit *box);
 
     Uso uso_;

@@ -1,8 +1,10 @@
 // The operations window: the typical road from a new operation to its
-// registration, numbering, list, save, delete/annul, loading and risk factors.
+// registration, the date box, list, what a save tells, loading and risk
+// factors. The rules of the record are tested in records/.
 #include "fixture.h"
 
 #include "mainwindow/f0.h"
+#include "operations/operazione.h"
 #include "operations/registrazione.h"
 #include "platform/vbstring.h"
 
@@ -57,14 +59,14 @@ TEST_F(OperazioniTest, TypicalRoadFromNewOperationToRegistration)
     // The registration tab proposes the operation's data.
     f.ImpostaBottoni(3);
     EXPECT_EQ(f.TabCorrente(), 3);
-    EXPECT_EQ(t(f.VNUM), "2106401");
-    EXPECT_EQ(t(f.VDT), "05/03/2021");
-    EXPECT_EQ(t(f.vdti), "05/03/2021");
-    EXPECT_EQ(t(f.vdiv), "242");
-    EXPECT_EQ(f.VCAU->currentText().toStdString(), "8202 Contratto DEFINITIVO");
-    EXPECT_EQ(f.IGVEN1->topLevelItemCount(), 1);
-    f.vimp->setText("150.000,00");
-    f.vtmp->setText("BONIFICO");
+    EXPECT_EQ(t(f.reg->VNUM), "2106401");
+    EXPECT_EQ(t(f.reg->VDT), "05/03/2021");
+    EXPECT_EQ(t(f.reg->vdti), "05/03/2021");
+    EXPECT_EQ(t(f.reg->vdiv), "242");
+    EXPECT_EQ(f.reg->VCAU->currentText().toStdString(), "8202 Contratto DEFINITIVO");
+    EXPECT_EQ(f.reg->IGVEN1->topLevelItemCount(), 1);
+    f.reg->vimp->setText("150.000,00");
+    f.reg->vtmp->setText("BONIFICO");
     boxes.clear();
     f.ConfermaAUI();
 
@@ -80,38 +82,6 @@ TEST_F(OperazioniTest, TypicalRoadFromNewOperationToRegistration)
     EXPECT_EQ(f.IGOPE->topLevelItem(0)->text(6), "");
 }
 
-struct CasoNumero {
-    const char *nome;
-    std::vector<std::string> esistenti;
-    const char *data;
-    const char *atteso;
-};
-
-class NumerazioneTest : public OperazioniTest, public ::testing::WithParamInterface<CasoNumero> {};
-
-TEST_P(NumerazioneTest, NumbersFromTheDate)
-{
-    const CasoNumero &c = GetParam();
-    int prog = 1;
-    for (const auto &n : c.esistenti)
-        inserisci(prog++, n, "01/01/2021", "ESISTENTE");
-    auto &f = apri();
-    f.NuovoRec();
-    f.vOPDATA->setText(c.data);
-    f.vOPDATA_LostFocus();
-    EXPECT_EQ(t(f.vOPNUM), c.atteso);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Date, NumerazioneTest,
-    ::testing::Values(CasoNumero{"FirstOfTheDay", {}, "05/03/2021", "2106401"},
-                      CasoNumero{"LastDayOfTheYear", {}, "31/12/2021", "2136501"},
-                      CasoNumero{"AfterTheHighestOfTheDay", {"2106401", "2106403", "2106501"}, "05/03/2021", "2106404"},
-                      CasoNumero{"LeapDaySharesMarchFirst", {"2406001"}, "29/02/2024", "2406002"},
-                      CasoNumero{"YearsBefore2010KeepTheirZero", {}, "01/01/2005", "0500101"},
-                      CasoNumero{"HandTypedNumbersAreSkipped", {"21064AB", "2106402"}, "5/3/2021", "2106403"}),
-    [](const auto &info) { return std::string(info.param.nome); });
-
 TEST_F(OperazioniTest, LeavingAnUnchangedDateKeepsTheNumber)
 {
     inserisci(1, "2106401", "05/03/2021", "PRIMA");
@@ -119,8 +89,10 @@ TEST_F(OperazioniTest, LeavingAnUnchangedDateKeepsTheNumber)
     ASSERT_EQ(t(f.vOPNUM), "2106401");
     f.vOPDATA_LostFocus();
     EXPECT_EQ(t(f.vOPNUM), "2106401");
-    f.vOPDATA->setText("06/03/2021");
+    // A typed date is shown normalised and numbered from its day.
+    f.vOPDATA->setText("6/03/2021");
     f.vOPDATA_LostFocus();
+    EXPECT_EQ(t(f.vOPDATA), "06/03/2021");
     EXPECT_EQ(t(f.vOPNUM), "2106501");
     f.vOPDATA->setText("31/02/2021");
     f.vOPDATA_LostFocus();
@@ -204,26 +176,18 @@ TEST_F(OperazioniTest, SaveWithoutKeyIsRefusedAndFailedSaveIsTold)
     EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI"), 1);
 }
 
-TEST_F(OperazioniTest, NewOperationNeverOverwritesARowThatTookItsKey)
+TEST_F(OperazioniTest, NewOperationWhoseKeyWasTakenTellsTheKeyItGot)
 {
     auto &f = apri();
-    const std::string chiave = t(f.vOPROG);
-    inserisci(std::stoi(chiave), "2106499", "05/03/2021", "ALTRA FINESTRA");
+    const int chiave = std::stoi(t(f.vOPROG));
+    inserisci(chiave, "2106400", "05/03/2021", "ALTRA FINESTRA");
     f.vOPDES->setPlainText("NUOVA");
     ASSERT_TRUE(f.SalvaOperazione()) << boxes.lastText();
-    EXPECT_EQ(valore("SELECT OPDES FROM OPERAZIONI WHERE OPROG = ?", {std::stoi(chiave)}), "ALTRA FINESTRA");
-    EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI WHERE OPDES = 'NUOVA'"), 1);
-    EXPECT_TRUE(boxes.anyContains("è già stato usato"));
-}
-
-TEST_F(OperazioniTest, SavingAnAnnulledOperationKeepsItAnnulled)
-{
-    inserisci(1, "2106401", "05/03/2021", "ANNULLATA", "", "", "|0|0|0|0|0|0|0|0", "1", "1");
-    auto &f = apri();
-    f.BRegAnn();
-    ASSERT_EQ(f.vOPDES->toPlainText(), "ANNULLATA");
-    ASSERT_TRUE(f.SalvaOperazione());
-    EXPECT_EQ(valore("SELECT OPANN FROM OPERAZIONI"), "1");
+    EXPECT_EQ(boxes.lastText(), vel::Operazioni::MessaggioChiaveCambiata(chiave, chiave + 1));
+    EXPECT_EQ(boxes.lastTitle(), "Registra Operazione");
+    // The list is rebuilt and shows the operation under its new key.
+    EXPECT_EQ(t(f.vOPROG), std::to_string(chiave + 1));
+    EXPECT_EQ(f.vOPDES->toPlainText(), "NUOVA");
 }
 
 TEST_F(OperazioniTest, LoadingNeverCarriesValuesOfThePreviousOperation)

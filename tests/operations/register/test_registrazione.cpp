@@ -1,6 +1,9 @@
-// The registration editor: its validation with every message in order, the
-// amount boxes, the rectification test and the save of the operations tab.
+// The registration editor: how it shows a failed check, the trimming and
+// the dates it shows, the 30-day warning box, the amount boxes, the tab's
+// defaults and what its save tells. The rules are tested in records/.
 #include "fixture.h"
+
+#include "common/cform.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -25,39 +28,20 @@ protected:
     }
 };
 
-struct CasoValidazione {
-    const char *nome;
-    const char *campo;  // the field changed from a valid registration
-    const char *valore;
-    const char *messaggio;  // "" when the validation passes
-    const char *segnato;    // objectName of the field marked
-};
-
-TEST_F(EditorTest, ValidationReportsTheFirstFailingCheckOnItsField)
+TEST_F(EditorTest, AFailedCheckMarksItsFieldAndTellsItsMessage)
 {
-    const CasoValidazione casi[] = {
-        {"empty registration date", "VDT", "", "Data Registrazione non valida", "VDT"},
-        {"blank registration date", "VDT", "   ", "Data Registrazione non valida", "VDT"},
-        {"impossible registration date", "VDT", "31/02/2021", "Data Registrazione non valida", "VDT"},
-        {"empty operation date", "vdti", "", "Data Operazione", "vdti"},
-        {"bad operation date", "vdti", "45/13/2021", "Data Operazione", "vdti"},
-        {"zero amount", "vimp", "0,00", "Importo errato", "vimp"},
-        {"blank amount", "vimp", "  ", "Importo errato", "vimp"},
-        {"amount with letters", "vimp", "12a", "Importo errato", "vimp"},
-        {"cash with letters", "vimpc", "mille", "Importo errato", "vimpc"},
-        {"no type", "vtipod", "", "Tipo Registrazione non valido", "vtipod"},
-        {"blank causal", "VCAU", "    ", "", "VCAU"},
-        {"no means of payment", "vtmp", " ", "Tipologia Mezzi di Pagamento non valida. Indicare ad esempio "
-                                             "ASSEGNI, BONIFICO Etc..", "vtmp"},
-        {"registration before operation", "VDT", "09/03/2021",
-         "La data REGISTRAZIONE non può essere inferiore alla data dell'operazione", "VDT"},
-        {"negative amount passes", "vimp", "-500", "", nullptr},
-        {"cash above the amount passes", "vimpc", "999.999,00", "", nullptr},
-        {"typed causal passes", "VCAU", "PERMUTA", "", nullptr},
-        {"short date is normalised", "VDT", "180321", "", nullptr},
+    struct {
+        const char *campo;  // objectName of the field changed and marked
+        const char *valore;
+        std::string messaggio;
+    } casi[] = {
+        {"VDT", "31/02/2021", vel::RegistroAUI::MsgDataRegistrazione},
+        {"vimpc", "mille", vel::RegistroAUI::MsgImporto},
+        {"VCAU", "    ", vel::RegistroAUI::MsgCausale()},
+        {"vtipod", "", vel::RegistroAUI::MsgTipo},
     };
     for (const auto &c : casi) {
-        SCOPED_TRACE(c.nome);
+        SCOPED_TRACE(c.campo);
         Registrazione r(Registrazione::Uso::Operazioni);
         valida(r);
         const std::string campo = c.campo;
@@ -68,28 +52,31 @@ TEST_F(EditorTest, ValidationReportsTheFirstFailingCheckOnItsField)
         else
             scrivi(r.findChild<QLineEdit *>(c.campo), c.valore);
         boxes.clear();
-        const bool ok = r.ControllaAUI();
-        EXPECT_EQ(ok, r.ControlloOK);
-        const bool attesoOk = c.segnato == nullptr;
-        EXPECT_EQ(ok, attesoOk);
-        if (!attesoOk) {
-            ASSERT_EQ(boxes.count(), 1);
-            EXPECT_EQ(boxes.last().title, "Errore");
-            if (std::string(c.messaggio).empty())
-                EXPECT_EQ(boxes.lastText(), vel::MessaggiAUI::Causale());
-            else
-                EXPECT_EQ(boxes.lastText(), c.messaggio);
-        } else {
-            EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
-        }
+        EXPECT_FALSE(r.ControllaAUI());
+        EXPECT_FALSE(r.ControlloOK);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().title, "Errore");
+        EXPECT_EQ(boxes.lastText(), c.messaggio);
+        // The field is marked with the focus colour.
+        EXPECT_EQ(vel::sfondo(r.findChild<QWidget *>(c.campo)), vel::coloreFuoco());
     }
 }
 
-TEST_F(EditorTest, CausalMessageHasItsFourLines)
+TEST_F(EditorTest, ValidationTrimsTheBoxesAndShowsTheDatesNormalised)
 {
-    EXPECT_EQ(vel::MessaggiAUI::Causale(),
-              "Causale non valida. \r\nScegliere tra Contratto \r\nDEFINITIVO (Rogito) o PRELIMINARE (Compromesso) "
-              "o ALTRO\r\nE' possibile modificare la descrizione della causale");
+    Registrazione r(Registrazione::Uso::Operazioni);
+    valida(r);
+    scrivi(r.VDT, " 180321 ");
+    scrivi(r.vtmp, "  BONIFICO ");
+    scrivi(r.vnote, " NOTA ");
+    r.VCAU->setEditText(" PERMUTA ");
+    EXPECT_TRUE(r.ControllaAUI());
+    EXPECT_TRUE(r.ControlloOK);
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+    EXPECT_EQ(testo(r.VDT), "18/03/2021");
+    EXPECT_EQ(testo(r.vtmp), "BONIFICO");
+    EXPECT_EQ(testo(r.vnote), "NOTA");
+    EXPECT_EQ(r.VCAU->currentText().toStdString(), "PERMUTA");
 }
 
 TEST_F(EditorTest, WarnsOnlyBeyondThirtyDaysAndStillPasses)
@@ -97,7 +84,7 @@ TEST_F(EditorTest, WarnsOnlyBeyondThirtyDaysAndStillPasses)
     struct {
         const char *registrazione;
         int boxes;
-    } casi[] = {{"10/03/2021", 0}, {"09/04/2021", 0}, {"10/04/2021", 1}};
+    } casi[] = {{"09/04/2021", 0}, {"10/04/2021", 1}};
     for (const auto &c : casi) {
         SCOPED_TRACE(c.registrazione);
         Registrazione r(Registrazione::Uso::Operazioni);
@@ -107,8 +94,7 @@ TEST_F(EditorTest, WarnsOnlyBeyondThirtyDaysAndStillPasses)
         EXPECT_TRUE(r.ControllaAUI());
         ASSERT_EQ(boxes.count(), c.boxes);
     }
-    EXPECT_EQ(boxes.lastText(), "La differenza tra la data di REGISTRAZIONE e la data Operazione è maggiore di 30 "
-                                "giorni. Differenza: 31 giorni.");
+    EXPECT_EQ(boxes.lastText(), vel::RegistroAUI::MsgDifferenza(31));
     EXPECT_EQ(boxes.last().icon, vel::vbCritical);
 }
 
@@ -139,46 +125,7 @@ TEST_F(EditorTest, AmountBoxesFormatOnLeavingAndEmptyZeroOnEntering)
     EXPECT_EQ(testo(r.vimpc), "0,00");
 }
 
-TEST_F(EditorTest, RecordDiversoLooksOnlyAtTheFieldsThatRectify)
-{
-    riga(1, "2107701", "0", 1000);
-    db().execute("UPDATE REGAUI SET RPRA = NULL WHERE RPROG = 1");
-    Registrazione r(Registrazione::Uso::Registro);
-    ASSERT_TRUE(r.CaricaRiga(1));
-    auto rs = db().open("SELECT * FROM REGAUI WHERE RPROG = 1");
-    EXPECT_FALSE(r.RecordDiverso(rs)) << "the causal is shown with a trailing blank";
-
-    struct {
-        const char *nome;
-        std::function<void()> cambia;
-        bool diverso;
-    } casi[] = {
-        {"notes", [&] { scrivi(r.vnote, "ALTRO"); }, false},
-        {"connection code", [&] { scrivi(r.vpra, "X1"); }, false},
-        {"dates", [&] { scrivi(r.VDT, "19/03/2021"); scrivi(r.vdti, "11/03/2021"); }, false},
-        {"type", [&] { r.vtipod->setCurrentIndex(2); }, false},
-        {"amount", [&] { scrivi(r.vimp, "1.000,01"); }, true},
-        {"cash", [&] { scrivi(r.vimpc, "1"); }, true},
-        {"currency", [&] { scrivi(r.vdiv, "001"); }, true},
-        {"means of payment", [&] { scrivi(r.vtmp, "ASSEGNI"); }, true},
-        {"causal", [&] { r.VCAU->setEditText("8201 Contratto PRELIMINARE"); }, true},
-    };
-    for (const auto &c : casi) {
-        SCOPED_TRACE(c.nome);
-        ASSERT_TRUE(r.CaricaRiga(1));
-        c.cambia();
-        EXPECT_EQ(r.RecordDiverso(rs), c.diverso);
-    }
-    // A Null column never counts as different.
-    db().execute("UPDATE REGAUI SET RIMP = NULL, RTMP = NULL WHERE RPROG = 1");
-    auto nulli = db().open("SELECT * FROM REGAUI WHERE RPROG = 1");
-    ASSERT_TRUE(r.CaricaRiga(1));
-    scrivi(r.vimp, "5,00");
-    scrivi(r.vtmp, "CONTANTI");
-    EXPECT_FALSE(r.RecordDiverso(nulli));
-}
-
-TEST_F(EditorTest, TabDefaultsThenConfirmAddsRowWithSearchTextAndMarksOperation)
+TEST_F(EditorTest, TabDefaultsThenConfirmAddsRowAndMarksOperation)
 {
     Registrazione r(Registrazione::Uso::Operazioni);
     EXPECT_FALSE(r.CaricaAttiva("2107701", "18/03/2021"));
@@ -212,8 +159,6 @@ TEST_F(EditorTest, TabDefaultsThenConfirmAddsRowWithSearchTextAndMarksOperation)
     EXPECT_EQ(rs.field("RDT").toText(), "20210318");
     EXPECT_EQ(rs.field("RIMP").toDouble(), 250000.0);
     EXPECT_EQ(rs.field("RCAU").toText(), "8299 Contratto di LOCAZIONE");
-    EXPECT_EQ(rs.field("RICAUI").toText(),
-              "210770120210318" "8299 Contratto di LOCAZIONE" "250000" "BONIFICO" "ROSSI MARIO" "VERDI ANNA");
     EXPECT_EQ(valore("SELECT OPAUI || OPAUIDATA || OPAUIDATAV FROM OPERAZIONI WHERE OPROG = 3"),
               "12021031818/03/2021");
 
@@ -243,21 +188,21 @@ TEST_F(EditorTest, TabSaveKeepsToItsOwnRowWhenNumbersAreShared)
     scrivi(r.vtmp, "CONTANTI");
     ASSERT_TRUE(r.ControllaAUI());
     ASSERT_TRUE(r.RegistraDaOperazione({"2107701", 3, "", "", "", ""}));
-    EXPECT_TRUE(boxes.anyContains("assegnata nel frattempo"));
-    EXPECT_EQ(conta("SELECT COUNT(*) FROM REGAUI"), 3);
-    EXPECT_EQ(valore("SELECT RCS FROM REGAUI WHERE RPROG = 1"), "2");
-    EXPECT_EQ(valore("SELECT RNUM FROM REGAUI WHERE RPROG = ?", {proposta}), "2107702");
-    EXPECT_NE(testo(r.VRPROG), std::to_string(proposta));
+    // The user is told the key the registration got, then the confirmation.
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.boxes().at(0).text, vel::RegistroAUI::MsgChiaveCambiata(proposta, proposta + 1));
+    EXPECT_EQ(boxes.lastText(), "Registrazione AUI confermata");
+    EXPECT_EQ(testo(r.VRPROG), std::to_string(proposta + 1));
+    EXPECT_FALSE(r.nuova());
 }
 
-TEST_F(EditorTest, TabSaveFailureRollsBackRowAndMark)
+TEST_F(EditorTest, TabSaveFailureIsToldAndNeverConfirmed)
 {
     Registrazione r(Registrazione::Uso::Operazioni);
     r.ImpostaPredefiniti("2107701", "18/03/2021", false);
     scrivi(r.vimp, "10,00");
     scrivi(r.vtmp, "CONTANTI");
     ASSERT_TRUE(r.ControllaAUI());
-    const std::string prima = fotografia();
     bool salvato = false;
     for (int n = 1; n < 40 && !salvato; ++n) {
         SCOPED_TRACE(n);
@@ -266,7 +211,8 @@ TEST_F(EditorTest, TabSaveFailureRollsBackRowAndMark)
         salvato = r.RegistraDaOperazione({"2107701", 3, "|000001", "|000002", "ROSSI MARIO", "VERDI ANNA"});
         db().failAtStatement(0);
         if (!salvato) {
-            EXPECT_EQ(fotografia(), prima);
+            EXPECT_EQ(conta("SELECT COUNT(*) FROM REGAUI"), 0);
+            EXPECT_TRUE(r.nuova());
             EXPECT_FALSE(boxes.anyContains("Registrazione AUI confermata"));
             EXPECT_EQ(boxes.lastTitle(), "Errore");
         }

@@ -1,0 +1,393 @@
+// The operation record: keys, day numbers, load, save, delete or annul,
+// parties and the registration mark.
+#include "operations/operazione.h"
+
+#include "common/dichiarazioni.h"
+#include "common/funzioni.h"
+#include "common/ricerca.h"
+#include "platform/clock.h"
+#include "platform/db/database.h"
+#include "platform/vbstring.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+
+namespace vel::Operazioni {
+
+namespace {
+
+constexpr std::array<int, 13> kGiorniMese{0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+const db::Updatable tabellaOperazioni{"OPERAZIONI", {"OCOD", "OPROG"}};
+const db::Updatable tabellaRegistro{"REGAUI", {"OCOD", "RPROG"}};
+
+bool soloCifre(std::string_view s)
+{
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+[[noreturn]] void chiaviEsaurite(const std::string &tabella)
+{
+    throw ErroreNumerato(6, "Raggiunto il numero massimo di codici (32767) della tabella " + tabella
+                                + " per questa agenzia: impossibile assegnare un nuovo codice.");
+}
+
+// The agency's next customer code: the floor of every new key.
+int prossimoCodiceCliente(db::Connection &c, const std::string &agenzia)
+{
+    db::Recordset rs = c.open("SELECT ACOD FROM ANAGRAFE WHERE OCOD = ? ORDER BY ACOD", {agenzia});
+    long long massimo = -1;
+    for (; !rs.eof(); rs.moveNext()) {
+        const std::string codice = Funzioni::TogliNull(rs.field(0));
+        if (!soloCifre(codice) || codice.size() > 9)
+            continue;
+        long long n = 0;
+        std::from_chars(codice.data(), codice.data() + codice.size(), n);
+        massimo = std::max(massimo, n);
+    }
+    if (massimo + 1 > ChiaveMassima)
+        chiaviEsaurite("ANAGRAFE");
+    return static_cast<int>(massimo + 1);
+}
+
+std::string campo(const db::Recordset &rs, const char *nome)
+{
+    return Funzioni::TogliNull(rs.field(nome));
+}
+
+} // namespace
+
+int NuovoProgressivo(db::Connection &c, const std::string &agenzia, Progressivo tabella)
+{
+    const bool operazioni = tabella == Progressivo::Operazioni;
+    const char *sql = operazioni ? "SELECT MAX(OPROG) FROM OPERAZIONI WHERE OCOD = ?"
+                                 : "SELECT MAX(RPROG) FROM REGAUI WHERE OCOD = ?";
+    long long candidato = 1;
+    {
+        db::Recordset rs = c.open(sql, {agenzia});
+        if (!rs.eof() && !rs.field(0).isNull())
+            candidato = rs.field(0).toInt() + 1;
+    }
+    if (candidato > ChiaveMassima)
+        chiaviEsaurite(operazioni ? "OPERAZIONI" : "REGAUI");
+    const int minimo = prossimoCodiceCliente(c, agenzia);
+    return candidato < minimo ? minimo : static_cast<int>(candidato);
+}
+
+std::string PrefissoGiorno(std::string_view data)
+{
+    if (data.size() != 10 || !soloCifre(data.substr(0, 2)) || !soloCifre(data.substr(3, 2))
+        || !soloCifre(data.substr(8, 2)))
+        return {};
+    const int giorno = (data[0] - '0') * 10 + (data[1] - '0');
+    const int mese = (data[3] - '0') * 10 + (data[4] - '0');
+    if (mese < 1 || mese > 12 || giorno < 1 || giorno > 31)
+        return {};
+    int giornoAnno = giorno;
+    for (int m = 1; m < mese; ++m)
+        giornoAnno += kGiorniMese[static_cast<std::size_t>(m)];
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%03d", giornoAnno);
+    return std::string(data.substr(8, 2)) + buf;
+}
+
+std::string NuovoNumero(db::Connection &c, const std::string &agenzia, Numerazione serie, std::string_view data)
+{
+    const std::string prefisso = PrefissoGiorno(data);
+    if (prefisso.empty())
+        throw ErroreNumerato(5, "Data non valida: " + std::string(data));
+    const char *sql = serie == Numerazione::Operazioni
+        ? "SELECT OPNUM FROM OPERAZIONI WHERE OCOD = ? AND SUBSTR(OPNUM, 1, 5) = ? ORDER BY OPNUM"
+        : "SELECT RNUM FROM REGAUI WHERE OCOD = ? AND SUBSTR(RNUM, 1, 5) = ? ORDER BY RNUM";
+    db::Recordset rs = c.open(sql, {agenzia, prefisso});
+    int contatore = 0;
+    for (; !rs.eof(); rs.moveNext()) {
+        const std::string numero = Funzioni::TogliNull(rs.field(0));
+        if (numero.size() != 7 || !soloCifre(numero) || numero.compare(0, 5, prefisso) != 0)
+            continue;
+        contatore = std::max(contatore, (numero[5] - '0') * 10 + (numero[6] - '0'));
+    }
+    if (contatore >= 99)
+        throw ErroreNumerato(6, Funzioni::MessaggioGiornoCompleto(data));
+    const int prossimo = contatore + 1;
+    return prefisso + static_cast<char>('0' + prossimo / 10) + static_cast<char>('0' + prossimo % 10);
+}
+
+DataControllata ControllaData(std::string_view testo, bool obbligatoria)
+{
+    DataControllata esito;
+    std::string valore(testo);
+    if (!obbligatoria && valore.empty()) {
+        esito.valida = true;
+        return esito;
+    }
+    if (vb::Len(valore) == 9 && valore.size() > 1 && valore[1] == '/')
+        valore = "0" + valore;
+    const std::size_t len = vb::Len(valore);
+    if (valore.empty() || len < 6 || len > 10)
+        return esito;
+    std::string cifre;
+    for (char ch : valore) {
+        if (ch >= '0' && ch <= '9') {
+            if (cifre.size() == 8)
+                return esito;
+            cifre.push_back(ch);
+        }
+    }
+    if (cifre.size() != 6 && cifre.size() != 8)
+        return esito;
+    auto due = [](std::string_view s) { return (s[0] - '0') * 10 + (s[1] - '0'); };
+    if (cifre.size() == 6) {
+        const std::string yy = cifre.substr(4, 2);
+        const bool secolo20 = 2000 + due(yy) <= Clock::today().year();
+        cifre = cifre.substr(0, 4) + (secolo20 ? "20" : "19") + yy;
+    }
+    const int giorno = due(std::string_view(cifre).substr(0, 2));
+    const int mese = due(std::string_view(cifre).substr(2, 2));
+    const int anno = std::stoi(cifre.substr(4, 4));
+    if (mese < 1 || mese > 12 || giorno < 1 || giorno > QDate(anno, mese, 1).daysInMonth())
+        return esito;
+    esito.valida = true;
+    esito.normale = cifre.substr(0, 2) + "/" + cifre.substr(2, 2) + "/" + cifre.substr(4, 4);
+    return esito;
+}
+
+// ---- The record -----------------------------------------------------------------
+
+std::optional<Operazione> Carica(db::Connection &c, const std::string &agenzia, int oprog)
+{
+    db::Recordset rs = c.open("SELECT * FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?", {agenzia, oprog});
+    if (rs.eof())
+        return std::nullopt;
+    Operazione op;
+    op.OPROG = static_cast<int>(rs.field("OPROG").toInt());
+    op.OPDATAV = campo(rs, "OPDATAV");
+    op.OPNUM = campo(rs, "OPNUM");
+    op.OPNATURA = campo(rs, "OPNATURA");
+    op.OPSCOPO = campo(rs, "OPSCOPO");
+    op.OPDES = rs.field("OPDES").toText();
+    op.OPRB = campo(rs, "OPRB");
+    op.OPLOCAZ = campo(rs, "OPLOCAZ") == "1";
+    op.OPCDV = campo(rs, "OPCDV");
+    op.OPCDV1D = campo(rs, "OPCDV1D");
+    op.OPCDC = campo(rs, "OPCDC");
+    op.OPCDC1D = campo(rs, "OPCDC1D");
+    op.OPAUI = campo(rs, "OPAUI");
+    op.OPAUIDATAV = campo(rs, "OPAUIDATAV");
+    op.OPANN = campo(rs, "OPANN");
+    return op;
+}
+
+std::string MessaggioChiaveCambiata(int proposta, int salvata)
+{
+    return "Il progressivo " + std::to_string(proposta) + " è già stato usato: l'operazione è salvata con il "
+           "progressivo " + std::to_string(salvata) + ".";
+}
+
+EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Operazione &op, bool nuova)
+{
+    EsitoSalvataggio esito;
+    if (op.OPROG <= 0 || op.OPROG > ChiaveMassima) {
+        esito.rifiutata = true;
+        esito.errore = ChiaveMancante;
+        return esito;
+    }
+    int prog = op.OPROG;
+    bool aggiunta = false;
+    try {
+        db::Transaction t(c);
+        const char *sql = "SELECT * FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?";
+        db::Recordset rs = c.open(sql, {agenzia, prog}, tabellaOperazioni);
+        if (!rs.eof() && nuova) {
+            // Another save took the key this operation was given: never
+            // overwrite that row.
+            esito.chiaveCambiata = true;
+            esito.chiaveProposta = prog;
+            prog = NuovoProgressivo(c, agenzia, Progressivo::Operazioni);
+            rs = c.open(sql, {agenzia, prog}, tabellaOperazioni);
+        }
+        if (rs.eof()) {
+            rs.addNew();
+            rs.set("OPAUI", "0");
+            rs.set("OPAUIDATA", "");
+            rs.set("OPANN", "0");
+            aggiunta = true;
+        }
+        CampiOperazione campi;
+        campi.OPNUM = op.OPNUM;
+        campi.OPDATA = Funzioni::InvertiData(op.OPDATAV);
+        campi.OPNatura = op.OPNATURA;
+        campi.OPScopo = op.OPSCOPO;
+        campi.OPDES = op.OPDES;
+        campi.OPCDV = op.OPCDV;
+        campi.OPCDC = op.OPCDC;
+        rs.set("OPROG", prog);
+        rs.set("OCOD", agenzia);
+        rs.set("OPDATA", campi.OPDATA);
+        rs.set("OPDATAV", op.OPDATAV);
+        rs.set("OPNUM", op.OPNUM);
+        rs.set("OPNATURA", op.OPNATURA);
+        rs.set("OPSCOPO", op.OPSCOPO);
+        rs.set("OPDES", op.OPDES);
+        rs.set("OPRB", op.OPRB);
+        rs.set("OPCOL", "");
+        rs.set("OPLOCAZ", op.OPLOCAZ ? "1" : "0");
+        rs.set("OPCDV", op.OPCDV);
+        rs.set("OPCDV1D", op.OPCDV1D);
+        rs.set("OPCDC", op.OPCDC);
+        rs.set("OPCDC1D", op.OPCDC1D);
+        rs.set("RICOPE", TestoRicercaOperazione(campi, ClientiDaDatabase(c, agenzia)));
+        rs.update();
+        t.commit();
+    } catch (const std::exception &e) {
+        esito.chiaveCambiata = false;
+        esito.chiaveProposta = 0;
+        esito.errore = e.what();
+        return esito;
+    }
+    esito.salvata = true;
+    esito.OPROG = prog;
+    esito.OPNUM = op.OPNUM;
+    esito.aggiunta = aggiunta;
+    return esito;
+}
+
+// ---- Delete or annul ----------------------------------------------------------
+
+namespace {
+
+// The operation's active register rows, by key.
+db::Recordset registrazioniAttive(db::Connection &c, const std::string &agenzia, const std::string &opnum)
+{
+    return c.open("SELECT * FROM REGAUI WHERE OCOD = ? AND RCS IN ('0','1') AND (OPNUM = ? OR "
+                  "(RNUM = ? AND (OPNUM IS NULL OR OPNUM = ''))) ORDER BY RPROG",
+                  {agenzia, opnum, opnum}, tabellaRegistro);
+}
+
+} // namespace
+
+bool Registrata(db::Connection &c, const std::string &agenzia, int oprog, const std::string &opnum)
+{
+    db::Recordset op = c.open("SELECT OPAUI FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?", {agenzia, oprog});
+    if (!op.eof() && Funzioni::TogliNull(op.field(0)) == "1")
+        return true;
+    return !opnum.empty() && !registrazioniAttive(c, agenzia, opnum).eof();
+}
+
+EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, int oprog, const std::string &opnum,
+                          bool manutenzione, const std::string &oggi)
+{
+    EsitoEliminazione esito;
+    try {
+        db::Transaction t(c);
+        db::Recordset op = c.open("SELECT * FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?", {agenzia, oprog},
+                                  tabellaOperazioni);
+        bool registrata = !op.eof() && campo(op, "OPAUI") == "1";
+        if (!opnum.empty()) {
+            db::Recordset reg = registrazioniAttive(c, agenzia, opnum);
+            registrata = registrata || !reg.eof();
+            for (; !reg.eof(); reg.moveNext()) {
+                if (manutenzione) {
+                    reg.deleteCurrent();
+                } else {
+                    reg.set("RCS", "2");
+                    reg.set("RCSD", "Annullata");
+                    reg.set("RCSDT", oggi);
+                    reg.update();
+                }
+            }
+        }
+        if (!op.eof()) {
+            if (registrata) {
+                op.set("OPANN", "1");
+                op.update();
+            } else {
+                op.deleteCurrent();
+            }
+        }
+        t.commit();
+        esito.fatta = true;
+        esito.annullata = registrata;
+    } catch (const std::exception &e) {
+        esito.errore = e.what();
+    }
+    return esito;
+}
+
+// ---- Parties --------------------------------------------------------------------
+
+std::vector<std::string> CodiciParti(const std::string &lista)
+{
+    std::vector<std::string> v;
+    if (lista.empty())
+        return v;
+    std::size_t inizio = lista.find('|');
+    while (inizio != std::string::npos) {
+        const std::size_t fine = lista.find('|', inizio + 1);
+        v.push_back(lista.substr(inizio + 1, fine == std::string::npos ? std::string::npos : fine - inizio - 1));
+        inizio = fine;
+    }
+    return v;
+}
+
+std::string ListaParti(const std::vector<std::string> &codici)
+{
+    std::string lista;
+    std::vector<std::string> visti;
+    for (const std::string &c : codici) {
+        const std::string codice = vb::Trim(c);
+        if (codice.empty() || std::find(visti.begin(), visti.end(), codice) != visti.end())
+            continue;
+        visti.push_back(codice);
+        lista += "|" + codice;
+    }
+    return lista;
+}
+
+std::optional<Parte> LeggiParte(db::Connection &c, const std::string &agenzia, const std::string &codice)
+{
+    if (codice.empty())
+        return std::nullopt;
+    db::Recordset rs = c.open("SELECT ACOD, ARAG, ACDFIRD, ACDTIT1D, ACDTIT2D, ACDTIT3D FROM ANAGRAFE "
+                              "WHERE OCOD = ? AND ACOD = ? ORDER BY APROG",
+                              {agenzia, codice});
+    if (rs.eof())
+        return std::nullopt;
+    return Parte{campo(rs, "ACOD"),     campo(rs, "ARAG"),     campo(rs, "ACDFIRD"),
+                 campo(rs, "ACDTIT1D"), campo(rs, "ACDTIT2D"), campo(rs, "ACDTIT3D")};
+}
+
+std::optional<PartiOperazione> PartiSalvate(db::Connection &c, const std::string &agenzia, int oprog)
+{
+    db::Recordset rs =
+        c.open("SELECT OPCDV, OPCDC, OPCDV1D, OPCDC1D FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?", {agenzia, oprog});
+    if (rs.eof())
+        return std::nullopt;
+    return PartiOperazione{campo(rs, "OPCDV"), campo(rs, "OPCDC"), campo(rs, "OPCDV1D"), campo(rs, "OPCDC1D")};
+}
+
+// ---- The mark of a registration -----------------------------------------------
+
+bool MarcaRegistrata(db::Connection &c, const std::string &agenzia, const ChiaveOperazione &chiave,
+                     const std::string &dataRegistrazione)
+{
+    db::Recordset ope = chiave.perNumero
+        ? c.open("SELECT OCOD, OPROG, OPAUI, OPAUIDATA, OPAUIDATAV FROM OPERAZIONI WHERE OCOD = ? AND OPNUM = ? "
+                 "ORDER BY OPROG",
+                 {agenzia, chiave.OPNUM}, tabellaOperazioni)
+        : c.open("SELECT OCOD, OPROG, OPAUI, OPAUIDATA, OPAUIDATAV FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?",
+                 {agenzia, chiave.OPROG}, tabellaOperazioni);
+    if (ope.eof())
+        return false;
+    ope.set("OPAUI", "1");
+    ope.set("OPAUIDATA", Funzioni::InvertiData(dataRegistrazione));
+    ope.set("OPAUIDATAV", dataRegistrazione);
+    ope.update();
+    return true;
+}
+
+} // namespace vel::Operazioni

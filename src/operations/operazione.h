@@ -1,0 +1,173 @@
+#pragma once
+// The operations of one agency (table OPERAZIONI): reading one by its key,
+// its day number, saving, deleting or annulling it, its parties and the
+// mark of its registration. No widgets here; the operations window F1OPERA
+// copies between its controls and an Operazione and asks the user's
+// questions. Every function takes the connection and the agency code.
+//
+// Numbers (OPNUM of operations, RNUM of register rows): two-digit year,
+// three-digit day of the year counted with February always 28 days (29
+// February and 1 March share day 060), two-digit counter within the day from
+// "01". A day has at most 99 numbers; numbers typed by hand in another shape
+// are skipped when the next one is sought.
+//
+// Keys (OPROG, RPROG): the agency's highest key plus one, never below the
+// agency's next customer code, at most 32767.
+//
+// Every save and delete is one transaction: a failure leaves the database
+// as it was and comes back in the result (or as db::DbError where said); no
+// function shows anything. A save is a single function returning what it did,
+// so that the key and the number can be settled inside its transaction.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vel {
+namespace db {
+class Connection;
+}
+
+namespace Operazioni {
+
+// ---- Keys, numbers and dates -------------------------------------------------
+
+enum class Progressivo { Operazioni, Registro };   // OPERAZIONI.OPROG, REGAUI.RPROG
+enum class Numerazione { Operazioni, Registro };   // OPERAZIONI.OPNUM, REGAUI.RNUM
+
+inline constexpr int ChiaveMassima = 32767;
+
+// The next free key of the agency. Throws ErroreNumerato 6 past 32767.
+int NuovoProgressivo(db::Connection &c, const std::string &agenzia, Progressivo tabella);
+
+// "yyddd" of a "dd/mm/yyyy" date; "" when the date has another shape or its
+// day or month is out of range.
+std::string PrefissoGiorno(std::string_view data);
+
+// The next number of the date ("dd/mm/yyyy"). Throws ErroreNumerato 5 for
+// a date PrefissoGiorno refuses and ErroreNumerato 6 when the day already
+// has its 99th number.
+std::string NuovoNumero(db::Connection &c, const std::string &agenzia, Numerazione serie, std::string_view data);
+
+// A typed date: digits are collected whatever the separators; six digits
+// read as ddmmyy (20yy when not after the current year, else 19yy), eight as
+// ddmmyyyy; 29/02 only in leap years. An empty text passes unless required.
+struct DataControllata {
+    bool valida = false;
+    std::string normale;   // "dd/mm/yyyy"; "" for an empty date that passed
+};
+DataControllata ControllaData(std::string_view testo, bool obbligatoria);
+
+// ---- The record -----------------------------------------------------------------
+
+// One OPERAZIONI row as the window shows it. Texts read Null-safe and
+// trimmed, except the description, which is shown as stored.
+struct Operazione {
+    int OPROG = 0;
+    std::string OPDATAV;      // "dd/mm/yyyy" (OPDATA is written from it)
+    std::string OPNUM;
+    std::string OPNATURA;     // as shown in its combo, blanks included
+    std::string OPSCOPO;
+    std::string OPDES;
+    std::string OPRB;         // "|p1|...|p8"
+    bool OPLOCAZ = false;
+    std::string OPCDV, OPCDV1D, OPCDC, OPCDC1D;
+    // Read only: set by the registration and the annulment.
+    std::string OPAUI, OPAUIDATAV, OPANN;
+};
+
+// The agency's operation with that key; nothing when there is none.
+// Throws db::DbError.
+std::optional<Operazione> Carica(db::Connection &c, const std::string &agenzia, int oprog);
+
+// What a save did.
+struct EsitoSalvataggio {
+    bool salvata = false;
+    int OPROG = 0;               // the key written
+    std::string OPNUM;           // the number written
+    bool aggiunta = false;       // a new row was added
+    bool chiaveCambiata = false; // the proposed key was taken: saved under OPROG
+    int chiaveProposta = 0;
+    bool numeroCambiato = false; // the number shown was taken: saved under OPNUM
+    std::string numeroProposto;
+    bool rifiutata = false;      // refused before the database (errore says why)
+    std::string errore;          // empty when saved
+};
+
+inline constexpr const char *ChiaveMancante = "Impossibile salvare l'operazione: manca il suo progressivo.";
+// "Il progressivo 7 è già stato usato: l'operazione è salvata con il progressivo 8."
+std::string MessaggioChiaveCambiata(int proposta, int salvata);
+
+// Writes the operation (every column the window edits, OPCOL "", RICOPE
+// computed from the row as written) in one transaction. The row is found by
+// agency and key; a missing key (0) is refused. nuova: the operation was
+// prepared as new, so a row found under its key belongs to someone else and
+// the operation takes a fresh key. A row is added with OPAUI "0", OPAUIDATA
+// "" and OPANN "0"; an existing row keeps its OPANN and its marks.
+EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Operazione &op, bool nuova);
+
+// ---- Delete or annul ----------------------------------------------------------
+
+// True when the operation has a registration: it is marked OPAUI "1", or an
+// active register row (state "0" or "1") names it as its operation (rows
+// older than that column: carry its number). Throws db::DbError.
+bool Registrata(db::Connection &c, const std::string &agenzia, int oprog, const std::string &opnum);
+
+inline constexpr const char *DomandaAnnulla =
+    "Per questa operazione è stato registrato l'Archivio Unico. Confermi l'annullamento?";
+inline constexpr const char *DomandaElimina = "Confermi l'Eliminazione di questa operazione?";
+
+struct EsitoEliminazione {
+    bool fatta = false;
+    bool annullata = false;   // annulled (OPANN "1") rather than deleted
+    std::string errore;
+};
+
+// In one transaction: an operation without registration is deleted; with
+// one, its active register rows are annulled ("2", "Annullata", oggi), or
+// deleted in maintenance mode, and the operation gets OPANN "1".
+EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, int oprog, const std::string &opnum,
+                          bool manutenzione, const std::string &oggi);
+
+// ---- Parties --------------------------------------------------------------------
+
+// A customer as a party shows it: the name, the signatory and the owners.
+struct Parte {
+    std::string ACOD, ARAG, FirDes, Tit1Des, Tit2Des, Tit3Des;
+};
+
+// The codes of a stored side "|c1|c2" (items from the second on).
+std::vector<std::string> CodiciParti(const std::string &lista);
+// The stored side of codes in order: each non-empty code once.
+std::string ListaParti(const std::vector<std::string> &codici);
+// The agency's customer with that code; nothing for an empty code or no
+// such customer. Throws db::DbError.
+std::optional<Parte> LeggiParte(db::Connection &c, const std::string &agenzia, const std::string &codice);
+
+// The party columns of the stored operation (OPCDV, OPCDC, OPCDV1D,
+// OPCDC1D); nothing when the agency has no operation with that key.
+struct PartiOperazione {
+    std::string OPCDV, OPCDC, OPCDV1D, OPCDC1D;
+};
+std::optional<PartiOperazione> PartiSalvate(db::Connection &c, const std::string &agenzia, int oprog);
+
+// ---- The mark of a registration -----------------------------------------------
+
+// Which operation a registration marks: by its key (the operations window)
+// or by its number (the register window, the first by key of that number).
+struct ChiaveOperazione {
+    int OPROG = 0;
+    std::string OPNUM;
+    bool perNumero = false;
+    static ChiaveOperazione Progressivo(int oprog) { return {oprog, {}, false}; }
+    static ChiaveOperazione Numero(std::string opnum) { return {0, std::move(opnum), true}; }
+};
+
+// OPAUI "1", OPAUIDATA and OPAUIDATAV from the registration date
+// ("dd/mm/yyyy"). False when no operation has that key. Runs inside the
+// caller's transaction; throws db::DbError.
+bool MarcaRegistrata(db::Connection &c, const std::string &agenzia, const ChiaveOperazione &chiave,
+                     const std::string &dataRegistrazione);
+
+} // namespace Operazioni
+} // namespace vel

@@ -1,0 +1,351 @@
+// Rows of the AUI register: validation, rectification test, load, saves and
+// annulment.
+#include "operations/registro.h"
+
+#include "common/funzioni.h"
+#include "common/ricerca.h"
+#include "platform/db/database.h"
+#include "platform/formats.h"
+#include "platform/vbstring.h"
+
+namespace vel::RegistroAUI {
+
+namespace {
+
+const db::Updatable tabellaRegistro{"REGAUI", {"OCOD", "RPROG"}};
+
+std::string campo(const db::Recordset &rs, const char *nome)
+{
+    return Funzioni::TogliNull(rs.field(nome));
+}
+
+std::optional<std::string> testoSalvato(const db::Recordset &rs, const char *nome)
+{
+    const db::Value v = rs.field(nome);
+    if (v.isNull())
+        return std::nullopt;
+    return v.toText();
+}
+
+// The number typed in an amount box: 0 for a blank text, nothing for a text
+// that is no number.
+std::optional<double> importo(const std::string &t)
+{
+    if (vb::Trim(t).empty())
+        return 0.0;
+    return fmt::leggiNumero(t);
+}
+
+db::Recordset rigaPerChiave(db::Connection &c, const std::string &agenzia, int rprog)
+{
+    return c.open("SELECT * FROM REGAUI WHERE OCOD = ? AND RPROG = ?", {agenzia, rprog}, tabellaRegistro);
+}
+
+void statoRiga(db::Recordset &rs, const char *cs, const char *csd, const std::string &csdt)
+{
+    rs.set("RCS", cs);
+    rs.set("RCSD", csd);
+    rs.set("RCSDT", csdt);
+}
+
+void nuovaRiga(db::Recordset &rs, const std::string &agenzia, int rprog)
+{
+    rs.addNew();
+    rs.set("OCOD", agenzia);
+    rs.set("RPROG", rprog);
+}
+
+// The registration's own columns, RICAUI included, in the row's order.
+void scriviCampi(db::Connection &c, const std::string &agenzia, db::Recordset &rs, const DatiRegistrazione &r)
+{
+    CampiRegistrazione ric;
+    ric.RNUM = r.VNUM;
+    ric.RDT = Funzioni::InvertiData(r.VDT);
+    ric.RCAU = vb::Trim(r.VCAU);
+    ric.RIMP = Funzioni::Valore(r.vimp);
+    ric.RTMP = r.vtmp;
+    ric.RPRA = r.vpra;
+    ric.RCDV = r.RCDV;
+    ric.RCDC = r.RCDC;
+    rs.set("RDT", ric.RDT);
+    rs.set("RDTI", Funzioni::InvertiData(r.vdti));
+    rs.set("RDTV", r.VDT);
+    rs.set("RDTIV", r.vdti);
+    rs.set("RNUM", ric.RNUM);
+    rs.set("OPNUM", r.vOPNUM);
+    rs.set("RDIV", r.vdiv);
+    rs.set("RTIPOD", r.vtipod);
+    rs.set("RCAU", ric.RCAU);
+    rs.set("RIMP", *ric.RIMP);
+    rs.set("RIMPC", Funzioni::Valore(r.vimpc));
+    rs.set("RTMP", ric.RTMP);
+    rs.set("RNOTE", r.vnote);
+    rs.set("RPRA", ric.RPRA);
+    rs.set("RCDC", r.RCDC);
+    rs.set("RCDV", r.RCDV);
+    rs.set("RCDC1D", r.RCDC1D);
+    rs.set("RCDV1D", r.RCDV1D);
+    rs.set("RICAUI", TestoRicercaAUI(ric, ClientiDaDatabase(c, agenzia)));
+}
+
+} // namespace
+
+const std::vector<std::string> &TipiRegistrazione()
+{
+    static const std::vector<std::string> l{"0=Normale", "1=Frazionata", "2=Multipla", "3=Connessa"};
+    return l;
+}
+
+const std::vector<std::string> &Causali()
+{
+    static const std::vector<std::string> l{"8201 Contratto PRELIMINARE", "8202 Contratto DEFINITIVO",
+                                            "8299 Contratto di LOCAZIONE", "8299 Altro Contratto"};
+    return l;
+}
+
+std::string MsgCausale()
+{
+    return "Causale non valida. \r\nScegliere tra Contratto \r\n"
+           "DEFINITIVO (Rogito) o PRELIMINARE (Compromesso) o ALTRO\r\n"
+           "E' possibile modificare la descrizione della causale";
+}
+
+std::string MsgDifferenza(long long giorni)
+{
+    return "La differenza tra la data di REGISTRAZIONE e la data Operazione è maggiore di 30 giorni. "
+           "Differenza: "
+        + std::to_string(giorni) + " giorni.";
+}
+
+std::string MsgChiaveCambiata(int proposta, int salvata)
+{
+    return "La chiave " + std::to_string(proposta)
+        + " proposta per la nuova registrazione è stata assegnata nel frattempo a un'altra registrazione: "
+          "la registrazione è salvata con la chiave "
+        + std::to_string(salvata) + ".";
+}
+
+// ---- Validation ---------------------------------------------------------------------
+
+std::optional<long long> GiorniTra(const std::string &dataOperazione, const std::string &dataRegistrazione)
+{
+    const QDate op = fmt::leggiDataItaliana(dataOperazione);
+    const QDate reg = fmt::leggiDataItaliana(dataRegistrazione);
+    if (!op.isValid() || !reg.isValid())
+        return std::nullopt;
+    return op.daysTo(reg);
+}
+
+EsitoControllo ControllaAUI(DatiRegistrazione &r)
+{
+    EsitoControllo esito;
+    auto errore = [&](Campo campo, std::string messaggio) {
+        esito.campo = campo;
+        esito.messaggio = std::move(messaggio);
+        return esito;
+    };
+    // Both dates are required: the date order below needs them.
+    for (auto [data, campo, messaggio] : {std::tuple{&r.VDT, Campo::VDT, MsgDataRegistrazione},
+                                          std::tuple{&r.vdti, Campo::vdti, MsgDataOperazione}}) {
+        const Operazioni::DataControllata d = Operazioni::ControllaData(*data, true);
+        if (!d.valida)
+            return errore(campo, messaggio);
+        *data = d.normale;
+    }
+    // An amount that is no number is reported here, not by the save.
+    const auto imp = importo(r.vimp);
+    if (!imp || *imp == 0.0)
+        return errore(Campo::vimp, MsgImporto);
+    if (!importo(r.vimpc))
+        return errore(Campo::vimpc, MsgImporto);
+    if (r.vtipod.empty())
+        return errore(Campo::vtipod, MsgTipo);
+    if (vb::Trim(r.VCAU).empty())
+        return errore(Campo::VCAU, MsgCausale());
+    if (vb::Trim(r.vtmp).empty())
+        return errore(Campo::vtmp, MsgMezziPagamento);
+    const auto giorni = GiorniTra(r.vdti, r.VDT);
+    if (giorni && *giorni < 0)
+        return errore(Campo::VDT, MsgOrdineDate);
+    if (giorni && *giorni > 30)
+        esito.avviso = *giorni;
+    esito.ok = true;
+    return esito;
+}
+
+bool RecordDiverso(const DatiRegistrazione &mostrata, const Riga &salvata)
+{
+    auto numeroDiverso = [](const std::string &testo, const std::optional<double> &colonna) {
+        if (!colonna)
+            return false;
+        const auto n = importo(testo);
+        return !n || *n != *colonna;
+    };
+    auto testoDiverso = [](const std::string &testo, const std::optional<std::string> &colonna) {
+        return colonna && testo != *colonna;
+    };
+    return numeroDiverso(mostrata.vimp, salvata.rimp) || numeroDiverso(mostrata.vimpc, salvata.rimpc)
+        || testoDiverso(mostrata.vdiv, salvata.rdiv) || testoDiverso(mostrata.vtmp, salvata.rtmp)
+        || testoDiverso(vb::Trim(mostrata.VCAU), salvata.rcau);
+}
+
+// ---- Reading ------------------------------------------------------------------------
+
+std::optional<Riga> Carica(db::Connection &c, const std::string &agenzia, int rprog)
+{
+    db::Recordset rs = c.open("SELECT * FROM REGAUI WHERE OCOD = ? AND RPROG = ?", {agenzia, rprog});
+    if (rs.eof())
+        return std::nullopt;
+    Riga riga;
+    DatiRegistrazione &d = riga.dati;
+    d.RPROG = static_cast<int>(rs.field("RPROG").toInt());
+    d.VDT = Funzioni::InvertiData(campo(rs, "RDT"));
+    d.vdti = Funzioni::InvertiData(campo(rs, "RDTI"));
+    d.VNUM = campo(rs, "RNUM");
+    d.vOPNUM = campo(rs, "OPNUM");
+    d.vdiv = campo(rs, "RDIV");
+    d.vtipod = campo(rs, "RTIPOD");
+    d.VCAU = campo(rs, "RCAU");
+    riga.RIMP = rs.field("RIMP").toDouble();
+    riga.RIMPC = rs.field("RIMPC").toDouble();
+    d.vimp = fmt::numeroItaliano(riga.RIMP);
+    d.vimpc = fmt::numeroItaliano(riga.RIMPC);
+    d.vtmp = campo(rs, "RTMP");
+    d.vnote = campo(rs, "RNOTE");
+    d.vpra = campo(rs, "RPRA");
+    d.RCDV = rs.field("RCDV").toText();
+    d.RCDC = rs.field("RCDC").toText();
+    d.RCDV1D = rs.field("RCDV1D").toText();
+    d.RCDC1D = rs.field("RCDC1D").toText();
+    riga.RCS = campo(rs, "RCS");
+    riga.RCSD = campo(rs, "RCSD");
+    riga.RCSDT = campo(rs, "RCSDT");
+    if (!rs.field("RIMP").isNull())
+        riga.rimp = riga.RIMP;
+    if (!rs.field("RIMPC").isNull())
+        riga.rimpc = riga.RIMPC;
+    riga.rdiv = testoSalvato(rs, "RDIV");
+    riga.rtmp = testoSalvato(rs, "RTMP");
+    riga.rcau = testoSalvato(rs, "RCAU");
+    return riga;
+}
+
+std::optional<int> Attiva(db::Connection &c, const std::string &agenzia, const std::string &opnum,
+                          const std::string &opauidatav)
+{
+    db::Recordset rs = c.open("SELECT RPROG FROM REGAUI WHERE RCS IN ('0', '1') AND OCOD = ? AND OPNUM = ? "
+                              "AND RDTV = ? ORDER BY RPROG",
+                              {agenzia, opnum, opauidatav});
+    if (rs.eof())
+        return std::nullopt;
+    return static_cast<int>(rs.field(0).toInt());
+}
+
+std::string DescrizioneDivisa(db::Connection &c, const std::string &codice)
+{
+    if (codice.empty())
+        return {};
+    db::Recordset rs = c.open("SELECT DES FROM TABELLE WHERE TIPO = 'DIV' AND COD = ? ORDER BY COD", {codice});
+    return rs.eof() ? std::string() : Funzioni::TogliNull(rs.field(0));
+}
+
+// ---- Saving ---------------------------------------------------------------------------
+
+EsitoSalvataggio RegistraDaOperazione(db::Connection &c, const std::string &agenzia, const DatiRegistrazione &r,
+                                      bool nuova, const Operazioni::ChiaveOperazione &marca)
+{
+    EsitoSalvataggio esito;
+    int rprog = r.RPROG;
+    try {
+        db::Transaction t(c);
+        db::Recordset rs = rigaPerChiave(c, agenzia, rprog);
+        if ((nuova && !rs.eof()) || rprog <= 0) {
+            // The key proposed for the new registration went to another row
+            // in the meantime: the new registration takes a fresh one.
+            esito.chiaveCambiata = rprog > 0;
+            esito.chiaveProposta = rprog;
+            rprog = Operazioni::NuovoProgressivo(c, agenzia, Operazioni::Progressivo::Registro);
+            rs = rigaPerChiave(c, agenzia, rprog);
+        }
+        const bool aggiunta = rs.eof();
+        if (aggiunta)
+            nuovaRiga(rs, agenzia, rprog);
+        statoRiga(rs, "0", MaiModificata, "");
+        scriviCampi(c, agenzia, rs, r);
+        rs.update();
+        Operazioni::MarcaRegistrata(c, agenzia, marca, r.VDT);
+        t.commit();
+        esito.tipo = aggiunta ? EsitoSalvataggio::Tipo::Aggiunta : EsitoSalvataggio::Tipo::Riscritta;
+    } catch (const std::exception &e) {
+        EsitoSalvataggio errore;
+        errore.errore = e.what();
+        return errore;
+    }
+    esito.RPROG = rprog;
+    esito.RNUM = r.VNUM;
+    return esito;
+}
+
+EsitoSalvataggio RegistraDaRegistro(db::Connection &c, const std::string &agenzia, const DatiRegistrazione &r,
+                                    bool manutenzione, const std::string &oggi)
+{
+    EsitoSalvataggio esito;
+    try {
+        db::Transaction t(c);
+        db::Recordset rs = rigaPerChiave(c, agenzia, r.RPROG);
+        if (rs.eof()) {
+            esito.tipo = EsitoSalvataggio::Tipo::NessunaRiga;
+            return esito;
+        }
+        Riga salvata;
+        if (!rs.field("RIMP").isNull())
+            salvata.rimp = rs.field("RIMP").toDouble();
+        if (!rs.field("RIMPC").isNull())
+            salvata.rimpc = rs.field("RIMPC").toDouble();
+        salvata.rdiv = testoSalvato(rs, "RDIV");
+        salvata.rtmp = testoSalvato(rs, "RTMP");
+        salvata.rcau = testoSalvato(rs, "RCAU");
+        const bool rettifica = RecordDiverso(r, salvata) && !manutenzione;
+        int rprog = r.RPROG;
+        if (rettifica) {
+            // The old row keeps its data and is marked as replaced; the
+            // substitute carries what is shown.
+            statoRiga(rs, "3", Sostituita, oggi);
+            rs.update();
+            rprog = Operazioni::NuovoProgressivo(c, agenzia, Operazioni::Progressivo::Registro);
+            db::Recordset sost = rigaPerChiave(c, agenzia, rprog);
+            nuovaRiga(sost, agenzia, rprog);
+            statoRiga(sost, "1", Sostitutiva, oggi);
+            scriviCampi(c, agenzia, sost, r);
+            sost.update();
+        } else {
+            statoRiga(rs, "0", MaiModificata, "");
+            scriviCampi(c, agenzia, rs, r);
+            rs.update();
+        }
+        Operazioni::MarcaRegistrata(c, agenzia, Operazioni::ChiaveOperazione::Numero(r.vOPNUM), r.VDT);
+        t.commit();
+        esito.tipo = rettifica ? EsitoSalvataggio::Tipo::Rettificata : EsitoSalvataggio::Tipo::Riscritta;
+        esito.RPROG = rprog;
+        esito.RNUM = r.VNUM;
+    } catch (const std::exception &e) {
+        EsitoSalvataggio errore;
+        errore.errore = e.what();
+        return errore;
+    }
+    return esito;
+}
+
+bool Annulla(db::Connection &c, const std::string &agenzia, int rprog, const std::string &oggi)
+{
+    db::Transaction t(c);
+    db::Recordset rs = rigaPerChiave(c, agenzia, rprog);
+    if (rs.eof())
+        return false;
+    statoRiga(rs, "2", Annullata, oggi);
+    rs.update();
+    t.commit();
+    return true;
+}
+
+} // namespace vel::RegistroAUI
