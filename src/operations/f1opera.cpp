@@ -15,6 +15,7 @@
 #include "platform/formats.h"
 #include "platform/messagebox.h"
 #include "platform/vbstring.h"
+#include "printing/f3stampa.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -159,6 +160,8 @@ void F1OPERA::apri(const std::string &nome)
         WindowRegistry::openDialog(nome, this);
     else if (nome == "FAllegati")
         FAllegati::Apri(this);
+    else if (nome == "F3STAMPA")
+        apriStampaDocumenti(this);
 }
 
 void F1OPERA::costruisci()
