@@ -113,6 +113,21 @@ int PreimpostaFirma(DatiStampa &dati)
     return 1;
 }
 
+bool RigheTrovate(const DatiStampa &dati)
+{
+    if (!dati.operazione.trovata()) {
+        MsgBox("L'operazione da stampare non si trova nell'archivio: nessun documento stampato.", vbExclamation,
+               "Stampa Documenti");
+        return false;
+    }
+    if (!dati.cliente.trovata()) {
+        MsgBox("L'anagrafica del soggetto non si trova nell'archivio: nessun documento stampato.", vbExclamation,
+               "Stampa Documenti");
+        return false;
+    }
+    return true;
+}
+
 bool DataStampaValida(const std::string &data)
 {
     return data.size() == 10 && fmt::leggiDataItaliana(data).isValid();
@@ -157,16 +172,8 @@ bool EseguiDocumento(ContestoStampa &c, const std::string &codice, const std::st
 bool StampaDocumenti(ContestoStampa &c, DatiStampa &d, const std::array<bool, 8> &ck)
 {
     auto &s = dich();
-    if (!d.operazione.trovata()) {
-        MsgBox("L'operazione da stampare non si trova nell'archivio: nessun documento stampato.", vbExclamation,
-               "Stampa Documenti");
+    if (!RigheTrovate(d))
         return false;
-    }
-    if (!d.cliente.trovata()) {
-        MsgBox("L'anagrafica del soggetto non si trova nell'archivio: nessun documento stampato.", vbExclamation,
-               "Stampa Documenti");
-        return false;
-    }
     // Every writer of the run takes the agency as author and the print date
     // as its creation date.
     Ostrel::setDefaults(cp1252::fromUtf8(s.RagAgenzia), s.DataVerifica);

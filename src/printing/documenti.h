@@ -56,6 +56,10 @@ std::vector<Collaboratore> CaricaCollaboratori();
 // sets Firma and Procu as the dialog does.
 int PreimpostaFirma(DatiStampa &dati);
 
+// True when the operation and the customer rows were found; otherwise
+// the user is told which one is missing.
+bool RigheTrovate(const DatiStampa &dati);
+
 // True for a "dd/mm/yyyy" text that is a real date.
 bool DataStampaValida(const std::string &data);
 

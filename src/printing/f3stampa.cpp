@@ -350,6 +350,8 @@ void F3STAMPA::RaccogliDati()
 
 void F3STAMPA::cmdApri_Click()
 {
+    if (!RigheTrovate(dati_))
+        return;
     const std::string data = t(vDTSTA);
     if (!DataStampaValida(data)) {
         Funzioni::SegnalaErrore(vDTSTA, "Indicare una data di stampa valida (gg/mm/aaaa)");
