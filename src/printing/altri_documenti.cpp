@@ -63,14 +63,10 @@ void StampaSAR(ContestoStampa &c, DatiStampa &d)
     const RigaStampa &cl = d.cliente;
     const RigaStampa &ag = d.agenzia;
     ContestoStampa::CreaAllegato(d.operazione.testo("OPNUM"));
-    const auto percorso = PercorsoDocumento(d, "-SAR ");
-    if (ContestoStampa::FileInUso(percorso.string())) {
-        ContestoStampa::MostraFileInUso(percorso.string());
+    if (!c.ProvaDocumento("SR", PercorsoDocumento(d, "-SAR ")))
         return;
-    }
     const PuntiRischio p = CalcolaPunti(d);
-    if (!c.IniziaDocumento("SR", percorso))
-        return;
+    c.ApriWriter("SR");
     Ostrel &w = *c.Writer("SR");
     w.SetColorText(d.Colore);
     w.BeginPage();

@@ -144,15 +144,52 @@ std::string ContestoStampa::NomeDocumento(const std::string &desOpe, const std::
     return Funzioni::SoloLettere(des, 30) + suffisso + Funzioni::SoloLettere(nome, 20) + ".PDF";
 }
 
+namespace {
+
+// True when nobody else has the file open: a write lease is granted only
+// on a file no other descriptor holds. Nothing when the lease cannot tell
+// (leases switched off, a file system without them).
+std::optional<bool> liberoPerLease(const std::string &percorso)
+{
+    const int fd = ::open(percorso.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<bool> esito;
+    if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+        esito = true;
+    } else if (errno == EAGAIN || errno == EBUSY) {
+        esito = false;
+    }
+    ::close(fd);
+    return esito;
+}
+
+} // namespace
+
 bool ContestoStampa::FileInUso(const std::string &percorso)
 {
     struct stat bersaglio {};
     if (percorso.empty() || ::stat(percorso.c_str(), &bersaglio) != 0 || !S_ISREG(bersaglio.st_mode))
         return false;
+    // The common case, a file nobody holds, is settled without walking
+    // every process.
+    if (liberoPerLease(percorso).value_or(false))
+        return false;
+    // The links of /proc/<pid>/fd name the files a process holds; reading
+    // them costs far less than following them.
+    char *assoluto = ::realpath(percorso.c_str(), nullptr);
+    if (!assoluto)
+        return false;
+    const std::string cercato = assoluto;
+    std::free(assoluto);
     DIR *proc = ::opendir("/proc");
     if (!proc)
         return false;
+    const int fdProc = ::dirfd(proc);
     const pid_t io = ::getpid();
+    const uid_t utente = ::getuid();
+    std::string link(cercato.size() + 2, '\0');
     bool inUso = false;
     while (!inUso) {
         const dirent *e = ::readdir(proc);
@@ -162,10 +199,13 @@ bool ContestoStampa::FileInUso(const std::string &percorso)
         const long pid = std::strtol(e->d_name, &fine, 10);
         if (pid <= 0 || *fine != '\0' || pid == io)
             continue;
-        const std::string cartella = std::string("/proc/") + e->d_name + "/fd";
-        const int fdCartella = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fdCartella < 0)
+        struct stat processo {};
+        if (::fstatat(fdProc, e->d_name, &processo, 0) != 0 || processo.st_uid != utente)
             continue; // another user's process, or one that has ended
+        const std::string cartella = std::string(e->d_name) + "/fd";
+        const int fdCartella = ::openat(fdProc, cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fdCartella < 0)
+            continue;
         DIR *fds = ::fdopendir(fdCartella);
         if (!fds) {
             ::close(fdCartella);
@@ -174,9 +214,8 @@ bool ContestoStampa::FileInUso(const std::string &percorso)
         while (const dirent *f = ::readdir(fds)) {
             if (f->d_name[0] == '.')
                 continue;
-            struct stat st {};
-            if (::fstatat(fdCartella, f->d_name, &st, 0) == 0 && st.st_dev == bersaglio.st_dev &&
-                st.st_ino == bersaglio.st_ino) {
+            const ssize_t n = ::readlinkat(fdCartella, f->d_name, link.data(), link.size());
+            if (n == static_cast<ssize_t>(cercato.size()) && link.compare(0, cercato.size(), cercato) == 0) {
                 inUso = true;
                 break;
             }
@@ -221,6 +260,14 @@ void ContestoStampa::MostraFileInUso(const std::string &percorso)
 
 bool ContestoStampa::IniziaDocumento(const std::string &codice, const std::filesystem::path &percorso)
 {
+    if (!ProvaDocumento(codice, percorso))
+        return false;
+    ApriWriter(codice);
+    return true;
+}
+
+bool ContestoStampa::ProvaDocumento(const std::string &codice, const std::filesystem::path &percorso)
+{
     DocCorrente = codice;
     NomeDoc = percorso.filename().string();
     PathDoc = percorso.string();
@@ -228,6 +275,12 @@ bool ContestoStampa::IniziaDocumento(const std::string &codice, const std::files
         MostraFileInUso(PathDoc);
         return false;
     }
+    return true;
+}
+
+void ContestoStampa::ApriWriter(const std::string &codice)
+{
+    const std::filesystem::path percorso = PathDoc;
     AnnullaDocumento(codice);
     Ostrel &w = NuovoWriter(codice);
     w.SetScale(3, 1);
@@ -246,7 +299,6 @@ bool ContestoStampa::IniziaDocumento(const std::string &codice, const std::files
     w.BeginDoc(modello);
     if (w.ErrNumber() != 0)
         throw OstrelError(w.ErrNumber(), w.ErrDescription(), w.ErrSource());
-    return true;
 }
 
 void ContestoStampa::FinisciDocumento(const std::string &codice, bool apri, bool rilascia)

@@ -81,8 +81,8 @@ public:
     static std::string NomeDocumento(const std::string &desOpe, const std::string &suffisso,
                                      const std::string &nomeCli);
 
-    // True when another process holds the file open (found through /proc);
-    // false when it does not exist.
+    // True when another process of the user holds the file open (found
+    // through /proc); false when it does not exist.
     static bool FileInUso(const std::string &percorso);
 
     // The folder of the operation under the attachments root, created with
@@ -97,6 +97,10 @@ public:
     // centimetres on A4 portrait, its output opened on a temporary file in
     // the same folder. Sets DocCorrente, NomeDoc and PathDoc.
     bool IniziaDocumento(const std::string &codice, const std::filesystem::path &percorso);
+    // The two halves of IniziaDocumento: the names and the in-use test
+    // (false after the in-use box), then the writer on the path just tested.
+    bool ProvaDocumento(const std::string &codice, const std::filesystem::path &percorso);
+    void ApriWriter(const std::string &codice);
     // Ends the document of the code: EndPage, EndDoc, the temporary file
     // renamed over the document's path, the file opened in the viewer when
     // apri; with rilascia the writer is released. Errors reach the caller.
