@@ -350,6 +350,15 @@ void F3STAMPA::RaccogliDati()
 
 void F3STAMPA::cmdApri_Click()
 {
+    try {
+        EseguiStampa();
+    } catch (const std::exception &e) {
+        MsgBox(std::string("Errore: ") + e.what(), vbCritical, "Errore");
+    }
+}
+
+void F3STAMPA::EseguiStampa()
+{
     if (!RigheTrovate(dati_))
         return;
     const std::string data = t(vDTSTA);

@@ -42,6 +42,7 @@ public:
     // The print button: the print date checked, then the print run; the
     // dialog closes when the run completed.
     void cmdApri_Click();
+    void EseguiStampa();
     // Copies the boxes into the data the documents read.
     void RaccogliDati();
     void CmbCol_Click(int posizione);
