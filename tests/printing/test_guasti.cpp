@@ -110,10 +110,17 @@ TEST_F(GuastiTest, FailingDocumentShowsItsOwnWordsAndTheRunGoesOn)
 
 TEST_F(GuastiTest, SignatoryOrProxyNotFoundEndsThatDocumentCleanly)
 {
+    // An earlier print of the declaration stays as it was.
+    const fs::path dpg = cartellaOperazione() / "VENDITAAPPARTAMENTOVIAROMA-DPG SOCIETIMMOBILIARENOR.PDF";
+    EXPECT_TRUE(stampa("000010", {2}));
+    const std::string prima = pdftest::readFile(dpg.string());
+    ASSERT_FALSE(prima.empty());
     imposta("UPDATE ANAGRAFE SET ACDFIR = '999999' WHERE ACOD IN ('000010', '000003')");
-    EXPECT_TRUE(stampa("000010", {2, 5}));
+    EXPECT_TRUE(stampa("000010", {2, 5}, 1, "07/03/2021"));
     EXPECT_EQ(boxes.boxes().at(0).text, "Errore nella decodifica del firmatario");
-    EXPECT_EQ(file(cartellaOperazione()), std::vector<std::string>{"VENDITAAPPARTAMENTOVIAROMA-IP SOCIETIMMOBILIARENOR.PDF"});
+    EXPECT_EQ(file(cartellaOperazione()), (std::vector<std::string>{dpg.filename().string(),
+                                                                    "VENDITAAPPARTAMENTOVIAROMA-IP SOCIETIMMOBILIARENOR.PDF"}));
+    EXPECT_EQ(pdftest::readFile(dpg.string()), prima);
 
     boxes.clear();
     EXPECT_TRUE(stampa("000003", {3, 4}));
