@@ -140,6 +140,11 @@ TEST_F(GuastiTest, FileHeldOpenByAnotherProgramIsNeverOverwritten)
     EXPECT_FALSE(vel::ContestoStampa::FileInUso(tenuto.string()));
     EXPECT_FALSE(vel::ContestoStampa::FileInUso((cartellaOperazione() / "NESSUNO.PDF").string()));
     {
+        // Held by this program only: not in use by another one.
+        std::ifstream nostro(tenuto);
+        EXPECT_FALSE(vel::ContestoStampa::FileInUso(tenuto.string()));
+    }
+    {
         Detentore viewer(tenuto);
         ASSERT_TRUE(viewer.attivo());
         EXPECT_TRUE(vel::ContestoStampa::FileInUso(tenuto.string()));
