@@ -1062,14 +1062,19 @@ void EditorAnagrafica::MostraPunti(int a)
 
 void EditorAnagrafica::ControlloLista()
 {
-    auto &d = dich();
     const std::string nome = testo(varag);
     if (trim(nome).empty()) {
         AnaTab->setCurrentIndex(0);
         Funzioni::SegnalaErrore(varag, "Selezionare una anagrafica da controllare");
         return;
     }
-    const auto cartella = CartellaCliente(d.CodAgenzia, trim(testo(vACOD)));
+    ControlloListeAntiterrorismo(trim(testo(vACOD)), nome, "VERIFICA_");
+}
+
+void ControlloListeAntiterrorismo(const std::string &codiceCliente, const std::string &nome, const std::string &prefisso)
+{
+    auto &d = dich();
+    const auto cartella = CartellaCliente(d.CodAgenzia, codiceCliente);
     if (!cartella) {
         MsgBox("Il codice dell'anagrafica non può dare il nome di una cartella: controllo non eseguito.", vbCritical,
                "Controllo ANTITERRORISMO");
@@ -1078,7 +1083,7 @@ void EditorAnagrafica::ControlloLista()
     std::filesystem::create_directories(*cartella);
     // The name goes into the file name cleaned of path characters, and the
     // path must stay inside the customer's folder.
-    const std::filesystem::path risultato = *cartella / ("VERIFICA_" + nomeFile(trim(nome)) + ".PDF");
+    const std::filesystem::path risultato = *cartella / (prefisso + nomeFile(trim(nome)) + ".PDF");
     if (!isInside(*cartella, risultato) || risultato.parent_path() != *cartella) {
         MsgBox("Nome dell'anagrafica non utilizzabile per il file di verifica.", vbCritical, "Controllo ANTITERRORISMO");
         return;

@@ -1,0 +1,339 @@
+// The document road: writers per code, text placement, folders, the in-use
+// test and the frame that writes a document through a temporary file.
+#include "printing/contesto_stampa.h"
+
+#include "agencies/cartelle_allegati.h"
+#include "common/dichiarazioni.h"
+#include "common/funzioni.h"
+#include "pdf/core/ostrel.h"
+#include "platform/cp1252.h"
+#include "platform/launcher.h"
+#include "platform/messagebox.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+
+namespace vel {
+
+namespace {
+
+std::string maiuscolo(std::string_view s)
+{
+    std::string r(s);
+    for (char &c : r)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return r;
+}
+
+constexpr std::array<const char *, 11> kCodici = {"FC", "PF", "PG", "PP", "SR", "DC",
+                                                  "OP", "CIM", "LISTAA", "DFas", "INFP"};
+
+} // namespace
+
+// ---- Rows ----------------------------------------------------------------------------
+
+RigaStampa RigaStampa::leggi(const std::string &sql, const db::Params &parametri)
+{
+    RigaStampa r;
+    if (!dich().Conn)
+        return r;
+    db::Recordset rs = dich().Conn->open(sql, parametri);
+    if (rs.eof())
+        return r;
+    r.trovata_ = true;
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        r.campi_[maiuscolo(rs.fieldName(i))] = rs.field(i);
+    return r;
+}
+
+std::string RigaStampa::testo(std::string_view colonna) const
+{
+    auto it = campi_.find(maiuscolo(colonna));
+    return it == campi_.end() ? std::string() : Funzioni::TogliNull(it->second);
+}
+
+std::string RigaStampa::grezzo(std::string_view colonna) const
+{
+    auto it = campi_.find(maiuscolo(colonna));
+    return it == campi_.end() ? std::string() : it->second.toText();
+}
+
+void RigaStampa::imposta(std::string_view colonna, const std::string &valore)
+{
+    campi_[maiuscolo(colonna)] = db::Value(valore);
+}
+
+RigaStampa CercaSoggetto(const std::string &codice)
+{
+    auto &d = dich();
+    d.StrSql = "SELECT * FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ?";
+    return RigaStampa::leggi(d.StrSql, {d.CodAgenzia, codice});
+}
+
+// ---- Writers ----------------------------------------------------------------------------
+
+ContestoStampa::ContestoStampa() = default;
+
+ContestoStampa::~ContestoStampa()
+{
+    for (const auto &voce : temporanei_) {
+        std::error_code ec;
+        std::filesystem::remove(voce.second.first, ec);
+    }
+}
+
+bool ContestoStampa::CodiceDocumento(const std::string &codice)
+{
+    return std::find(kCodici.begin(), kCodici.end(), codice) != kCodici.end();
+}
+
+Ostrel *ContestoStampa::Writer(const std::string &codice) const
+{
+    auto it = writer_.find(codice);
+    return it == writer_.end() ? nullptr : it->second.get();
+}
+
+Ostrel &ContestoStampa::NuovoWriter(const std::string &codice)
+{
+    auto &w = writer_[codice];
+    w.reset();
+    w = std::make_unique<Ostrel>();
+    return *w;
+}
+
+void ContestoStampa::RilasciaWriter(const std::string &codice)
+{
+    writer_.erase(codice);
+}
+
+void ContestoStampa::ScriviPdf(float X, float Y, const std::string &Text, const std::string &Family, int Size,
+                               int Style, const std::string &Colour)
+{
+    const std::string font = Family == "T" ? "Times" : "Arial";
+    const std::string colore = Colour == "B" ? "Blue" : Colour == "N" ? "Black" : "";
+    if (!CodiceDocumento(DocCorrente))
+        return;
+    Ostrel *w = Writer(DocCorrente);
+    if (!w)
+        return;
+    if (!Family.empty())
+        w->SetFont(font, 0, 0);
+    if (Size > 0)
+        w->SetFont(font, static_cast<float>(Size), Style);
+    if (!Colour.empty())
+        w->SetColorText(colore);
+    w->DrawText(X, Y, cp1252::fromUtf8(Text), 1);
+}
+
+// ---- Names, folders, files in use ----------------------------------------------------
+
+std::string ContestoStampa::NomeDocumento(const std::string &desOpe, const std::string &suffisso,
+                                          const std::string &nomeCli)
+{
+    std::string des = desOpe;
+    std::string nome = nomeCli;
+    return Funzioni::SoloLettere(des, 30) + suffisso + Funzioni::SoloLettere(nome, 20) + ".PDF";
+}
+
+namespace {
+
+// True when nobody else has the file open: a write lease is granted only
+// on a file no other descriptor holds. Nothing when the lease cannot tell
+// (leases switched off, a file system without them).
+std::optional<bool> liberoPerLease(const std::string &percorso)
+{
+    const int fd = ::open(percorso.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<bool> esito;
+    if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+        esito = true;
+    } else if (errno == EAGAIN || errno == EBUSY) {
+        esito = false;
+    }
+    ::close(fd);
+    return esito;
+}
+
+} // namespace
+
+bool ContestoStampa::FileInUso(const std::string &percorso)
+{
+    struct stat bersaglio {};
+    if (percorso.empty() || ::stat(percorso.c_str(), &bersaglio) != 0 || !S_ISREG(bersaglio.st_mode))
+        return false;
+    // The common case, a file nobody holds, is settled without walking
+    // every process.
+    if (liberoPerLease(percorso).value_or(false))
+        return false;
+    // The links of /proc/<pid>/fd name the files a process holds; reading
+    // them costs far less than following them.
+    char *assoluto = ::realpath(percorso.c_str(), nullptr);
+    if (!assoluto)
+        return false;
+    const std::string cercato = assoluto;
+    std::free(assoluto);
+    DIR *proc = ::opendir("/proc");
+    if (!proc)
+        return false;
+    const int fdProc = ::dirfd(proc);
+    const pid_t io = ::getpid();
+    const uid_t utente = ::getuid();
+    std::string link(cercato.size() + 2, '\0');
+    bool inUso = false;
+    while (!inUso) {
+        const dirent *e = ::readdir(proc);
+        if (!e)
+            break;
+        char *fine = nullptr;
+        const long pid = std::strtol(e->d_name, &fine, 10);
+        if (pid <= 0 || *fine != '\0' || pid == io)
+            continue;
+        struct stat processo {};
+        if (::fstatat(fdProc, e->d_name, &processo, 0) != 0 || processo.st_uid != utente)
+            continue; // another user's process, or one that has ended
+        const std::string cartella = std::string(e->d_name) + "/fd";
+        const int fdCartella = ::openat(fdProc, cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fdCartella < 0)
+            continue;
+        DIR *fds = ::fdopendir(fdCartella);
+        if (!fds) {
+            ::close(fdCartella);
+            continue;
+        }
+        while (const dirent *f = ::readdir(fds)) {
+            if (f->d_name[0] == '.')
+                continue;
+            const ssize_t n = ::readlinkat(fdCartella, f->d_name, link.data(), link.size());
+            if (n == static_cast<ssize_t>(cercato.size()) && link.compare(0, cercato.size(), cercato) == 0) {
+                inUso = true;
+                break;
+            }
+        }
+        ::closedir(fds);
+    }
+    ::closedir(proc);
+    return inUso;
+}
+
+std::optional<std::filesystem::path> ContestoStampa::CreaAllegato(const std::string &opnum)
+{
+    auto &d = dich();
+    auto errore = [](const std::string &descrizione, int passo) {
+        MsgBox(descrizione + "\nin VEL.Funzioni.CreaAllegato at line " + std::to_string(passo), vbExclamation,
+               "Application Error");
+    };
+    std::error_code ec;
+    if (!d.DirAllegati.empty() && !std::filesystem::is_directory(d.DirAllegati)) {
+        std::filesystem::create_directories(d.DirAllegati, ec);
+        if (ec)
+            errore(ec.message(), 100);
+    }
+    const auto cartella = CartellaOperazione(d.CodAgenzia, opnum);
+    if (!cartella)
+        return std::nullopt;
+    if (!std::filesystem::is_directory(*cartella)) {
+        std::filesystem::create_directories(*cartella, ec);
+        if (ec)
+            errore(ec.message(), 104);
+    }
+    return cartella;
+}
+
+void ContestoStampa::MostraFileInUso(const std::string &percorso)
+{
+    MsgBox("Il documento: " + percorso + "\n \nrisulta aperto: chiudere il documento e riprovare", vbOKOnly,
+           "Errore stampa documento");
+}
+
+// ---- The frame -------------------------------------------------------------------------
+
+bool ContestoStampa::IniziaDocumento(const std::string &codice, const std::filesystem::path &percorso)
+{
+    if (!ProvaDocumento(codice, percorso))
+        return false;
+    ApriWriter(codice);
+    return true;
+}
+
+bool ContestoStampa::ProvaDocumento(const std::string &codice, const std::filesystem::path &percorso)
+{
+    DocCorrente = codice;
+    NomeDoc = percorso.filename().string();
+    PathDoc = percorso.string();
+    if (FileInUso(PathDoc)) {
+        MostraFileInUso(PathDoc);
+        return false;
+    }
+    return true;
+}
+
+void ContestoStampa::ApriWriter(const std::string &codice)
+{
+    const std::filesystem::path percorso = PathDoc;
+    AnnullaDocumento(codice);
+    Ostrel &w = NuovoWriter(codice);
+    w.SetScale(3, 1);
+    w.SetPaperSize(0);
+    // The document is written beside its target and takes its name only
+    // once it is complete, so a failure never leaves a half-written file
+    // under the document's name.
+    std::string modello = (percorso.parent_path() / ("." + NomeDoc + ".XXXXXX")).string();
+    const int fd = ::mkstemp(modello.data());
+    if (fd < 0)
+        throw OstrelError(ostrel_err::PathFileAccessError,
+                          std::error_code(errno, std::generic_category()).message() + " - " + PathDoc);
+    ::fchmod(fd, 0644);
+    ::close(fd);
+    temporanei_[codice] = {modello, PathDoc};
+    w.BeginDoc(modello);
+    if (w.ErrNumber() != 0)
+        throw OstrelError(w.ErrNumber(), w.ErrDescription(), w.ErrSource());
+}
+
+void ContestoStampa::FinisciDocumento(const std::string &codice, bool apri, bool rilascia)
+{
+    Ostrel *w = Writer(codice);
+    if (!w)
+        throw OstrelError(ostrel_err::InvalidCall, "Documento non iniziato");
+    w->EndPage();
+    w->EndDoc();
+    auto it = temporanei_.find(codice);
+    if (it != temporanei_.end()) {
+        const std::string destinazione = it->second.second;
+        std::filesystem::rename(it->second.first, destinazione);
+        temporanei_.erase(it);
+        PathDoc = destinazione;
+    }
+    if (apri) {
+        const LaunchResult r = Launcher::instance().open(PathDoc);
+        if (!r.started)
+            throw OstrelError(ostrel_err::FileNotFound, r.error.empty() ? std::string("File not found") : r.error);
+    }
+    if (rilascia)
+        RilasciaWriter(codice);
+}
+
+void ContestoStampa::AnnullaDocumento(const std::string &codice)
+{
+    if (Ostrel *w = Writer(codice))
+        w->Abort();
+    auto it = temporanei_.find(codice);
+    if (it != temporanei_.end()) {
+        std::error_code ec;
+        std::filesystem::remove(it->second.first, ec);
+        temporanei_.erase(it);
+    }
+}
+
+} // namespace vel

@@ -1,0 +1,101 @@
+#pragma once
+// The documents of the print dialog and the print run that writes them,
+// without widgets: the dialog F3STAMPA fills a DatiStampa from its boxes
+// and calls StampaDocumenti.
+//
+// Every document runs under its own trap: a failure shows the document's
+// own words, the error number and its description, drops the half-written
+// file and lets the run go on with the next ticked document.
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "printing/contesto_stampa.h"
+
+namespace vel {
+
+class VistaOperazioni;
+
+struct Collaboratore {
+    std::string codice, nome, codiceFiscale, data; // CCOD, CNOME and CCF upper-cased, CDATA
+};
+
+// What the documents read: the three rows, the dialog's boxes and members.
+struct DatiStampa {
+    RigaStampa operazione, cliente, agenzia;
+    // The dialog's boxes as they stand when printing.
+    std::string DesOpe, NomeCli, OPNatura, OPScopo;
+    bool StampaCollaboratore = false;
+    std::string colcd, CmbCol, colcf, coldata;
+    // The dialog's members.
+    std::string Firma;
+    bool Procu = false;
+    bool TitEff = false;
+    bool Apri = false;
+    std::string Colore = "Black";
+    std::filesystem::path DirDoc;   // the operation folder
+    std::string MF;                 // "o" or "a"
+    float Ri = 0;                   // running row, centimetres
+    // The operations window below the dialog (the risk sheet's factors).
+    const VistaOperazioni *vista = nullptr;
+};
+
+// ---- Loading ------------------------------------------------------------------------
+
+// The operation (OPROG), the customer (ACOD) and the agency of the current
+// agency. A customer without a first risk answer gets the agency's default
+// answers and points in memory only.
+void CaricaRighe(DatiStampa &dati, int progOperazione, const std::string &codSoggetto);
+
+// The agency's active collaborators (CREV "N"), by code; no limit of rows.
+std::vector<Collaboratore> CaricaCollaboratori();
+
+// The declaration that suits the customer's kind: 2 for a legal person
+// (ATP "PNF"), 3 for a natural person with a proxy (ACDFIRD), 1 otherwise;
+// sets Firma and Procu as the dialog does.
+int PreimpostaFirma(DatiStampa &dati);
+
+// True when the operation and the customer rows were found; otherwise
+// the user is told which one is missing.
+bool RigheTrovate(const DatiStampa &dati);
+
+// True for a "dd/mm/yyyy" text that is a real date.
+bool DataStampaValida(const std::string &data);
+
+// ---- The documents ------------------------------------------------------------------
+// Each expects DirDoc set and the print date in dich().DataVerifica; errors
+// reach the caller (StampaDocumenti traps them per document).
+void StampaFascicolo(ContestoStampa &c, DatiStampa &d);
+void StampaFascicoloTolve(ContestoStampa &c, DatiStampa &d);
+void StampaDPF(ContestoStampa &c, DatiStampa &d);
+void StampaDPG(ContestoStampa &c, DatiStampa &d);
+void StampaDPFP(ContestoStampa &c, DatiStampa &d);
+void StampaSAR(ContestoStampa &c, DatiStampa &d);
+void StampaINFP(ContestoStampa &c, DatiStampa &d);
+
+// Customer points, operation points (none when every caption is blank) and
+// the total of the risk sheet, with the class lines of the total.
+struct PuntiRischio {
+    double cliente = 0;
+    bool conPuntiOperazione = false;
+    long long operazione = 0;
+    long long totale = 0;
+    std::string classe, verifica;
+};
+PuntiRischio CalcolaPunti(const DatiStampa &d);
+
+// Runs a document under its trap: on any error the writer's document is
+// dropped and the box "<prefisso><number>: <description>" is shown.
+// True when the document ran without error.
+bool EseguiDocumento(ContestoStampa &c, const std::string &codice, const std::string &prefisso,
+                     void (*documento)(ContestoStampa &, DatiStampa &), DatiStampa &d);
+
+// The print run: for the boxes ticked in ck (0 cover, 1 DPF, 2 DPG, 3 DPFP,
+// 4 SAR, 5 INFP, 6 list check, 7 mandate) in that order. Tells the user and
+// prints nothing when the operation or the customer row is missing or the
+// operation folder cannot be named; stops at the legal-person declaration
+// when the customer has no signatory code. True when the run completed.
+bool StampaDocumenti(ContestoStampa &c, DatiStampa &d, const std::array<bool, 8> &ck);
+
+} // namespace vel

@@ -1,0 +1,95 @@
+#pragma once
+// F3STAMPA, "Stampa Documenti": the modal dialog that prints the documents
+// of one party of the operation shown in the operations window. It loads
+// the operation, the customer and the agency, presets its boxes by the
+// customer's kind, and its print button validates the print date and runs
+// the print run of printing/documenti.h, then closes.
+//
+// The dialog owns its print context (the writers of its documents) and
+// reads the operations window below it through a VistaOperazioni.
+#include <QDialog>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "printing/contesto_stampa.h"
+#include "printing/documenti.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vel {
+
+class VistaOperazioni;
+
+class F3STAMPA : public QDialog {
+    Q_OBJECT
+public:
+    // vista: the operations window below (nullptr: nature, purpose and the
+    // factors read as empty).
+    explicit F3STAMPA(const VistaOperazioni *vista, QWidget *parent = nullptr);
+    ~F3STAMPA() override;
+
+    // The loaders (run by the constructor).
+    void CaricaCollaboratori();
+    void CaricaDati();
+    // The print button: the print date checked, then the print run; the
+    // dialog closes when the run completed.
+    void cmdApri_Click();
+    void EseguiStampa();
+    // Copies the boxes into the data the documents read.
+    void RaccogliDati();
+    void CmbCol_Click(int posizione);
+    void chkTolve_Click();
+    void CK_Click(int indice);
+    void StampaCollaboratore_Click();
+    void Command2_Click();
+
+    ContestoStampa &contesto() { return contesto_; }
+    DatiStampa &dati() { return dati_; }
+    const std::vector<Collaboratore> &collaboratori() const { return collaboratori_; }
+
+    // ---- Controls, named as their objectNames ----
+    QLineEdit *Text1 = nullptr;
+    std::array<QCheckBox *, 8> CK{};   // "CK(0)".."CK(7)"
+    QPushButton *Command2 = nullptr;
+    QCheckBox *chkTolve = nullptr;
+    QLineEdit *DesOpe = nullptr;
+    QLineEdit *NomeCli = nullptr;
+    QGroupBox *ImpostaSolo = nullptr;
+    QLineEdit *vDTSTA = nullptr;
+    QLineEdit *OPNatura = nullptr;
+    QLineEdit *OPScopo = nullptr;
+    QCheckBox *StampaCollaboratore = nullptr;
+    QGroupBox *FCollaboratore = nullptr;
+    QComboBox *CmbCol = nullptr;
+    QLineEdit *colcd = nullptr;
+    QLineEdit *colcf = nullptr;
+    QLineEdit *coldata = nullptr;
+    QPushButton *cmdApri = nullptr;
+    QPushButton *Command1 = nullptr;
+
+protected:
+    bool eventFilter(QObject *oggetto, QEvent *evento) override;
+
+private:
+    void costruisci();
+    void grassetto(QCheckBox *casella, bool attivo);
+
+    const VistaOperazioni *vista_;
+    ContestoStampa contesto_;
+    DatiStampa dati_;
+    std::vector<Collaboratore> collaboratori_;
+};
+
+// Opens the print dialog modally over the operations window for the party
+// in dich().CodSoggetto and the operation dich().ProgOperazione.
+void apriStampaDocumenti(QWidget *finestraOperazioni);
+
+} // namespace vel

@@ -1,0 +1,14 @@
+// Registration of the printing windows with the main window.
+#include "printing/registra_stampa.h"
+
+#include "mainwindow/finestre.h"
+#include "printing/f3stampa.h"
+
+namespace vel {
+
+void RegistraFinestreStampa()
+{
+    WindowRegistry::registerDialogDefault("F3STAMPA", [](QWidget *parent) { apriStampaDocumenti(parent); });
+}
+
+} // namespace vel
