@@ -431,7 +431,8 @@ bool FUTILE::importa(bool nuva, const std::string &agenzia, utilita::SorgenteDat
         // The data about to be replaced, named.
         long righe = 0;
         for (const char *tabella : {"ANAGRAFE", "OPERAZIONI", "REGAUI"})
-            righe += c.open(std::string("SELECT OCOD FROM ") + tabella + " WHERE OCOD = ?", {agenzia}).recordCount();
+            righe += static_cast<long>(
+                c.open(std::string("SELECT COUNT(*) FROM ") + tabella + " WHERE OCOD = ?", {agenzia}).field(0).toInt());
         if (righe > 0) {
             const std::string nome = c.open("SELECT ORAG FROM AGENZIE WHERE OCOD = ?", {agenzia}).field(0).toText();
             d.RispostaMsg = MsgBox("Le anagrafiche, le operazioni e le registrazioni dell'agenzia " + agenzia
@@ -490,10 +491,10 @@ void FUTILE::PushButton2_Click()
         }
         Dichiarazioni &d = dich();
         MsgBox("Nessuna personalizzazione installata.\r\n\r\n"
-               "Modalità manutenzione attivata, per una sola volta: il prossimo salvataggio di una registrazione "
-               "dalla finestra del Registro AUI la riscrive senza annullarla né rettificarla, e la prossima "
-               "eliminazione di un'operazione cancella le sue registrazioni invece di annullarle. La modalità si "
-               "spegne da sola dopo il primo salvataggio di una registrazione.",
+               "Modalità manutenzione attivata fino al prossimo salvataggio di una registrazione AUI: quel "
+               "salvataggio, dalla finestra del Registro AUI, riscrive la registrazione com'è, senza annullarla né "
+               "scrivere una rettifica; fino ad allora l'eliminazione di un'operazione cancella le sue registrazioni "
+               "invece di annullarle.",
                vbCritical, "Personalizzazioni");
         d.ModoManutenzione = true;
         if (d.FormAttivo == "F1OPERA" && manutenzioneOperazioni())

@@ -126,20 +126,51 @@ std::vector<std::size_t> righeAgenzia(const TabellaSorgente &t, const std::strin
     return r;
 }
 
-// An INSERT with its columns, prepared as text once.
-struct Inserimento {
-    std::string sql;
-    std::size_t n = 0;
-    Inserimento(const std::string &tabella, const std::vector<std::string> &colonne) : n(colonne.size())
+// Rows added to one table, sent in batches of several rows per INSERT
+// (far fewer statements for the engine to parse). Call svuota() before the
+// commit; a batch that fails throws like a single INSERT.
+class Inserimento {
+public:
+    Inserimento(db::Connection &conn, const std::string &tabella, const std::vector<std::string> &colonne)
+        : conn_(conn), n_(colonne.size())
     {
-        sql = "INSERT INTO " + tabella + " (";
+        testa_ = "INSERT INTO " + tabella + " (";
         for (std::size_t i = 0; i < colonne.size(); ++i)
-            sql += (i ? ", " : "") + colonne[i];
-        sql += ") VALUES (";
+            testa_ += (i ? ", " : "") + colonne[i];
+        testa_ += ") VALUES ";
+        riga_ = "(";
         for (std::size_t i = 0; i < colonne.size(); ++i)
-            sql += i ? ", ?" : "?";
-        sql += ")";
+            riga_ += i ? ", ?" : "?";
+        riga_ += ")";
     }
+    void aggiungi(db::Params valori)
+    {
+        if (valori.size() != n_)
+            throw db::DbError("Numero di valori diverso dal numero di colonne.");
+        for (db::Value &v : valori)
+            attesa_.push_back(std::move(v));
+        if (++righe_ == kRighePerIstruzione)
+            svuota();
+    }
+    void svuota()
+    {
+        if (righe_ == 0)
+            return;
+        std::string sql = testa_;
+        for (std::size_t i = 0; i < righe_; ++i)
+            sql += (i ? ", " : "") + riga_;
+        conn_.execute(sql, attesa_);
+        attesa_.clear();
+        righe_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kRighePerIstruzione = 64;
+    db::Connection &conn_;
+    std::size_t n_;
+    std::string testa_, riga_;
+    db::Params attesa_;
+    std::size_t righe_ = 0;
 };
 
 // Progressives of one table of the agency: the ones taken, and a fresh one
@@ -372,7 +403,8 @@ void AggiungiCodice(const std::string &codice, std::string &lista)
         if (e == c)
             return;
     }
-    lista += "|" + c;
+    lista += '|';
+    lista += c;
 }
 
 std::string ValoreRischioA(int i, const std::string &risposta, const std::array<std::string, 6> &defIndiceA)
@@ -513,7 +545,7 @@ EsitoImport ImportaNuva(db::Connection &conn, SorgenteDati &sorgente, const Para
             conn.execute(std::string("DELETE FROM ") + tabella + " WHERE OCOD = ?", {agenzia});
 
         ClientiEsistenti esistenti;
-        const Inserimento insCliente("ANAGRAFE", colonneCliente());
+        Inserimento insCliente(conn, "ANAGRAFE", colonneCliente());
         long n = 0;
         const int iAcs = anapo.indice("ACS"), iAcod = anapo.indice("ACOD"), iAprog = anapo.indice("APROG");
         for (std::size_t r : clienti) {
@@ -529,18 +561,18 @@ EsitoImport ImportaNuva(db::Connection &conn, SorgenteDati &sorgente, const Para
             const long long aprog = esistenti.aprog.assegna(numeroIntero(anapo.valore(r, iAprog)), nuova);
             e.chiaviNuove += nuova;
             db::Params v = valoriCliente(anapo, r, agenzia, aprog, acod, false);
-            conn.execute(insCliente.sql, v);
-            esistenti.codici.insert(acod);
             esistenti.nomi[acod] = NomiCliente{v[posizione("ARAG")].toText(), {}, {}, {}, {}};
+            insCliente.aggiungi(std::move(v));
+            esistenti.codici.insert(acod);
             ++e.anagrafiche;
         }
 
-        const Inserimento insRegistro(
-            "REGAUI", {"OCOD", "RPROG", "RNUM", "RIMP", "RIMPC", "RDIV", "RTMP", "RCS", "RCSD", "RNOTE", "RPRA",
+        Inserimento insRegistro(
+            conn, "REGAUI", {"OCOD", "RPROG", "RNUM", "RIMP", "RIMPC", "RDIV", "RTMP", "RCS", "RCSD", "RNOTE", "RPRA",
                        "RERR", "OPNUM", "RDT", "RDTI", "RCSDT", "RDTV", "RDTIV", "RTIPOD", "RCAU", "RDEFI", "RCDV1D",
                        "RCDC1D", "RCDV", "RCDC", "RICAUI"});
-        const Inserimento insOperazione(
-            "OPERAZIONI", {"OCOD", "OPROG", "OPNUM", "OPDATA", "OPAUIDATA", "OPDATAV", "OPAUIDATAV", "OPNATURA",
+        Inserimento insOperazione(
+            conn, "OPERAZIONI", {"OCOD", "OPROG", "OPNUM", "OPDATA", "OPAUIDATA", "OPDATAV", "OPAUIDATAV", "OPNATURA",
                            "OPSCOPO", "OPDES", "OPRB", "OPCOL", "OPCDV1D", "OPCDC1D", "OPAUI", "OPANN", "OPCDV",
                            "OPCDC", "RICOPE"});
         Progressivi rprog, oprog;
@@ -583,7 +615,7 @@ EsitoImport ImportaNuva(db::Connection &conn, SorgenteDati &sorgente, const Para
             cr.RPRA = tn(v("RPRA"));
             cr.RCDV = venditori;
             cr.RCDC = compratori;
-            conn.execute(insRegistro.sql,
+            insRegistro.aggiungi(
                          {agenzia, chiaveR, comeTesto(v("RNUM")), rimp, importo(v("RIMPC")), comeTesto(v("RDIV")),
                           comeTesto(v("RTMP")), comeTesto(v("RCS")), comeTesto(v("RCSD")), comeTesto(v("RNOTE")),
                           comeTesto(v("RPRA")), comeTesto(v("RERR")), rnum, cr.RDT, Funzioni::InvertiData(rdti),
@@ -599,12 +631,15 @@ EsitoImport ImportaNuva(db::Connection &conn, SorgenteDati &sorgente, const Para
             co.OPDES = "COMPRAVENDITA";
             co.OPCDV = venditori;
             co.OPCDC = compratori;
-            conn.execute(insOperazione.sql,
+            insOperazione.aggiungi(
                          {agenzia, chiaveO, rnum, cr.RDT, cr.RDT, rdt, rdt, co.OPNatura, co.OPScopo, co.OPDES,
                           p.rischioDefault, "", venditore1, compratore1, "1", "0", venditori, compratori,
                           TestoRicercaOperazione(co, trova)});
             ++e.operazioni;
         }
+        insCliente.svuota();
+        insRegistro.svuota();
+        insOperazione.svuota();
         t.commit();
         e.tipo = T::Completato;
         e.titolo = "Import da Nuva";
@@ -662,7 +697,7 @@ EsitoImport ImportaVondema(db::Connection &conn, SorgenteDati &sorgente, const P
         db::Transaction t(conn);
         scriviAgenzia(conn, ope, agenzie.front(), agenzia);
         ClientiEsistenti esistenti = clientiEsistenti(conn, agenzia);
-        const Inserimento insCliente("ANAGRAFE", colonneCliente());
+        Inserimento insCliente(conn, "ANAGRAFE", colonneCliente());
         std::set<std::string> saltati;  // codes of customers the agency already had
         long n = 0;
         for (std::size_t r : clienti) {
@@ -708,14 +743,14 @@ EsitoImport ImportaVondema(db::Connection &conn, SorgenteDati &sorgente, const P
                         metti((col + "V").c_str(), punti[k]);
                 }
             }
-            conn.execute(insCliente.sql, v);
+            insCliente.aggiungi(std::move(v));
             esistenti.codici.insert(acod);
             esistenti.nomi[acod] = nomi;
             ++e.anagrafiche;
         }
 
-        const Inserimento insOperazione(
-            "OPERAZIONI", {"OCOD", "OPROG", "OPDATA", "OPDATAV", "OPDES", "OPNATURA", "OPSCOPO", "OPNUM", "OPRB",
+        Inserimento insOperazione(
+            conn, "OPERAZIONI", {"OCOD", "OPROG", "OPDATA", "OPDATAV", "OPDES", "OPNATURA", "OPSCOPO", "OPNUM", "OPRB",
                            "OPCOL", "OPCDC", "OPCDC1D", "OPAUIDATA", "OPCDV", "OPCDV1D", "OPAUI", "OPANN", "RICOPE"});
         Progressivi oprog = progressiviDi(conn, "SELECT OPROG FROM OPERAZIONI WHERE OCOD = ?", agenzia);
         NumeratoreImport numeratore(conn, agenzia);
@@ -745,12 +780,14 @@ EsitoImport ImportaVondema(db::Connection &conn, SorgenteDati &sorgente, const P
             bool nuova = false;
             const long long chiave = oprog.assegna(numeroIntero(vndreg.valore(r, "APROG")), nuova);
             e.chiaviNuove += nuova;
-            conn.execute(insOperazione.sql,
+            insOperazione.aggiungi(
                          {agenzia, chiave, co.OPDATA, Elemento(dat, 1), co.OPDES, co.OPNatura, co.OPScopo, co.OPNUM,
                           p.rischioDefault, "", "", "", "", co.OPCDV, NomeAnapo(acod), "0", "0",
                           TestoRicercaOperazione(co, trova)});
             ++e.operazioni;
         }
+        insCliente.svuota();
+        insOperazione.svuota();
         t.commit();
         e.tipo = T::Completato;
         e.titolo = "Import da VONDEMA TOLVE";
@@ -810,8 +847,10 @@ std::string RinumeraLista(const std::string &lista, int scostamento)
 {
     const auto e = Elementi(lista);
     std::string out = e.front();
-    for (std::size_t i = 1; i < e.size(); ++i)
-        out += "|" + RinumeraCodice(e[i], scostamento);
+    for (std::size_t i = 1; i < e.size(); ++i) {
+        out += '|';
+        out += RinumeraCodice(e[i], scostamento);
+    }
     return out;
 }
 
@@ -822,7 +861,7 @@ EsitoRinumera Rinumera(db::Connection &conn, const std::filesystem::path &allega
         std::string ocod;
         long long aprog;
         std::string acod;
-        std::array<std::string, 4> collegati;  // ACDFIR, ACDTIT1..3
+        std::array<db::Value, 4> collegati;  // ACDFIR, ACDTIT1..3
     };
     std::vector<Cliente> clienti;
     {
@@ -830,10 +869,14 @@ EsitoRinumera Rinumera(db::Connection &conn, const std::filesystem::path &allega
         for (; !rs.eof(); rs.moveNext()) {
             Cliente c{rs.field(0).toText(), rs.field(1).toInt(), rs.field(2).toText(), {}};
             for (int k = 0; k < 4; ++k)
-                c.collegati[static_cast<std::size_t>(k)] = rs.field(3 + k).toText();
+                c.collegati[static_cast<std::size_t>(k)] = rs.field(3 + k);
             clienti.push_back(std::move(c));
         }
     }
+    // A linked code shifted; Null stays Null.
+    auto spostato = [&](const db::Value &v) {
+        return v.isNull() ? db::Value() : db::Value(RinumeraCodice(v.toText(), s));
+    };
     auto troppoLungo = [&](const std::string &codice) {
         return tutteCifre(codice) && RinumeraCodice(codice, s).size() > 6;
     };
@@ -868,8 +911,8 @@ EsitoRinumera Rinumera(db::Connection &conn, const std::filesystem::path &allega
         for (const Cliente *c : ordine) {
             conn.execute("UPDATE ANAGRAFE SET APROG = ?, ACDFIR = ?, ACDTIT1 = ?, ACDTIT2 = ?, ACDTIT3 = ? "
                          "WHERE OCOD = ? AND APROG = ?",
-                         {c->aprog + s, RinumeraCodice(c->collegati[0], s), RinumeraCodice(c->collegati[1], s),
-                          RinumeraCodice(c->collegati[2], s), RinumeraCodice(c->collegati[3], s), c->ocod, c->aprog});
+                         {c->aprog + s, spostato(c->collegati[0]), spostato(c->collegati[1]),
+                          spostato(c->collegati[2]), spostato(c->collegati[3]), c->ocod, c->aprog});
             ++e.anagrafiche;
         }
         // Codes from the highest down within each agency, the same way.

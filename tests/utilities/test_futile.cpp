@@ -3,7 +3,9 @@
 
 #include "mainwindow/agenzia_corrente.h"
 #include "support/launcher_registratore.h"
+#include "mainwindow/finestre.h"
 #include "utilities/futile.h"
+#include "utilities/registra_utilita.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -309,4 +311,16 @@ TEST_F(TestFinestra, VirtualStoreOpensTheConfiguredFolderOrSaysThereIsNone)
     EXPECT_TRUE(f.isVisible());
     QTest::mouseClick(f.Command1, Qt::LeftButton);
     EXPECT_FALSE(f.isVisible());
+}
+
+// Command 815 and the start page's offer open the window by its name.
+TEST(RegistroUtilita, TheWindowIsRegisteredUnderItsName)
+{
+    vel::WindowRegistry::unregister("FUTILE");
+    EXPECT_FALSE(vel::WindowRegistry::hasDialog("FUTILE"));
+    vel::RegistraFinestreUtilita();
+    EXPECT_TRUE(vel::WindowRegistry::hasDialog("FUTILE"));
+    vel::WindowRegistry::unregister("FUTILE");
+    vel::FUTILE::impostaDopoImportNuva({});
+    vel::FUTILE::impostaManutenzioneOperazioni({});
 }

@@ -170,7 +170,7 @@ TEST_P(TestUtilita, NuvaFailureAtAnyStatementChangesNothing)
         EXPECT_EQ(istantanea(), prima);
         EXPECT_FALSE(db().inTransaction());
     }
-    EXPECT_GT(n, 3 + 4 + 6) << "the deletes and every insert were made to fail";
+    EXPECT_GT(n, 3 + 3) << "the deletes and the inserts of every table were made to fail";
     EXPECT_LT(n, 100);
 }
 
@@ -308,7 +308,7 @@ TEST_P(TestVondema, FailureAtAnyStatementChangesNothing)
         EXPECT_EQ(istantanea(), prima);
         EXPECT_FALSE(db().inTransaction());
     }
-    EXPECT_GT(n, 6 + 3);
+    EXPECT_GT(n, 2 + 2);
     EXPECT_LT(n, 100);
 }
 
