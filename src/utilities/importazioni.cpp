@@ -132,7 +132,7 @@ std::vector<std::size_t> righeAgenzia(const TabellaSorgente &t, const std::strin
 class Inserimento {
 public:
     Inserimento(db::Connection &conn, const std::string &tabella, const std::vector<std::string> &colonne)
-        : conn_(conn), n_(colonne.size())
+        : conn_(conn), n_(colonne.size()), limite_(conn.engine() == db::Engine::SQLite ? 10000 : 2000)
     {
         testa_ = "INSERT INTO " + tabella + " (";
         for (std::size_t i = 0; i < colonne.size(); ++i)
@@ -149,7 +149,8 @@ public:
             throw db::DbError("Numero di valori diverso dal numero di colonne.");
         for (db::Value &v : valori)
             attesa_.push_back(std::move(v));
-        if (++righe_ == kRighePerIstruzione)
+        ++righe_;
+        if (attesa_.size() + n_ > limite_)
             svuota();
     }
     void svuota()
@@ -165,9 +166,11 @@ public:
     }
 
 private:
-    static constexpr std::size_t kRighePerIstruzione = 64;
     db::Connection &conn_;
     std::size_t n_;
+    // Parameters of one statement: well below SQLite's limit; the ODBC
+    // drivers are given fewer.
+    std::size_t limite_;
     std::string testa_, riga_;
     db::Params attesa_;
     std::size_t righe_ = 0;

@@ -204,24 +204,25 @@ TEST_P(TestUtilita, NuvaManyRowsArriveWhole)
     {
         auto c = vel::db::Connection::openSqlite(file("nuva.db").string());
         vel::db::Transaction t(*c);
-        for (int i = 100; i < 300; ++i) {
+        for (int i = 100; i < 700; ++i) {
             const std::string acod = "000" + std::to_string(i);
             c->execute("INSERT INTO ANAPO (OCOD, APROG, ACOD, ACS, ARAG) VALUES ('01', ?, ?, '0', ?)",
                        {i, acod, "cliente n° " + std::to_string(i)});
             c->execute("INSERT INTO regpo (ocod, rprog, rnum, rimp, racod1, racod3) VALUES ('01', ?, ?, ?, ?, ?)",
-                       {i, std::to_string(2400000 + i), i * 1.25, acod, "000" + std::to_string(599 - i)});
+                       {i, std::to_string(2400000 + i), i * 1.25, acod, "000" + std::to_string(1099 - i)});
         }
         t.commit();
     }
     auto src = apri(file("nuva.db"));
     const u::EsitoImport e = u::ImportaNuva(db(), *src, parametri());
     ASSERT_TRUE(e.ok()) << e.testo;
-    EXPECT_EQ(e.anagrafiche, 204);
-    EXPECT_EQ(e.registrazioni, 203);
-    EXPECT_EQ(conta("SELECT COUNT(*) FROM ANAGRAFE WHERE OCOD = '01'"), 204);
-    EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI WHERE OCOD = '01'"), 203);
+    EXPECT_EQ(e.anagrafiche, 604);
+    EXPECT_EQ(e.registrazioni, 603);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM ANAGRAFE WHERE OCOD = '01'"), 604);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI WHERE OCOD = '01'"), 603);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM REGAUI WHERE OCOD = '01'"), 603);
     EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE OCOD = '01' AND ACOD = '000299'"), "CLIENTE N° 299");
-    EXPECT_EQ(valore("SELECT RCDC FROM REGAUI WHERE OCOD = '01' AND RPROG = 299"), "|000300");
+    EXPECT_EQ(valore("SELECT RCDC FROM REGAUI WHERE OCOD = '01' AND RPROG = 299"), "|000800");
     EXPECT_DOUBLE_EQ(db().open("SELECT RIMP FROM REGAUI WHERE OCOD = '01' AND RPROG = 201").field(0).toDouble(),
                      251.25);
 }
