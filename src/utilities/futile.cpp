@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +38,16 @@ QFont tahoma(double punti, bool grassetto = false)
     f.setPointSizeF(punti);
     f.setBold(grassetto);
     return f;
+}
+
+// Tahoma is seldom installed: its stand-in is wider, so a caption that
+// would not fit its control gets a smaller size until it does.
+void adattaTesto(QWidget *w, const QString &testo, int margine)
+{
+    QFont f = w->font();
+    while (f.pointSizeF() > 6 && QFontMetrics(f).horizontalAdvance(testo) + margine > w->width())
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    w->setFont(f);
 }
 
 // A label that reports a click.
@@ -237,6 +248,10 @@ FUTILE::FUTILE(QWidget *parent) : QDialog(parent)
     Command1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     Command1->setToolTip(QStringLiteral("Chiudi"));
     PushButton1 = pulsante(this, "PushButton1", QStringLiteral("Virtual Store"), twip(0, 0, 1575, 375));
+
+    adattaTesto(Label1, Label1->text(), 8);
+    for (QPushButton *b : {IMNUVA, IMVOND, IMVONDTOLVE, VirtualStore, PushButton3, PushButton1})
+        adattaTesto(b, b->text(), 10);
 
     connect(pb1, &QPushButton::clicked, this, [this] { pb1_Click(); });
     connect(IMNUVA, &QPushButton::clicked, this, [this] { IMNUVA_Click(); });
