@@ -8,6 +8,7 @@
 #include "operations/f1opera.h"
 #include "operations/f4aui.h"
 #include "printing/registra_stampa.h"
+#include "utilities/registra_utilita.h"
 
 namespace vel {
 
@@ -28,8 +29,10 @@ void RegistraFinestre()
     RegistraFinestreRegistro();
     // The document printing dialog.
     RegistraFinestreStampa();
+    // The utilities window.
+    RegistraFinestreUtilita();
     // Each further area adds its windows here as it lands:
-    //   dialogs   "FStampa", "FUTILE"
+    //   dialogs   "FStampa"
 }
 
 } // namespace vel

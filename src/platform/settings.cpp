@@ -96,6 +96,7 @@ constexpr std::array<SettingInfo, 19> kSettings{{
     {Setting::ChiaveCartellaLista, "ChiaveCartellaLista", "17"},
     {Setting::CicloSalva, "CicloSalva", "6"},   // the largest shift that keeps "ù" (249) below 256
     {Setting::ProgrammaLista, "ProgrammaLista", nullptr},
+    {Setting::VirtualStore, "VirtualStore", ""},
 }};
 
 const SettingInfo &info(Setting s)

@@ -88,6 +88,9 @@ enum class Setting {
     CicloSalva,               // cycle length of the backup-line scrambler
     // The outside list-check program (default <program folder>/VORN/vorn).
     ProgrammaLista,
+    // The folder the utilities window's "Virtual Store" command opens. No
+    // default: without one the command says that there is none.
+    VirtualStore,
 };
 
 inline constexpr const char *SettingsSection = "impostazioni";

@@ -1,0 +1,1021 @@
+// The imports from the sibling programs and the pieces they share.
+#include "utilities/importazioni.h"
+
+#include "agencies/caricatbris.h"
+#include "agencies/cartelle_allegati.h"
+#include "common/funzioni.h"
+#include "common/ricerca.h"
+#include "platform/messagebox.h"
+#include "utilities/sorgente.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <optional>
+#include <unordered_map>
+
+namespace vel::utilita {
+
+namespace {
+
+constexpr std::array<int, 13> kGiorniMese{0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+constexpr long kChiaveMassima = 32767;
+
+std::string trim(std::string_view s)
+{
+    const auto a = s.find_first_not_of(" \t");
+    if (a == std::string_view::npos)
+        return {};
+    const auto b = s.find_last_not_of(" \t");
+    return std::string(s.substr(a, b - a + 1));
+}
+
+// TogliNull as the imports read a source value: "" for Null, the text
+// trimmed, numbers in their plain form.
+std::string tn(const db::Value &v)
+{
+    return v.isNull() ? std::string() : trim(v.toText());
+}
+
+// A source value for a text column, unchanged: Null stays Null.
+db::Value comeTesto(const db::Value &v)
+{
+    return v.isNull() ? db::Value() : db::Value(v.toText());
+}
+
+std::string maiuscolo(const std::string &s)
+{
+    return QString::fromStdString(s).toUpper().toStdString();
+}
+
+bool tutteCifre(std::string_view s)
+{
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::optional<long long> intero(std::string_view s)
+{
+    long long v = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size())
+        return std::nullopt;
+    return v;
+}
+
+// A source value as a whole number, when it is one.
+std::optional<long long> numeroIntero(const db::Value &v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    if (v.isInteger())
+        return v.toInt();
+    if (v.isNumber()) {
+        const double d = v.toDouble();
+        if (d == static_cast<double>(static_cast<long long>(d)))
+            return static_cast<long long>(d);
+        return std::nullopt;
+    }
+    return intero(trim(v.toText()));
+}
+
+// An amount from the source: numbers as they are, text with either decimal
+// separator; Null (or text that is no number) gives Null.
+db::Value importo(const db::Value &v)
+{
+    if (v.isNull() || v.isNumber())
+        return v;
+    std::string t = trim(v.toText());
+    if (t.empty())
+        return db::Value();
+    if (t.find('.') != std::string::npos && t.find(',') != std::string::npos)
+        t.erase(std::remove(t.begin(), t.end(), '.'), t.end());
+    std::replace(t.begin(), t.end(), ',', '.');
+    double d = 0;
+    auto r = std::from_chars(t.data(), t.data() + t.size(), d);
+    if (r.ec != std::errc() || r.ptr != t.data() + t.size())
+        return db::Value();
+    return db::Value(d);
+}
+
+bool stessoCodice(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+std::size_t caratteri(std::string_view s)
+{
+    return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// The rows of a table that belong to the agency (OCOD compared as Jet
+// compares text: blanks trimmed, case ignored), in the source's order.
+std::vector<std::size_t> righeAgenzia(const TabellaSorgente &t, const std::string &agenzia)
+{
+    std::vector<std::size_t> r;
+    const int ocod = t.indice("OCOD");
+    for (std::size_t i = 0; i < t.righe(); ++i) {
+        if (stessoCodice(tn(t.valore(i, ocod)), agenzia))
+            r.push_back(i);
+    }
+    return r;
+}
+
+// Rows added to one table, sent in batches of several rows per INSERT
+// (far fewer statements for the engine to parse). Call svuota() before the
+// commit; a batch that fails throws like a single INSERT.
+class Inserimento {
+public:
+    Inserimento(db::Connection &conn, const std::string &tabella, const std::vector<std::string> &colonne)
+        : conn_(conn), n_(colonne.size()), limite_(conn.engine() == db::Engine::SQLite ? 10000 : 2000)
+    {
+        testa_ = "INSERT INTO " + tabella + " (";
+        for (std::size_t i = 0; i < colonne.size(); ++i)
+            testa_ += (i ? ", " : "") + colonne[i];
+        testa_ += ") VALUES ";
+        riga_ = "(";
+        for (std::size_t i = 0; i < colonne.size(); ++i)
+            riga_ += i ? ", ?" : "?";
+        riga_ += ")";
+    }
+    void aggiungi(db::Params valori)
+    {
+        if (valori.size() != n_)
+            throw db::DbError("Numero di valori diverso dal numero di colonne.");
+        for (db::Value &v : valori)
+            attesa_.push_back(std::move(v));
+        ++righe_;
+        if (attesa_.size() + n_ > limite_)
+            svuota();
+    }
+    void svuota()
+    {
+        if (righe_ == 0)
+            return;
+        std::string sql = testa_;
+        for (std::size_t i = 0; i < righe_; ++i)
+            sql += (i ? ", " : "") + riga_;
+        conn_.execute(sql, attesa_);
+        attesa_.clear();
+        righe_ = 0;
+    }
+
+private:
+    db::Connection &conn_;
+    std::size_t n_;
+    // Parameters of one statement: well below SQLite's limit; the ODBC
+    // drivers are given fewer.
+    std::size_t limite_;
+    std::string testa_, riga_;
+    db::Params attesa_;
+    std::size_t righe_ = 0;
+};
+
+// Progressives of one table of the agency: the ones taken, and a fresh one
+// above all of them when a wanted one cannot be used.
+class Progressivi {
+public:
+    void prendi(long long v) { presi_.insert(v); }
+    bool preso(long long v) const { return presi_.count(v) != 0; }
+    // The wanted key when it is free and in range, else a fresh one;
+    // `nuova` tells which. Throws when no key is left.
+    long long assegna(std::optional<long long> voluto, bool &nuova)
+    {
+        nuova = false;
+        if (voluto && *voluto >= 1 && *voluto <= kChiaveMassima && !preso(*voluto)) {
+            presi_.insert(*voluto);
+            return *voluto;
+        }
+        nuova = true;
+        const long long libero = presi_.empty() ? 1 : *presi_.rbegin() + 1;
+        if (libero > kChiaveMassima)
+            throw db::DbError("Numero massimo di progressivi (32767) raggiunto per l'agenzia.");
+        presi_.insert(libero);
+        return libero;
+    }
+
+private:
+    std::set<long long> presi_;
+};
+
+// The names of the agency's customers, for the search texts.
+using Nomi = std::unordered_map<std::string, NomiCliente>;
+
+TrovaCliente trovaIn(const Nomi &nomi)
+{
+    return [&nomi](const std::string &acod) -> std::optional<NomiCliente> {
+        auto it = nomi.find(acod);
+        if (it == nomi.end())
+            return std::nullopt;
+        return it->second;
+    };
+}
+
+// The customers the agency has on the target: keys, codes and names.
+struct ClientiEsistenti {
+    Progressivi aprog;
+    std::set<std::string> codici;
+    Nomi nomi;
+};
+
+ClientiEsistenti clientiEsistenti(db::Connection &conn, const std::string &agenzia)
+{
+    ClientiEsistenti e;
+    db::Recordset rs = conn.open(
+        "SELECT APROG, ACOD, ARAG, ACDFIRD, ACDTIT1D, ACDTIT2D, ACDTIT3D FROM ANAGRAFE WHERE OCOD = ?", {agenzia});
+    for (; !rs.eof(); rs.moveNext()) {
+        e.aprog.prendi(rs.field(0).toInt());
+        const std::string acod = rs.field(1).toText();
+        e.codici.insert(acod);
+        e.nomi[acod] = NomiCliente{rs.field(2).toText(), rs.field(3).toText(), rs.field(4).toText(),
+                                   rs.field(5).toText(), rs.field(6).toText()};
+    }
+    return e;
+}
+
+Progressivi progressiviDi(db::Connection &conn, const std::string &sql, const std::string &agenzia)
+{
+    Progressivi p;
+    db::Recordset rs = conn.open(sql, {agenzia});
+    for (; !rs.eof(); rs.moveNext())
+        p.prendi(rs.field(0).toInt());
+    return p;
+}
+
+// Adds the agency's row or rewrites it from the source row; an existing row
+// keeps its operator password.
+void scriviAgenzia(db::Connection &conn, const TabellaSorgente &ope, std::size_t riga, const std::string &agenzia)
+{
+    static const std::vector<std::string> colonne = {"ORAG", "OPIVA", "OCF", "OINDI", "OCAP", "OLOCA", "OPR"};
+    db::Params valori;
+    for (const std::string &c : colonne)
+        valori.push_back(comeTesto(ope.valore(riga, c)));
+    const bool esiste = conn.open("SELECT OCOD FROM AGENZIE WHERE OCOD = ?", {agenzia}).recordCount() > 0;
+    if (esiste) {
+        valori.push_back(agenzia);
+        conn.execute("UPDATE AGENZIE SET ORAG = ?, OPIVA = ?, OCF = ?, OINDI = ?, OCAP = ?, OLOCA = ?, OPR = ? "
+                     "WHERE OCOD = ?",
+                     valori);
+    } else {
+        valori.insert(valori.begin(), agenzia);
+        valori.push_back("");
+        conn.execute("INSERT INTO AGENZIE (OCOD, ORAG, OPIVA, OCF, OINDI, OCAP, OLOCA, OPR, OPWD) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                     valori);
+    }
+}
+
+// The customer columns both imports copy from ANAPO as they are.
+const std::vector<std::string> &colonneCopiate()
+{
+    static const std::vector<std::string> c = {"ACS",    "ACSD",    "ACSDT",   "ATP",  "ACF",      "ASTATOE",
+                                               "ARLOCA", "ARPR",    "ARINDI",  "ARCAP", "ANASLOCA", "ADOCTP",
+                                               "ADOCNUM", "ADOCAUT", "AATT",   "ASEX", "VASTATOE", "AERR"};
+    return c;
+}
+
+// The columns of an imported customer, in the order the values are made.
+const std::vector<std::string> &colonneCliente()
+{
+    static const std::vector<std::string> c = [] {
+        std::vector<std::string> v = {"OCOD", "APROG", "ACOD", "ATI", "ARAG", "AIDT", "ANASDT", "ADOCDT", "APEP"};
+        for (const std::string &x : colonneCopiate())
+            v.push_back(x);
+        for (const char *x : {"APEPOF", "APEPRIS", "ACDFIR", "ACDFIRD", "AFIRLEGAME", "AFIRVISURA", "AFIRCERT",
+                              "ACDTIT1", "ACDTIT1D", "ACDTIT2", "ACDTIT2D", "ACDTIT3", "ACDTIT3D", "ARA01", "ARA01V",
+                              "ARA02", "ARA02V", "ARA03", "ARA03V", "ARA04", "ARA04V", "ARA05", "ARA05V"})
+            v.push_back(x);
+        return v;
+    }();
+    return c;
+}
+
+// A customer row of ANAPO whose state lets it in: ACS at most 1.
+bool statoImportabile(const db::Value &acs)
+{
+    const std::string t = tn(acs);
+    if (t.empty())
+        return false;
+    if (auto n = numeroIntero(acs))
+        return *n <= 1;
+    return false;
+}
+
+// The values of an imported customer, due-diligence columns empty.
+db::Params valoriCliente(const TabellaSorgente &anapo, std::size_t r, const std::string &agenzia, long long aprog,
+                         const std::string &acod, bool atiPulito)
+{
+    db::Params v;
+    v.reserve(colonneCliente().size());
+    v.push_back(agenzia);
+    v.push_back(aprog);
+    v.push_back(acod);
+    v.push_back(atiPulito ? db::Value(tn(anapo.valore(r, "ATI"))) : comeTesto(anapo.valore(r, "ATI")));
+    v.push_back(maiuscolo(tn(anapo.valore(r, "ARAG"))));
+    for (const char *d : {"AIDT", "ANASDT", "ADOCDT"})
+        v.push_back(Funzioni::InvertiData(tn(anapo.valore(r, d))));
+    v.push_back(0);  // APEP
+    for (const std::string &c : colonneCopiate())
+        v.push_back(comeTesto(anapo.valore(r, c)));
+    for (int i = 0; i < 23; ++i)
+        v.push_back(std::string());
+    return v;
+}
+
+std::size_t posizione(const std::string &colonna)
+{
+    const auto &c = colonneCliente();
+    return static_cast<std::size_t>(std::find(c.begin(), c.end(), colonna) - c.begin());
+}
+
+EsitoImport esito(EsitoImport::Tipo tipo, std::string titolo, std::string testo, int icona)
+{
+    EsitoImport e;
+    e.tipo = tipo;
+    e.titolo = std::move(titolo);
+    e.testo = std::move(testo);
+    e.icona = icona;
+    return e;
+}
+
+// The part of the final message about what was left out.
+std::string riepilogo(const EsitoImport &e)
+{
+    std::string s;
+    if (e.anagraficheSaltate > 0 || e.operazioniSaltate > 0)
+        s += "\r\nGià presenti e non importate: " + std::to_string(e.anagraficheSaltate) + " anagrafiche, "
+             + std::to_string(e.operazioniSaltate) + " operazioni.";
+    if (e.chiaviNuove > 0)
+        s += "\r\nProgressivi già in uso sostituiti con nuovi: " + std::to_string(e.chiaviNuove) + ".";
+    return s;
+}
+
+void avanza(const ParametriImport &p, long n, long totale)
+{
+    if (p.avanzamento)
+        p.avanzamento(n, totale);
+}
+
+// Compares two source values as the register rows are ordered: numbers by
+// value, before texts; texts as they are.
+bool primaDi(const db::Value &a, const db::Value &b)
+{
+    const auto na = numeroIntero(a), nb = numeroIntero(b);
+    if (na && nb)
+        return *na < *nb;
+    if (na != nb)
+        return na.has_value();
+    return tn(a) < tn(b);
+}
+
+} // namespace
+
+// ---- Pieces -------------------------------------------------------------------------
+
+std::vector<std::string> Elementi(std::string_view testo)
+{
+    std::vector<std::string> out;
+    std::size_t inizio = 0;
+    for (;;) {
+        const auto p = testo.find('|', inizio);
+        if (p == std::string_view::npos) {
+            out.emplace_back(testo.substr(inizio));
+            return out;
+        }
+        out.emplace_back(testo.substr(inizio, p - inizio));
+        inizio = p + 1;
+    }
+}
+
+std::string Elemento(const std::vector<std::string> &elementi, std::size_t i)
+{
+    return i < elementi.size() ? elementi[i] : std::string();
+}
+
+void AggiungiCodice(const std::string &codice, std::string &lista)
+{
+    const std::string c = trim(codice);
+    if (c.empty())
+        return;
+    for (const std::string &e : Elementi(lista)) {
+        if (e == c)
+            return;
+    }
+    lista += '|';
+    lista += c;
+}
+
+std::string ValoreRischioA(int i, const std::string &risposta, const std::array<std::string, 6> &defIndiceA)
+{
+    const std::size_t n = caratteri(risposta);
+    if (n == 0)
+        return "1";
+    if (n == 1)
+        return risposta;
+    return i >= 1 && i <= 5 ? defIndiceA[static_cast<std::size_t>(i)] : std::string();
+}
+
+std::string NaturaDaOCMB(const std::string &ocmb)
+{
+    if (caratteri(ocmb) <= 2)
+        return "Mandato";
+    return Elemento(Elementi(ocmb), 2) == "2" ? "Mandato" : "Incarico";
+}
+
+std::string ScopoDaOCMB(const std::string &ocmb)
+{
+    if (caratteri(ocmb) <= 2)
+        return "Esigenze di azienda/impresa";
+    return Elemento(Elementi(ocmb), 6) == "2" ? "Esigenze di azienda/impresa" : "Esigenze di famiglia";
+}
+
+DatiAdeguataVerifica LeggiAVNDDAT(const std::string &avnddat)
+{
+    const auto e = Elementi(avnddat);
+    DatiAdeguataVerifica d;
+    d.titolare1 = Elemento(e, 1);
+    d.titolare2 = Elemento(e, 3);
+    d.titolare3 = Elemento(e, 5);
+    d.firmatario = Elemento(e, 7);
+    d.legame = Elemento(e, 8);
+    d.visura = Elemento(e, 9);
+    d.certificato = Elemento(e, 10);
+    return d;
+}
+
+NumeratoreImport::NumeratoreImport(db::Connection &conn, const std::string &agenzia)
+{
+    db::Recordset rs = conn.open("SELECT OPNUM FROM OPERAZIONI WHERE OCOD = ?", {agenzia});
+    for (; !rs.eof(); rs.moveNext())
+        numeri_.insert(rs.field(0).toText());
+}
+
+std::string NumeratoreImport::prefisso(const std::string &data)
+{
+    auto parte = [&](std::size_t da, std::size_t quanti) {
+        return da < data.size() ? data.substr(da, quanti) : std::string();
+    };
+    const long mese = intero(parte(4, 2)).value_or(0);
+    const long giorno = intero(parte(6, 2)).value_or(0);
+    long giorni = giorno;
+    for (long m = 1; m < mese && m <= 12; ++m)
+        giorni += kGiorniMese[static_cast<std::size_t>(m)];
+    std::string g = std::to_string(giorni);
+    if (g.size() < 3)
+        g.insert(0, 3 - g.size(), '0');
+    return parte(2, 2) + g;
+}
+
+std::string NumeratoreImport::prossimo(const std::string &data)
+{
+    const std::string pre = prefisso(data);
+    auto it = ultimo_.find(pre);
+    if (it == ultimo_.end()) {
+        // The agency's numbers of that day, read once: the last in text
+        // order that reads as a number.
+        std::optional<long long> ultimo;
+        for (auto n = numeri_.lower_bound(pre); n != numeri_.end() && n->compare(0, pre.size(), pre) == 0; ++n) {
+            if (auto v = intero(*n))
+                ultimo = *v;
+        }
+        it = ultimo_.emplace(pre, ultimo ? *ultimo : -1).first;
+    }
+    std::string numero;
+    if (it->second < 0) {
+        numero = pre + "01";
+        it->second = intero(numero).value_or(0);
+    } else {
+        ++it->second;
+        numero = std::to_string(it->second);
+        if (numero.size() == 6)
+            numero.insert(0, "0");
+    }
+    numeri_.insert(numero);
+    return numero;
+}
+
+std::string NuovoNumeroImport(db::Connection &conn, const std::string &agenzia, const std::string &data)
+{
+    NumeratoreImport n(conn, agenzia);
+    return n.prossimo(data);
+}
+
+// ---- Nuva -----------------------------------------------------------------------------
+
+EsitoImport ImportaNuva(db::Connection &conn, SorgenteDati &sorgente, const ParametriImport &p)
+{
+    using T = EsitoImport::Tipo;
+    const std::string &agenzia = p.agenzia;
+    const std::string annullato = " Import da NUVA annullato";
+    try {
+        // 1. The source, checked whole before anything is written.
+        const TabellaSorgente ope = sorgente.leggi("OPE");
+        const auto agenzie = righeAgenzia(ope, agenzia);
+        if (agenzie.empty())
+            return esito(T::AgenziaMancante, annullato, "Non trovata AGENZIA  =" + agenzia, vbCritical);
+        const TabellaSorgente anapo = sorgente.leggi("ANAPO");
+        const auto clienti = righeAgenzia(anapo, agenzia);
+        if (clienti.empty())
+            return esito(T::AnagraficheMancanti, annullato, "Non trovate ANAGRAFICHE  per l'operatore =" + agenzia,
+                         vbCritical);
+        const TabellaSorgente regpo = sorgente.leggi("REGPO");
+        auto registrazioni = righeAgenzia(regpo, agenzia);
+        if (registrazioni.empty())
+            return esito(T::RegistrazioniMancanti, annullato,
+                         "Non trovate  REGISTRAZIONI  per l'operatore =" + agenzia, vbCritical);
+        // The rows of one registration together, by RPROG and then RNUM,
+        // whatever order the source gave them in.
+        const int iRprog = regpo.indice("RPROG"), iRnum = regpo.indice("RNUM");
+        std::stable_sort(registrazioni.begin(), registrazioni.end(), [&](std::size_t a, std::size_t b) {
+            const db::Value &pa = regpo.valore(a, iRprog), &pb = regpo.valore(b, iRprog);
+            if (primaDi(pa, pb))
+                return true;
+            if (primaDi(pb, pa))
+                return false;
+            return primaDi(regpo.valore(a, iRnum), regpo.valore(b, iRnum));
+        });
+
+        // 2. Everything in one transaction.
+        EsitoImport e;
+        db::Transaction t(conn);
+        scriviAgenzia(conn, ope, agenzie.front(), agenzia);
+        for (const char *tabella : {"ANAGRAFE", "OPERAZIONI", "REGAUI"})
+            conn.execute(std::string("DELETE FROM ") + tabella + " WHERE OCOD = ?", {agenzia});
+
+        ClientiEsistenti esistenti;
+        Inserimento insCliente(conn, "ANAGRAFE", colonneCliente());
+        long n = 0;
+        const int iAcs = anapo.indice("ACS"), iAcod = anapo.indice("ACOD"), iAprog = anapo.indice("APROG");
+        for (std::size_t r : clienti) {
+            avanza(p, ++n, static_cast<long>(clienti.size()));
+            if (!statoImportabile(anapo.valore(r, iAcs)))
+                continue;
+            const std::string acod = tn(anapo.valore(r, iAcod));
+            if (acod.empty() || esistenti.codici.count(acod)) {
+                ++e.anagraficheSaltate;
+                continue;
+            }
+            bool nuova = false;
+            const long long aprog = esistenti.aprog.assegna(numeroIntero(anapo.valore(r, iAprog)), nuova);
+            e.chiaviNuove += nuova;
+            db::Params v = valoriCliente(anapo, r, agenzia, aprog, acod, false);
+            esistenti.nomi[acod] = NomiCliente{v[posizione("ARAG")].toText(), {}, {}, {}, {}};
+            insCliente.aggiungi(std::move(v));
+            esistenti.codici.insert(acod);
+            ++e.anagrafiche;
+        }
+
+        Inserimento insRegistro(
+            conn, "REGAUI", {"OCOD", "RPROG", "RNUM", "RIMP", "RIMPC", "RDIV", "RTMP", "RCS", "RCSD", "RNOTE", "RPRA",
+                       "RERR", "OPNUM", "RDT", "RDTI", "RCSDT", "RDTV", "RDTIV", "RTIPOD", "RCAU", "RDEFI", "RCDV1D",
+                       "RCDC1D", "RCDV", "RCDC", "RICAUI"});
+        Inserimento insOperazione(
+            conn, "OPERAZIONI", {"OCOD", "OPROG", "OPNUM", "OPDATA", "OPAUIDATA", "OPDATAV", "OPAUIDATAV", "OPNATURA",
+                           "OPSCOPO", "OPDES", "OPRB", "OPCOL", "OPCDV1D", "OPCDC1D", "OPAUI", "OPANN", "OPCDV",
+                           "OPCDC", "RICOPE"});
+        Progressivi rprog, oprog;
+        const TrovaCliente trova = trovaIn(esistenti.nomi);
+        const long totaleRegistro = static_cast<long>(registrazioni.size());
+        avanza(p, 0, totaleRegistro);
+        n = 0;
+        std::size_t i = 0;
+        while (i < registrazioni.size()) {
+            // One group: the rows with the RPROG of its first row.
+            const std::size_t primo = registrazioni[i];
+            const std::string gruppo = tn(regpo.valore(primo, iRprog));
+            std::string venditori, compratori;
+            std::size_t j = i;
+            for (; j < registrazioni.size() && tn(regpo.valore(registrazioni[j], iRprog)) == gruppo; ++j) {
+                avanza(p, ++n, totaleRegistro);
+                AggiungiCodice(tn(regpo.valore(registrazioni[j], "RACOD1")), venditori);
+                AggiungiCodice(tn(regpo.valore(registrazioni[j], "RACOD3")), compratori);
+            }
+            i = j;
+
+            auto v = [&](const char *c) { return regpo.valore(primo, c); };
+            const std::string rnum = tn(v("RNUM"));
+            const std::string rdt = tn(v("RDT")), rdti = tn(v("RDTI"));
+            const std::string venditore1 = maiuscolo(tn(v("VACOD1"))), compratore1 = maiuscolo(tn(v("VACOD3")));
+            bool nuova = false;
+            const long long chiaveR = rprog.assegna(numeroIntero(v("RPROG")), nuova);
+            e.chiaviNuove += nuova;
+            const long long chiaveO = oprog.assegna(numeroIntero(v("RPROG")), nuova);
+            e.chiaviNuove += nuova;
+
+            CampiRegistrazione cr;
+            cr.RNUM = rnum;
+            cr.RDT = Funzioni::InvertiData(rdt);
+            cr.RCAU = tn(v("RPRD"));
+            const db::Value rimp = importo(v("RIMP"));
+            if (!rimp.isNull())
+                cr.RIMP = rimp.toDouble();
+            cr.RTMP = tn(v("RTMP"));
+            cr.RPRA = tn(v("RPRA"));
+            cr.RCDV = venditori;
+            cr.RCDC = compratori;
+            insRegistro.aggiungi(
+                         {agenzia, chiaveR, comeTesto(v("RNUM")), rimp, importo(v("RIMPC")), comeTesto(v("RDIV")),
+                          comeTesto(v("RTMP")), comeTesto(v("RCS")), comeTesto(v("RCSD")), comeTesto(v("RNOTE")),
+                          comeTesto(v("RPRA")), comeTesto(v("RERR")), rnum, cr.RDT, Funzioni::InvertiData(rdti),
+                          Funzioni::InvertiData(tn(v("RCSDT"))), rdt, rdti, "0=Normale", comeTesto(v("RPRD")), "1",
+                          venditore1, compratore1, venditori, compratori, TestoRicercaAUI(cr, trova)});
+            ++e.registrazioni;
+
+            CampiOperazione co;
+            co.OPNUM = rnum;
+            co.OPDATA = cr.RDT;
+            co.OPNatura = "Prestazione";
+            co.OPScopo = "Esigenze di famiglia";
+            co.OPDES = "COMPRAVENDITA";
+            co.OPCDV = venditori;
+            co.OPCDC = compratori;
+            insOperazione.aggiungi(
+                         {agenzia, chiaveO, rnum, cr.RDT, cr.RDT, rdt, rdt, co.OPNatura, co.OPScopo, co.OPDES,
+                          p.rischioDefault, "", venditore1, compratore1, "1", "0", venditori, compratori,
+                          TestoRicercaOperazione(co, trova)});
+            ++e.operazioni;
+        }
+        insCliente.svuota();
+        insRegistro.svuota();
+        insOperazione.svuota();
+        t.commit();
+        e.tipo = T::Completato;
+        e.titolo = "Import da Nuva";
+        e.testo = "Importazione Anagrafiche e Registrazioni terminata correttamente" + riepilogo(e);
+        e.icona = vbInformation;
+        return e;
+    } catch (const std::exception &ex) {
+        return esito(T::Errore, annullato,
+                     std::string("Importazione da NUVA non riuscita: nessun dato è stato modificato.\r\n") + ex.what(),
+                     vbCritical);
+    }
+}
+
+// ---- Vondema --------------------------------------------------------------------------
+
+EsitoImport ImportaVondema(db::Connection &conn, SorgenteDati &sorgente, const ParametriImport &p)
+{
+    using T = EsitoImport::Tipo;
+    const std::string &agenzia = p.agenzia;
+    const std::string annullato = " Import da VONDEMA annullato";
+    try {
+        const TabellaSorgente ope = sorgente.leggi("OPE");
+        const auto agenzie = righeAgenzia(ope, agenzia);
+        if (agenzie.empty())
+            return esito(T::AgenziaMancante, annullato, "Non trovata AGENZIA  =" + agenzia, vbCritical);
+        const TabellaSorgente anapo = sorgente.leggi("ANAPO");
+        const auto clienti = righeAgenzia(anapo, agenzia);
+        if (clienti.empty())
+            return esito(T::AnagraficheMancanti, annullato, "Non trovate ANAGRAFICHE  per l'operatore =" + agenzia,
+                         vbCritical);
+        const TabellaSorgente vndreg = sorgente.leggi("VNDREG");
+        const auto registrazioni = righeAgenzia(vndreg, agenzia);
+        if (registrazioni.empty())
+            return esito(T::RegistrazioniMancanti, " Import da VONDEMA",
+                         "Non trovate  REGISTRAZIONI  per l'operatore =" + agenzia, vbCritical);
+        const TabellaSorgente vndana = sorgente.haTabella("VNDANA") ? sorgente.leggi("VNDANA") : TabellaSorgente();
+
+        // Look-ups on the source: names by customer code (first row wins),
+        // due-diligence rows by APROG (first row wins).
+        const int iAcod = anapo.indice("ACOD"), iAprog = anapo.indice("APROG"), iAcs = anapo.indice("ACS");
+        std::unordered_map<std::string, std::string> nomeAnapo;
+        for (std::size_t r : clienti)
+            nomeAnapo.emplace(tn(anapo.valore(r, iAcod)), maiuscolo(tn(anapo.valore(r, "ARAG"))));
+        auto NomeAnapo = [&](const std::string &codice) -> std::string {
+            if (codice.empty())
+                return {};
+            auto it = nomeAnapo.find(codice);
+            return it == nomeAnapo.end() ? std::string() : it->second;
+        };
+        std::unordered_map<std::string, std::size_t> verifiche;
+        for (std::size_t r : righeAgenzia(vndana, agenzia))
+            verifiche.emplace(tn(vndana.valore(r, "APROG")), r);
+
+        EsitoImport e;
+        db::Transaction t(conn);
+        scriviAgenzia(conn, ope, agenzie.front(), agenzia);
+        ClientiEsistenti esistenti = clientiEsistenti(conn, agenzia);
+        Inserimento insCliente(conn, "ANAGRAFE", colonneCliente());
+        std::set<std::string> saltati;  // codes of customers the agency already had
+        long n = 0;
+        for (std::size_t r : clienti) {
+            avanza(p, ++n, static_cast<long>(clienti.size()));
+            if (!statoImportabile(anapo.valore(r, iAcs)))
+                continue;
+            const std::string acod = tn(anapo.valore(r, iAcod));
+            if (acod.empty() || esistenti.codici.count(acod)) {
+                ++e.anagraficheSaltate;
+                saltati.insert(acod);
+                continue;
+            }
+            bool nuova = false;
+            const long long aprog = esistenti.aprog.assegna(numeroIntero(anapo.valore(r, iAprog)), nuova);
+            e.chiaviNuove += nuova;
+            db::Params v = valoriCliente(anapo, r, agenzia, aprog, acod, true);
+            NomiCliente nomi{v[posizione("ARAG")].toText(), {}, {}, {}, {}};
+            auto dv = verifiche.find(tn(anapo.valore(r, iAprog)));
+            if (dv != verifiche.end()) {
+                const std::size_t d = dv->second;
+                const DatiAdeguataVerifica dati = LeggiAVNDDAT(vndana.valore(d, "AVNDDAT").toText());
+                auto metti = [&](const char *colonna, const std::string &valore) { v[posizione(colonna)] = valore; };
+                metti("ACDFIR", dati.firmatario);
+                metti("ACDFIRD", nomi.FirDes = NomeAnapo(dati.firmatario));
+                metti("AFIRLEGAME", dati.legame);
+                metti("AFIRVISURA", dati.visura);
+                metti("AFIRCERT", dati.certificato);
+                metti("ACDTIT1", dati.titolare1);
+                metti("ACDTIT1D", nomi.Tit1Des = NomeAnapo(dati.titolare1));
+                metti("ACDTIT2", dati.titolare2);
+                metti("ACDTIT2D", nomi.Tit2Des = NomeAnapo(dati.titolare2));
+                metti("ACDTIT3", dati.titolare3);
+                metti("ACDTIT3D", nomi.Tit3Des = NomeAnapo(dati.titolare3));
+                const db::Value &ra = vndana.valore(d, "AVNDRA"), &la = vndana.valore(d, "AVNDLA");
+                const auto risposte = Elementi(ra.toText()), punti = Elementi(la.toText());
+                for (std::size_t k = 1; k <= 5; ++k) {
+                    const std::string col = "ARA0" + std::to_string(k);
+                    metti(col.c_str(), p.defIndiceA[k]);
+                    metti((col + "V").c_str(), p.defValoreA[k]);
+                    if (!ra.isNull() && k < risposte.size())
+                        metti(col.c_str(), ValoreRischioA(static_cast<int>(k), risposte[k], p.defIndiceA));
+                    if (!la.isNull() && k < punti.size())
+                        metti((col + "V").c_str(), punti[k]);
+                }
+            }
+            insCliente.aggiungi(std::move(v));
+            esistenti.codici.insert(acod);
+            esistenti.nomi[acod] = nomi;
+            ++e.anagrafiche;
+        }
+
+        Inserimento insOperazione(
+            conn, "OPERAZIONI", {"OCOD", "OPROG", "OPDATA", "OPDATAV", "OPDES", "OPNATURA", "OPSCOPO", "OPNUM", "OPRB",
+                           "OPCOL", "OPCDC", "OPCDC1D", "OPAUIDATA", "OPCDV", "OPCDV1D", "OPAUI", "OPANN", "RICOPE"});
+        Progressivi oprog = progressiviDi(conn, "SELECT OPROG FROM OPERAZIONI WHERE OCOD = ?", agenzia);
+        NumeratoreImport numeratore(conn, agenzia);
+        const TrovaCliente trova = trovaIn(esistenti.nomi);
+        const long totale = static_cast<long>(registrazioni.size());
+        avanza(p, 0, totale);
+        n = 0;
+        for (std::size_t r : registrazioni) {
+            avanza(p, ++n, totale);
+            const std::string odat = vndreg.valore(r, "ODAT").toText();
+            if (caratteri(odat) <= 3)
+                continue;
+            const std::string acod = tn(vndreg.valore(r, "ACOD"));
+            if (saltati.count(acod)) {
+                ++e.operazioniSaltate;
+                continue;
+            }
+            const auto dat = Elementi(odat);
+            const std::string ocmb = vndreg.valore(r, "OCMB").toText();
+            CampiOperazione co;
+            co.OPDATA = Funzioni::InvertiData(Elemento(dat, 1));
+            co.OPDES = Elemento(dat, 2);
+            co.OPNatura = NaturaDaOCMB(ocmb);
+            co.OPScopo = ScopoDaOCMB(ocmb);
+            co.OPNUM = numeratore.prossimo(co.OPDATA);
+            co.OPCDV = acod.empty() ? std::string() : "|" + acod;
+            bool nuova = false;
+            const long long chiave = oprog.assegna(numeroIntero(vndreg.valore(r, "APROG")), nuova);
+            e.chiaviNuove += nuova;
+            insOperazione.aggiungi(
+                         {agenzia, chiave, co.OPDATA, Elemento(dat, 1), co.OPDES, co.OPNatura, co.OPScopo, co.OPNUM,
+                          p.rischioDefault, "", "", "", "", co.OPCDV, NomeAnapo(acod), "0", "0",
+                          TestoRicercaOperazione(co, trova)});
+            ++e.operazioni;
+        }
+        insCliente.svuota();
+        insOperazione.svuota();
+        t.commit();
+        e.tipo = T::Completato;
+        e.titolo = "Import da VONDEMA TOLVE";
+        e.testo = "Importazione Anagrafiche e Registrazioni terminata correttamente" + riepilogo(e);
+        e.icona = vbInformation;
+        return e;
+    } catch (const std::exception &ex) {
+        return esito(T::Errore, annullato,
+                     std::string("Import VONDEMA TOLVE  - Errore: nessun dato è stato modificato.\r\n") + ex.what(),
+                     vbCritical);
+    }
+}
+
+// ---- Agencies ---------------------------------------------------------------------------
+
+std::vector<std::string> ImportaOperatori(db::Connection &conn, SorgenteDati &sorgente)
+{
+    const TabellaSorgente ope = sorgente.leggi("OPE");
+    std::vector<std::string> aggiunte;
+    db::Transaction t(conn);
+    const int iOcod = ope.indice("OCOD");
+    for (std::size_t r = 0; r < ope.righe(); ++r) {
+        const std::string ocod = tn(ope.valore(r, iOcod));
+        if (ocod.empty() || ocod == CodiceModelloTBRIS)
+            continue;
+        if (conn.open("SELECT OCOD FROM AGENZIE WHERE OCOD = ?", {ocod}).recordCount() > 0)
+            continue;
+        db::Params v{ocod};
+        for (const char *c : {"ORAG", "OPIVA", "OCF", "OINDI", "OCAP", "OLOCA", "OPR"})
+            v.push_back(comeTesto(ope.valore(r, c)));
+        conn.execute("INSERT INTO AGENZIE (OCOD, ORAG, OPIVA, OCF, OINDI, OCAP, OLOCA, OPR) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                     v);
+        CaricaTBRIS(conn, ocod);
+        aggiunte.push_back(ocod);
+    }
+    t.commit();
+    return aggiunte;
+}
+
+// ---- Renumbering ------------------------------------------------------------------------
+
+std::string RinumeraCodice(const std::string &codice, int scostamento)
+{
+    if (!tutteCifre(codice))
+        return codice;
+    const auto n = intero(codice);
+    if (!n)
+        return codice;
+    std::string s = std::to_string(*n + scostamento);
+    if (s.size() < 6)
+        s.insert(0, 6 - s.size(), '0');
+    return s;
+}
+
+std::string RinumeraLista(const std::string &lista, int scostamento)
+{
+    const auto e = Elementi(lista);
+    std::string out = e.front();
+    for (std::size_t i = 1; i < e.size(); ++i) {
+        out += '|';
+        out += RinumeraCodice(e[i], scostamento);
+    }
+    return out;
+}
+
+EsitoRinumera Rinumera(db::Connection &conn, const std::filesystem::path &allegati)
+{
+    const int s = ScostamentoRinumera;
+    struct Cliente {
+        std::string ocod;
+        long long aprog;
+        std::string acod;
+        std::array<db::Value, 4> collegati;  // ACDFIR, ACDTIT1..3
+    };
+    std::vector<Cliente> clienti;
+    {
+        db::Recordset rs = conn.open("SELECT OCOD, APROG, ACOD, ACDFIR, ACDTIT1, ACDTIT2, ACDTIT3 FROM ANAGRAFE");
+        for (; !rs.eof(); rs.moveNext()) {
+            Cliente c{rs.field(0).toText(), rs.field(1).toInt(), rs.field(2).toText(), {}};
+            for (int k = 0; k < 4; ++k)
+                c.collegati[static_cast<std::size_t>(k)] = rs.field(3 + k);
+            clienti.push_back(std::move(c));
+        }
+    }
+    // A linked code shifted; Null stays Null.
+    auto spostato = [&](const db::Value &v) {
+        return v.isNull() ? db::Value() : db::Value(RinumeraCodice(v.toText(), s));
+    };
+    auto troppoLungo = [&](const std::string &codice) {
+        return tutteCifre(codice) && RinumeraCodice(codice, s).size() > 6;
+    };
+    for (const Cliente &c : clienti) {
+        if (c.aprog + s > kChiaveMassima)
+            throw db::DbError("Rinumerazione impossibile: il progressivo " + std::to_string(c.aprog)
+                              + " dell'agenzia " + c.ocod + " supererebbe 32767. Nessun codice è stato cambiato.");
+        if (troppoLungo(c.acod))
+            throw db::DbError("Rinumerazione impossibile: il codice " + c.acod + " dell'agenzia " + c.ocod
+                              + " supererebbe le sei cifre. Nessun codice è stato cambiato.");
+    }
+
+    EsitoRinumera e;
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> rinominate;
+    auto ripristinaCartelle = [&] {
+        for (auto it = rinominate.rbegin(); it != rinominate.rend(); ++it) {
+            std::error_code ec;
+            std::filesystem::rename(it->second, it->first, ec);
+        }
+        rinominate.clear();
+    };
+    try {
+        db::Transaction t(conn);
+        // Progressives from the highest down within each agency: a row
+        // never moves onto one that has not moved yet.
+        std::vector<const Cliente *> ordine;
+        for (const Cliente &c : clienti)
+            ordine.push_back(&c);
+        std::sort(ordine.begin(), ordine.end(), [](const Cliente *a, const Cliente *b) {
+            return a->ocod != b->ocod ? a->ocod < b->ocod : a->aprog > b->aprog;
+        });
+        for (const Cliente *c : ordine) {
+            conn.execute("UPDATE ANAGRAFE SET APROG = ?, ACDFIR = ?, ACDTIT1 = ?, ACDTIT2 = ?, ACDTIT3 = ? "
+                         "WHERE OCOD = ? AND APROG = ?",
+                         {c->aprog + s, spostato(c->collegati[0]), spostato(c->collegati[1]),
+                          spostato(c->collegati[2]), spostato(c->collegati[3]), c->ocod, c->aprog});
+            ++e.anagrafiche;
+        }
+        // Codes from the highest down within each agency, the same way.
+        auto perCodice = [](const std::pair<std::string, std::string> &a, const std::pair<std::string, std::string> &b) {
+            if (a.first != b.first)
+                return a.first < b.first;
+            return intero(a.second).value_or(0) > intero(b.second).value_or(0);
+        };
+        std::vector<std::pair<std::string, std::string>> codici;
+        for (const Cliente &c : clienti) {
+            if (tutteCifre(c.acod))
+                codici.emplace_back(c.ocod, c.acod);
+        }
+        std::sort(codici.begin(), codici.end(), perCodice);
+        for (const auto &[ocod, acod] : codici)
+            conn.execute("UPDATE ANAGRAFE SET ACOD = ? WHERE OCOD = ? AND ACOD = ?", {RinumeraCodice(acod, s), ocod, acod});
+
+        std::vector<std::pair<std::string, std::string>> spunte;
+        {
+            db::Recordset rs = conn.open("SELECT OCOD, ACOD FROM VNDDOCFAS");
+            for (; !rs.eof(); rs.moveNext()) {
+                const std::string acod = rs.field(1).toText();
+                if (tutteCifre(acod)) {
+                    if (troppoLungo(acod))
+                        throw db::DbError("Rinumerazione impossibile: il codice " + acod
+                                          + " supererebbe le sei cifre. Nessun codice è stato cambiato.");
+                    spunte.emplace_back(rs.field(0).toText(), acod);
+                }
+            }
+        }
+        std::sort(spunte.begin(), spunte.end(), perCodice);
+        for (const auto &[ocod, acod] : spunte)
+            conn.execute("UPDATE VNDDOCFAS SET ACOD = ? WHERE OCOD = ? AND ACOD = ?", {RinumeraCodice(acod, s), ocod, acod});
+
+        struct Liste {
+            const char *tabella, *chiave, *prima, *seconda;
+            long *conta;
+        };
+        for (const Liste &l : {Liste{"OPERAZIONI", "OPROG", "OPCDV", "OPCDC", &e.operazioni},
+                               Liste{"REGAUI", "RPROG", "RCDV", "RCDC", &e.registrazioni}}) {
+            struct Riga {
+                std::string ocod;
+                long long chiave;
+                std::string a, b;
+            };
+            std::vector<Riga> righe;
+            {
+                db::Recordset rs = conn.open(std::string("SELECT OCOD, ") + l.chiave + ", " + l.prima + ", "
+                                             + l.seconda + " FROM " + l.tabella);
+                for (; !rs.eof(); rs.moveNext())
+                    righe.push_back({rs.field(0).toText(), rs.field(1).toInt(), rs.field(2).toText(),
+                                     rs.field(3).toText()});
+            }
+            for (const Riga &r : righe) {
+                for (const std::string *lista : {&r.a, &r.b}) {
+                    for (const std::string &x : Elementi(*lista)) {
+                        if (troppoLungo(x))
+                            throw db::DbError("Rinumerazione impossibile: il codice " + x
+                                              + " supererebbe le sei cifre. Nessun codice è stato cambiato.");
+                    }
+                }
+                const std::string na = RinumeraLista(r.a, s), nb = RinumeraLista(r.b, s);
+                if (na == r.a && nb == r.b)
+                    continue;
+                conn.execute(std::string("UPDATE ") + l.tabella + " SET " + l.prima + " = ?, " + l.seconda
+                                 + " = ? WHERE OCOD = ? AND " + l.chiave + " = ?",
+                             {na, nb, r.ocod, r.chiave});
+                ++*l.conta;
+            }
+        }
+
+        // The customers' attachment folders, highest code first.
+        if (!allegati.empty()) {
+            for (const auto &[ocod, acod] : codici) {
+                const std::string nuovo = RinumeraCodice(acod, s);
+                if (!CodiceCartellaValido(ocod))
+                    continue;
+                const auto da = allegati / NomeCartellaCliente(ocod, acod);
+                const auto a = allegati / NomeCartellaCliente(ocod, nuovo);
+                std::error_code ec;
+                if (!std::filesystem::is_directory(da, ec))
+                    continue;
+                if (std::filesystem::exists(a, ec))
+                    throw db::DbError("Rinumerazione impossibile: la cartella degli allegati " + a.string()
+                                      + " esiste già. Nessun codice è stato cambiato.");
+                std::filesystem::rename(da, a, ec);
+                if (ec)
+                    throw db::DbError("Rinumerazione impossibile: la cartella " + da.string()
+                                      + " non può essere rinominata (" + ec.message()
+                                      + "). Nessun codice è stato cambiato.");
+                rinominate.emplace_back(da, a);
+                ++e.cartelle;
+            }
+        }
+        t.commit();
+    } catch (...) {
+        ripristinaCartelle();
+        throw;
+    }
+    return e;
+}
+
+} // namespace vel::utilita
