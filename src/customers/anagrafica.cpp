@@ -93,6 +93,8 @@ Anagrafica leggiRiga(const db::Recordset &rs, bool pannello)
     Anagrafica r;
     if (const db::Value p = rs.field("APROG"); !p.isNull())
         r.APROG = static_cast<int>(p.toInt());
+    if (r.APROG)
+        r.riga = RigaCaricata{*r.APROG, comeE("ARAG"), comeE("ACF")};
     r.ACOD = comeE("ACOD");
     r.ATI = forse("ATI");
     r.AIDT = Funzioni::InvertiData(forse("AIDT"));
@@ -171,11 +173,27 @@ void assegnaChiave(db::Connection &c, const std::string &agenzia, Anagrafica &r,
     esito.chiaveCambiata = !codicePrima.empty() && nuovoCodice != codicePrima;
 }
 
+// The row under the record's progressive is still the one it came from
+// (see RigaCaricata).
+bool rigaPropria(db::Connection &c, const std::string &agenzia, const RigaCaricata &riga)
+{
+    db::Recordset rs = c.open("SELECT ARAG, ACF FROM ANAGRAFE WHERE OCOD = ? AND APROG = ?", {agenzia, riga.APROG});
+    if (rs.eof())
+        return false;
+    const std::string nome = trim(rs.field("ARAG").toText()), cf = trim(rs.field("ACF").toText());
+    const std::string nomeCaricato = trim(riga.ARAG), cfCaricato = trim(riga.ACF);
+    if (nomeCaricato.empty() && cfCaricato.empty())
+        return nome.empty() && cf.empty();
+    return (!nomeCaricato.empty() && nome == nomeCaricato) || (!cfCaricato.empty() && cf == cfCaricato);
+}
+
 void scriviRiga(db::Connection &c, const std::string &agenzia, const Anagrafica &r, const OpzioniRegistrazione &o)
 {
     const int prog = *r.APROG;
     db::Recordset rs = c.open("SELECT * FROM ANAGRAFE WHERE OCOD = ? AND APROG = ?", {agenzia, prog},
                               db::Updatable{"ANAGRAFE", {"OCOD", "APROG"}});
+    // The authority's limit holds for typed text; the stored text goes back whole.
+    const bool autoritaIntatta = !rs.eof() && rs.field("ADOCAUT").toText() == r.ADOCAUT;
     if (rs.eof())
         rs.addNew();
     auto s = [&](const char *colonna, const std::string &v) { rs.set(colonna, db::Value(v)); };
@@ -196,7 +214,7 @@ void scriviRiga(db::Connection &c, const std::string &agenzia, const Anagrafica 
     s("ANASLOCA", r.ANASLOCA);
     s("ADOCTP", r.ADOCTP);
     s("ADOCNUM", r.ADOCNUM);
-    s("ADOCAUT", o.limiteAutorita > 0 ? primi(r.ADOCAUT, o.limiteAutorita) : r.ADOCAUT);
+    s("ADOCAUT", o.limiteAutorita > 0 && !autoritaIntatta ? primi(r.ADOCAUT, o.limiteAutorita) : r.ADOCAUT);
     s("ADOCDT", Funzioni::InvertiData(r.ADOCDT));
     s("ADOCDTSC", Funzioni::InvertiData(r.ADOCDTSC));
     s("AATT", r.AATT);
@@ -386,7 +404,14 @@ EsitoRegistrazione Registra(db::Connection &c, const std::string &agenzia, const
     esito.codicePrima = trim(record.ACOD);
     try {
         Anagrafica r = record;
-        if (opzioni.nuova || !r.APROG)
+        db::Transaction t(c);
+        c.lockAllocation("ANAGRAFE", agenzia);
+        // Only the row the record came from is written over; anything else
+        // (new, no row named, the row gone or another customer's) takes a
+        // free key.
+        const bool propria = !opzioni.nuova && r.APROG && r.riga && r.riga->APROG == *r.APROG
+            && rigaPropria(c, agenzia, *r.riga);
+        if (!propria)
             assegnaChiave(c, agenzia, r, esito);
         // A code typed over an existing record must not be another customer's.
         const auto titolare = progressivoDelCodice(c, agenzia, r.ACOD);
@@ -394,8 +419,10 @@ EsitoRegistrazione Registra(db::Connection &c, const std::string &agenzia, const
             throw std::runtime_error("Il codice " + r.ACOD + " è già assegnato a un'altra anagrafica.");
         SvuotaNomiSenzaCodice(r);
         scriviRiga(c, agenzia, r, opzioni);
+        t.commit();
         esito.APROG = *r.APROG;
         esito.ACOD = r.ACOD;
+        esito.riga = RigaCaricata{*r.APROG, r.ARAG, r.ACF};
         esito.ok = true;
     } catch (const std::exception &e) {
         esito.chiaveCambiata = false;
@@ -482,13 +509,20 @@ std::optional<std::string> MotivoNonEliminabile(db::Connection &c, const std::st
     return std::nullopt;
 }
 
+// Deletions wait for a save of the agency in progress, which has checked
+// that its row is its own and is about to write it.
 void Elimina(db::Connection &c, const std::string &agenzia, const std::string &codice)
 {
+    db::Transaction t(c);
+    c.lockAllocation("ANAGRAFE", agenzia);
     c.execute("DELETE FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ?", {agenzia, codice});
+    t.commit();
 }
 
 void EliminaVuote(db::Connection &c, const std::string &agenzia, const std::string &codice)
 {
+    db::Transaction t(c);
+    c.lockAllocation("ANAGRAFE", agenzia);
     if (codice.empty())
         c.execute("DELETE FROM ANAGRAFE WHERE OCOD = ? AND COALESCE(ARAG, '') = '' AND COALESCE(ACF, '') = ''",
                   {agenzia});
@@ -496,6 +530,7 @@ void EliminaVuote(db::Connection &c, const std::string &agenzia, const std::stri
         c.execute("DELETE FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ? AND COALESCE(ARAG, '') = '' "
                   "AND COALESCE(ACF, '') = ''",
                   {agenzia, codice});
+    t.commit();
 }
 
 // ---- Risk answers ------------------------------------------------------------------

@@ -16,15 +16,23 @@
 //                               other customer has it, else the fresh
 //                               progressive's code (or the next free code);
 //                               the result says when the code changed
-//   record loaded from a row    its own progressive; a code typed over it
-//                               must not be another customer's
+//   record loaded from a row    its own progressive while the row under it
+//                               is still that customer's (see RigaCaricata);
+//                               a code typed over it must not be another
+//                               customer's. A row gone meanwhile is added
+//                               again under its key when that is free; a
+//                               row taken meanwhile by another customer is
+//                               never written: the record is saved as a new
+//                               one, as above
 //
 // A fresh progressive is the larger of the agency's highest APROG + 1 and
 // its highest all-digit ACOD + 1; 32767 is the last one.
 //
 // Registra() is the one function that allocates and writes: the reads that
-// choose the key and the write of the row happen inside it, in that order,
-// so they can share one transaction.
+// choose the key and the write of the row happen inside it in one
+// transaction that holds the agency's customer allocation (see
+// db::Connection::lockAllocation), so two users saving at once never take
+// the same key nor write over each other's customer.
 #include <array>
 #include <cstddef>
 #include <functional>
@@ -39,6 +47,17 @@ class Connection;
 }
 
 namespace Anagrafe {
+
+// The row a record was loaded from, or last saved into: its progressive and
+// what tells one customer from another. The row under that progressive is
+// still the record's own when it was blank (no name, no tax code) and still
+// is, or else when its name or its tax code is still the one loaded. (A
+// blank row purged by another user's customer list may meanwhile carry
+// another user's customer under the same key.)
+struct RigaCaricata {
+    int APROG = 0;
+    std::string ARAG, ACF;
+};
 
 // One customer as the windows hold it: the columns of ANAGRAFE under their
 // own names. Dates are texts "dd/mm/yyyy" as the user sees them (the table
@@ -66,13 +85,15 @@ struct Anagrafica {
     std::string ACDFIR, ACDFIRD, AFIRLEGAME, AFIRVISURA, AFIRCERT;   // signatory or proxy
     std::array<std::string, 4> ACDTIT{}, ACDTITD{};   // beneficial owners 1..3 (0 unused)
     std::array<std::string, 6> ARA{}, ARAV{};         // risk answers A1..A5 and their points (0 unused)
+    std::optional<RigaCaricata> riga;   // the row it came from; none for a record begun as new
 };
 
 // ---- Loads --------------------------------------------------------------------
 
 // The agency's customer with that code (the record dialog's load): every
 // column as stored, Null as "", except ADOCTP, ADOCDTSC and the signatory
-// and owner columns, which are trimmed. Nothing when no row has the code.
+// and owner columns, which are trimmed; `riga` names the row. Nothing when
+// no row has the code.
 std::optional<Anagrafica> CaricaPerCodice(db::Connection &c, const std::string &agenzia, const std::string &codice);
 
 // The agency's customer with that progressive (the list window's load): as
@@ -157,7 +178,10 @@ std::optional<std::string> DataNormalizzata(const std::string &testo, bool obbli
 
 struct OpzioniRegistrazione {
     bool nuova = false;          // begun as new: never overwrites a row that exists
-    std::size_t limiteAutorita = 0;   // ADOCAUT cut to so many characters; 0 keeps it whole
+    // ADOCAUT cut to so many characters when it differs from the text the
+    // row holds (a limit on what is typed: a stored text saved back
+    // unchanged stays whole); 0 keeps it whole.
+    std::size_t limiteAutorita = 0;
 };
 
 struct EsitoRegistrazione {
@@ -167,14 +191,18 @@ struct EsitoRegistrazione {
     bool chiaveCambiata = false; // the code the record showed was taken: saved under ACOD
     std::string codicePrima;     // the code the record showed
     std::string errore;          // why nothing was saved (Italian, for the user)
+    RigaCaricata riga;           // the row written, for the record's next save
 };
 
 // Allocates the keys (see the top of this file) and writes the record into
-// its row, adding the row when missing. Only the columns named in
-// Anagrafica are written (ACS, ACSD, ACSDT keep what they hold); OCOD is the
-// agency. A name beside a blank signatory or owner code is stored empty.
+// its row, adding the row when missing, in one transaction. Only the
+// columns named in Anagrafica are written (ACS, ACSD, ACSDT keep what they
+// hold); OCOD is the agency. A name beside a blank signatory or owner code
+// is stored empty. A record that names no row it came from (`riga`) and is
+// not new writes into no existing row either: it is saved as a new one.
 // Any failure (a code that belongs to another customer, no progressive
-// left, a database error) gives ok false and the reason; nothing is thrown.
+// left, a database error) gives ok false and the reason, and nothing is
+// written; nothing is thrown.
 EsitoRegistrazione Registra(db::Connection &c, const std::string &agenzia, const Anagrafica &record,
                             const OpzioniRegistrazione &opzioni = {});
 

@@ -438,6 +438,7 @@ Anagrafe::Anagrafica EditorAnagrafica::record() const
 {
     Anagrafe::Anagrafica r;
     r.APROG = progressivo(testo(vAPROG));
+    r.riga = riga_;
     r.ACOD = testo(vACOD);
     r.ATI = testo(vATI);
     r.AIDT = testo(vAIDT);
@@ -565,6 +566,7 @@ bool EditorAnagrafica::Dettaglio()
         }
         scrivi(VAATT, r.AATT);
         nuovo_ = false;
+        riga_ = r.riga;
     }
     ImpostaTipo();
     if (modo_ == Modo::Dialogo)
@@ -608,6 +610,7 @@ void EditorAnagrafica::Registra()
     scrivi(vACOD, esito.ACOD);
     d.CodSoggetto = std::to_string(esito.APROG);
     nuovo_ = false;
+    riga_ = esito.riga;
     if (esito.chiaveCambiata)
         MsgBox(Anagrafe::MessaggioChiaveCambiata(esito), vbInformation, "Nuova Anagrafica");
     if (modo_ == Modo::Dialogo) {
@@ -643,6 +646,7 @@ bool EditorAnagrafica::NuovoRecord(const std::string &dataIdentificazione)
     vasex->setEditText(QString::fromStdString(r.ASEX));
     PepVedi(false);
     nuovo_ = true;
+    riga_.reset();
     return true;
 }
 

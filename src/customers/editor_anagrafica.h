@@ -191,6 +191,7 @@ private:
 
     Modo modo_;
     bool nuovo_ = false;
+    std::optional<Anagrafe::RigaCaricata> riga_;   // the row the record shown came from
     // Points of the risk answers: (row 0..99, aspect 1..5).
     std::array<std::array<std::string, 6>, 100> punti_{};
 };

@@ -195,12 +195,18 @@ TEST_P(AnagrafeTest, SaveWritesNamedColumnsAndLoadReadsThemBack)
     EXPECT_EQ(letta->APEP, 1);
     EXPECT_EQ(letta->ARA[2], "MEDIO");
 
-    // the record dialog stores the first 40 characters of the authority
+    // the record dialog stores the first 40 characters of an authority
+    // typed there, and the stored one whole when it is saved back unchanged
     A::OpzioniRegistrazione dialogo;
     dialogo.limiteAutorita = 40;
     e = A::Registra(*db, "01", *letta, dialogo);
     ASSERT_TRUE(e.ok) << e.errore;
-    EXPECT_EQ(valore("SELECT ADOCAUT FROM ANAGRAFE"), std::string(40, 'X'));
+    EXPECT_EQ(valore("SELECT ADOCAUT FROM ANAGRAFE"), std::string(50, 'X'));
+    Anagrafica scritta = *letta;
+    scritta.ADOCAUT = std::string(45, 'Y');
+    e = A::Registra(*db, "01", scritta, dialogo);
+    ASSERT_TRUE(e.ok) << e.errore;
+    EXPECT_EQ(valore("SELECT ADOCAUT FROM ANAGRAFE"), std::string(40, 'Y'));
     EXPECT_EQ(valore("SELECT ACS || ACSD || ACSDT FROM ANAGRAFE"), "S1stato20200101");
     EXPECT_EQ(righe().size(), 1u);
 }
@@ -219,7 +225,8 @@ TEST_P(AnagrafeTest, BlankLinkCodesStoreEmptyNames)
 }
 
 // Which key a save uses: the record's own, or a fresh one when a record
-// begun as new (or without a progressive) finds its key taken.
+// begun as new (or without a progressive, or not loaded from its row) finds
+// its key taken.
 TEST_P(AnagrafeTest, SaveAllocatesKeysAndNeverOverwritesAnotherCustomer)
 {
     struct Caso {
@@ -230,14 +237,16 @@ TEST_P(AnagrafeTest, SaveAllocatesKeysAndNeverOverwritesAnotherCustomer)
         int progAtteso; // 0: refused
         const char *codiceAtteso;
         bool cambiata;
+        bool caricata = false; // loaded from row 2 ("SECONDO")
     } casi[] = {
         {"NuovaConChiaveLibera", 3, "000003", true, 3, "000003", false},
         {"NuovaConChiavePresaNelFrattempo", 1, "000001", true, 3, "000003", true},
         {"NuovaConProgressivoLiberoECodicePreso", 5, "000001", true, 5, "000005", true},
         {"SenzaProgressivoTieneIlCodiceLibero", std::nullopt, "000050", false, 3, "000050", false},
         {"SenzaProgressivoConCodicePreso", std::nullopt, "000002", false, 3, "000003", true},
-        {"EsistenteSalvaSulSuoProgressivo", 2, "000002", false, 2, "000002", false},
-        {"EsistenteNonPrendeIlCodiceDiUnAltro", 2, "000001", false, 0, "", false},
+        {"EsistenteSalvaSulSuoProgressivo", 2, "000002", false, 2, "000002", false, true},
+        {"EsistenteNonPrendeIlCodiceDiUnAltro", 2, "000001", false, 0, "", false, true},
+        {"NonCaricataNonScriveSullaRigaDiUnAltro", 2, "000002", false, 3, "000003", true},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -249,6 +258,8 @@ TEST_P(AnagrafeTest, SaveAllocatesKeysAndNeverOverwritesAnotherCustomer)
         Anagrafica r = valida();
         r.APROG = c.prog;
         r.ACOD = c.codice;
+        if (c.caricata)
+            r.riga = A::CaricaPerProgressivo(*db, "01", 2)->riga;
         A::OpzioniRegistrazione o;
         o.nuova = c.nuova;
         const A::EsitoRegistrazione e = A::Registra(*db, "01", r, o);
@@ -297,6 +308,8 @@ TEST_P(AnagrafeTest, FailureAtEachStatementOfTheSaveChangesNothing)
         Anagrafica r = valida();
         r.APROG = nuova ? std::optional<int>(1) : std::optional<int>(2); // a new one finds its key taken
         r.ACOD = nuova ? "000001" : "000002";
+        if (!nuova)
+            r.riga = A::RigaCaricata{2, "SECONDO", "X"};
         A::OpzioniRegistrazione o;
         o.nuova = nuova;
         int n = 1;
@@ -313,6 +326,42 @@ TEST_P(AnagrafeTest, FailureAtEachStatementOfTheSaveChangesNothing)
         }
         EXPECT_GT(n, 3);
         EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE APROG = ?", {nuova ? 3 : 2}), "ROSSI MARIA");
+    }
+}
+
+// Texts longer than the boxes that show them (imported names of 120
+// characters, addresses and towns over 35, an authority over the dialog's
+// 40) go back unchanged when a loaded record is saved by either window.
+TEST_P(AnagrafeTest, LoadedLongValuesAreSavedBackWhole)
+{
+    const auto lungo = [](char c, std::size_t n) { return std::string(n - 1, c) + "\xC3\xA8"; };
+    db->execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ATI, AIDT, ATP, ACF, ARAG, ASTATOE, VASTATOE, ARLOCA, ARPR, "
+                "ARINDI, ARCAP, ANASDT, ANASLOCA, ASEX, ADOCTP, ADOCNUM, ADOCAUT, ADOCDT, ADOCDTSC, AATT, AERR, APEP, "
+                "APEPOF, APEPRIS, ACDFIR, ACDFIRD, AFIRLEGAME, ACDTIT1, ACDTIT1D, ARA01, ARA01V) "
+                "VALUES ('01', 7, '000007', ?, '20210318', 'PF', ?, ?, ?, ?, ?, ?, ?, ?, '19800512', ?, 'F', ?, ?, ?, "
+                "'20150201', '', ?, 'N', 1, ?, ?, '000001', ?, ?, '000002', ?, ?, '3')",
+                {lungo('I', 5), lungo('C', 20), lungo('R', 120), lungo('S', 40), lungo('V', 45), lungo('L', 40),
+                 lungo('P', 4), lungo('N', 40), lungo('K', 8), lungo('B', 60), lungo('T', 8), lungo('D', 20),
+                 lungo('A', 60), lungo('W', 70), lungo('O', 90), lungo('Q', 90), lungo('F', 80), lungo('G', 90),
+                 lungo('H', 80), lungo('X', 90)});
+    const auto riga = [&] {
+        std::string v;
+        auto rs = db->open("SELECT * FROM ANAGRAFE WHERE OCOD = '01' AND APROG = 7");
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            v += rs.field(i).toText() + "|";
+        return v;
+    };
+    const std::string prima = riga();
+    for (const bool dialogo : {true, false}) {
+        SCOPED_TRACE(dialogo ? "dialogo" : "pannello");
+        const auto r = dialogo ? A::CaricaPerCodice(*db, "01", "000007") : A::CaricaPerProgressivo(*db, "01", 7);
+        ASSERT_TRUE(r);
+        A::OpzioniRegistrazione o;
+        o.limiteAutorita = dialogo ? 40 : 0;
+        const A::EsitoRegistrazione e = A::Registra(*db, "01", *r, o);
+        ASSERT_TRUE(e.ok) << e.errore;
+        EXPECT_EQ(e.APROG, 7);
+        EXPECT_EQ(riga(), prima);
     }
 }
 

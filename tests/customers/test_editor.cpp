@@ -75,8 +75,9 @@ TEST_F(ClientiTest, SaveFromEachWindowAndSelectedCustomer)
     EXPECT_EQ(testo(e->VACDFIRD), "");
     EXPECT_EQ(testo(e->VCDTITD[2]), "");
 
-    // the dialog's editor stores the first 40 characters only, and names
-    // the customer shown as the selected one
+    // the dialog's editor names the customer shown as the selected one; it
+    // stores the first 40 characters of an authority typed there, and the
+    // stored one whole when it was not changed
     EditorAnagrafica d(Modo::Dialogo);
     d.vACOD->setText("000001");
     ASSERT_TRUE(d.Dettaglio());
@@ -85,8 +86,11 @@ TEST_F(ClientiTest, SaveFromEachWindowAndSelectedCustomer)
     EXPECT_EQ(vel::dich().AnaCod, "000001");
     d.varag->setText("ROSSI MARIA ANNA");
     d.Registra();
-    EXPECT_EQ(valore("SELECT ADOCAUT FROM ANAGRAFE"), std::string(40, 'X'));
+    EXPECT_EQ(valore("SELECT ADOCAUT FROM ANAGRAFE"), std::string(50, 'X'));
     EXPECT_EQ(vel::dich().AnaRag, "ROSSI MARIA ANNA");
+    d.vadocaut->setText(QString(45, 'Y'));
+    d.Registra();
+    EXPECT_EQ(valore("SELECT ADOCAUT FROM ANAGRAFE"), std::string(40, 'Y'));
     EXPECT_EQ(conta("SELECT COUNT(*) FROM ANAGRAFE"), 1);
 }
 

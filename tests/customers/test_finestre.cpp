@@ -2,6 +2,8 @@
 // customer check list.
 #include "fixture.h"
 
+#include "customers/anagrafica.h"
+
 #include "customers/f9ana.h"
 #include "customers/fanomc.h"
 #include "customers/registra_clienti.h"
@@ -70,6 +72,30 @@ TEST_F(ClientiTest, DialogEnterSavesValidRecordAndStaysOnInvalidOne)
     EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE ACOD = '000001'"), "ROSSI MARIA");
     EXPECT_EQ(valore("SELECT AERR FROM ANAGRAFE WHERE ACOD = '000001'"), "N");
     EXPECT_EQ(d.AnaCod, "000001");
+    EXPECT_EQ(d.AnaRag, "ROSSI MARIA");
+}
+
+// The blank row of a new customer is purged by another user's customer list
+// and its key given to that user's customer: the dialog's save leaves that
+// customer alone and stores its own under a fresh code, saying so.
+TEST_F(ClientiTest, DialogSaveNeverOverwritesTheCustomerThatTookItsBlankRow)
+{
+    auto &d = vel::dich();
+    d.DataOperazione = "10/03/2021";
+    vel::F9ANA f;
+    ASSERT_EQ(testo(f.editor()->vACOD), "000001");
+    vel::Anagrafe::EliminaVuote(db(), "01");
+    cliente("01", 1, "000001", "BIANCHI LUCA");
+
+    compila(*f.editor());
+    QKeyEvent invio(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.editor()->vacf, &invio);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE APROG = 1"), "BIANCHI LUCA");
+    EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE ACOD = '000002'"), "ROSSI MARIA");
+    EXPECT_EQ(boxes.lastTitle(), "Nuova Anagrafica");
+    EXPECT_TRUE(boxes.anyContains("000002"));
+    EXPECT_EQ(d.AnaCod, "000002");
     EXPECT_EQ(d.AnaRag, "ROSSI MARIA");
 }
 

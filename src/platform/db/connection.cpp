@@ -238,6 +238,27 @@ void Connection::rollback()
 
 bool Connection::inTransaction() const { return d->transactionDepth > 0; }
 
+void Connection::lockAllocation(std::string_view table, std::string_view agency)
+{
+    if (d->transactionDepth == 0)
+        throw DbError("Assegnazione di un nuovo codice fuori da una transazione.");
+    if (!isPostgres())
+        return;
+    // One lock per table (any case) and agency: FNV-1a of both names.
+    unsigned long long h = 14695981039346656037ull;
+    const auto add = [&h](unsigned char ch) {
+        h ^= ch;
+        h *= 1099511628211ull;
+    };
+    for (char ch : table)
+        add(static_cast<unsigned char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch));
+    add(0);
+    for (char ch : agency)
+        add(static_cast<unsigned char>(ch));
+    d->countStatement();
+    d->backend->execute("SELECT pg_advisory_xact_lock(CAST(? AS BIGINT))", {static_cast<long long>(h)});
+}
+
 std::string Connection::containsClause(std::string_view column) const
 {
     detail::checkIdentifier(column, true);

@@ -204,6 +204,16 @@ public:
     void rollback();
     bool inTransaction() const;
 
+    // Inside a transaction: keeps every other connection from allocating a
+    // key or number of `table` for `agency` until this transaction ends, so
+    // that reading the highest key and writing the row cannot interleave
+    // with another user's. On SQLite begin() already takes the database's
+    // write lock (BEGIN IMMEDIATE; a second writer waits up to the busy
+    // timeout, 5 s), so this adds nothing; on PostgreSQL it takes an
+    // advisory lock held until commit or rollback. DbError outside a
+    // transaction.
+    void lockAllocation(std::string_view table, std::string_view agency);
+
     // Case-insensitive LIKE that escapes % and _ on every engine:
     //   sql = "... WHERE " + c.containsClause("ARAG");
     //   c.open(sql, {Connection::containsPattern(typed)});

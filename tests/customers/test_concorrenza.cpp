@@ -1,0 +1,314 @@
+// Two users on one database, on SQLite and on PostgreSQL: each interleaving
+// of two connections that used to lose a saved customer, step by step; a
+// save that waits for another user's allocation; and two processes released
+// at the same instant, saving customers the ways the windows do.
+#include "customers/anagrafica.h"
+
+#include "platform/db/db_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+extern char **environ;
+
+using vel::Anagrafe::Anagrafica;
+namespace A = vel::Anagrafe;
+using vel::db::Connection;
+
+namespace veltest {
+
+namespace {
+
+// A user of one connection, doing what the customer windows do.
+struct Utente {
+    Connection &c;
+
+    // The window's save: the record takes the key and row the save reports.
+    A::EsitoRegistrazione salva(Anagrafica &r, bool nuova = false)
+    {
+        A::OpzioniRegistrazione o;
+        o.nuova = nuova;
+        const A::EsitoRegistrazione e = A::Registra(c, "01", r, o);
+        if (e.ok) {
+            r.APROG = e.APROG;
+            r.ACOD = e.ACOD;
+            r.riga = e.riga;
+        }
+        return e;
+    }
+    // The record dialog's new customer: its blank row is written at once.
+    Anagrafica dialogoNuovo()
+    {
+        Anagrafica r = listaNuovo();
+        EXPECT_TRUE(salva(r, true).ok);
+        return r;
+    }
+    // The list window's new customer: the key is shown, nothing is written.
+    Anagrafica listaNuovo() { return A::NuovaAnagrafica(A::NuovoProgressivo(c, "01"), "18/03/2021"); }
+    // Opening the customer list purges the blank rows.
+    void apreLista() { A::EliminaVuote(c, "01"); }
+    Anagrafica carica(int prog) { return *A::CaricaPerProgressivo(c, "01", prog); }
+};
+
+Anagrafica compilata(Anagrafica r, const std::string &nome)
+{
+    r.ARAG = nome;
+    r.ACF = "CF " + nome;
+    r.ARINDI = "VIA " + nome;
+    return r;
+}
+
+} // namespace
+
+class DueUtentiTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        createSchema();
+    }
+
+    // A second connection to the same database.
+    std::unique_ptr<Connection> apriAltra()
+    {
+        if (postgres()) {
+            auto c = Connection::openOdbc(pgConnectionString());
+            c->execute("SET search_path TO " + schema);
+            return c;
+        }
+        return Connection::openSqlite(folder + "/test.db");
+    }
+
+    // APROG -> "ACOD|ARAG" of agency "01".
+    std::map<int, std::string> clienti()
+    {
+        std::map<int, std::string> m;
+        for (auto rs = db->open("SELECT APROG, ACOD, ARAG FROM ANAGRAFE WHERE OCOD = '01' ORDER BY APROG");
+             !rs.eof(); rs.moveNext())
+            m[static_cast<int>(rs.field("APROG").toInt())] = rs.field("ACOD").toText() + "|" + rs.field("ARAG").toText();
+        return m;
+    }
+};
+
+// Each interleaving: what user a and user b do, in order, and the customers
+// left in the table. Every save reported done must be there with its data.
+TEST_P(DueUtentiTest, NoInterleavingLosesASavedCustomer)
+{
+    auto altra = apriAltra();
+    Utente a{*db}, b{*altra};
+    struct Caso {
+        const char *nome;
+        std::function<void()> passi;
+        std::map<int, std::string> attesi;
+    } casi[] = {
+        {"BlankRowPurgedAndKeyReusedByAnotherCustomer",
+         [&] {
+             Anagrafica ra = a.dialogoNuovo();
+             b.apreLista();
+             Anagrafica rb = compilata(b.dialogoNuovo(), "BIANCHI");
+             ASSERT_EQ(*rb.APROG, 1);
+             ASSERT_TRUE(b.salva(rb).ok);
+             const A::EsitoRegistrazione e = a.salva(ra = compilata(ra, "ROSSI"));
+             ASSERT_TRUE(e.ok) << e.errore;
+             EXPECT_TRUE(e.chiaveCambiata);
+             EXPECT_EQ(A::MessaggioChiaveCambiata(e),
+                       "Il codice 000001 è stato assegnato nel frattempo a un'altra anagrafica: "
+                       "questa anagrafica viene registrata con il codice 000002.");
+         },
+         {{1, "000001|BIANCHI"}, {2, "000002|ROSSI"}}},
+        {"BlankRowPurgedAndKeyReusedByAnotherBlankRow",
+         [&] {
+             Anagrafica ra = a.dialogoNuovo();
+             b.apreLista();
+             Anagrafica rb = b.dialogoNuovo();
+             // a blank row holds nobody's data: the first to save takes it,
+             // the other finds it filled in and moves to a fresh key
+             A::EsitoRegistrazione e = a.salva(ra = compilata(ra, "ROSSI"));
+             ASSERT_TRUE(e.ok) << e.errore;
+             EXPECT_FALSE(e.chiaveCambiata);
+             e = b.salva(rb = compilata(rb, "BIANCHI"));
+             ASSERT_TRUE(e.ok) << e.errore;
+             EXPECT_TRUE(e.chiaveCambiata);
+         },
+         {{1, "000001|ROSSI"}, {2, "000002|BIANCHI"}}},
+        {"BlankRowPurgedAndKeyStillFree",
+         [&] {
+             Anagrafica ra = a.dialogoNuovo();
+             b.apreLista();
+             const A::EsitoRegistrazione e = a.salva(ra = compilata(ra, "ROSSI"));
+             ASSERT_TRUE(e.ok) << e.errore;
+             EXPECT_FALSE(e.chiaveCambiata);
+         },
+         {{1, "000001|ROSSI"}}},
+        {"BothBeginWithTheSameNextKey",
+         [&] {
+             Anagrafica ra = compilata(a.listaNuovo(), "ROSSI");
+             Anagrafica rb = compilata(b.listaNuovo(), "BIANCHI");
+             ASSERT_EQ(ra.ACOD, rb.ACOD);
+             ASSERT_TRUE(b.salva(rb, true).ok);
+             const A::EsitoRegistrazione e = a.salva(ra, true);
+             ASSERT_TRUE(e.ok) << e.errore;
+             EXPECT_TRUE(e.chiaveCambiata);
+         },
+         {{1, "000001|BIANCHI"}, {2, "000002|ROSSI"}}},
+        {"CustomerDeletedAndKeyReused",
+         [&] {
+             Anagrafica nuovo = compilata(a.listaNuovo(), "ROSSI");
+             ASSERT_TRUE(a.salva(nuovo, true).ok);
+             Anagrafica ra = a.carica(1);
+             A::Elimina(*altra, "01", "000001");
+             Anagrafica rb = compilata(b.listaNuovo(), "VERDI");
+             ASSERT_TRUE(b.salva(rb, true).ok);
+             ra.ARLOCA = "TORINO";
+             const A::EsitoRegistrazione e = a.salva(ra);
+             ASSERT_TRUE(e.ok) << e.errore;
+             EXPECT_TRUE(e.chiaveCambiata);
+         },
+         {{1, "000001|VERDI"}, {2, "000002|ROSSI"}}},
+        {"CustomerDeletedAndKeyStillFree",
+         [&] {
+             Anagrafica nuovo = compilata(a.listaNuovo(), "ROSSI");
+             ASSERT_TRUE(a.salva(nuovo, true).ok);
+             Anagrafica ra = a.carica(1);
+             A::Elimina(*altra, "01", "000001");
+             const A::EsitoRegistrazione e = a.salva(ra);
+             ASSERT_TRUE(e.ok) << e.errore;
+             EXPECT_FALSE(e.chiaveCambiata);
+         },
+         {{1, "000001|ROSSI"}}},
+        // both edit the same customer: still one customer, the last save wins
+        {"SameCustomerEditedByBoth",
+         [&] {
+             Anagrafica nuovo = compilata(a.listaNuovo(), "ROSSI");
+             ASSERT_TRUE(a.salva(nuovo, true).ok);
+             Anagrafica ra = a.carica(1), rb = b.carica(1);
+             rb.ARAG = "ROSSI MARIA";
+             ASSERT_TRUE(b.salva(rb).ok);
+             ra.ARINDI = "VIA NUOVA";
+             const A::EsitoRegistrazione e = a.salva(ra);
+             ASSERT_TRUE(e.ok) << e.errore;
+             EXPECT_EQ(e.APROG, 1);
+             EXPECT_FALSE(e.chiaveCambiata);
+         },
+         {{1, "000001|ROSSI"}}},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        db->execute("DELETE FROM ANAGRAFE");
+        c.passi();
+        EXPECT_EQ(clienti(), c.attesi);
+    }
+}
+
+// A save that begins while another user holds the agency's allocation waits
+// for it, then takes the next key instead of failing or doubling it.
+TEST_P(DueUtentiTest, SaveWaitsForAnotherUsersAllocation)
+{
+    auto altra = apriAltra();
+    A::EsitoRegistrazione esito;
+    std::atomic<bool> finito{false};
+    {
+        vel::db::Transaction t(*db);
+        db->lockAllocation("ANAGRAFE", "01");
+        db->execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG) VALUES ('01', 1, '000001', 'PRIMO')");
+        std::thread altroUtente([&] {
+            Anagrafica r = compilata(A::NuovaAnagrafica(1, "18/03/2021"), "SECONDO");
+            A::OpzioniRegistrazione o;
+            o.nuova = true;
+            esito = A::Registra(*altra, "01", r, o);
+            finito = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_FALSE(finito) << "the save did not wait for the allocation in progress";
+        t.commit();
+        altroUtente.join();
+    }
+    ASSERT_TRUE(esito.ok) << esito.errore;
+    EXPECT_EQ(esito.APROG, 2);
+    EXPECT_TRUE(esito.chiaveCambiata);
+    EXPECT_EQ(clienti(), (std::map<int, std::string>{{1, "000001|PRIMO"}, {2, "000002|SECONDO"}}));
+}
+
+// Two programs released at the same instant, each saving 40 customers the
+// ways the windows do (blank rows, purges, keys shown in advance): every save
+// reported done is in the table under its key with its own data.
+TEST_P(DueUtentiTest, TwoProcessesSavingAtOnceLoseNothing)
+{
+    constexpr int kPerProcesso = 40;
+    const std::string cartella = folder.empty() ? "/tmp" : folder;
+    const std::string rilascio = cartella + "/via-" + std::to_string(getpid()) + "-" + schema;
+    std::filesystem::remove(rilascio);
+    const std::string database = postgres() ? "pg" : folder + "/test.db";
+    struct Processo {
+        pid_t pid = 0;
+        std::string tag, uscita;
+    } processi[2] = {{0, "UNO", rilascio + ".uno"}, {0, "DUE", rilascio + ".due"}};
+    for (Processo &p : processi) {
+        posix_spawn_file_actions_t azioni;
+        posix_spawn_file_actions_init(&azioni);
+        posix_spawn_file_actions_addopen(&azioni, 1, p.uscita.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::vector<std::string> argomenti = {VEL_SALVA_CLIENTI, database, schema.empty() ? "-" : schema, p.tag,
+                                              std::to_string(kPerProcesso), rilascio};
+        std::vector<char *> argv;
+        for (std::string &s : argomenti)
+            argv.push_back(s.data());
+        argv.push_back(nullptr);
+        ASSERT_EQ(posix_spawn(&p.pid, VEL_SALVA_CLIENTI, &azioni, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&azioni);
+    }
+    std::ofstream(rilascio).put('\n');
+
+    std::map<int, std::string> riportati; // APROG -> "ACOD|name" of every save reported done
+    int fatti = 0;
+    for (Processo &p : processi) {
+        int stato = 0;
+        ASSERT_EQ(waitpid(p.pid, &stato, 0), p.pid);
+        std::ifstream in(p.uscita);
+        std::string riga;
+        while (std::getline(in, riga)) {
+            if (riga.rfind("OK ", 0) != 0) {
+                ADD_FAILURE() << p.tag << ": " << riga;
+                continue;
+            }
+            std::istringstream s(riga.substr(3));
+            int prog = 0;
+            std::string codice, nome;
+            s >> prog >> codice;
+            std::getline(s >> std::ws, nome);
+            EXPECT_TRUE(riportati.emplace(prog, codice + "|" + nome).second) << "key " << prog << " reported twice";
+            ++fatti;
+        }
+        EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << p.tag << " status " << stato;
+        std::filesystem::remove(p.uscita);
+    }
+    std::filesystem::remove(rilascio);
+    EXPECT_EQ(fatti, 2 * kPerProcesso);
+
+    std::map<int, std::string> salvati;
+    std::set<std::string> codici;
+    for (const auto &[prog, riga] : clienti()) {
+        if (riga.size() > 7) // blank rows of the record dialog carry no name
+            salvati[prog] = riga;
+        EXPECT_TRUE(codici.insert(riga.substr(0, 6)).second) << "code taken twice: " << riga;
+    }
+    EXPECT_EQ(salvati, riportati);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, DueUtentiTest, ::testing::Values(DbKind::SQLite, DbKind::PostgreSQL), dbKindName);
+
+} // namespace veltest
