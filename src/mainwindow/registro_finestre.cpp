@@ -7,6 +7,7 @@
 #include "customers/registra_clienti.h"
 #include "operations/f1opera.h"
 #include "operations/f4aui.h"
+#include "printing/fstampa.h"
 
 namespace vel {
 
@@ -25,8 +26,10 @@ void RegistraFinestre()
     // The operations window, the register window and the operation check list.
     RegistraFinestreOperazioni();
     RegistraFinestreRegistro();
+    // The list printing window.
+    RegistraFinestreStampaElenco();
     // Each further area adds its windows here as it lands:
-    //   dialogs   "FStampa", "FUTILE", "F3STAMPA"
+    //   dialogs   "FUTILE", "F3STAMPA"
 }
 
 } // namespace vel
