@@ -3,6 +3,9 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
+#include <QTextLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPen>
@@ -30,16 +33,46 @@ QFont carattere(double punti, bool grassetto = false, bool corsivo = false)
     return f;
 }
 
-// A font with its metrics on the device, and the height of a row in it.
+// A font with its metrics on the device, the height of a row in it, and
+// the widths of the texts measured so far (a list repeats most of its
+// texts: dates, names, causals).
 struct Stile {
     QFont font;
     QFontMetricsF metriche;
     double altezza;
+    QHash<QString, double> misure;
 
     Stile(const QFont &f, QPaintDevice *d, double interlinea)
         : font(f), metriche(f, d), altezza(metriche.height() * interlinea)
     {
     }
+
+    double larghezza(const QString &testo)
+    {
+        auto it = misure.constFind(testo);
+        if (it == misure.constEnd())
+            it = misure.insert(testo, metriche.horizontalAdvance(testo));
+        return it.value();
+    }
+
+    // The glyphs of a text laid out once, drawn with their top-left corner
+    // at the point.
+    void disegna(QPainter &p, const QPointF &punto, const QString &testo, QPaintDevice *d)
+    {
+        auto it = glifi.constFind(testo);
+        if (it == glifi.constEnd()) {
+            QTextLayout l(testo, font, d);
+            l.beginLayout();
+            l.createLine();
+            l.endLayout();
+            it = glifi.insert(testo, l.glyphRuns());
+        }
+        for (const QGlyphRun &g : it.value())
+            p.drawGlyphRun(punto, g);
+    }
+
+private:
+    QHash<QString, QList<QGlyphRun>> glifi;
 };
 
 class Impaginatore {
@@ -103,11 +136,11 @@ private:
             return w;
         massimo = titolo;
         for (const Riga &r : e_.righe) {
-            const Stile &s = stile(r);
+            Stile &s = stile(r);
             for (std::size_t i = 0; i < r.celle.size() && i < n; ++i) {
                 if (r.celle[i].empty())
                     continue;
-                const double l = s.metriche.horizontalAdvance(QString::fromStdString(r.celle[i])) + 2 * margine_;
+                const double l = s.larghezza(QString::fromStdString(r.celle[i])) + 2 * margine_;
                 if (l > massimo[i])
                     massimo[i] = l;
             }
@@ -151,7 +184,7 @@ private:
         return w;
     }
 
-    const Stile &stile(const Riga &r)
+    Stile &stile(const Riga &r)
     {
         const auto chiave = std::make_pair(r.punti, r.corsivo);
         auto it = stili_.find(chiave);
@@ -178,7 +211,7 @@ private:
         return inizi;
     }
 
-    void cella(QPainter &p, const Stile &s, std::size_t colonna, double y, const std::string &testo, bool aDestra)
+    void cella(QPainter &p, Stile &s, std::size_t colonna, double y, const std::string &testo, bool aDestra)
     {
         if (testo.empty() || colonna >= w_.size())
             return;
@@ -186,7 +219,7 @@ private:
         if (spazio <= 0)
             return;
         QString t = QString::fromStdString(testo);
-        double w = s.metriche.horizontalAdvance(t);
+        double w = s.larghezza(t);
         // (A text measured for its column's width must not be cut by a
         // rounding.)
         if (w > spazio + 0.5) {
@@ -194,7 +227,7 @@ private:
             w = s.metriche.horizontalAdvance(t);
         }
         const double x = aDestra ? x_[colonna] + w_[colonna] - margine_ - w : x_[colonna] + margine_;
-        p.drawText(QPointF(x, y + s.metriche.ascent()), t);
+        s.disegna(p, QPointF(x, y), t, &d_);
     }
 
     void pagina(QPainter &p, std::size_t da, std::size_t a, int numero, int pagine)
@@ -217,7 +250,7 @@ private:
         const QFont *corrente = nullptr;
         for (std::size_t i = da; i < a; ++i) {
             const Riga &r = e_.righe[i];
-            const Stile &s = stile(r);
+            Stile &s = stile(r);
             if (corrente != &s.font) {
                 p.setFont(s.font);
                 corrente = &s.font;

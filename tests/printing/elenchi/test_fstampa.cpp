@@ -187,6 +187,36 @@ TEST_P(FinestraElenco, WindowShowsTheListItPrints)
     EXPECT_TRUE(prima->textAlignment(4) & Qt::AlignRight);
     EXPECT_EQ(f.RepC->topLevelItem(2)->text(5).toStdString(), "(F) BIANCHI LUCA");
     EXPECT_EQ(vel::dich().StrSqlStampa, f.elenco().sql);
+    // The toolbar "Base": page setup, then print.
+    std::vector<std::pair<int, std::string>> pulsanti;
+    for (QAction *a : f.CB->actions())
+        if (!a->isSeparator())
+            pulsanti.emplace_back(a->data().toInt(), a->text().toStdString());
+    const std::vector<std::pair<int, std::string>> attesi = {{301, "Imposta Pagina di Stampa"}, {303, "Stampa"}};
+    EXPECT_EQ(pulsanti, attesi);
+    EXPECT_EQ(f.CB->windowTitle().toStdString(), "Base");
+}
+
+TEST_P(FinestraElenco, ThePreviewPaintsTheSamePages)
+{
+    for (int i = 0; i < 70; ++i)
+        operazione("AG1", 100 + i, "20100" + std::to_string(10 + i), "RIEMPITIVO " + std::to_string(i), "", "");
+    vel::dich().FormAttivo = "F1OPERA";
+    vel::FStampa::Dialoghi d;
+    int anteprime = 0;
+    d.anteprima = [&](QWidget *, QPrinter &p, const std::function<void(QPrinter *)> &disegna) {
+        ++anteprime;
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(QString::fromStdString(pdf_));
+        p.setPageSize(QPageSize(QPageSize::A4));
+        disegna(&p);
+    };
+    vel::FStampa::impostaDialoghi(d);
+    vel::FStampa f;
+    f.CB_Execute(302);
+    EXPECT_EQ(anteprime, 1);
+    EXPECT_EQ(pagine(pdf_), 2);
+    EXPECT_NE(testo(pdf_).find("Pagina 2 of 2"), std::string::npos);
 }
 
 TEST_P(FinestraElenco, AmountsAreRightAlignedInTheirColumn)
