@@ -1,14 +1,16 @@
 // The printed register list of an agency with 32,767 register rows, each
 // with a seller and a buyer (65,534 printed rows): reading the list, and
-// painting it to a PDF file.
+// painting it to a PDF file, and opening the window that shows it.
 #include "common/dichiarazioni.h"
 #include "platform/db/database.h"
+#include "printing/fstampa.h"
 #include "printing/impaginatore_elenco.h"
 #include "printing/stampa_elenco.h"
 #include "support/archivio_bench.h"
 
 #include <QPageSize>
 #include <QPrinter>
+#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -25,7 +27,7 @@ struct Archivio : velbench::DatabaseBench {
         c.execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG) VALUES ('AG1', 1, '000001', 'ROSSI MARIO')");
         c.execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG) VALUES ('AG1', 2, '000002', 'VERDI ANNA')");
         for (int i = 1; i <= 32767; ++i) {
-            const std::string rnum = "2" + std::to_string(1000000 + i).substr(1);
+            const std::string rnum = std::to_string(2000000 + i);
             c.execute("INSERT INTO REGAUI (OCOD, RPROG, RNUM, OPNUM, RDTV, RDTIV, RCAU, RIMP, RTMP, RCS, RCSD, RCDV, "
                       "RCDC, RCDV1D, RCDC1D) VALUES ('AG1', ?, ?, ?, '18/03/2021', '10/03/2021', "
                       "'8202 Contratto DEFINITIVO', ?, 'BONIFICO', '0', 'Mai modificata', '|000001', '|000002', "
@@ -33,6 +35,10 @@ struct Archivio : velbench::DatabaseBench {
                       {i, rnum, rnum, 1000.0 + i * 1.25});
         }
         c.commit();
+        auto &d = vel::dich();
+        d.CodAgenzia = "AG1";
+        d.RagAgenzia = "AGENZIA UNO";
+        d.FormAttivo = "F4AUI";
         file = std::filesystem::temp_directory_path() / "vel-bench-elenco.pdf";
     }
     ~Archivio() { std::filesystem::remove(file); }
@@ -75,6 +81,19 @@ void BM_StampaElencoRegistroPdf(benchmark::State &state)
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(a.file)) / 1e6;
 }
 BENCHMARK(BM_StampaElencoRegistroPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The window: reading the list and filling its report.
+void BM_ApriFinestraRegistro(benchmark::State &state)
+{
+    archivio();
+    int righe = 0;
+    for (auto _ : state) {
+        vel::FStampa f;
+        righe = f.RepC->topLevelItemCount();
+    }
+    state.counters["righe"] = righe;
+}
+BENCHMARK(BM_ApriFinestraRegistro)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <QRawFont>
 #include <QString>
 
 #include <algorithm>
@@ -55,24 +56,55 @@ struct Stile {
         return it.value();
     }
 
-    // The glyphs of a text laid out once, drawn with their top-left corner
-    // at the point.
-    void disegna(QPainter &p, const QPointF &punto, const QString &testo, QPaintDevice *d)
+    // Queues the glyphs of a text (laid out once per text) with their
+    // top-left corner at the point; scarica() draws what is queued, one run
+    // per font, so a row of cells costs one drawing call.
+    void accoda(const QPointF &punto, const QString &testo, QPaintDevice *d)
     {
-        auto it = glifi.constFind(testo);
-        if (it == glifi.constEnd()) {
+        auto it = glifi_.constFind(testo);
+        if (it == glifi_.constEnd()) {
             QTextLayout l(testo, font, d);
             l.beginLayout();
             l.createLine();
             l.endLayout();
-            it = glifi.insert(testo, l.glyphRuns());
+            it = glifi_.insert(testo, l.glyphRuns());
         }
-        for (const QGlyphRun &g : it.value())
-            p.drawGlyphRun(punto, g);
+        for (const QGlyphRun &g : it.value()) {
+            if (!indici_.isEmpty() && !(g.rawFont() == caratteri_))
+                daScaricare_.push_back(corsa());
+            caratteri_ = g.rawFont();
+            indici_ += g.glyphIndexes();
+            for (const QPointF &q : g.positions())
+                posizioni_.push_back(q + punto);
+        }
+    }
+
+    void scarica(QPainter &p)
+    {
+        if (!indici_.isEmpty())
+            daScaricare_.push_back(corsa());
+        for (const QGlyphRun &g : daScaricare_)
+            p.drawGlyphRun(QPointF(0, 0), g);
+        daScaricare_.clear();
     }
 
 private:
-    QHash<QString, QList<QGlyphRun>> glifi;
+    QGlyphRun corsa()
+    {
+        QGlyphRun g;
+        g.setRawFont(caratteri_);
+        g.setGlyphIndexes(indici_);
+        g.setPositions(posizioni_);
+        indici_.clear();
+        posizioni_.clear();
+        return g;
+    }
+
+    QHash<QString, QList<QGlyphRun>> glifi_;
+    QRawFont caratteri_;
+    QList<quint32> indici_;
+    QList<QPointF> posizioni_;
+    QList<QGlyphRun> daScaricare_;
 };
 
 class Impaginatore {
@@ -211,7 +243,7 @@ private:
         return inizi;
     }
 
-    void cella(QPainter &p, Stile &s, std::size_t colonna, double y, const std::string &testo, bool aDestra)
+    void cella(Stile &s, std::size_t colonna, double y, const std::string &testo, bool aDestra)
     {
         if (testo.empty() || colonna >= w_.size())
             return;
@@ -227,7 +259,7 @@ private:
             w = s.metriche.horizontalAdvance(t);
         }
         const double x = aDestra ? x_[colonna] + w_[colonna] - margine_ - w : x_[colonna] + margine_;
-        s.disegna(p, QPointF(x, y), t, &d_);
+        s.accoda(QPointF(x, y), t, &d_);
     }
 
     void pagina(QPainter &p, std::size_t da, std::size_t a, int numero, int pagine)
@@ -240,7 +272,8 @@ private:
 
         p.setFont(colonne_.font);
         for (std::size_t c = 0; c < e_.colonne.size(); ++c)
-            cella(p, colonne_, c, y, e_.colonne[c].titolo, false);
+            cella(colonne_, c, y, e_.colonne[c].titolo, false);
+        colonne_.scarica(p);
         y += colonne_.altezza;
         if (!e_.colonne.empty()) {
             p.setPen(linea);
@@ -256,7 +289,8 @@ private:
                 corrente = &s.font;
             }
             for (std::size_t c = 0; c < r.celle.size(); ++c)
-                cella(p, s, c, y, r.celle[c], c < e_.colonne.size() && e_.colonne[c].aDestra);
+                cella(s, c, y, r.celle[c], c < e_.colonne.size() && e_.colonne[c].aDestra);
+            s.scarica(p);
             y += s.altezza;
         }
 
