@@ -272,7 +272,7 @@ private:
 
         p.setFont(colonne_.font);
         for (std::size_t c = 0; c < e_.colonne.size(); ++c)
-            cella(colonne_, c, y, e_.colonne[c].titolo, false);
+            cella(colonne_, c, y, e_.colonne[c].titolo, e_.colonne[c].aDestra);
         colonne_.scarica(p);
         y += colonne_.altezza;
         if (!e_.colonne.empty()) {
