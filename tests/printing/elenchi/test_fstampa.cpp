@@ -3,6 +3,7 @@
 #include "fixture.h"
 
 #include "mainwindow/finestre.h"
+#include "platform/formats.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,8 +38,9 @@ std::vector<Parola> parole(const std::string &pdf)
             ++pagina;
             continue;
         }
-        r.push_back({m.str(5), std::stod(m.str(1)), std::stod(m.str(2)), std::stod(m.str(3)), std::stod(m.str(4)),
-                     pagina});
+        // (The numbers are classic whatever the locale says.)
+        const auto n = [&](int i) { return vel::fmt::leggiClassico(m.str(i)).value_or(-1); };
+        r.push_back({m.str(5), n(1), n(2), n(3), n(4), pagina});
     }
     return r;
 }
