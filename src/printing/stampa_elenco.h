@@ -20,7 +20,9 @@
 // number of lines.
 //
 // A missing value shows as an empty text, also inside the cells joined from
-// several columns (address, document, beneficial owners).
+// several columns (address, document, beneficial owners). A missing number
+// or name sorts as an empty text on every engine; rows with the same one
+// keep their key order.
 #include <algorithm>
 #include <string>
 #include <unordered_map>

@@ -296,6 +296,18 @@ TEST_P(FinestraElenco, CancelledPrintWritesNothing)
     EXPECT_EQ(f.pagineStampate(), 0);
 }
 
+TEST_P(FinestraElenco, APrinterThatDoesNotStartIsReported)
+{
+    vel::dich().FormAttivo = "F2ANALISTA";
+    pdf_ = (cartella_->percorso() / "manca" / "elenco.pdf").string();
+    vel::FStampa f;
+    premi(f, 303);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().title, "Errore");
+    EXPECT_EQ(boxes.last().icon, vel::vbCritical);
+    EXPECT_EQ(f.pagineStampate(), 0);
+}
+
 TEST_P(FinestraElenco, AReadFailureIsReportedAndTheWindowOpensEmpty)
 {
     vel::dich().FormAttivo = "F4AUI";
