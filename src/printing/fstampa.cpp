@@ -16,7 +16,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QResizeEvent>
+#include <QEvent>
 #include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -88,6 +88,7 @@ FStampa::FStampa(QWidget *parent) : QDialog(parent), stampante_(std::make_unique
     RepC->header()->setStretchLastSection(false);
     RepC->setColumnCount(0);
     RepC->setHeaderHidden(true);
+    RepC->viewport()->installEventFilter(this);
 
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
@@ -182,10 +183,12 @@ void FStampa::larghezzeColonne()
         RepC->setColumnWidth(static_cast<int>(c), spazio * elenco_.colonne[c].larghezza / somma);
 }
 
-void FStampa::resizeEvent(QResizeEvent *event)
+bool FStampa::eventFilter(QObject *oggetto, QEvent *evento)
 {
-    QDialog::resizeEvent(event);
-    larghezzeColonne();
+    // The columns share the report's width whenever it changes.
+    if (oggetto == RepC->viewport() && evento->type() == QEvent::Resize)
+        larghezzeColonne();
+    return QDialog::eventFilter(oggetto, evento);
 }
 
 void FStampa::CB_Execute(int id)

@@ -57,7 +57,7 @@ public:
     static inline const char *TitoloFinestra = "Stampa Elenco";
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *oggetto, QEvent *evento) override;
 
 private:
     void CreaBarra();
