@@ -5,8 +5,10 @@
 // Every page carries, at the top, the list's caption (bold, 12 points) and
 // the column titles; at the bottom the footer "Date: " and the date at the
 // left and "Pagina  p of P" at the right. The columns share the printable
-// width in proportion to their widths; a cell too long for its column is cut
-// with an ellipsis. Each row has its own font size and slant.
+// width in proportion to their widths, each keeping the room of its title
+// and of short texts (codes, dates, amounts) where the page allows; a cell
+// still too long for its column is cut with an ellipsis. Each row has its
+// own font size and slant.
 #include "printing/stampa_elenco.h"
 
 #include <string>
