@@ -27,12 +27,10 @@ void RegistraFinestre()
     // The operations window, the register window and the operation check list.
     RegistraFinestreOperazioni();
     RegistraFinestreRegistro();
-    // The document printing dialog.
+    // The document printing dialog and the list printing window.
     RegistraFinestreStampa();
     // The utilities window.
     RegistraFinestreUtilita();
-    // Each further area adds its windows here as it lands:
-    //   dialogs   "FStampa"
 }
 
 } // namespace vel

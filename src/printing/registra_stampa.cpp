@@ -3,12 +3,14 @@
 
 #include "mainwindow/finestre.h"
 #include "printing/f3stampa.h"
+#include "printing/fstampa.h"
 
 namespace vel {
 
 void RegistraFinestreStampa()
 {
     WindowRegistry::registerDialogDefault("F3STAMPA", [](QWidget *parent) { apriStampaDocumenti(parent); });
+    RegistraFinestreStampaElenco();
 }
 
 } // namespace vel

@@ -1,0 +1,78 @@
+#pragma once
+// FStampa, "Stampa Elenco": the list of the archive window in use
+// (dich().FormAttivo: operations, customers or register; any other window
+// gives an empty list) for the current agency, shown in the report RepC
+// and printed through the toolbar "Base": page setup (301) and print (303).
+// The list is read once, when the window opens; the window writes nothing.
+//
+// The rows come from printing/stampa_elenco.h, the pages from
+// printing/impaginatore_elenco.h. A failure while reading shows
+// "Errore stampa: " and the cause; the window then opens with no rows.
+#include <QDialog>
+
+#include "printing/stampa_elenco.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QPrinter;
+class QToolBar;
+class QTreeWidget;
+
+namespace vel {
+
+class FStampa : public QDialog {
+    Q_OBJECT
+public:
+    explicit FStampa(QWidget *parent = nullptr);
+    ~FStampa() override;
+
+    // The printer dialogs. Each returns true when the user accepted it (the
+    // printer then holds the choices made). Tests answer them; an empty
+    // member means the real dialog.
+    struct Dialoghi {
+        std::function<bool(QWidget *parent, QPrinter &stampante)> impostaPagina;
+        std::function<bool(QWidget *parent, QPrinter &stampante)> stampa;
+        // The print preview: shows what `disegna` paints on the printer it
+        // is given.
+        std::function<void(QWidget *parent, QPrinter &stampante,
+                           const std::function<void(QPrinter *)> &disegna)>
+            anteprima;
+    };
+    static void impostaDialoghi(Dialoghi dialoghi);
+
+    // The toolbar's execute event: 301 page setup, 302 print preview, 303
+    // print; other ids do nothing.
+    void CB_Execute(int id);
+
+    const elenco::Elenco &elenco() const { return elenco_; }
+    QPrinter &stampante() { return *stampante_; }
+    // Pages of the last print; 0 before any.
+    int pagineStampate() const { return pagine_; }
+
+    QTreeWidget *RepC = nullptr;
+    QToolBar *CB = nullptr;
+
+    static inline const char *TitoloFinestra = "Stampa Elenco";
+
+protected:
+    bool eventFilter(QObject *oggetto, QEvent *evento) override;
+
+private:
+    void CreaBarra();
+    void Lista();
+    void mostra();
+    void larghezzeColonne();
+
+    elenco::Elenco elenco_;
+    std::string data_;
+    std::unique_ptr<QPrinter> stampante_;
+    int pagine_ = 0;
+};
+
+// Registers the list-printing window "FStampa" with the main window (a name
+// already registered keeps its window).
+void RegistraFinestreStampaElenco();
+
+} // namespace vel

@@ -1,0 +1,197 @@
+#pragma once
+// What the list-printing tests share: a fresh shared state, a temporary
+// program folder, a fixed clock (18/03/2021), scripted message boxes,
+// printer dialogs answered by the test (A4, PDF into the folder), and a
+// database with the program's tables on SQLite or, when VEL_TEST_PG_CONNSTR
+// is set, in a PostgreSQL schema of its own.
+//
+// Agency "AG1" holds customers (one with a signatory and two beneficial
+// owners, one with missing address and document parts), operations (one
+// annulled, one with missing party lists, one naming an unknown customer)
+// and register rows in all four states; agency "AG2" has a row of each
+// kind that no list of AG1 may show.
+#include "common/dichiarazioni.h"
+#include "pdf/support/pdftools.h"
+#include "platform/clock.h"
+#include "platform/db/database.h"
+#include "platform/db/schema.h"
+#include "platform/messagebox.h"
+#include "platform/settings.h"
+#include "printing/fstampa.h"
+#include "support/cartella_temporanea.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace veltest {
+
+enum class Motore { SQLite, PostgreSQL };
+
+inline std::string nomeMotore(const ::testing::TestParamInfo<Motore> &info)
+{
+    return info.param == Motore::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+inline bool senzaPostgres()
+{
+    const char *s = std::getenv("VEL_TEST_PG_CONNSTR");
+    return !s || !*s;
+}
+
+class ElencoBase {
+protected:
+    void prepara(Motore m)
+    {
+        vel::resetDichiarazioni();
+        cartella_.emplace("vel-elenchi");
+        vel::setProgramFolder(cartella_->percorso());
+        vel::Clock::setFixed(2021, 3, 18, 10, 0, 0);
+        auto &d = vel::dich();
+        d.DataOggi = "18/03/2021";
+        d.CodAgenzia = "AG1";
+        d.RagAgenzia = "AGENZIA UNO";
+        apriDatabase(m);
+        pdf_ = (cartella_->percorso() / "elenco.pdf").string();
+        vel::FStampa::Dialoghi risposte;
+        risposte.impostaPagina = [this](QWidget *, QPrinter &p) {
+            ++pagineImpostate;
+            if (orientamento)
+                p.setPageOrientation(*orientamento);
+            return true;
+        };
+        risposte.stampa = [this](QWidget *, QPrinter &p) {
+            ++stampeChieste;
+            if (!confermaStampa)
+                return false;
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(QString::fromStdString(pdf_));
+            p.setPageSize(QPageSize(QPageSize::A4));
+            return true;
+        };
+        vel::FStampa::impostaDialoghi(std::move(risposte));
+    }
+
+    void chiudi()
+    {
+        vel::FStampa::impostaDialoghi({});
+        auto &d = vel::dich();
+        if (d.Conn && !schema_.empty()) {
+            try {
+                d.Conn->execute("DROP SCHEMA " + schema_ + " CASCADE");
+            } catch (...) {
+            }
+        }
+        vel::resetDichiarazioni();
+        vel::Clock::reset();
+        vel::setProgramFolder({});
+        cartella_.reset();
+    }
+
+    vel::db::Connection &db() { return *vel::dich().Conn; }
+
+    void apriDatabase(Motore m)
+    {
+        auto &d = vel::dich();
+        if (m == Motore::PostgreSQL) {
+            d.Conn = vel::db::Connection::openOdbc(std::getenv("VEL_TEST_PG_CONNSTR"));
+            static std::atomic<int> n{0};
+            schema_ = "el" + std::to_string(getpid()) + "_" + std::to_string(n++) + "_"
+                      + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000);
+            d.Conn->execute("CREATE SCHEMA " + schema_);
+            d.Conn->execute("SET search_path TO " + schema_);
+        } else {
+            d.Conn = vel::db::Connection::openSqlite((cartella_->percorso() / "VEL.db").string(), true);
+            d.Conn->execute("PRAGMA synchronous = OFF");
+        }
+        std::ifstream in(vel::db::defaultDataDir() + "/schema/schema.sql", std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        vel::db::Transaction t(*d.Conn);
+        d.Conn->executeScript(s.str());
+        t.commit();
+    }
+
+    void cliente(const std::string &ocod, int aprog, const std::string &acod, const vel::db::Params &resto)
+    {
+        vel::db::Params p{ocod, aprog, acod};
+        p.insert(p.end(), resto.begin(), resto.end());
+        db().execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG, ATP, ACF, ARINDI, ARCAP, ARLOCA, ARPR, ADOCTP, "
+                     "ADOCNUM, ACDFIRD, ACDTIT1D, ACDTIT2D, ACDTIT3D) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                     p);
+    }
+
+    void operazione(const std::string &ocod, int oprog, const std::string &opnum, const std::string &des,
+                    const vel::db::Value &venditori, const vel::db::Value &compratori, const std::string &ann = "0",
+                    const std::string &datav = "18/03/2021")
+    {
+        db().execute("INSERT INTO OPERAZIONI (OCOD, OPROG, OPNUM, OPDATA, OPDATAV, OPDES, OPANN, OPCDV, OPCDC, "
+                     "OPCDV1D, OPCDC1D, OPAUIDATAV) VALUES (?, ?, ?, '20210318', ?, ?, ?, ?, ?, 'ROSSI MARIO', "
+                     "'VERDI ANNA', '19/03/2021')",
+                     {ocod, oprog, opnum, datav, des, ann, venditori, compratori});
+    }
+
+    void registrazione(const std::string &ocod, int rprog, const std::string &opnum, const std::string &rcs,
+                       const std::string &causale, const vel::db::Value &importo,
+                       const vel::db::Value &venditori = "|000001", const vel::db::Value &compratori = "|000002")
+    {
+        static const char *stati[] = {"Mai modificata", "Sostitutiva", "Annullata", "Sostituita per rettifica"};
+        db().execute("INSERT INTO REGAUI (OCOD, RPROG, RNUM, OPNUM, RDTV, RDTIV, RCAU, RIMP, RTMP, RCS, RCSD, RCDV, "
+                     "RCDC, RCDV1D, RCDC1D) VALUES (?, ?, ?, ?, '18/03/2021', '10/03/2021', ?, ?, 'BONIFICO', ?, ?, ?, "
+                     "?, 'ROSSI MARIO', 'VERDI ANNA')",
+                     {ocod, rprog, opnum, opnum, causale, importo, rcs, stati[rcs[0] - '0'], venditori, compratori});
+    }
+
+    void popola()
+    {
+        db().execute("INSERT INTO AGENZIE (OCOD, ORAG) VALUES ('AG1', 'AGENZIA UNO')");
+        db().execute("INSERT INTO AGENZIE (OCOD, ORAG) VALUES ('AG2', 'AGENZIA DUE')");
+        using V = vel::db::Value;
+        cliente("AG1", 1, "000001", {"ROSSI MARIO", "PF", "RSSMRA80A01H501U", "VIA ROMA 1", "00100", "ROMA", "RM",
+                                     "CI", "AB123", "BIANCHI LUCA", "NERI PAOLO", "", "GIALLI SARA"});
+        cliente("AG1", 2, "000002", {"VERDI ANNA", "PF", "VRDNNA70A41H501X", "VIA NAPOLI 2", "80100", "NAPOLI", "NA",
+                                     "PAS", "P999", "", "", "", ""});
+        cliente("AG1", 3, "000003", {"BRUNI CARLO", "PF", "BRNCRL60A01F205X", "VIA MILANO 3", V(), "MILANO", "MI",
+                                     V(), "X1", V(), V(), V(), V()});
+        // A blank record is listed too.
+        cliente("AG1", 4, "000004", {V(), V(), V(), V(), V(), V(), V(), V(), V(), V(), V(), V(), V()});
+        cliente("AG2", 1, "000001", {"ESTRANEO", "PF", "X", "", "", "", "", "", "", "", "", "", ""});
+
+        operazione("AG1", 1, "2107701", "VENDITA APPARTAMENTO", "|000001|000003", "|000002");
+        operazione("AG1", 2, "2107702", "OPERAZIONE ANNULLATA", "|000001", "|000002", "1");
+        operazione("AG1", 3, "2107601", "SENZA PARTI", V(), "");
+        operazione("AG1", 4, "2107501", "CLIENTE SCONOSCIUTO", "|999999", "|000002|");
+        operazione("AG2", 1, "2107703", "ALTRA AGENZIA", "|000001", "|000001");
+
+        registrazione("AG1", 1, "2107701", "0", "CAUSALE UNO", 1234.5);
+        registrazione("AG1", 2, "2107601", "1", "CAUSALE DUE", 987654321.99, V(), V());
+        registrazione("AG1", 3, "2107501", "2", "CAUSALE ANN", 5);
+        registrazione("AG1", 4, "2107401", "3", "CAUSALE SOST", 6);
+        registrazione("AG1", 5, "2107301", "0", "CAUSALE TRE", V(), "|000003", "");
+        registrazione("AG2", 1, "2107703", "0", "CAUSALE AG2", 7);
+    }
+
+    std::optional<CartellaTemporanea> cartella_;
+    std::string schema_;
+    std::string pdf_;
+    std::optional<QPageLayout::Orientation> orientamento;
+    bool confermaStampa = true;
+    int pagineImpostate = 0;
+    int stampeChieste = 0;
+    vel::ScriptedMessages boxes;
+};
+
+} // namespace veltest

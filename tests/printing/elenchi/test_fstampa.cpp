@@ -1,0 +1,359 @@
+// The list-printing window: what it shows, and the lists it prints, read
+// back from the PDF files with poppler's tools.
+#include "fixture.h"
+
+#include "mainwindow/finestre.h"
+#include "platform/formats.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <regex>
+
+using namespace veltest;
+
+namespace {
+
+// A word of `pdftotext -bbox` with its box.
+struct Parola {
+    std::string testo;
+    double xMin, yMin, xMax, yMax;
+    int pagina;
+};
+
+std::vector<Parola> parole(const std::string &pdf)
+{
+    const std::string xml = pdftest::pdftotext(pdf, {"-bbox"});
+    std::vector<Parola> r;
+    int pagina = 0;
+    static const std::regex parola(
+        R"re(<page |<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), parola); it != std::sregex_iterator(); ++it) {
+        const std::smatch &m = *it;
+        if (m.str(0) == "<page ") {
+            ++pagina;
+            continue;
+        }
+        // (The numbers are classic whatever the locale says.)
+        const auto n = [&](int i) { return vel::fmt::leggiClassico(m.str(i)).value_or(-1); };
+        r.push_back({m.str(5), n(1), n(2), n(3), n(4), pagina});
+    }
+    return r;
+}
+
+int pagine(const std::string &pdf)
+{
+    const auto info = pdftest::pdfinfo(pdf);
+    std::smatch m;
+    static const std::regex righe(R"(Pages:\s+([0-9]+))");
+    return std::regex_search(info.out, m, righe) ? std::stoi(m.str(1)) : -1;
+}
+
+// Runs of blanks as one blank.
+std::string compatta(const std::string &t)
+{
+    std::string r;
+    for (char c : t)
+        if (c != ' ' || r.empty() || r.back() != ' ')
+            r += c;
+    return r;
+}
+
+// The text of a PDF, line by line as laid out, with runs of blanks as one
+// blank (the tool does not keep the count of blanks; gapRatio checks it).
+std::string testo(const std::string &pdf)
+{
+    return compatta(pdftest::pdftotext(pdf, {"-layout"}));
+}
+
+// The gap between words a and a+1 over the gap between a+1 and a+2, for
+// the first run of three words that reads `parole` on one line: 2 where the
+// first gap is two blanks and the second one.
+double rapportoSpazi(const std::vector<Parola> &w, const std::vector<std::string> &tre, int pagina = 1)
+{
+    for (std::size_t i = 0; i + 2 < w.size(); ++i) {
+        if (w[i].pagina != pagina || w[i].testo != tre[0] || w[i + 1].testo != tre[1] || w[i + 2].testo != tre[2])
+            continue;
+        return (w[i + 1].xMin - w[i].xMax) / (w[i + 2].xMin - w[i + 1].xMax);
+    }
+    return -1;
+}
+
+class FinestraElenco : public ElencoBase, public ::testing::TestWithParam<Motore> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Motore::PostgreSQL && senzaPostgres())
+            GTEST_SKIP() << "VEL_TEST_PG_CONNSTR not set (run through scripts/with-postgres.sh)";
+        prepara(GetParam());
+        popola();
+    }
+    void TearDown() override { chiudi(); }
+
+    // Presses a toolbar button of the window with the mouse.
+    static void premi(vel::FStampa &f, int id)
+    {
+        for (QAction *a : f.CB->actions()) {
+            if (a->data().toInt() == id) {
+                QWidget *pulsante = f.CB->widgetForAction(a);
+                ASSERT_NE(pulsante, nullptr);
+                QTest::mouseClick(pulsante, Qt::LeftButton);
+                return;
+            }
+        }
+        FAIL() << "no button " << id;
+    }
+
+    // Opens the window for the archive, prints with the toolbar and checks
+    // the PDF written.
+    void stampa(const std::string &finestra)
+    {
+        vel::dich().FormAttivo = finestra;
+        vel::FStampa f;
+        f.show();
+        premi(f, 303);
+        ASSERT_TRUE(std::filesystem::exists(pdf_));
+        const auto controllo = pdftest::qpdfCheck(pdf_);
+        EXPECT_EQ(controllo.exitCode, 0) << controllo.out << controllo.err;
+        EXPECT_EQ(f.pagineStampate(), pagine(pdf_));
+    }
+};
+
+struct Lista {
+    const char *finestra;
+    const char *titolo;
+    std::vector<std::string> colonne;
+    std::vector<std::string> presenti;
+    std::vector<std::string> assenti;
+};
+
+const std::vector<Lista> &liste()
+{
+    static const std::vector<Lista> l = {
+        {"F1OPERA",
+         "STAMPA ELENCO OPERAZIONI Agenzia AGENZIA UNO",
+         {"Numero", "Data", "Descrizione", "Venditore", "Compratore", "AUI Data Reg."},
+         {"2107701", "VENDITA APPARTAMENTO", "19/03/2021", "(F) BIANCHI LUCA", "(T) NERI PAOLO", "(T) GIALLI SARA",
+          "BRUNI CARLO", "CLIENTE SCONOSCIUTO"},
+         {"OPERAZIONE ANNULLATA", "2107702", "ALTRA AGENZIA", "ESTRANEO"}},
+        {"F2ANALISTA",
+         "STAMPA ELENCO ANAGRAFICHE Agenzia AGENZIA UNO",
+         {"Codice", "Tipo", "Nome Anagrafica", "Codice Fiscale", "Località", "Documento", "Firmatario",
+          "Titolari Effettivi"},
+         {"RSSMRA80A01H501U", "VIA ROMA 1 00100 ROMA (RM)", "CI AB123", "BIANCHI LUCA", "VIA MILANO 3  MILANO (MI)",
+          "000004"},
+         {"ESTRANEO"}},
+        {"F4AUI",
+         "STAMPA REGISTRAZIONI AUI  Agenzia AGENZIA UNO",
+         {"Numero", "Registrazione", "Operazione", "Causale", "Importo", "Venditore", "Compratore", "Mezzi Pag.",
+          "Stato"},
+         {"CAUSALE UNO", "1.234,50", "CAUSALE DUE", "987.654.321,99", "(F) BIANCHI LUCA", "BRUNI CARLO", "BONIFICO"},
+         {"CAUSALE ANN", "CAUSALE SOST", "CAUSALE AG2", "Annullata", "Sostituita"}},
+    };
+    return l;
+}
+
+TEST_P(FinestraElenco, EachListPrintsItsCaptionColumnsAndRows)
+{
+    for (const Lista &l : liste()) {
+        SCOPED_TRACE(l.finestra);
+        stampa(l.finestra);
+        const std::string t = testo(pdf_);
+        EXPECT_NE(t.find(compatta(l.titolo)), std::string::npos) << t;
+        for (const std::string &c : l.colonne)
+            EXPECT_NE(t.find(c), std::string::npos) << c << "\n" << t;
+        for (const std::string &p : l.presenti)
+            EXPECT_NE(t.find(compatta(p)), std::string::npos) << p << "\n" << t;
+        for (const std::string &a : l.assenti)
+            EXPECT_EQ(t.find(a), std::string::npos) << a << "\n" << t;
+        EXPECT_NE(t.find("Date: 18/03/2021"), std::string::npos) << t;
+        EXPECT_NE(t.find("Pagina 1 of 1"), std::string::npos) << t;
+        EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+    }
+}
+
+TEST_P(FinestraElenco, WindowShowsTheListItPrints)
+{
+    vel::dich().FormAttivo = "F4AUI";
+    vel::FStampa f;
+    EXPECT_EQ(f.windowTitle().toStdString(), "STAMPA REGISTRAZIONI AUI  Agenzia AGENZIA UNO");
+    ASSERT_EQ(f.RepC->columnCount(), 9);
+    EXPECT_EQ(f.RepC->headerItem()->text(4).toStdString(), "Importo");
+    ASSERT_EQ(f.RepC->topLevelItemCount(), 8);
+    const QTreeWidgetItem *prima = f.RepC->topLevelItem(0);
+    EXPECT_EQ(prima->text(4).toStdString(), "1.234,50");
+    EXPECT_TRUE(prima->textAlignment(4) & Qt::AlignRight);
+    EXPECT_EQ(f.RepC->topLevelItem(2)->text(5).toStdString(), "(F) BIANCHI LUCA");
+    EXPECT_EQ(vel::dich().StrSqlStampa, f.elenco().sql);
+    // The toolbar "Base": page setup, then print.
+    std::vector<std::pair<int, std::string>> pulsanti;
+    for (QAction *a : f.CB->actions())
+        if (!a->isSeparator())
+            pulsanti.emplace_back(a->data().toInt(), a->text().toStdString());
+    const std::vector<std::pair<int, std::string>> attesi = {{301, "Imposta Pagina di Stampa"}, {303, "Stampa"}};
+    EXPECT_EQ(pulsanti, attesi);
+    EXPECT_EQ(f.CB->windowTitle().toStdString(), "Base");
+}
+
+TEST_P(FinestraElenco, ThePreviewPaintsTheSamePages)
+{
+    for (int i = 0; i < 70; ++i)
+        operazione("AG1", 100 + i, "20100" + std::to_string(10 + i), "RIEMPITIVO " + std::to_string(i), "", "");
+    vel::dich().FormAttivo = "F1OPERA";
+    vel::FStampa::Dialoghi d;
+    int anteprime = 0;
+    d.anteprima = [&](QWidget *, QPrinter &p, const std::function<void(QPrinter *)> &disegna) {
+        ++anteprime;
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(QString::fromStdString(pdf_));
+        p.setPageSize(QPageSize(QPageSize::A4));
+        disegna(&p);
+    };
+    vel::FStampa::impostaDialoghi(d);
+    vel::FStampa f;
+    f.CB_Execute(302);
+    EXPECT_EQ(anteprime, 1);
+    EXPECT_EQ(pagine(pdf_), 2);
+    EXPECT_NE(testo(pdf_).find("Pagina 2 of 2"), std::string::npos);
+}
+
+TEST_P(FinestraElenco, AmountsAreRightAlignedInTheirColumn)
+{
+    stampa("F4AUI");
+    const auto w = parole(pdf_);
+    const Parola *piccolo = nullptr, *grande = nullptr, *causale = nullptr;
+    for (const Parola &p : w) {
+        if (p.testo == "1.234,50")
+            piccolo = &p;
+        if (p.testo == "987.654.321,99")
+            grande = &p;
+        if (p.testo == "CAUSALE" && !causale)
+            causale = &p;
+    }
+    ASSERT_TRUE(piccolo && grande && causale);
+    EXPECT_NEAR(piccolo->xMax, grande->xMax, 0.5);
+    EXPECT_GT(piccolo->xMin, grande->xMin + 10);
+    // To the right of the causal, not under its start.
+    EXPECT_GT(piccolo->xMin, causale->xMax);
+}
+
+TEST_P(FinestraElenco, ALongListGoesOnPagesNumberedInTheFooter)
+{
+    for (int i = 0; i < 70; ++i)
+        operazione("AG1", 100 + i, "20100" + std::to_string(10 + i), "RIEMPITIVO " + std::to_string(i), "", "");
+    stampa("F1OPERA");
+    ASSERT_EQ(pagine(pdf_), 2);
+    const std::string t = testo(pdf_);
+    EXPECT_NE(t.find("Pagina 1 of 2"), std::string::npos) << t;
+    EXPECT_NE(t.find("Pagina 2 of 2"), std::string::npos) << t;
+    // The caption and the column titles head both pages; the footer has
+    // two blanks after "Pagina".
+    const auto w = parole(pdf_);
+    for (int pagina : {1, 2}) {
+        int titoli = 0, colonne = 0;
+        for (const Parola &p : w) {
+            titoli += p.pagina == pagina && p.testo == "OPERAZIONI" && p.yMin < 100;
+            colonne += p.pagina == pagina && p.testo == "Descrizione" && p.yMin < 100;
+        }
+        EXPECT_EQ(titoli, 1) << pagina;
+        EXPECT_EQ(colonne, 1) << pagina;
+        EXPECT_NEAR(rapportoSpazi(w, {"Pagina", std::to_string(pagina), "of"}, pagina), 2.0, 0.15) << pagina;
+    }
+}
+
+TEST_P(FinestraElenco, TheRegisterCaptionKeepsItsTwoBlanks)
+{
+    stampa("F4AUI");
+    EXPECT_NEAR(rapportoSpazi(parole(pdf_), {"AUI", "Agenzia", "AGENZIA"}), 2.0, 0.15);
+}
+
+TEST_P(FinestraElenco, PageSetupChosenBeforePrintingIsUsed)
+{
+    vel::dich().FormAttivo = "F2ANALISTA";
+    orientamento = QPageLayout::Landscape;
+    vel::FStampa f;
+    f.show();
+    premi(f, 301);
+    EXPECT_EQ(pagineImpostate, 1);
+    EXPECT_EQ(stampeChieste, 0);
+    premi(f, 303);
+    const std::string info = pdftest::pdfinfo(pdf_).out;
+    EXPECT_NE(info.find("842 x 595"), std::string::npos) << info;
+}
+
+TEST_P(FinestraElenco, CancelledPrintWritesNothing)
+{
+    vel::dich().FormAttivo = "F1OPERA";
+    confermaStampa = false;
+    vel::FStampa f;
+    premi(f, 303);
+    EXPECT_EQ(stampeChieste, 1);
+    EXPECT_FALSE(std::filesystem::exists(pdf_));
+    EXPECT_EQ(f.pagineStampate(), 0);
+}
+
+TEST_P(FinestraElenco, APrinterThatDoesNotStartIsReported)
+{
+    vel::dich().FormAttivo = "F2ANALISTA";
+    pdf_ = (cartella_->percorso() / "manca" / "elenco.pdf").string();
+    vel::FStampa f;
+    premi(f, 303);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().title, "Errore");
+    EXPECT_EQ(boxes.last().icon, vel::vbCritical);
+    EXPECT_EQ(f.pagineStampate(), 0);
+}
+
+TEST_P(FinestraElenco, AReadFailureIsReportedAndTheWindowOpensEmpty)
+{
+    vel::dich().FormAttivo = "F4AUI";
+    db().failAtStatement(1);
+    vel::FStampa f;
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.lastText().rfind("Errore stampa: ", 0), 0u) << boxes.lastText();
+    EXPECT_EQ(boxes.last().title, "VEL");
+    EXPECT_EQ(boxes.last().icon, 0);
+    EXPECT_EQ(f.windowTitle().toStdString(), "STAMPA REGISTRAZIONI AUI  Agenzia AGENZIA UNO");
+    EXPECT_EQ(f.RepC->topLevelItemCount(), 0);
+}
+
+TEST_P(FinestraElenco, AnyOtherWindowGivesAnEmptyListThatStillPrints)
+{
+    stampa("FAGENZIA");
+    EXPECT_EQ(pagine(pdf_), 1);
+    const std::string t = testo(pdf_);
+    EXPECT_NE(t.find("Pagina 1 of 1"), std::string::npos) << t;
+    EXPECT_EQ(t.find("STAMPA"), std::string::npos) << t;
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, FinestraElenco, ::testing::Values(Motore::SQLite, Motore::PostgreSQL), nomeMotore);
+
+// The main window's command 704 opens the window modally for the archive
+// in use.
+TEST(ComandoStampaElenco, RegisteredWithTheMainWindow)
+{
+    vel::WindowRegistry::clear();
+    vel::RegistraFinestre();
+    ASSERT_TRUE(vel::WindowRegistry::hasDialog("FStampa"));
+    vel::resetDichiarazioni();
+    vel::ScriptedMessages boxes;
+    std::string titolo;
+    bool modale = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            titolo = w->windowTitle().toStdString();
+            modale = w->objectName() == "FStampa";
+            w->close();
+        }
+    });
+    EXPECT_TRUE(vel::WindowRegistry::openDialog("FStampa", nullptr));
+    EXPECT_TRUE(modale);
+    EXPECT_EQ(titolo, "Stampa Elenco");
+    vel::WindowRegistry::clear();
+}
+
+} // namespace
