@@ -3,12 +3,14 @@
 
 #include "mainwindow/finestre.h"
 #include "printing/f3stampa.h"
+#include "printing/ffas2.h"
 
 namespace vel {
 
 void RegistraFinestreStampa()
 {
     WindowRegistry::registerDialogDefault("F3STAMPA", [](QWidget *parent) { apriStampaDocumenti(parent); });
+    WindowRegistry::registerDialogDefault("FFAS2", [](QWidget *parent) { apriListaFascicolo(parent); });
 }
 
 } // namespace vel

@@ -1,7 +1,8 @@
 #pragma once
 // Registers the printing windows with the main window (mainwindow/finestre.h):
 // the dialog "F3STAMPA", opened over the operations window for the party and
-// operation in the shared state. A name that already has a window (a test's
+// operation in the shared state, and the customer's document list "FFAS2",
+// opened over the print dialog. A name that already has a window (a test's
 // fake) keeps it.
 namespace vel {
 
