@@ -355,6 +355,24 @@ TEST_F(ListaFascicoloTest, PrintWritesTheLandscapeListInTheCustomerFolderThenSav
                        {1, 26, 19.5f, "05/03/2021"}});
 }
 
+TEST_F(ListaFascicoloTest, ShippedTickPictureIsDrawn)
+{
+    const fs::path spedita = fs::path(VEL_PROGRAM_DATA_DIR) / "ok1.bmp";
+    if (!fs::exists(spedita))
+        GTEST_SKIP() << "the build provides no tick picture";
+    fs::copy_file(spedita, home.percorso() / "ok1.bmp", fs::copy_options::overwrite_existing);
+    auto f = finestra();
+    clic(f->DF[4]);
+    QTest::mouseClick(f->cmdstampa, Qt::LeftButton);
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+    const fs::path pdf = cartellaCliente() / "ROSSI MARIO-DocFas.PDF";
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_EQ(pdftest::qpdfCheck(pdf.string()).exitCode, 0);
+    const auto y = immagini(pdf);
+    ASSERT_EQ(y.size(), 1u);
+    EXPECT_NEAR(y[0], (4.0 + 0.8 * 5 - 0.4) * 72.0 / 2.54, 0.01);
+}
+
 TEST_F(ListaFascicoloTest, ListHeldOpenSavesNothingAndKeepsTheWindow)
 {
     const fs::path pdf = cartellaCliente() / "ROSSI MARIO-DocFas.PDF";
