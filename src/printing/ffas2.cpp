@@ -96,6 +96,7 @@ void FFAS2::costruisci()
         auto *c = new QCheckBox(aCapo(DocumentoFascicolo(i)), this);
         c->setObjectName(QString("DF(%1)").arg(i));
         c->setToolTip(QString::fromStdString(SuggerimentoFascicolo(i)));
+        c->setBackgroundRole(QPalette::Window);
         c->setAutoFillBackground(true);
         DF[static_cast<size_t>(i)] = c;
         connect(c, &QCheckBox::toggled, this, [this, i] { colora(i); });

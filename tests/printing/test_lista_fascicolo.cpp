@@ -169,6 +169,11 @@ TEST_F(ListaFascicoloTest, NewCustomerStartsEmptyAndTicksAreStored)
         EXPECT_EQ(colore(c), kGrigio);
     EXPECT_EQ(f->UFAGG->text(), "05/03/2021");
     EXPECT_EQ(f->DF[0]->toolTip().toStdString(), vel::SuggerimentoFascicolo(0));
+    EXPECT_LE(f->frameGeometry().width(), 1280);
+    EXPECT_LE(f->frameGeometry().height(), 800);
+    for (int i = 0; i < vel::DocumentiFascicolo; ++i)
+        EXPECT_EQ(f->DF[static_cast<size_t>(i)]->text().replace(u'\n', u' ').toStdString(),
+                  vel::DocumentoFascicolo(i));
 
     clic(f->DF[0]);
     clic(f->DF[1]);

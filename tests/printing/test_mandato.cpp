@@ -210,6 +210,23 @@ TEST_F(MandatoTest, FailureIsTrappedAndTheRunGoesOn)
     EXPECT_TRUE(fs::exists(cartellaOperazione() / "VENDITAAPPARTAMENTOVIAROMA-IP VERDIANNA.PDF"));
 }
 
+TEST_F(MandatoTest, ShippedTemplateCarriesTheFields)
+{
+    const fs::path modello = fs::path(VEL_PROGRAM_DATA_DIR) / "stampe" / "tolve_01.pdf";
+    if (!fs::exists(modello))
+        GTEST_SKIP() << "the build provides no templates";
+    fs::copy_file(modello, home.percorso() / "stampe" / "tolve_01.pdf", fs::copy_options::overwrite_existing);
+    const fs::path pdf = stampa("000003", "VERDIANNA");
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+    EXPECT_EQ(pdftest::qpdfCheck(pdf.string()).exitCode, 0) << pdftest::qpdfCheck(pdf.string()).out;
+    EXPECT_EQ(pagine(pdf), 4);
+    EXPECT_EQ(campi(pdf).at(2).size(), 82u);
+    // The template's own words are there on every page.
+    const auto pp = parole(pdf.string());
+    for (int p = 1; p <= 4; ++p)
+        EXPECT_TRUE(std::any_of(pp.begin(), pp.end(), [&](const Parola &w) { return w.pagina == p; })) << p;
+}
+
 TEST_F(MandatoTest, DialogNeverOffersTheMandate)
 {
     auto d = dialogo("000003");
