@@ -199,6 +199,16 @@ void ScriviLog(const std::string &testo)
     out << testo << "\r\n";
 }
 
+void ApriGuida(const std::string &nomeFile)
+{
+    const fs::path guida = programPath("Help/" + nomeFile);
+    if (!EsisteFile(guida.string())) {
+        MsgBox("La guida non è installata: manca il file " + guida.string() + ".", vbInformation);
+        return;
+    }
+    DORV_BASE::Esegui(guida.string());
+}
+
 } // namespace vel::Miscellanea
 
 namespace vel::DORV_BASE {

@@ -66,6 +66,12 @@ void MigraCartellaComune();
 // configured remote-assistance page.
 void AssistenzaRemota();
 
+// Opens the guide <program folder>/Help/<nomeFile> in the desktop's viewer;
+// when it is not installed, says so in an information box. Throws as
+// DORV_BASE::Esegui when the viewer cannot be started.
+void ApriGuida(const std::string &nomeFile);
+inline constexpr const char *ManualeProgramma = "VEL - Manuale.pdf";
+
 // Tells the user that an address setting is empty.
 void AvvisoNonConfigurato(Setting s);
 

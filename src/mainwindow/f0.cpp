@@ -351,15 +351,9 @@ void F0::esegui(int id, const QString &caption)
     case 704:
         WindowRegistry::openDialog("FStampa", this);
         break;
-    case 706: {
-        const std::filesystem::path manuale = programPath("Help/VEL - Manuale.pdf");
-        if (!Miscellanea::EsisteFile(manuale.string())) {
-            MsgBox("La guida non è installata: manca il file " + manuale.string() + ".", vbInformation);
-            break;
-        }
-        DORV_BASE::Esegui(manuale.string());
+    case 706:
+        Miscellanea::ApriGuida(Miscellanea::ManualeProgramma);
         break;
-    }
     case 712:
         WindowRegistry::openDialog("FVer", this);
         break;

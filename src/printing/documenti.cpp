@@ -138,10 +138,16 @@ bool DataStampaValida(const std::string &data)
 bool EseguiDocumento(ContestoStampa &c, const std::string &codice, const std::string &prefisso,
                      void (*documento)(ContestoStampa &, DatiStampa &), DatiStampa &d)
 {
+    return EseguiDocumento(c, codice, prefisso, [&] { documento(c, d); });
+}
+
+bool EseguiDocumento(ContestoStampa &c, const std::string &codice, const std::string &prefisso,
+                     const std::function<void()> &documento)
+{
     long numero = 0;
     std::string descrizione;
     try {
-        documento(c, d);
+        documento();
         return true;
     } catch (const OstrelError &e) {
         numero = e.number();
@@ -231,8 +237,11 @@ bool StampaDocumenti(ContestoStampa &c, DatiStampa &d, const std::array<bool, 8>
                 },
                 d);
             break;
+        case 7:
+            EseguiDocumento(c, "CIM", "Stampa CONFERIMENTO INCARICO - Errore ", StampaCIM, d);
+            break;
         default:
-            break; // the mandate box is never shown
+            break;
         }
     }
     return true;

@@ -3,6 +3,7 @@
 
 #include "mainwindow/finestre.h"
 #include "printing/f3stampa.h"
+#include "printing/ffas2.h"
 #include "printing/fstampa.h"
 
 namespace vel {
@@ -10,6 +11,7 @@ namespace vel {
 void RegistraFinestreStampa()
 {
     WindowRegistry::registerDialogDefault("F3STAMPA", [](QWidget *parent) { apriStampaDocumenti(parent); });
+    WindowRegistry::registerDialogDefault("FFAS2", [](QWidget *parent) { apriListaFascicolo(parent); });
     RegistraFinestreStampaElenco();
 }
 

@@ -1,0 +1,235 @@
+// The customer-file document list window.
+#include "printing/ffas2.h"
+
+#include "common/dichiarazioni.h"
+#include "common/miscellanea.h"
+#include "platform/cp1252.h"
+#include "platform/messagebox.h"
+#include "printing/documenti.h"
+#include "printing/f3stampa.h"
+#include "pdf/core/ostrel.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace vel {
+
+namespace {
+
+QFont tahoma(double punti, bool grassetto)
+{
+    QFont f("Tahoma");
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(punti);
+    f.setBold(grassetto);
+    return f;
+}
+
+// The caption broken into lines of about `larghezza` characters, so that
+// the longest documents fit the window.
+QString aCapo(const std::string &testo, int larghezza = 120)
+{
+    const QStringList parole = QString::fromStdString(testo).split(u' ');
+    QString r, riga;
+    for (const QString &p : parole) {
+        if (!riga.isEmpty() && riga.size() + 1 + p.size() > larghezza) {
+            r += riga + u'\n';
+            riga.clear();
+        }
+        riga += (riga.isEmpty() ? QString() : QStringLiteral(" ")) + p;
+    }
+    return r + riga;
+}
+
+const QColor kSpuntato(192, 255, 192);
+const QColor kNonSpuntato(224, 224, 224);
+
+} // namespace
+
+FFAS2::FFAS2(const std::string &nomeCli, QWidget *parent) : QDialog(parent)
+{
+    costruisci();
+    NomeCli->setText(QString::fromStdString(nomeCli));
+    Form_Load();
+}
+
+FFAS2::~FFAS2() = default;
+
+void FFAS2::costruisci()
+{
+    setObjectName("FFAS2");
+    setWindowTitle("Lista documenti FASCICOLO CLIENTE");
+    setModal(true);
+    setFont(tahoma(9, false));
+    QPalette grigio = palette();
+    grigio.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(grigio);
+    setAutoFillBackground(true);
+
+    auto *principale = new QVBoxLayout(this);
+    auto *cliente = new QHBoxLayout;
+    Label3 = new QLabel("Cliente:", this);
+    Label3->setObjectName("Label3");
+    NomeCli = new QLineEdit(this);
+    NomeCli->setObjectName("NomeCli");
+    NomeCli->setFont(tahoma(14.25, true));
+    NomeCli->setAlignment(Qt::AlignCenter);
+    NomeCli->setStyleSheet("QLineEdit { background-color: #FFFFC0; }");
+    cliente->addWidget(Label3);
+    cliente->addWidget(NomeCli, 1);
+    principale->addLayout(cliente);
+
+    Label1 = new QLabel("Elenco Documenti da conservare nel FASCICOLO CLIENTE (Linee guida CNDCEC)", this);
+    Label1->setObjectName("Label1");
+    Label1->setFont(tahoma(11.25, true));
+    Label1->setAlignment(Qt::AlignCenter);
+    principale->addWidget(Label1);
+
+    for (int i = 0; i < DocumentiFascicolo; ++i) {
+        auto *c = new QCheckBox(aCapo(DocumentoFascicolo(i)), this);
+        c->setObjectName(QString("DF(%1)").arg(i));
+        c->setToolTip(QString::fromStdString(SuggerimentoFascicolo(i)));
+        c->setBackgroundRole(QPalette::Window);
+        c->setAutoFillBackground(true);
+        DF[static_cast<size_t>(i)] = c;
+        connect(c, &QCheckBox::toggled, this, [this, i] { colora(i); });
+        connect(c, &QCheckBox::clicked, this, [this, i] { DF_Click(i); });
+        colora(i);
+        principale->addWidget(c);
+    }
+
+    auto *piede = new QHBoxLayout;
+    Label2 = new QLabel("Ultimo Aggiornamento", this);
+    Label2->setObjectName("Label2");
+    UFAGG = new QLineEdit(this);
+    UFAGG->setObjectName("UFAGG");
+    UFAGG->setAlignment(Qt::AlignCenter);
+    UFAGG->setMaximumWidth(120);
+    cmdstampa = new QPushButton("Stampa Lista", this);
+    cmdstampa->setObjectName("cmdstampa");
+    cmdstampa->setAutoDefault(false);
+    command2 = new QPushButton(this);
+    command2->setObjectName("command2");
+    command2->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    command2->setToolTip("Guida");
+    command2->setAutoDefault(false);
+    command3 = new QPushButton(this);
+    command3->setObjectName("command3");
+    command3->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    command3->setToolTip("Salva e chiudi");
+    command3->setAutoDefault(false);
+    piede->addWidget(Label2);
+    piede->addWidget(UFAGG);
+    piede->addStretch();
+    piede->addWidget(cmdstampa);
+    piede->addWidget(command2);
+    piede->addWidget(command3);
+    principale->addLayout(piede);
+
+    connect(cmdstampa, &QPushButton::clicked, this, [this] { cmdstampa_Click(); });
+    connect(command2, &QPushButton::clicked, this, [this] { command2_Click(); });
+    connect(command3, &QPushButton::clicked, this, [this] { command3_Click(); });
+
+    adjustSize();
+    if (QScreen *s = screen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+void FFAS2::colora(int indice)
+{
+    QCheckBox *c = DF[static_cast<size_t>(indice)];
+    QPalette p = c->palette();
+    p.setColor(QPalette::Window, c->isChecked() ? kSpuntato : kNonSpuntato);
+    c->setPalette(p);
+}
+
+void FFAS2::Form_Load()
+{
+    const auto &d = dich();
+    const ListaFascicolo l = CaricaListaFascicolo(d.CodAgenzia, d.CodSoggetto);
+    for (int i = 0; i < DocumentiFascicolo; ++i)
+        DF[static_cast<size_t>(i)]->setChecked(false);
+    for (int i = 0; i < DocumentiFascicolo; ++i)
+        DF[static_cast<size_t>(i)]->setChecked(l.spunte[static_cast<size_t>(i)]);
+    UFAGG->setText(QString::fromStdString(l.aggiornamento));
+}
+
+ListaFascicolo FFAS2::lista() const
+{
+    ListaFascicolo l;
+    for (int i = 0; i < DocumentiFascicolo; ++i)
+        l.spunte[static_cast<size_t>(i)] = DF[static_cast<size_t>(i)]->isChecked();
+    l.aggiornamento = UFAGG->text().toStdString();
+    return l;
+}
+
+void FFAS2::DF_Click(int indice)
+{
+    colora(indice);
+}
+
+bool FFAS2::Salva()
+{
+    const auto &d = dich();
+    try {
+        SalvaListaFascicolo(d.CodAgenzia, d.CodSoggetto, lista());
+    } catch (const std::exception &e) {
+        MsgBox(std::string("Errore nel salvataggio della lista documenti del fascicolo: ") + e.what(), vbCritical,
+               "Errore");
+        return false;
+    }
+    Chiudi();
+    return true;
+}
+
+void FFAS2::cmdstampa_Click()
+{
+    const auto &d = dich();
+    IntestazioneLista testa{NomeCli->text().toStdString(), d.RagAgenzia, d.PivaAgenzia};
+    const ListaFascicolo l = lista();
+    bool stampata = false;
+    Ostrel::setDefaults(cp1252::fromUtf8(d.RagAgenzia), d.DataVerifica);
+    const bool riuscita = EseguiDocumento(contesto_, "DFas", "Stampa Lista Documenti Fascicolo - Errore ", [&] {
+        const auto cartella = CartellaListaFascicolo(d.CodAgenzia, d.CodSoggetto);
+        stampata = ScriviListaFascicolo(contesto_, cartella / NomeFileListaFascicolo(testa.nomeCli), testa, l);
+    });
+    if (riuscita && stampata)
+        Salva();
+}
+
+void FFAS2::command2_Click()
+{
+    try {
+        Miscellanea::ApriGuida(Miscellanea::ManualeProgramma);
+    } catch (const std::exception &e) {
+        MsgBox(e.what(), vbCritical, "Errore");
+    }
+}
+
+void FFAS2::command3_Click()
+{
+    Salva();
+}
+
+void FFAS2::Chiudi()
+{
+    accept();
+}
+
+void apriListaFascicolo(QWidget *parent)
+{
+    std::string nome;
+    if (auto *f3 = qobject_cast<F3STAMPA *>(parent))
+        nome = f3->NomeCli->text().toStdString();
+    FFAS2 f(nome, parent);
+    f.exec();
+}
+
+} // namespace vel

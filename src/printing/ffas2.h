@@ -1,0 +1,68 @@
+#pragma once
+// FFAS2, "Lista documenti FASCICOLO CLIENTE": the modal check list of the
+// documents kept in the file of the customer being printed
+// (dich().CodSoggetto of agency dich().CodAgenzia). It saves the ticks, or
+// prints them as a landscape page into the customer's attachments folder
+// and then saves and closes. The records and the page are the work of
+// printing/lista_fascicolo.h.
+#include <QDialog>
+
+#include <array>
+#include <string>
+
+#include "printing/contesto_stampa.h"
+#include "printing/lista_fascicolo.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vel {
+
+class FFAS2 : public QDialog {
+    Q_OBJECT
+public:
+    // nomeCli: the customer's name as the print dialog shows it.
+    explicit FFAS2(const std::string &nomeCli, QWidget *parent = nullptr);
+    ~FFAS2() override;
+
+    // The load: the stored ticks and date of the customer.
+    void Form_Load();
+    // The ticks and the date as the boxes stand.
+    ListaFascicolo lista() const;
+    // Saves and closes; a failed save is told and the window stays.
+    bool Salva();
+    // Prints the list, then saves and closes. A list held open by another
+    // program, or a failed print, leaves the window open and saves nothing.
+    void cmdstampa_Click();
+    void command2_Click();
+    void command3_Click();
+    void DF_Click(int indice);
+    void Chiudi();
+
+    // The path of the list's file (set by the last print).
+    const std::string &percorsoLista() const { return contesto_.PathDoc; }
+
+    // ---- Controls, named as their objectNames ----
+    QLabel *Label3 = nullptr;
+    QLineEdit *NomeCli = nullptr;
+    QLabel *Label1 = nullptr;
+    std::array<QCheckBox *, DocumentiFascicolo> DF{}; // "DF(0)".."DF(12)"
+    QLabel *Label2 = nullptr;
+    QLineEdit *UFAGG = nullptr;
+    QPushButton *cmdstampa = nullptr;
+    QPushButton *command2 = nullptr;
+    QPushButton *command3 = nullptr;
+
+private:
+    void costruisci();
+    void colora(int indice);
+
+    ContestoStampa contesto_;
+};
+
+// Opens FFAS2 modally over the print dialog (its NomeCli) or another parent.
+void apriListaFascicolo(QWidget *parent);
+
+} // namespace vel

@@ -1,0 +1,209 @@
+// The customer-file document list: its stored ticks and its printed page.
+#include "printing/lista_fascicolo.h"
+
+#include "agencies/cartelle_allegati.h"
+#include "common/dichiarazioni.h"
+#include "common/funzioni.h"
+#include "pdf/core/ostrel.h"
+#include "platform/clock.h"
+#include "platform/cp1252.h"
+#include "platform/settings.h"
+#include "platform/vbstring.h"
+#include "printing/contesto_stampa.h"
+
+#include <QString>
+
+#include <system_error>
+
+namespace vel {
+
+namespace {
+
+const std::array<std::string, DocumentiFascicolo> &didascalie()
+{
+    static const std::array<std::string, DocumentiFascicolo> d = {
+        "Fotocopia documento di riconoscimento valido alla data dell'identificazione",
+        "Fotocopia codice fiscale.",
+        "Fotocopia certificato di attribuzione partita IVA.",
+        "Visura camerale (consigliato per le ditte individuali, obbligatorio per i soggetti diversi da persona "
+        "fisica al fine di verificare il soggetto o i soggetti che hanno il potere di rappresentanza. Verbale CdA "
+        "di nomina).",
+        "Documentazione in base alla quale si è verificata la possibilità di applicare obblighi semplificati di "
+        "adeguata verifica o, al contrario, la necessità di ricorrere alla procedura rafforzata.",
+        "Eventuale attestazione dell'identità (ex art. 30).",
+        "Copia del mandato professionale (in caso di conferimento verbale dell'incarico, é consigliabile "
+        "l'accettazione scritta per individuare la data d'inizio e l'oggetto della prestazione professionale e/o "
+        "Operazione).",
+        "Dichiarazione da parte del cliente sul titolare effettivo dell'operazione.",
+        "Eventuale ulteriore documentazione richiesta per individuare il titolare effettivo.",
+        "Dichiarazione, da parte del cliente, sullo scopo e sull'oggetto della operazione ",
+        "Dichiarazione da parte del cliente sui mezzi economici e finanziari per attuare l'operazione o istaurare "
+        "l'attività e, nel caso di una non adeguata copertura finanziaria, la provenienza dei capitali necessari.",
+        "Eventuali brevi appunti sulla ragionevolezza dell'operazione rispetto all'attività svolta dal cliente, e "
+        "su comportamenti anomali del cliente.",
+        "Ogni altro documento o annotazione che l'operatore ritenga opportuno conservare ai fini della normativa "
+        "antiriciclaggio.",
+    };
+    return d;
+}
+
+constexpr const char *kSelezione = "SELECT OCOD, ACOD, DOCFAS, DOCFUAGG FROM VNDDOCFAS WHERE OCOD = ? AND ACOD = ?";
+
+} // namespace
+
+const std::string &DocumentoFascicolo(int i)
+{
+    return didascalie().at(static_cast<size_t>(i));
+}
+
+std::string SuggerimentoFascicolo(int i)
+{
+    if (i == 0)
+        return "(da aggiornare solo in caso di variazioni sostanziali, ad esempio: decreto per modifica del "
+               "cognome o del nome).";
+    return {};
+}
+
+// ---- DOCFAS ------------------------------------------------------------------------------
+
+std::string V2FV(const std::vector<std::string> &vdat, int NumE, int ini)
+{
+    if (NumE < 0)
+        return {};
+    std::vector<std::string> parti(static_cast<size_t>(NumE) + 1);
+    for (int i = ini != 0 ? 1 : 0; i <= NumE; ++i)
+        if (static_cast<size_t>(i) < vdat.size())
+            parti[static_cast<size_t>(i)] = vb::UCase(vdat[static_cast<size_t>(i)]);
+    std::string r;
+    for (size_t i = 0; i < parti.size(); ++i)
+        r += (i ? "|" : "") + parti[i];
+    return r;
+}
+
+std::string TestoDocfas(const std::array<bool, DocumentiFascicolo> &spunte)
+{
+    std::vector<std::string> valori;
+    for (bool s : spunte)
+        valori.push_back(s ? "1" : "0");
+    return V2FV(valori, DocumentiFascicolo - 1, 0);
+}
+
+std::array<bool, DocumentiFascicolo> LeggiDocfas(const std::string &docfas)
+{
+    std::array<bool, DocumentiFascicolo> spunte{};
+    size_t inizio = 0;
+    for (int i = 0; i < DocumentiFascicolo && inizio <= docfas.size(); ++i) {
+        const size_t fine = std::min(docfas.find('|', inizio), docfas.size());
+        spunte[static_cast<size_t>(i)] = vb::Trim(docfas.substr(inizio, fine - inizio)) == "1";
+        inizio = fine + 1;
+    }
+    return spunte;
+}
+
+// ---- The stored row ----------------------------------------------------------------------
+
+ListaFascicolo CaricaListaFascicolo(const std::string &ocod, const std::string &acod)
+{
+    ListaFascicolo l;
+    l.aggiornamento = Clock::today().toString("dd/MM/yyyy").toStdString();
+    auto &d = dich();
+    if (!d.Conn)
+        return l;
+    try {
+        d.StrSql = kSelezione;
+        db::Recordset rs = d.Conn->open(d.StrSql, {ocod, acod});
+        if (rs.eof())
+            return l;
+        l.trovata = true;
+        l.spunte = LeggiDocfas(Funzioni::TogliNull(rs.field("DOCFAS")));
+        l.aggiornamento = Funzioni::TogliNull(rs.field("DOCFUAGG"));
+    } catch (const std::exception &) {
+        // A list that cannot be read shows as empty.
+    }
+    return l;
+}
+
+void SalvaListaFascicolo(const std::string &ocod, const std::string &acod, const ListaFascicolo &lista)
+{
+    auto &d = dich();
+    if (!d.Conn)
+        throw db::DbError("nessun archivio aperto");
+    const std::string docfas = TestoDocfas(lista.spunte);
+    d.StrSql = kSelezione;
+    const bool esiste = !d.Conn->open(d.StrSql, {ocod, acod}).eof();
+    if (esiste) {
+        d.StrSql = "UPDATE VNDDOCFAS SET DOCFAS = ?, DOCFUAGG = ? WHERE OCOD = ? AND ACOD = ?";
+        d.Conn->execute(d.StrSql, {docfas, lista.aggiornamento, ocod, acod});
+    } else {
+        d.StrSql = "INSERT INTO VNDDOCFAS (OCOD, ACOD, DOCFAS, DOCFUAGG) VALUES (?, ?, ?, ?)";
+        d.Conn->execute(d.StrSql, {ocod, acod, docfas, lista.aggiornamento});
+    }
+}
+
+// ---- The file ----------------------------------------------------------------------------
+
+std::string NomeFileListaFascicolo(const std::string &nomeCli)
+{
+    QString nome = QString::fromStdString(nomeCli).left(20).toUpper();
+    for (QChar &c : nome) {
+        if (c == u'\'' || c == u'"')
+            c = u'`';
+        else if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
+            c = u' ';
+    }
+    return nome.toStdString() + "-DocFas.PDF";
+}
+
+std::filesystem::path CartellaListaFascicolo(const std::string &ocod, const std::string &acod)
+{
+    const auto cartella = CartellaCliente(ocod, acod);
+    if (!cartella)
+        throw OstrelError(ostrel_err::BadFileNameOrNumber,
+                          "I codici dell'agenzia \"" + ocod + "\" e del cliente \"" + acod +
+                              "\" non possono dare il nome di una cartella degli allegati");
+    std::error_code ec;
+    if (!std::filesystem::is_directory(*cartella, ec)) {
+        std::filesystem::create_directories(*cartella, ec);
+        if (ec)
+            throw std::filesystem::filesystem_error("Impossibile creare la cartella", *cartella, ec);
+    }
+    return *cartella;
+}
+
+bool ScriviListaFascicolo(ContestoStampa &c, const std::filesystem::path &percorso, const IntestazioneLista &testa,
+                          const ListaFascicolo &lista)
+{
+    const std::string codice = "DFas";
+    if (!c.ProvaDocumento(codice, percorso))
+        return false;
+    c.ApriWriter(codice);
+    Ostrel &w = *c.Writer(codice);
+    w.SetPaperSize(1);
+    w.BeginPage();
+    w.SetColorText("Black");
+    const std::string spunta = programPath("ok1.bmp").string();
+
+    c.ScriviPdf(1, 1.5f, "LISTA DOCUMENTI per FASCIOLO CLIENTE (Linee guida CNDCEC) ", "T", 14, 1);
+    c.ScriviPdf(1, 3, "Cliente: ", "A", 10, 0);
+    c.ScriviPdf(3, 3, testa.nomeCli, "A", 12, 1);
+    for (int i = 0; i < DocumentiFascicolo; ++i) {
+        const float y = 4.0f + 0.8f * static_cast<float>(i + 1);
+        const bool spuntato = lista.spunte[static_cast<size_t>(i)];
+        if (spuntato) {
+            w.DrawImage(spunta, 0.3f, y - 0.4f, 0, 0, 1);
+            if (w.ErrNumber() != 0)
+                throw OstrelError(w.ErrNumber(), w.ErrDescription(), w.ErrSource());
+        }
+        c.ScriviPdf(1, y, DocumentoFascicolo(i), "A", 8, spuntato ? 1 : 0);
+    }
+    c.ScriviPdf(1, 19, "AGENZIA:  ", "A", 8, 0);
+    c.ScriviPdf(2.5f, 19, testa.ragioneAgenzia, "T", 10, 1);
+    c.ScriviPdf(1, 19.5f, "Partita Iva: ", "A", 8, 0);
+    c.ScriviPdf(2.5f, 19.5f, testa.pivaAgenzia, "T", 10, 1);
+    c.ScriviPdf(23, 19.5f, "Ultimo Aggiornamento: ", "T", 8, 0);
+    c.ScriviPdf(26, 19.5f, lista.aggiornamento, "T", 10, 1);
+    c.FinisciDocumento(codice, true, true);
+    return true;
+}
+
+} // namespace vel
