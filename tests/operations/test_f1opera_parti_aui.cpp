@@ -57,12 +57,15 @@ TEST_P(EliminaTest, DeletesOrAnnuls)
     EXPECT_EQ(boxes.boxes().at(0).text, c.domanda);
     EXPECT_EQ(boxes.boxes().at(0).title, "Richiesta conferma");
     EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI"), c.operazioniRimaste);
-    if (c.operazioniRimaste)
+    if (c.operazioniRimaste) {
         EXPECT_EQ(valore("SELECT OPANN FROM OPERAZIONI"), c.opann);
-    if (*c.rnum)
+    }
+    if (*c.rnum) {
         EXPECT_EQ(valore("SELECT RCS FROM REGAUI"), c.rcs);
-    if (*c.rcs == '2')
+    }
+    if (*c.rcs == '2') {
         EXPECT_EQ(valore("SELECT RCSD || RCSDT FROM REGAUI"), "Annullata05/03/2021");
+    }
     EXPECT_TRUE(dich().ModoManutenzione == c.manutenzione);
 }
 
