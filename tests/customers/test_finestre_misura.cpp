@@ -1,28 +1,31 @@
-// The customer windows on a 1280 x 800 screen with long, realistic data:
-// everything inside its window and the window inside its area, the list's
-// columns wide enough for their headers and codes, and the keys a user
-// moves through the boxes with.
+// The customer windows (record dialog, list window, check list) on a
+// 1280 x 800 screen with long, realistic data: everything inside its window
+// and the window inside its area, the editor's frames and buttons, the
+// list's columns wide enough for their headers and codes, and the keys a
+// user moves through the boxes with.
 #include "fixture.h"
 
+#include "common/cform.h"
 #include "customers/f9ana.h"
 #include "customers/fanomc.h"
-#include "common/cform.h"
 #include "support/finestra_in_misura.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 using vel::EditorAnagrafica;
 
@@ -42,6 +45,8 @@ std::string lungo(const std::string &parole, std::size_t n)
 }
 
 void aspetta() { QCoreApplication::processEvents(); }
+
+std::string nome(const QWidget *w) { return w ? w->objectName().toStdString() : "(nessuno)"; }
 
 } // namespace
 
@@ -89,14 +94,7 @@ protected:
             aspetta();
             const auto fuori = fuoriMisura(finestra, area);
             EXPECT_TRUE(fuori.empty()) << caso << ", scheda " << t << ":\n" << elenca(fuori);
-            catturaSeRichiesta(finestra, caso + "-" + std::to_string(t));
         }
-    }
-
-    static void catturaSeRichiesta(QWidget *finestra, const std::string &nome)
-    {
-        if (const char *dir = std::getenv("VEL_CATTURE"))
-            finestra->grab().save(QString::fromStdString(std::string(dir) + "/" + nome + ".png"));
     }
 };
 
@@ -115,6 +113,50 @@ TEST_F(FinestreMisuraTest, RecordDialogFitsTheScreenOnEveryTab)
         f.resize(f.minimumSize());
         aspetta();
         controllaSchede(&f, f.editor(), kSchermo, std::string("F9ANA ridotta ") + codice);
+    }
+}
+
+// The editor as its frames group it: the document and the politically
+// exposed person in captioned frames, every button no wider than its
+// caption or picture needs, the save button in the same place and of the
+// same size on every tab, in both windows.
+TEST_F(FinestreMisuraTest, EditorKeepsFramesButtonsAndSaveButtonInPlace)
+{
+    clientiLunghi();
+    vel::dich().AnaCod = "000001";
+    vel::F9ANA f;
+    f.show();
+    vel::F2ANALISTA w;
+    w.resize(1280, 700);
+    w.show();
+    for (EditorAnagrafica *e : {f.editor(), w.editor()}) {
+        const auto cornice = [](QWidget *c) {
+            auto *g = qobject_cast<QGroupBox *>(c->parentWidget());
+            return g ? g->title().toStdString() : std::string();
+        };
+        for (QWidget *c : std::initializer_list<QWidget *>{e->vadoctp, e->vadoctpd, e->vadocnum, e->VADOCDT,
+                                                           e->RDATA[3], e->VADOCDTSC, e->RDATA[4], e->vadocaut})
+            EXPECT_EQ(cornice(c), "Documento di Riconoscimento") << nome(c);
+        for (QWidget *c : std::initializer_list<QWidget *>{e->CmdHpep, e->vApep, e->Label12, e->vAPEPOF, e->Label11,
+                                                           e->vAPEPRIS})
+            EXPECT_EQ(cornice(c), "Persona Politicamente Esposta") << nome(c);
+
+        e->vApep->setChecked(true);
+        e->PepVedi(true);
+        std::optional<QRect> salva;
+        for (int t = 0; t < e->AnaTab->count(); ++t) {
+            e->AnaTab->setCurrentIndex(t);
+            aspetta();
+            for (QPushButton *b : e->AnaTab->widget(t)->findChildren<QPushButton *>()) {
+                if (b->isVisible()) {
+                    EXPECT_LE(b->width(), b->sizeHint().width()) << nome(b);
+                }
+            }
+            const QRect r(e->bRegistra1[t]->mapTo(e, QPoint(0, 0)), e->bRegistra1[t]->size());
+            if (!salva)
+                salva = r;
+            EXPECT_EQ(r, *salva) << "bRegistra1(" << t << ")";
+        }
     }
 }
 
@@ -148,7 +190,6 @@ TEST_F(FinestreMisuraTest, CheckListFitsTheScreen)
     aspetta();
     const auto fuori = fuoriMisura(&f, kSchermo);
     EXPECT_TRUE(fuori.empty()) << elenca(fuori);
-    catturaSeRichiesta(&f, "FANOMC");
 }
 
 // The list's technical columns stay hidden and the others show their
@@ -211,8 +252,6 @@ std::vector<QWidget *> caselleVisibili(QWidget *finestra)
     }
     return v;
 }
-
-std::string nome(const QWidget *w) { return w ? w->objectName().toStdString() : "(nessuno)"; }
 
 } // namespace
 
