@@ -20,6 +20,8 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -120,14 +122,7 @@ EditorAnagrafica::~EditorAnagrafica() = default;
 
 void EditorAnagrafica::costruisci()
 {
-    auto riga = [](QGridLayout *g, int r, const char *etichetta, std::initializer_list<QWidget *> ws) {
-        if (etichetta)
-            g->addWidget(new QLabel(QString::fromUtf8(etichetta)), r, 0);
-        int c = 1;
-        for (QWidget *w : ws)
-            g->addWidget(w, r, c++);
-    };
-    auto casella = [this](const char *nome, int max = 0) {
+    auto casella = [](const char *nome, int max = 0) {
         auto *e = new QLineEdit;
         e->setObjectName(nome);
         if (max > 0)
@@ -137,6 +132,7 @@ void EditorAnagrafica::costruisci()
     auto pulsante = [this](const QString &nome, const QString &testo = {}, const char *suggerimento = nullptr) {
         auto *b = new QPushButton(testo);
         b->setObjectName(nome);
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         if (suggerimento)
             b->setToolTip(QString::fromUtf8(suggerimento));
         // Buttons that carry a picture instead of a caption.
@@ -144,10 +140,47 @@ void EditorAnagrafica::costruisci()
             const QString s = b->toolTip().trimmed();
             if (s == "Ricerca")
                 b->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-            else if (s == "Calendario")
+            else if (s == "Calendario") {
                 b->setText("...");
+                b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 20);
+            }
         }
         return b;
+    };
+    auto etichetta = [](const char *testo) { return new QLabel(QString::fromUtf8(testo)); };
+    // A box as wide as the longest text it is meant for, and no wider.
+    auto misura = [](QWidget *w, const char *campione) {
+        w->setFixedWidth(w->fontMetrics().horizontalAdvance(QString::fromUtf8(campione)) + 16);
+        w->setSizePolicy(QSizePolicy::Fixed, w->sizePolicy().verticalPolicy());
+    };
+    // A list that stays as narrow as its caption allows, whatever its rows.
+    auto lista = [](QComboBox *c, int caratteri) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(caratteri);
+        c->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    };
+    // One row of controls; a row without a box that widens ends in a blank.
+    auto fila = [](std::initializer_list<QWidget *> ws) {
+        auto *h = new QHBoxLayout;
+        bool largo = false;
+        for (QWidget *w : ws) {
+            const bool cresce = w->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
+            h->addWidget(w, cresce ? 1 : 0);
+            largo = largo || cresce;
+        }
+        if (!largo)
+            h->addStretch(1);
+        return h;
+    };
+    auto riga = [&fila](QGridLayout *g, int r, QWidget *titolo, std::initializer_list<QWidget *> ws) {
+        if (titolo)
+            g->addWidget(titolo, r, 0);
+        g->addLayout(fila(ws), r, 1);
+    };
+    auto griglia = [] {
+        auto *g = new QGridLayout;
+        g->setColumnStretch(1, 1);
+        return g;
     };
 
     auto *layout = new QVBoxLayout(this);
@@ -155,19 +188,30 @@ void EditorAnagrafica::costruisci()
     AnaTab = new QTabWidget;
     AnaTab->setObjectName("AnaTab");
     layout->addWidget(AnaTab);
-    QWidget *pagine[5];
-    QGridLayout *g[5];
+    QVBoxLayout *pagina[5];
     const char *titoli[5] = {"ANAGRAFICA", "Dati PERSONA FISICA", "PROCURATORE", "TITOLARE EFFETTIVO", "RISCHIO ANAGRAFICA"};
     for (int i = 0; i < 5; ++i) {
-        pagine[i] = new QWidget;
-        g[i] = new QGridLayout(pagine[i]);
-        AnaTab->addTab(pagine[i], QString::fromUtf8(titoli[i]));
+        auto *p = new QWidget;
+        pagina[i] = new QVBoxLayout(p);
+        AnaTab->addTab(p, QString::fromUtf8(titoli[i]));
         bRegistra1[i] = pulsante(QString("bRegistra1(%1)").arg(i));
         bRegistra1[i]->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
         bRegistra1[i]->setToolTip("Registra");
     }
+    // The foot of a tab: its own buttons on the left, the save button in
+    // the bottom right corner, the same on every tab.
+    auto piede = [&](int i, std::initializer_list<QWidget *> altri) {
+        pagina[i]->addStretch(1);
+        auto *h = new QHBoxLayout;
+        for (QWidget *w : altri)
+            h->addWidget(w);
+        h->addStretch(1);
+        h->addWidget(bRegistra1[i]);
+        pagina[i]->addLayout(h);
+    };
 
     // tab 0
+    QWidget *pagina0 = AnaTab->widget(0);
     vACOD = casella("vACOD", 6);
     vACOD->setEnabled(modo_ == Modo::Dialogo);
     vAPROG = casella("vAPROG");
@@ -175,7 +219,7 @@ void EditorAnagrafica::costruisci()
     vacs = casella("vacs");
     for (QLineEdit *n : {vAPROG, vTP, vacs}) {
         n->setVisible(false);
-        n->setParent(pagine[0]);
+        n->setParent(pagina0);
     }
     vATI = casella("vATI", 2);
     vATID = casella("vATID");
@@ -203,26 +247,32 @@ void EditorAnagrafica::costruisci()
     BCMD = pulsante(modo_ == Modo::Dialogo ? "BCMD(0)" : "BCmdVORN(0)", "Controllo ANTITERRORISMO");
     ll0 = new QLabel("Codice");
     ll0->setObjectName("ll(0)");
-    g[0]->addWidget(ll0, 0, 0);
-    g[0]->addWidget(vACOD, 0, 1);
-    riga(g[0], 1, "Tipo Identificazione", {vATI, vATID, Rati});
-    riga(g[0], 2, "Data Identificazione", {vAIDT, RDATA[1]});
-    riga(g[0], 3, "Tipo", {vatp});
-    g[0]->addWidget(LabTP, 4, 0);
-    riga(g[0], 4, nullptr, {varag});
-    riga(g[0], 5, "Codice Fiscale ", {vacf, RCF});
-    riga(g[0], 6, "Indirizzo", {varindi});
-    riga(g[0], 7, "Località", {varloca, rarloca});
-    riga(g[0], 8, "Cap", {varcap});
-    riga(g[0], 9, "Pr", {varpr});
-    riga(g[0], 10, "Stato ", {vastatoe, vastatoed, rastatoe});
-    riga(g[0], 11, nullptr, {BCMD});
+    misura(vACOD, "0000000");
+    misura(vATI, "WWW");
+    misura(vAIDT, "00/00/00000");
+    misura(vacf, "WWWWWWWWWWWWWWWW");
+    misura(varcap, "000000");
+    misura(varpr, "WWW");
+    misura(vastatoe, "00000");
+    {
+        QGridLayout *g = griglia();
+        riga(g, 0, ll0, {vACOD});
+        riga(g, 1, etichetta("Tipo Identificazione"), {vATI, vATID, Rati});
+        riga(g, 2, etichetta("Data Identificazione"), {vAIDT, RDATA[1]});
+        riga(g, 3, etichetta("Tipo"), {vatp});
+        riga(g, 4, LabTP, {varag});
+        riga(g, 5, etichetta("Codice Fiscale "), {vacf, RCF});
+        riga(g, 6, etichetta("Indirizzo"), {varindi});
+        riga(g, 7, etichetta("Località"), {varloca, rarloca, etichetta("Cap"), varcap, etichetta("Pr"), varpr});
+        riga(g, 8, etichetta("Stato "), {vastatoe, vastatoed, rastatoe});
+        pagina[0]->addLayout(g);
+    }
     if (modo_ == Modo::Dialogo) {
         PushButton1 = pulsante("PushButton1");
         PushButton1->setIcon(style()->standardIcon(QStyle::SP_TitleBarMaxButton));
-        riga(g[0], 12, nullptr, {PushButton1, bRegistra1[0]});
+        piede(0, {BCMD, PushButton1});
     } else {
-        riga(g[0], 12, nullptr, {bRegistra1[0]});
+        piede(0, {BCMD});
     }
 
     // tab 1
@@ -262,20 +312,48 @@ void EditorAnagrafica::costruisci()
         vAPEPOF->addItem(QString::fromUtf8(r));
     vAPEPOF->setCurrentIndex(-1);
     vAPEPRIS = casella("vAPEPRIS");
-    riga(g[1], 0, "Data di Nascita", {VANASDT, RDATA[2]});
-    riga(g[1], 1, "Località", {vanasloca, ranasloca});
-    riga(g[1], 2, "Sesso", {vasex, EsCF});
-    riga(g[1], 3, "Tipo", {vadoctp, vadoctpd});
-    riga(g[1], 4, "Numero", {vadocnum});
-    riga(g[1], 5, "Data Rilascio", {VADOCDT, RDATA[3]});
-    riga(g[1], 6, "Data Scadenza", {VADOCDTSC, RDATA[4]});
-    riga(g[1], 7, "Autorità Rilascio", {vadocaut});
-    riga(g[1], 8, "Persona Politicamente Esposta", {CmdHpep, vApep});
-    g[1]->addWidget(Label12, 9, 0);
-    g[1]->addWidget(vAPEPOF, 9, 1);
-    g[1]->addWidget(Label11, 10, 0);
-    g[1]->addWidget(vAPEPRIS, 10, 1);
-    riga(g[1], 11, nullptr, {bRegistra1[1]});
+    misura(VANASDT, "00/00/00000");
+    misura(vasex, "WWWWW");
+    misura(vadoctp, "WWWWWWW");
+    misura(vadocnum, "WWWWWWWWWWWWWWW");
+    misura(VADOCDT, "00/00/00000");
+    misura(VADOCDTSC, "00/00/00000");
+    lista(vadoctpd, 16);
+    lista(vAPEPOF, 24);
+    {
+        QGridLayout *g = griglia();
+        riga(g, 0, etichetta("Data di Nascita"), {VANASDT, RDATA[2]});
+        riga(g, 1, etichetta("Località"), {vanasloca, ranasloca});
+        riga(g, 2, etichetta("Sesso"), {vasex, EsCF});
+        pagina[1]->addLayout(g);
+    }
+    auto *cornici = new QHBoxLayout;
+    auto *documento = new QGroupBox("Documento di Riconoscimento");
+    documento->setObjectName("FrameDocumento");
+    {
+        QGridLayout *g = griglia();
+        riga(g, 0, etichetta("Tipo"), {vadoctp, vadoctpd});
+        riga(g, 1, etichetta("Numero"), {vadocnum});
+        riga(g, 2, etichetta("Data Rilascio"), {VADOCDT, RDATA[3]});
+        riga(g, 3, etichetta("Data Scadenza"), {VADOCDTSC, RDATA[4]});
+        riga(g, 4, etichetta("Autorità Rilascio"), {vadocaut});
+        documento->setLayout(g);
+    }
+    auto *pep = new QGroupBox("Persona Politicamente Esposta");
+    pep->setObjectName("FramePEP");
+    {
+        auto *v = new QVBoxLayout(pep);
+        v->addLayout(fila({CmdHpep, vApep}));
+        v->addWidget(Label12);
+        v->addWidget(vAPEPOF);
+        v->addWidget(Label11);
+        v->addWidget(vAPEPRIS);
+        v->addStretch(1);
+    }
+    cornici->addWidget(documento, 1);
+    cornici->addWidget(pep, 1);
+    pagina[1]->addLayout(cornici);
+    piede(1, {});
 
     // tab 2
     vACDFIR = casella("vACDFIR");
@@ -285,49 +363,64 @@ void EditorAnagrafica::costruisci()
     VAFIRLEGAME = casella("VAFIRLEGAME");
     VAFIRVISURA = casella("VAFIRVISURA");
     VAFIRCERT = casella("VAFIRCERT");
-    riga(g[2], 0, "Anagrafica", {vACDFIR, VACDFIRD, RFIR});
-    riga(g[2], 1, "Tipo Legame", {VAFIRLEGAME});
-    auto *nota = new QLabel(QString::fromUtf8("Il cliente attesta i propri poteri di rappresentaza del soggetto per conto del quale opera mediante l'esibizione dei seguenti documenti:"));
-    nota->setWordWrap(true);
-    g[2]->addWidget(nota, 2, 0, 1, 4);
-    riga(g[2], 3, "Visure / Procure", {VAFIRVISURA});
-    riga(g[2], 4, "Certificati ", {VAFIRCERT});
-    riga(g[2], 5, nullptr, {bRegistra1[2]});
+    misura(vACDFIR, "0000000");
+    {
+        QGridLayout *g = griglia();
+        riga(g, 0, etichetta("Anagrafica"), {vACDFIR, VACDFIRD, RFIR});
+        riga(g, 1, etichetta("Tipo Legame"), {VAFIRLEGAME});
+        auto *nota = etichetta("Il cliente attesta i propri poteri di rappresentaza del soggetto per conto del quale "
+                               "opera mediante l'esibizione dei seguenti documenti:");
+        nota->setWordWrap(true);
+        g->addWidget(nota, 2, 0, 1, 2);
+        riga(g, 3, etichetta("Visure / Procure"), {VAFIRVISURA});
+        riga(g, 4, etichetta("Certificati "), {VAFIRCERT});
+        pagina[2]->addLayout(g);
+    }
+    piede(2, {});
 
     // tab 3
-    g[3]->addWidget(new QLabel("Anagrafica"), 0, 1);
-    for (int i = 1; i <= 3; ++i) {
-        VCDTIT[i] = casella(QString("VCDTIT(%1)").arg(i).toUtf8().constData());
-        VCDTITD[i] = casella(QString("VCDTITD(%1)").arg(i).toUtf8().constData());
-        VCDTITD[i]->setEnabled(false);
-        RANA[i] = pulsante(QString("RANA(%1)").arg(i), {}, "Ricerca");
-        const std::string et = "Titolare Numero " + std::to_string(i);
-        g[3]->addWidget(new QLabel(QString::fromStdString(et)), i, 0);
-        riga(g[3], i, nullptr, {VCDTIT[i], VCDTITD[i], RANA[i]});
+    {
+        QGridLayout *g = griglia();
+        g->addWidget(etichetta("Anagrafica"), 0, 1);
+        for (int i = 1; i <= 3; ++i) {
+            VCDTIT[i] = casella(QString("VCDTIT(%1)").arg(i).toUtf8().constData());
+            VCDTITD[i] = casella(QString("VCDTITD(%1)").arg(i).toUtf8().constData());
+            VCDTITD[i]->setEnabled(false);
+            RANA[i] = pulsante(QString("RANA(%1)").arg(i), {}, "Ricerca");
+            misura(VCDTIT[i], "0000000");
+            const std::string et = "Titolare Numero " + std::to_string(i);
+            riga(g, i, new QLabel(QString::fromStdString(et)), {VCDTIT[i], VCDTITD[i], RANA[i]});
+        }
+        pagina[3]->addLayout(g);
     }
-    riga(g[3], 4, nullptr, {bRegistra1[3]});
+    piede(3, {});
 
     // tab 4
     const char *didascalie[6] = {"", "A1: Natura Giuridica", "A2: Prevalente Attività", "A3: Comportamento",
                                  "A4: Area Geografica", "A5: Personalizzata"};
-    for (int a = 1; a <= 5; ++a) {
-        ra[a] = new QComboBox;
-        ra[a]->setObjectName(QString("ra(%1)").arg(a));
-        LLA[a] = new QLabel;
-        LLA[a]->setObjectName(QString("LLA(%1)").arg(a));
-        auto *et = new QLabel(QString::fromUtf8(didascalie[a]));
-        if (a == 1)
-            et->setToolTip(QString::fromUtf8("Alla complessità crescente della struttura organizzativa del cliente individuata nel modello corrisponde un crescente livello di rischio di riciclaggio."));
-        if (a == 2)
-            et->setToolTip(QString::fromUtf8("L'attivita svolta deve essere valutata in base ad elementi quali i mezzi impiegati, le modalita di svolgimento e la destinazione dei risultati. "));
-        g[4]->addWidget(et, a - 1, 0);
-        g[4]->addWidget(ra[a], a - 1, 1);
-        g[4]->addWidget(LLA[a], a - 1, 2);
+    {
+        QGridLayout *g = griglia();
+        for (int a = 1; a <= 5; ++a) {
+            ra[a] = new QComboBox;
+            ra[a]->setObjectName(QString("ra(%1)").arg(a));
+            lista(ra[a], 30);
+            LLA[a] = new QLabel;
+            LLA[a]->setObjectName(QString("LLA(%1)").arg(a));
+            LLA[a]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            misura(LLA[a], "00000");
+            auto *et = etichetta(didascalie[a]);
+            if (a == 1)
+                et->setToolTip(QString::fromUtf8("Alla complessità crescente della struttura organizzativa del cliente individuata nel modello corrisponde un crescente livello di rischio di riciclaggio."));
+            if (a == 2)
+                et->setToolTip(QString::fromUtf8("L'attivita svolta deve essere valutata in base ad elementi quali i mezzi impiegati, le modalita di svolgimento e la destinazione dei risultati. "));
+            riga(g, a - 1, et, {ra[a], LLA[a]});
+        }
+        VAATT = casella("VAATT", 50);
+        riga(g, 5, etichetta("Descrizione Attività"), {VAATT});
+        pagina[4]->addLayout(g);
     }
-    VAATT = casella("VAATT", 50);
     COMMAND6 = pulsante("COMMAND6", "Anomalie CLIENTE");
-    riga(g[4], 5, "Descrizione Attività", {VAATT});
-    riga(g[4], 6, nullptr, {COMMAND6, bRegistra1[4]});
+    piede(4, {COMMAND6});
 
     PepVedi(false);
     ImpostaTipo();
@@ -370,7 +463,11 @@ bool EditorAnagrafica::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (event->type() == QEvent::KeyRelease) {
-        const int tasto = static_cast<QKeyEvent *>(event)->key();
+        const auto *k = static_cast<QKeyEvent *>(event);
+        // A shortcut (Ctrl+A, Ctrl+V, ...) is no letter typed.
+        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        const int tasto = k->key();
         if (watched == varloca)
             varloca_KeyUp(tasto);
         else if (watched == vanasloca)

@@ -15,11 +15,15 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSplitter>
 #include <QTreeWidget>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vel {
 
@@ -72,6 +76,9 @@ F2ANALISTA::F2ANALISTA(QWidget *parent) : QWidget(parent)
     editor_ = new EditorAnagrafica(EditorAnagrafica::Modo::Pannello);
     divisore->addWidget(IGANA);
     divisore->addWidget(editor_);
+    // The list takes what the editor leaves.
+    divisore->setStretchFactor(0, 1);
+    divisore->setStretchFactor(1, 0);
     l->addWidget(divisore);
     move(0, 0);
     cform_ = std::make_unique<CForm>();
@@ -132,6 +139,7 @@ void F2ANALISTA::Lista()
         db::Recordset rs = conn().open(sql, p);
         if (rs.eof()) {
             riempimento_ = false;
+            FormattaGriglia();
             NuovoRec();
             return;
         }
@@ -153,15 +161,27 @@ void F2ANALISTA::Lista()
 
 void F2ANALISTA::FormattaGriglia()
 {
-    if (IGANA->topLevelItemCount() == 0)
-        return;
+    // The columns are laid out with rows and without: the technical ones
+    // hidden, the others as wide as their header and their texts need (a
+    // long name no wider than the design width allows it to grow).
     QFont f("Tahoma");
     f.setBold(true);
     IGANA->header()->setFont(f);
     IGANA->setColumnHidden(0, true);
     IGANA->setColumnHidden(1, true);
-    for (int c = 2; c < 9; ++c)
-        IGANA->setColumnWidth(c, kLarghezze[c]);
+    const QFontMetrics titolo(f);
+    const QFontMetrics testo(IGANA->font());
+    const int margine = 2 * IGANA->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, IGANA) + 12;
+    for (int c = 2; c < 9; ++c) {
+        int larghezza = std::max(kLarghezze[c], titolo.horizontalAdvance(IGANA->headerItem()->text(c)) + margine);
+        int contenuto = 0;
+        for (int r = 0; r < IGANA->topLevelItemCount(); ++r)
+            contenuto = std::max(contenuto, testo.horizontalAdvance(IGANA->topLevelItem(r)->text(c)) + margine);
+        larghezza = std::max(larghezza, std::min(contenuto, 2 * kLarghezze[c]));
+        IGANA->setColumnWidth(c, larghezza);
+    }
+    if (IGANA->topLevelItemCount() == 0)
+        return;
     const QString soggetto = QString::fromStdString(dich().CodSoggetto);
     QTreeWidgetItem *riga = IGANA->topLevelItem(0);
     if (!soggetto.isEmpty()) {

@@ -11,7 +11,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vel {
 
@@ -29,6 +34,72 @@ const char *const kIndicatori[7] = {
     "censiti ovvero richiede di effettuare operazioni con soggetti censiti nelle liste delle persone o degli enti "
     "coinvolti nel finanziamento del terrorismo.",
     "7. Il cliente opera in Stati diversi dai paesi terzi con regime equivalente",
+};
+
+// A check box whose caption wraps onto further lines instead of widening
+// the window.
+class CasellaACapo : public QCheckBox {
+public:
+    explicit CasellaACapo(const QString &testo) : QCheckBox(testo)
+    {
+        QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        p.setHeightForWidth(true);
+        setSizePolicy(p);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int larghezza) const override
+    {
+        const QRect r = fontMetrics().boundingRect(QRect(0, 0, std::max(1, larghezza - rientro()), 100000),
+                                                   Qt::TextWordWrap, text());
+        return std::max(r.height(), indicatore().height()) + 4;
+    }
+    QSize sizeHint() const override
+    {
+        const int larghezza = std::min(fontMetrics().horizontalAdvance(text()) + rientro() + 4, 700);
+        return {larghezza, heightForWidth(larghezza)};
+    }
+    QSize minimumSizeHint() const override
+    {
+        const int larghezza = fontMetrics().horizontalAdvance(QString(24, 'M')) + rientro();
+        return {larghezza, heightForWidth(larghezza)};
+    }
+
+protected:
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter p(this);
+        QStyleOptionButton o;
+        initStyleOption(&o);
+        o.text.clear();
+        QStyleOptionButton segno = o;
+        segno.rect = indicatore();
+        segno.rect.moveTop(2);
+        p.drawPrimitive(QStyle::PE_IndicatorCheckBox, segno);
+        const QRect zona = rect().adjusted(rientro(), 2, 0, 0);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(zona, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text());
+        if (hasFocus()) {
+            QStyleOptionFocusRect f;
+            f.initFrom(this);
+            f.rect = zona.adjusted(-2, -1, 0, 0);
+            p.drawPrimitive(QStyle::PE_FrameFocusRect, f);
+        }
+    }
+
+private:
+    QRect indicatore() const
+    {
+        QStyleOptionButton o;
+        o.initFrom(this);
+        return QRect(0, 0, style()->pixelMetric(QStyle::PM_IndicatorWidth, &o, this),
+                     style()->pixelMetric(QStyle::PM_IndicatorHeight, &o, this));
+    }
+    int rientro() const
+    {
+        return indicatore().width() + style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, this);
+    }
 };
 
 QString elenco(std::initializer_list<const char *> righe)
@@ -77,7 +148,7 @@ FANOMC::FANOMC(QWidget *parent) : QDialog(parent)
     QFont fc("Tahoma");
     fc.setPointSize(9);
     for (int i = 1; i <= 7; ++i) {
-        Check[i] = new QCheckBox(QString::fromUtf8(kIndicatori[i - 1]));
+        Check[i] = new CasellaACapo(QString::fromUtf8(kIndicatori[i - 1]));
         Check[i]->setObjectName(QString("Check%1").arg(i));
         Check[i]->setFont(fc);
         l->addWidget(Check[i]);
@@ -102,6 +173,9 @@ FANOMC::FANOMC(QWidget *parent) : QDialog(parent)
     Text2->setPlainText(elenco({"Mayotte", "Nuova Caledonia", "Polinesia Francese", "Saint-Pierre e Miquelon",
                                 "Wallis e Futuna", "Aruba", "Curacao", "Sint Maarten", "Bonaire", "Sint Eustatius",
                                 "Saba "}));
+    // Tab moves on to the next control, as in every other box.
+    Text1->setTabChangesFocus(true);
+    Text2->setTabChangesFocus(true);
     testi->addWidget(Text1);
     testi->addWidget(Text2);
     l->addLayout(testi);

@@ -318,13 +318,15 @@ TEST(OstrelFontMetrics, MatchTheAfmFiles)
     Afm symbol;
     ASSERT_TRUE(readAfm(dir + "/StandardSymbolsPS.afm", symbol));
     for (int code = 32; code <= 254; ++code)
-        if (code <= 126 || (code >= 161 && code != 240))
+        if (code <= 126 || (code >= 161 && code != 240)) {
             EXPECT_EQ(fm::Symbol[size_t(code)], symbol.byCode.at(code)) << "Symbol " << code;
+        }
     Afm zapf;
     ASSERT_TRUE(readAfm(dir + "/D050000L.afm", zapf));
     for (int code = 32; code <= 254; ++code)
-        if (code <= 126 || (code >= 128 && code <= 141) || (code >= 161 && code != 240))
+        if (code <= 126 || (code >= 128 && code <= 141) || (code >= 161 && code != 240)) {
             EXPECT_EQ(fm::ZapfDingbats[size_t(code)], zapf.byCode.at(code)) << "Zapf " << code;
+        }
 }
 
 TEST(OstrelFontReset, AbortForgetsTheCurrentEntry)

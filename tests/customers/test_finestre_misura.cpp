@@ -1,0 +1,396 @@
+// The customer windows (record dialog, list window, check list) on a
+// 1280 x 800 screen with long, realistic data: everything inside its window
+// and the window inside its area, the editor's frames and buttons, the
+// list's columns wide enough for their headers and codes, and the keys a
+// user moves through the boxes with.
+#include "fixture.h"
+
+#include "common/cform.h"
+#include "customers/f9ana.h"
+#include "customers/fanomc.h"
+#include "support/finestra_in_misura.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+using vel::EditorAnagrafica;
+
+namespace veltest {
+
+namespace {
+
+const QRect kSchermo(0, 0, 1280, 800);
+
+// A text of exactly n characters made of the given words.
+std::string lungo(const std::string &parole, std::size_t n)
+{
+    std::string s;
+    while (s.size() < n)
+        s += (s.empty() ? "" : " ") + parole;
+    return s.substr(0, n);
+}
+
+void aspetta() { QCoreApplication::processEvents(); }
+
+std::string nome(const QWidget *w) { return w ? w->objectName().toStdString() : "(nessuno)"; }
+
+} // namespace
+
+class FinestreMisuraTest : public ClientiTest {
+protected:
+    // A natural person and a company whose every box is filled to the full,
+    // linked to each other as proxy, signatory and owners.
+    void clientiLunghi()
+    {
+        const std::string persona = lungo("DE LA CRUZ RODRIGUEZ MARIA DEL CARMEN", 120);
+        const std::string societa = lungo("IMMOBILIARE INTERNAZIONALE DEL LAGO MAGGIORE E DELLE VALLI SOCIETA A RESPONSABILITA LIMITATA", 120);
+        auto inserisci = [this](int prog, const std::string &acod, const std::string &tipo, const std::string &nome,
+                                const std::string &legato) {
+            db().execute(
+                "INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ATI, AIDT, ATP, ACF, ARAG, ASTATOE, VASTATOE, ARLOCA, ARPR, "
+                "ARINDI, ARCAP, ANASDT, ANASLOCA, ASEX, ADOCTP, ADOCNUM, ADOCAUT, ADOCDT, ADOCDTSC, AATT, AERR, APEP, "
+                "APEPOF, APEPRIS, ACDFIR, ACDFIRD, AFIRLEGAME, AFIRVISURA, AFIRCERT, ACDTIT1, ACDTIT1D, ACDTIT2, "
+                "ACDTIT2D, ACDTIT3, ACDTIT3D) VALUES ('01', ?, ?, '01', '20210318', ?, ?, ?, '086', 'ITALIA', "
+                "'SAN GIOVANNI IN PERSICETO', 'BO', 'VIA DEI MILLE CENTOVENTICINQUE 125/B', '40017', '19800512', "
+                "'CASTELNUOVO DI GARFAGNANA (LU)', 'F', '01', 'AB1234567890123', ?, '20150201', '20250201', ?, 'N', 1, "
+                "'Vendita di proprietà immobiliari o partecipazioni', ?, ?, ?, 'AMMINISTRATORE DELEGATO', ?, ?, ?, ?, "
+                "?, ?, ?, ?)",
+                {prog, acod, tipo, tipo == "PF" ? "DLCMRA80E52H501X" : "12345678901", nome,
+                 lungo("COMUNE DI SAN GIOVANNI IN PERSICETO", 40), lungo("COMPRAVENDITA DI IMMOBILI", 50),
+                 lungo("EREDITA DELLA NONNA E VENDITA DI TERRENI AGRICOLI", 120), legato, lungo(legato + " X", 120),
+                 lungo("VISURA CAMERALE ORDINARIA", 120), lungo("CERTIFICATO DI ISCRIZIONE", 120), legato,
+                 lungo("TITOLARE", 120), legato, lungo("SECONDO", 120), legato, lungo("TERZO", 120)});
+        };
+        inserisci(1, "000001", "PF", persona, "000002");
+        inserisci(2, "000002", "PNF", societa, "000001");
+        for (int i = 3; i <= 60; ++i)
+            cliente("01", i, "0000" + std::to_string(i), lungo("CLIENTE NUMERO " + std::to_string(i), 120));
+    }
+
+    // Every available tab of the editor, with the politically exposed
+    // person's fields shown, checked against the area.
+    static void controllaSchede(QWidget *finestra, EditorAnagrafica *e, const QRect &area, const std::string &caso)
+    {
+        e->vApep->setChecked(true);
+        e->PepVedi(true);
+        for (int t = 0; t < e->AnaTab->count(); ++t) {
+            if (!e->AnaTab->isTabEnabled(t))
+                continue;
+            e->AnaTab->setCurrentIndex(t);
+            aspetta();
+            const auto fuori = fuoriMisura(finestra, area);
+            EXPECT_TRUE(fuori.empty()) << caso << ", scheda " << t << ":\n" << elenca(fuori);
+        }
+    }
+};
+
+// The record dialog, for a natural person and for a company, at its design
+// size and as the user can shrink it.
+TEST_F(FinestreMisuraTest, RecordDialogFitsTheScreenOnEveryTab)
+{
+    clientiLunghi();
+    for (const char *codice : {"000001", "000002"}) {
+        vel::dich().AnaCod = codice;
+        vel::F9ANA f;
+        f.show();
+        aspetta();
+        EXPECT_LE(f.frameGeometry().width(), kSchermo.width());
+        controllaSchede(&f, f.editor(), kSchermo, std::string("F9ANA ") + codice);
+        f.resize(f.minimumSize());
+        aspetta();
+        controllaSchede(&f, f.editor(), kSchermo, std::string("F9ANA ridotta ") + codice);
+    }
+}
+
+// The editor as its frames group it: the document and the politically
+// exposed person in captioned frames, every button no wider than its
+// caption or picture needs, the save button in the same place and of the
+// same size on every tab, in both windows.
+TEST_F(FinestreMisuraTest, EditorKeepsFramesButtonsAndSaveButtonInPlace)
+{
+    clientiLunghi();
+    vel::dich().AnaCod = "000001";
+    vel::F9ANA f;
+    f.show();
+    vel::F2ANALISTA w;
+    w.resize(1280, 700);
+    w.show();
+    for (EditorAnagrafica *e : {f.editor(), w.editor()}) {
+        const auto cornice = [](QWidget *c) {
+            auto *g = qobject_cast<QGroupBox *>(c->parentWidget());
+            return g ? g->title().toStdString() : std::string();
+        };
+        for (QWidget *c : std::initializer_list<QWidget *>{e->vadoctp, e->vadoctpd, e->vadocnum, e->VADOCDT,
+                                                           e->RDATA[3], e->VADOCDTSC, e->RDATA[4], e->vadocaut})
+            EXPECT_EQ(cornice(c), "Documento di Riconoscimento") << nome(c);
+        for (QWidget *c : std::initializer_list<QWidget *>{e->CmdHpep, e->vApep, e->Label12, e->vAPEPOF, e->Label11,
+                                                           e->vAPEPRIS})
+            EXPECT_EQ(cornice(c), "Persona Politicamente Esposta") << nome(c);
+
+        e->vApep->setChecked(true);
+        e->PepVedi(true);
+        std::optional<QRect> salva;
+        for (int t = 0; t < e->AnaTab->count(); ++t) {
+            e->AnaTab->setCurrentIndex(t);
+            aspetta();
+            for (QPushButton *b : e->AnaTab->widget(t)->findChildren<QPushButton *>()) {
+                if (b->isVisible()) {
+                    EXPECT_LE(b->width(), b->sizeHint().width()) << nome(b);
+                }
+            }
+            const QRect r(e->bRegistra1[t]->mapTo(e, QPoint(0, 0)), e->bRegistra1[t]->size());
+            if (!salva)
+                salva = r;
+            EXPECT_EQ(r, *salva) << "bRegistra1(" << t << ")";
+        }
+    }
+}
+
+// The list window as the main window hosts it: maximised in the archive
+// area of a 1280 x 800 screen, with a full list and with an empty one.
+TEST_F(FinestreMisuraTest, ListWindowFitsTheMainWindowArea)
+{
+    // The archive area of the main window on such a screen: below its
+    // menu, its tool bars and its search box.
+    const QRect area(0, 90, 1280, 800 - 90 - 24);
+    for (bool pieno : {true, false}) {
+        if (pieno)
+            clientiLunghi();
+        QMdiArea mdi;
+        mdi.setGeometry(area);
+        mdi.show();
+        auto *w = new vel::F2ANALISTA;
+        QMdiSubWindow *sotto = mdi.addSubWindow(w);
+        sotto->showMaximized();
+        aspetta();
+        controllaSchede(w, w->editor(), area, pieno ? "F2ANALISTA" : "F2ANALISTA vuota");
+        db().execute("DELETE FROM ANAGRAFE");
+    }
+}
+
+// The check list opened from both windows.
+TEST_F(FinestreMisuraTest, CheckListFitsTheScreen)
+{
+    vel::FANOMC f;
+    f.show();
+    aspetta();
+    const auto fuori = fuoriMisura(&f, kSchermo);
+    EXPECT_TRUE(fuori.empty()) << elenca(fuori);
+}
+
+// The list's technical columns stay hidden and the others show their
+// header and their codes whole, with rows and without.
+TEST_F(FinestreMisuraTest, ListColumnsHideTechnicalOnesAndFitTheRest)
+{
+    for (bool pieno : {false, true}) {
+        if (pieno)
+            clientiLunghi();
+        vel::F2ANALISTA w;
+        w.resize(kSchermo.size());
+        w.show();
+        aspetta();
+        QTreeWidget *g = w.IGANA;
+        ASSERT_EQ(g->topLevelItemCount() > 0, pieno);
+        EXPECT_TRUE(g->isColumnHidden(0)) << pieno;
+        EXPECT_TRUE(g->isColumnHidden(1)) << pieno;
+        const QFontMetrics titolo(g->header()->font());
+        for (int c = 2; c < g->columnCount(); ++c) {
+            const QString t = g->headerItem()->text(c);
+            EXPECT_GE(g->header()->sectionSize(c), titolo.horizontalAdvance(t) + 8) << t.toStdString() << pieno;
+        }
+        if (pieno) {
+            // Codes, kinds and tax codes whole; a long name may scroll.
+            for (int c : {2, 3, 5}) {
+                int testi = 0;
+                for (int r = 0; r < g->topLevelItemCount(); ++r)
+                    testi = std::max(testi, g->fontMetrics().horizontalAdvance(g->topLevelItem(r)->text(c)));
+                EXPECT_GE(g->columnWidth(c), testi + 8) << c;
+            }
+        }
+    }
+}
+
+} // namespace veltest
+
+namespace veltest {
+
+namespace {
+
+// The window active and shown, as the user has it in front of him.
+void mostraAttiva(QWidget *finestra)
+{
+    finestra->show();
+    QApplication::setActiveWindow(finestra->window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(finestra->window()));
+}
+
+// The boxes a user can type into on the current tab: line edits and
+// editable lists, visible and enabled.
+std::vector<QWidget *> caselleVisibili(QWidget *finestra)
+{
+    std::vector<QWidget *> v;
+    for (QWidget *w : finestra->findChildren<QWidget *>()) {
+        if (!w->isVisible() || !w->isEnabled())
+            continue;
+        auto *combo = qobject_cast<QComboBox *>(w);
+        if ((combo && combo->isEditable()) || vel::eCasellaDiTesto(w))
+            v.push_back(w);
+    }
+    return v;
+}
+
+} // namespace
+
+class TastiClientiTest : public FinestreMisuraTest {
+protected:
+    // Tab and Shift+Tab pressed in every box of every tab move the focus
+    // away and leave no tab character behind.
+    void tabInOgniCasella(QWidget *finestra, EditorAnagrafica *e)
+    {
+        for (int t = 0; t < e->AnaTab->count(); ++t) {
+            if (!e->AnaTab->isTabEnabled(t))
+                continue;
+            e->AnaTab->setCurrentIndex(t);
+            aspetta();
+            for (QWidget *w : caselleVisibili(finestra)) {
+                for (Qt::Key tasto : {Qt::Key_Tab, Qt::Key_Backtab}) {
+                    w->setFocus(Qt::OtherFocusReason);
+                    aspetta();
+                    QWidget *prima = QApplication::focusWidget();
+                    ASSERT_TRUE(prima) << nome(w);
+                    QTest::keyClick(prima, tasto, tasto == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+                    aspetta();
+                    EXPECT_NE(QApplication::focusWidget(), prima) << nome(w) << " tasto " << tasto;
+                    EXPECT_FALSE(vel::leggiTesto(w).find('\t') != std::string::npos) << nome(w);
+                }
+            }
+        }
+    }
+
+    // Text pasted into a one-line box keeps neither tabs nor line breaks.
+    void incollaInOgniCasella(QWidget *finestra, EditorAnagrafica *e)
+    {
+        for (int t = 0; t < e->AnaTab->count(); ++t) {
+            if (!e->AnaTab->isTabEnabled(t))
+                continue;
+            e->AnaTab->setCurrentIndex(t);
+            aspetta();
+            for (QWidget *w : caselleVisibili(finestra)) {
+                w->setFocus(Qt::OtherFocusReason);
+                aspetta();
+                QWidget *casella = QApplication::focusWidget();
+                ASSERT_TRUE(casella == w || casella->parentWidget() == w) << nome(w);
+                const std::string prima = vel::leggiTesto(w);
+                QTest::keyClick(casella, Qt::Key_A, Qt::ControlModifier);
+                QApplication::clipboard()->setText("AB\tCD\r\nEF\nG");
+                QTest::keyClick(casella, Qt::Key_V, Qt::ControlModifier);
+                const std::string s = vel::leggiTesto(w);
+                EXPECT_NE(s, prima) << nome(w);
+                EXPECT_EQ(s.find_first_of("\t\r\n"), std::string::npos) << nome(w) << ": " << s;
+                // Back to what it held, so that leaving it checks nothing new.
+                vel::impostaTesto(w, prima);
+            }
+        }
+    }
+};
+
+TEST_F(TastiClientiTest, TabMovesTheFocusInEveryBox)
+{
+    clientiLunghi();
+    for (const char *codice : {"000001", "000002"}) {
+        vel::dich().AnaCod = codice;
+        vel::F9ANA f;
+        mostraAttiva(&f);
+        tabInOgniCasella(&f, f.editor());
+    }
+    vel::F2ANALISTA w;
+    w.resize(1280, 700);
+    mostraAttiva(&w);
+    tabInOgniCasella(&w, w.editor());
+}
+
+// Disabled until the text-box behaviour cleans pasted text: today every
+// one-line box keeps the tabs and line breaks of what is pasted into it.
+TEST_F(TastiClientiTest, DISABLED_PastedTextKeepsOneLine)
+{
+    clientiLunghi();
+    for (const char *codice : {"000001", "000002"}) {
+        vel::dich().AnaCod = codice;
+        vel::F9ANA f;
+        mostraAttiva(&f);
+        incollaInOgniCasella(&f, f.editor());
+    }
+    vel::F2ANALISTA w;
+    w.resize(1280, 700);
+    mostraAttiva(&w);
+    incollaInOgniCasella(&w, w.editor());
+}
+
+// The order Tab follows on the first tab of the dialog, as the boxes are
+// laid out: codes, name, tax code, address, town, country, buttons.
+TEST_F(TastiClientiTest, RecordDialogTabOrderFollowsTheForm)
+{
+    clientiLunghi();
+    vel::dich().AnaCod = "000001";
+    vel::F9ANA f;
+    mostraAttiva(&f);
+    f.editor()->vACOD->setFocus(Qt::OtherFocusReason);
+    aspetta();
+    std::vector<std::string> visitati{nome(QApplication::focusWidget())};
+    for (int i = 0; i < 19; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        aspetta();
+        visitati.push_back(nome(QApplication::focusWidget()));
+    }
+    EXPECT_EQ(visitati, (std::vector<std::string>{"vACOD", "vATI", "Rati", "vAIDT", "RDATA(1)", "vatp", "varag", "vacf",
+                                                   "RCF", "varindi", "varloca", "rarloca", "varcap", "varpr",
+                                                   "vastatoe", "vastatoed", "rastatoe", "BCMD(0)", "PushButton1",
+                                                   "bRegistra1(0)"}));
+}
+
+// The focus colour in every wrapped box of both windows, the owners'
+// boxes excepted, and the multi-line boxes of the check list moving the
+// focus on Tab.
+TEST_F(TastiClientiTest, BoxesTakeTheFocusColour)
+{
+    clientiLunghi();
+    vel::dich().AnaCod = "000001";
+    vel::F9ANA f;
+    mostraAttiva(&f);
+    for (QWidget *w : caselleVisibili(&f)) {
+        if (!vel::eCasellaDiTesto(w))
+            continue;
+        w->setFocus(Qt::OtherFocusReason);
+        aspetta();
+        EXPECT_EQ(vel::sfondo(w), vel::coloreFuoco()) << nome(w);
+    }
+
+    vel::FANOMC c;
+    mostraAttiva(&c);
+    for (QPlainTextEdit *t : {c.Text1, c.Text2}) {
+        const QString prima = t->toPlainText();
+        t->setFocus(Qt::OtherFocusReason);
+        aspetta();
+        QTest::keyClick(t, Qt::Key_Tab);
+        aspetta();
+        EXPECT_NE(QApplication::focusWidget(), t) << nome(t);
+        EXPECT_EQ(t->toPlainText(), prima) << nome(t);
+    }
+}
+
+} // namespace veltest
+

@@ -1,0 +1,106 @@
+#pragma once
+// Whether a window fits the screen it lives on: every visible control lies
+// wholly inside its window (inside each of its parents, in fact, so nothing
+// is cut by a frame or a tab page) and is not squeezed below the size its
+// text needs, and the window lies inside the area it was given.
+//
+//     auto fuori = veltest::fuoriMisura(&finestra, QRect(0, 0, 1280, 800));
+//     EXPECT_TRUE(fuori.empty()) << veltest::elenca(fuori);
+//
+// The window must be shown (its layout done) before the check. Only what is
+// visible is checked: switch tabs, tick boxes, fill lists first to check
+// what they show. What scrolls inside a list or a scroll area is left to
+// the scroll bars; the list itself is checked.
+#include <QAbstractButton>
+#include <QFontMetrics>
+#include <QAbstractScrollArea>
+#include <QLabel>
+#include <QRect>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+namespace veltest {
+
+// How a control is named in the report: its objectName, else its class and
+// the name of the nearest named parent.
+inline std::string nomeControllo(const QWidget *w)
+{
+    if (!w->objectName().isEmpty())
+        return w->objectName().toStdString();
+    std::string nome = w->metaObject()->className();
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (!p->objectName().isEmpty())
+            return nome + " in " + p->objectName().toStdString();
+    return nome;
+}
+
+namespace dettaglio {
+
+// True when w lies inside a scroll area's viewport (its place there is the
+// scroll bars' business).
+inline bool inAreaScorrevole(const QWidget *w, const QWidget *finestra)
+{
+    for (const QWidget *p = w->parentWidget(); p && p != finestra; p = p->parentWidget()) {
+        const QWidget *nonno = p->parentWidget();
+        if (const auto *area = qobject_cast<const QAbstractScrollArea *>(nonno); area && area->viewport() == p)
+            return true;
+    }
+    return false;
+}
+
+// A caption that needs more room than its control has is cut.
+inline bool schiacciato(const QWidget *w)
+{
+    // A control whose height follows its width wraps its caption.
+    if (w->sizePolicy().hasHeightForWidth())
+        return false;
+    if (const auto *b = qobject_cast<const QAbstractButton *>(w)) {
+        const int testo = b->text().isEmpty() ? 0 : b->fontMetrics().horizontalAdvance(b->text());
+        const int icona = b->icon().isNull() ? 0 : b->iconSize().width();
+        return b->width() < testo + icona + 4 || b->height() < b->fontMetrics().height();
+    }
+    if (const auto *l = qobject_cast<const QLabel *>(w); l && !l->wordWrap()) {
+        const QSize minimo = l->minimumSizeHint();
+        return l->width() < minimo.width() || l->height() < minimo.height();
+    }
+    return false;
+}
+
+} // namespace dettaglio
+
+// The controls of `finestra` that do not fit, by name (see nomeControllo);
+// the window's own name when its frame is not inside `area` (screen
+// coordinates). Empty when everything fits.
+inline std::vector<std::string> fuoriMisura(QWidget *finestra, const QRect &area)
+{
+    std::vector<std::string> fuori;
+    const QRect cornice = finestra->isWindow()
+        ? finestra->frameGeometry()
+        : QRect(finestra->mapToGlobal(QPoint(0, 0)), finestra->size());
+    if (!area.contains(cornice))
+        fuori.push_back(nomeControllo(finestra));
+    for (QWidget *w : finestra->findChildren<QWidget *>()) {
+        if (w->isWindow() || !w->isVisibleTo(finestra) || dettaglio::inAreaScorrevole(w, finestra))
+            continue;
+        bool dentro = true;
+        // Inside its parent, and so on up to the window.
+        for (const QWidget *c = w; c != finestra && dentro; c = c->parentWidget())
+            dentro = QRect(QPoint(0, 0), c->parentWidget()->size()).contains(c->geometry());
+        if (!dentro || dettaglio::schiacciato(w))
+            fuori.push_back(nomeControllo(w));
+    }
+    return fuori;
+}
+
+// The names one a line, for a test's failure message.
+inline std::string elenca(const std::vector<std::string> &nomi)
+{
+    std::string s;
+    for (const auto &n : nomi)
+        s += n + "\n";
+    return s;
+}
+
+} // namespace veltest
