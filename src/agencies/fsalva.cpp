@@ -2,7 +2,8 @@
 #include "agencies/fsalva.h"
 
 #include "agencies/backup.h"
-#include "agencies/strumenti.h"
+#include "common/controlli.h"
+#include "common/errori.h"
 #include "common/dichiarazioni.h"
 #include "mainwindow/finestre.h"
 #include "platform/clock.h"
@@ -23,8 +24,8 @@
 
 namespace vel {
 
-using agenzie::q;
-using agenzie::tahoma;
+using controlli::q;
+using controlli::tahoma;
 
 namespace {
 
@@ -45,11 +46,6 @@ std::string sceltaReale(QWidget *parent, const FSalva::RichiestaFile &r)
     return QFileDialog::getOpenFileName(parent, q(r.titolo), q(r.nome), filtro).toStdString();
 }
 
-db::Connection &connessione()
-{
-    return agenzie::connessione();
-}
-
 } // namespace
 
 void FSalva::impostaSceltaFile(SceltaFile scelta)
@@ -64,25 +60,25 @@ FSalva::FSalva(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
 
-    Label1 = agenzie::etichetta(this, "Label1", {});
+    Label1 = controlli::etichetta(this, "Label1", {});
     Label1->setFont(tahoma(14.25, true));
     Label1->setAlignment(Qt::AlignCenter);
-    Label2 = agenzie::etichetta(this, "Label2", {});
+    Label2 = controlli::etichetta(this, "Label2", {});
     Label2->setFont(tahoma(12, true));
     Label2->setAlignment(Qt::AlignCenter);
-    Label3 = agenzie::etichetta(this, "Label3", Domanda);
+    Label3 = controlli::etichetta(this, "Label3", Domanda);
     Label3->setWordWrap(true);
     Label3->setAlignment(Qt::AlignCenter);
-    Label4 = agenzie::etichetta(this, "Label4", {});
+    Label4 = controlli::etichetta(this, "Label4", {});
     Label4->setWordWrap(true);
-    Label5 = agenzie::etichetta(this, "Label5", "In elaborazione...");
-    PERC = agenzie::etichetta(this, "PERC", {});
+    Label5 = controlli::etichetta(this, "Label5", "In elaborazione...");
+    PERC = controlli::etichetta(this, "PERC", {});
     Crip = new QCheckBox("Cripta Dati", this);
     Crip->setObjectName("Crip");
     sWEB = new QCheckBox("Salva per Tivra Web", this);
     sWEB->setObjectName("sWEB");
-    Bconferma = agenzie::pulsante(this, "Bconferma", "Conferma");
-    BANNULLA = agenzie::pulsante(this, "BANNULLA", {});
+    Bconferma = controlli::pulsante(this, "Bconferma", "Conferma");
+    BANNULLA = controlli::pulsante(this, "BANNULLA", {});
     BANNULLA->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     PBar1 = new QProgressBar(this);
     PBar1->setObjectName("PBar1");
@@ -136,7 +132,7 @@ void FSalva::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!centrata_) {
         centrata_ = true;
-        agenzie::centra(this);
+        controlli::centra(this);
     }
 }
 
@@ -203,7 +199,7 @@ void FSalva::Bconferma_Click()
         }
         accept();
     } catch (const std::exception &e) {
-        agenzie::mostraErrore(e);
+        errori::mostra(e);
     }
 }
 

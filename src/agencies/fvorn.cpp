@@ -1,6 +1,7 @@
 // The mass list check.
 #include "agencies/fvorn.h"
-#include "agencies/strumenti.h"
+#include "common/controlli.h"
+#include "common/errori.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -25,12 +26,12 @@ namespace vel {
 
 namespace {
 
-using agenzie::q;
-using agenzie::tahoma;
+using controlli::q;
+using controlli::tahoma;
 
 QLabel *etichetta(QWidget *parent, const char *nome, const QString &testo)
 {
-    auto *l = agenzie::etichetta(parent, nome, testo);
+    auto *l = controlli::etichetta(parent, nome, testo);
     l->setWordWrap(true);
     return l;
 }
@@ -234,7 +235,7 @@ void FVorn::CercaDiretto(std::string &Nome)
 void FVorn::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    agenzie::centraAllaPrimaApertura(this, centrata_);
+    controlli::centraAllaPrimaApertura(this, centrata_);
 }
 
 } // namespace vel

@@ -36,6 +36,14 @@ void resetDichiarazioni()
     g_dich = std::make_unique<Dichiarazioni>();
 }
 
+db::Connection &connessione()
+{
+    Dichiarazioni &d = dich();
+    if (!d.Conn)
+        oggettoNonImpostato();
+    return *d.Conn;
+}
+
 std::string Dichiarazioni::LeggiIni(const std::string &sezione, const std::string &chiave) const
 {
     if (FileIni.empty())

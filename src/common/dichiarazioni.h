@@ -164,4 +164,8 @@ public:
 Dichiarazioni &dich();
 void resetDichiarazioni();
 
+// The one way to the shared connection dich().Conn; ErroreNumerato 91 when
+// none is open.
+db::Connection &connessione();
+
 } // namespace vel

@@ -2,6 +2,7 @@
 #include "common/fpass.h"
 
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/fpass_password.h"
 #include "platform/messagebox.h"
 #include "platform/settings.h"
@@ -51,11 +52,6 @@ QLineEdit *casellaPassword(QWidget *parent, const char *nome)
 std::string valoreMaster()
 {
     return vb::UCase(setting(Setting::PasswordMaster));
-}
-
-void mostraErrore(const std::exception &e)
-{
-    MsgBox(e.what(), vbCritical, "Errore");
 }
 
 } // namespace
@@ -177,7 +173,7 @@ bool FPass::amministratoreValido(const std::string &digitata)
         try {
             PasswordProgramma::Registra(digitata);
         } catch (const std::exception &e) {
-            mostraErrore(e);
+            errori::mostra(e);
         }
         return true;
     }
@@ -200,7 +196,7 @@ void FPass::Command1_Click()
             clickOPE();
         }
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
 }
 

@@ -64,12 +64,28 @@ inline constexpr int DataVuota = 0;      // empty and required, or Null
 inline constexpr int DataNonValida = 1;
 inline constexpr int DataValida = 2;     // also an empty value that is not required
 
-// Checks a typed date and leaves its "dd/mm/yyyy" form in
-// dich().DataNormalizzata (emptied first). Digits are collected whatever the
-// separators; six digits read as ddmmyy (20yy when not after the current
-// year, else 19yy), eight as ddmmyyyy; any other count of digits is refused.
-// 29/02 passes in leap years only. The argument is rewritten as the classic
-// procedure did; callers pass a copy.
+// A typed date checked: one of the results above and, for a valid date,
+// its "dd/mm/yyyy" form (empty otherwise, and for an empty date that is not
+// required).
+struct EsitoData {
+    int esito = DataVuota;
+    std::string data;
+};
+
+// Checks a typed date. Digits are collected whatever the separators; six
+// digits read as ddmmyy (20yy when not after the current year, else 19yy),
+// eight as ddmmyyyy; any other count of digits is refused. 29/02 passes in
+// leap years only. Null gives DataVuota.
+EsitoData NormalizzaData(const std::string &valore, bool obbligatorio);
+EsitoData NormalizzaData(const db::Value &valore, bool obbligatorio);
+inline EsitoData NormalizzaData(const char *valore, bool obbligatorio)
+{
+    return NormalizzaData(std::string(valore), obbligatorio);
+}
+
+// transitional: the same check leaving the "dd/mm/yyyy" form in
+// dich().DataNormalizzata, for the callers not yet on NormalizzaData. The
+// string argument is rewritten on the way (its digits, blank-padded).
 int ControllaData(std::string &valore, bool obbligatorio);
 int ControllaData(const db::Value &valore, bool obbligatorio);   // Null gives DataVuota
 

@@ -52,9 +52,8 @@ int giorniDelMese(int mese)
 
 int NuovoCodiceAnagrafe()
 {
-    db::Connection &conn = detail::connessione();
-    dich().StrSql = "SELECT ACOD FROM ANAGRAFE WHERE OCOD = ? ORDER BY ACOD";
-    db::Recordset rs = conn.open(dich().StrSql, {dich().CodAgenzia});
+    db::Recordset rs =
+        connessione().open("SELECT ACOD FROM ANAGRAFE WHERE OCOD = ? ORDER BY ACOD", {dich().CodAgenzia});
     long long massimo = -1;
     for (; !rs.eof(); rs.moveNext()) {
         const std::string codice = TogliNull(rs.field("ACOD"));
@@ -76,11 +75,10 @@ int NuovoProgressivo(const std::string &tabella, const std::string &colonna)
 {
     detail::controllaNome(tabella);
     detail::controllaNome(colonna);
-    db::Connection &conn = detail::connessione();
-    dich().StrSql = "SELECT MAX(" + colonna + ") AS \"MaxDiAPROG\" FROM " + tabella + " WHERE OCOD = ?";
+    const std::string sql = "SELECT MAX(" + colonna + ") AS \"MaxDiAPROG\" FROM " + tabella + " WHERE OCOD = ?";
     long long candidato = 1;
     {
-        db::Recordset rs = conn.open(dich().StrSql, {dich().CodAgenzia});
+        db::Recordset rs = connessione().open(sql, {dich().CodAgenzia});
         if (!rs.eof()) {
             const db::Value v = rs.field("MaxDiAPROG");
             if (!v.isNull())
@@ -125,10 +123,9 @@ std::string NuovoNumeroGiorno(const std::string &tabella, const std::string &col
     const std::string prefisso = PrefissoGiorno(data);
     if (prefisso.empty())
         throw ErroreNumerato(5, "Data non valida: " + std::string(data));
-    db::Connection &conn = detail::connessione();
-    dich().StrSql = "SELECT " + colonna + " FROM " + tabella + " WHERE OCOD = ? AND SUBSTR(" + colonna
+    const std::string sql = "SELECT " + colonna + " FROM " + tabella + " WHERE OCOD = ? AND SUBSTR(" + colonna
         + ", 1, 5) = ? ORDER BY " + colonna;
-    db::Recordset rs = conn.open(dich().StrSql, {dich().CodAgenzia, prefisso});
+    db::Recordset rs = connessione().open(sql, {dich().CodAgenzia, prefisso});
     int contatore = 0;
     for (; !rs.eof(); rs.moveNext()) {
         const std::string numero = TogliNull(rs.field(colonna));

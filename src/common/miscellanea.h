@@ -52,8 +52,7 @@ struct Comando {
 bool Fai(const Comando &comando);
 bool FaiComando(const Comando &comando);
 
-// Creates a folder unless it exists (dich().Comando gets its MD text). A
-// failure shows the description, "in VEL.Miscellanea.CreaDir ", the path and
+// Creates a folder unless it exists. A failure shows the description, "in VEL.Miscellanea.CreaDir ", the path and
 // "at line 106" in a warning box titled "Application Error".
 void CreaDir(const std::string &percorso);
 

@@ -10,6 +10,7 @@
 #include "platform/settings.h"
 #include "platform/vbstring.h"
 #include "startup/aggiornamenti.h"
+#include "startup/registro_finestre.h"
 
 #include <filesystem>
 #include <regex>
@@ -114,7 +115,6 @@ void creaCartellaAllegati()
     std::error_code ec;
     if (std::filesystem::is_directory(cartella, ec))
         return;
-    d.Comando = "MD \"" + d.DirAllegati + "\"";
     if (!std::filesystem::create_directory(cartella, ec) && !std::filesystem::is_directory(cartella)) {
         if (!ec)
             ec = std::make_error_code(std::errc::file_exists);
@@ -127,9 +127,9 @@ void sequenza()
     auto &d = dich();
     d.Release = TestoRelease;
     d.FileIni = configFile().string();
-    d.LogConnessione = d.LeggiIni("connessione", "log");
-    // The context help of the original design has no counterpart here: the
-    // help commands open the guides under Help/ themselves.
+    // The "connessione"/"log" option has no effect and is not read. There is
+    // no context-help file to register: the help commands open the guides
+    // under Help/ themselves.
     d.TipoDb = vb::Left(d.LeggiIni("opzioni", "TipoDb"), 1);
     d.PCDirF = vb::Trim(vb::Left(d.LeggiIni("opzioni", "PCDirF"), 150));
 
@@ -142,8 +142,7 @@ void sequenza()
     }
 
     d.FlagDebug = false;
-    d.StrApp = vb::Trim(vb::Left(d.LeggiIni("opzioni", "DEBUG"), 1));
-    if (d.StrApp == "1")
+    if (vb::Trim(vb::Left(d.LeggiIni("opzioni", "DEBUG"), 1)) == "1")
         d.FlagDebug = true;
 
     apriConnessione();
@@ -156,6 +155,7 @@ void sequenza()
     d.ApriComuni();
     AggiornaSchema();
 
+    RegistraFinestre();
     auto *f0 = new F0;
     f0->setAttribute(Qt::WA_DeleteOnClose);
     f0->show();

@@ -61,7 +61,6 @@ TEST_F(KeysTest, ProgressiveKeysStartAtOneAndKeepTheCustomerFloor)
     EXPECT_EQ(Funzioni::NuovoProgressivo("REGAUI", "RPROG"), 121);
     addOperation("01", 300);
     EXPECT_EQ(Funzioni::NuovoProgressivo("OPERAZIONI", "OPROG"), 301);
-    EXPECT_EQ(dich().StrSql, "SELECT ACOD FROM ANAGRAFE WHERE OCOD = ? ORDER BY ACOD");
 }
 
 TEST_F(KeysTest, CustomerFloorCountsOnlyAllDigitCodes)

@@ -5,6 +5,8 @@
 
 #include "fixture.h"
 
+#include "common/errori.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -210,7 +212,7 @@ TEST_F(Dispatcher, AFailingCommandIsShownAndTheProgramGoesOn)
     esegui(700);
     ASSERT_EQ(msg.count(), 1);
     EXPECT_EQ(msg.last().title, "Errore");
-    EXPECT_EQ(msg.last().text, "vincolo violato su OPERAZIONI");
+    EXPECT_EQ(msg.last().text, std::string(errori::FraseDatabase) + "\r\nvincolo violato su OPERAZIONI");
     EXPECT_EQ(msg.last().icon, vbCritical);
 
     veltest::errore.clear();
@@ -228,7 +230,7 @@ TEST_F(Dispatcher, AWindowThatFailsToLoadIsShown)
     esegui(804);
     ASSERT_EQ(msg.count(), 1);
     EXPECT_EQ(msg.last().title, "Errore");
-    EXPECT_EQ(msg.last().text, "no such table: REGAUI");
+    EXPECT_EQ(msg.last().text, std::string(errori::FraseDatabase) + "\r\nno such table: REGAUI");
     EXPECT_EQ(aperte(), 0);
 }
 

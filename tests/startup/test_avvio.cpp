@@ -369,7 +369,6 @@ TEST_F(Avvio, OtherOptionsAreReadAndKept)
     prog.scriviIni("[opzioni]\r\nTipoDb=M\r\nPCDirF= PGM \r\n[connessione]\r\nlog=qualcosa\r\n");
     ASSERT_TRUE(startup::Main());
     EXPECT_EQ(dich().PCDirF, "PGM");
-    EXPECT_EQ(dich().LogConnessione, "qualcosa");
 }
 
 TEST_F(Avvio, ExistingAttachmentsFolderRunsNoCommand)
@@ -379,7 +378,6 @@ TEST_F(Avvio, ExistingAttachmentsFolderRunsNoCommand)
     std::filesystem::create_directory(prog.file("ALLEGATI"));
     std::ofstream(prog.file("ALLEGATI/tenuto.txt")) << "x";
     ASSERT_TRUE(startup::Main());
-    EXPECT_EQ(dich().Comando, "");
     EXPECT_TRUE(std::filesystem::exists(prog.file("ALLEGATI/tenuto.txt")));
 }
 
@@ -389,7 +387,6 @@ TEST_F(Avvio, MissingAttachmentsFolderIsCreated)
     opzioni("TipoDb=M\r\n");
     ASSERT_TRUE(startup::Main());
     EXPECT_TRUE(std::filesystem::is_directory(prog.file("ALLEGATI")));
-    EXPECT_EQ(dich().Comando.rfind("MD \"" + prog.file("ALLEGATI").string() + "\"", 0), 0u) << dich().Comando;
 }
 
 TEST_F(Avvio, AttachmentsFolderThatCannotBeMadeAsksToRunAsAdministrator)

@@ -1,5 +1,5 @@
 // The windows of the program, registered by name for the main window.
-#include "mainwindow/finestre.h"
+#include "startup/registro_finestre.h"
 
 #include "agencies/fsalva.h"
 #include "agencies/fver.h"
@@ -7,6 +7,7 @@
 #include "customers/registra_clienti.h"
 #include "operations/f1opera.h"
 #include "operations/f4aui.h"
+#include "mainwindow/finestre.h"
 
 namespace vel {
 
