@@ -91,7 +91,7 @@ void FVer::ScriviMail(const std::string &indirizzo, bool commerciale)
             MsgBox("Errore Creazione Email: " + motivo);
         }
     } catch (const std::exception &e) {
-        MsgBox(e.what(), vbCritical, "Errore");
+        errori::mostra(e);
     }
 }
 

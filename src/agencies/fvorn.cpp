@@ -215,7 +215,7 @@ void FVorn::Esegui()
         if (avvia(ComandoControlloMassa(*cartella)))
             accept();
     } catch (const std::exception &e) {
-        MsgBox(e.what(), vbCritical, "Errore");
+        errori::mostra(e);
     }
 }
 
@@ -228,7 +228,7 @@ void FVorn::CercaDiretto(std::string &Nome)
         if (avvia(ComandoCercaDiretto(*cartella, Nome)))
             accept();
     } catch (const std::exception &e) {
-        MsgBox(e.what(), vbCritical, "Errore");
+        errori::mostra(e);
     }
 }
 
