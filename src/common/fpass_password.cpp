@@ -1,5 +1,6 @@
 // The administrator password row: PBKDF2-SHA256 hashes (OpenSSL), the check
-// of a typed password and the rewriting of the old scrambled form.
+// of a typed password, and the rewriting of a password still kept in the
+// scrambled form.
 #include "common/fpass_password.h"
 
 #include "common/cifra.h"

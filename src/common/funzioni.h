@@ -21,8 +21,8 @@ namespace vel::Funzioni {
 // ---- Values -------------------------------------------------------------------
 
 // "" for Null, else the value as text with blanks trimmed. Whole numbers
-// read as digits; other numbers as the classic conversion shows them in
-// Italian settings ("1234,5"), so Valore reads them back.
+// read as digits; other numbers with a decimal comma and no thousands
+// separator ("1234,5"), so Valore reads them back.
 std::string TogliNull(const db::Value &valore);
 std::string TogliNull(const std::string &valore);
 std::string TogliNull(const char *valore);

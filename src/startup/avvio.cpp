@@ -22,7 +22,7 @@ namespace {
 
 const char *const TestoRelease = "Release 2.7.53 - 25 Novembre 2021";
 
-// The number the classic run-time reports for an error of the database
+// The error number the start-up box shows for an error of the database
 // provider (connection refused, file missing, table missing).
 constexpr int ErroreProvider = -2147467259;
 
@@ -31,7 +31,7 @@ struct ErroreAvvio {
     std::string descrizione;
 };
 
-// A failed folder operation in the numbering of the classic run-time:
+// The error number of a failed folder operation:
 // 76 when a part of the path is missing, 75 for every other refusal
 // (permissions, read-only medium, a file in the way).
 ErroreAvvio erroreCartella(const std::error_code &ec)
