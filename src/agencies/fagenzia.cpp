@@ -487,12 +487,10 @@ void FAGENZIA::topwd_LostFocus()
             Funzioni::SegnalaErrore(topwd, "La password deve essere di almeno 8 caratteri (e massimo 16)");
             return;
         }
-        Dichiarazioni &d = dich();
-        d.ModoPass = "OPG";
-        FPass dialogo(this);
+        FPass dialogo("OPG", this);
         dialogo.Password->setText(q(pwd));
         dialogo.exec();
-        if (!d.PassOK)
+        if (!dialogo.passOK())
             topwd->clear();
     } catch (const std::exception &e) {
         errori::mostra(e);

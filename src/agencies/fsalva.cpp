@@ -117,7 +117,7 @@ FSalva::FSalva(QWidget *parent) : QDialog(parent)
     PBar1->hide();
     Label5->hide();
     PERC->hide();
-    d.DataSalva = Clock::today().toString("yyyyMMdd").toStdString();
+    DataSalva = Clock::today().toString("yyyyMMdd").toStdString();
     if (d.ModoSalva == "S") {
         Label1->setText("CREA ARCHIVIO DI BACKUP");
         Label2->setText(q(d.RagAgenzia));
@@ -160,7 +160,7 @@ void FSalva::BANNULLA_Click()
 void FSalva::DimmiIlNome()
 {
     Dichiarazioni &d = dich();
-    d.FileSalva.clear();
+    FileSalva.clear();
     RichiestaFile r;
     if (d.ModoSalva == "R") {
         r.titolo = "Indica il file di backUp da ripristinare";
@@ -172,7 +172,7 @@ void FSalva::DimmiIlNome()
         r.filtro = web ? "BackUp VEL (*.VELW)|*.VELW" : "BackUp VEL (*.VEL)|*.VEL";
         r.nome = Salvataggio::NomeProposto(d.CodAgenzia, d.RagAgenzia, web);
     }
-    d.FileSalva = sceltaFile() ? sceltaFile()(this, r) : sceltaReale(this, r);
+    FileSalva = sceltaFile() ? sceltaFile()(this, r) : sceltaReale(this, r);
 }
 
 void FSalva::Bconferma_Click()
@@ -182,11 +182,11 @@ void FSalva::Bconferma_Click()
     try {
         Dichiarazioni &d = dich();
         DimmiIlNome();
-        if (d.FileSalva.empty())
+        if (FileSalva.empty())
             return;
-        Label4->setText(q(d.FileSalva));
+        Label4->setText(q(FileSalva));
         QApplication::processEvents();
-        d.SepSalva = sWEB->isChecked() ? "~" : "¦";
+        SepSalva = sWEB->isChecked() ? "~" : "¦";
         PBar1->setMaximum(500000);
         if (d.ModoSalva == "R") {
             if (!ControllaFile() || !Ripristina())
@@ -205,12 +205,11 @@ void FSalva::Bconferma_Click()
 
 bool FSalva::CreaBackup(const std::string &codice)
 {
-    Dichiarazioni &d = dich();
     const bool web = sWEB->isChecked();
     try {
         if (!Salvataggio::CodiceValido(codice))
             throw Salvataggio::ErroreSalvataggio("Il codice dell'agenzia non può far parte del nome di un file.");
-        Salvataggio::ScriviBackup(connessione(), codice, d.FileSalva,
+        Salvataggio::ScriviBackup(connessione(), codice, FileSalva,
                                   web ? Salvataggio::SeparatoreWeb : Salvataggio::SeparatoreNormale,
                                   Crip->isChecked() && !web);
         return true;
@@ -224,16 +223,16 @@ bool FSalva::ControllaFile()
 {
     Dichiarazioni &d = dich();
     std::string motivo;
-    const std::optional<Salvataggio::Intestazione> h = Salvataggio::LeggiIntestazione(d.FileSalva, &motivo);
+    const std::optional<Salvataggio::Intestazione> h = Salvataggio::LeggiIntestazione(FileSalva, &motivo);
     if (!h) {
         MsgBox(motivo);
-        d.FileSalva.clear();
+        FileSalva.clear();
         return false;
     }
     d.NumRigaSalva = 1;
     separatoreFile_ = h->separatore;
     cifratoFile_ = h->cifrato;
-    d.SepSalva = std::string(1, h->separatore) == "~" ? "~" : "¦";
+    SepSalva = std::string(1, h->separatore) == "~" ? "~" : "¦";
     codiceFile_ = h->codice;
     ragioneFile_ = h->ragione;
     Label2->setText(q(h->codice + " " + h->terzo));
@@ -266,7 +265,7 @@ bool FSalva::Ripristina()
     std::filesystem::path sicurezza;
     try {
         d.NumRigaSalva = 0;
-        sicurezza = Salvataggio::FileSicurezza(codiceFile_, d.DataSalva);
+        sicurezza = Salvataggio::FileSicurezza(codiceFile_, DataSalva);
         Salvataggio::ScriviBackup(connessione(), codiceFile_, sicurezza, separatoreFile_,
                                   Crip->isChecked() && !sWEB->isChecked());
     } catch (const std::exception &e) {
@@ -285,7 +284,7 @@ bool FSalva::Ripristina()
     h.separatore = separatoreFile_;
     h.codice = codiceFile_;
     const Salvataggio::EsitoRipristino esito = Salvataggio::Ripristina(
-        connessione(), d.FileSalva, h, [this](long righe) { Avanzamento(righe); });
+        connessione(), FileSalva, h, [this](long righe) { Avanzamento(righe); });
     Avanzamento(esito.righe);
     Crip->setChecked(cifratoFile_); // as the file's first line showed
     if (!esito.ok) {

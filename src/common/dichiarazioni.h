@@ -110,12 +110,8 @@ public:
     std::vector<std::string> ColonneRitorno;  // resized by their users
     std::vector<std::string> ValoriRitorno;
     std::string FiltroLista;              // pending search text of the list-view filler
-    std::string DataScelta;
     std::string ModoSalva;                // "S" backup, "R" restore
-    std::string FileSalva, DataSalva, SepSalva;
     long NumRigaSalva = 0;
-    std::string ModoPass;
-    bool PassOK = false;
     std::string PasswordOperatore;        // never assigned
     bool ModoManutenzione = false;
     std::string NomeCliente;              // never assigned: always empty

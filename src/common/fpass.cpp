@@ -56,7 +56,7 @@ std::string valoreMaster()
 
 } // namespace
 
-FPass::FPass(QWidget *parent) : QDialog(parent)
+FPass::FPass(const std::string &modo, QWidget *parent) : QDialog(parent), modo_(modo)
 {
     setObjectName("FPass");
     setWindowTitle("Richiesta Password");
@@ -99,8 +99,6 @@ FPass::FPass(QWidget *parent) : QDialog(parent)
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 
     // When the dialog loads.
-    modo_ = dich().ModoPass;
-    dich().PassOK = false;
     mostraRipetizione(false);
     if (modo_ == "OPG") {
         Label2->setText("Confermare la password di gestione dell'operatore");
@@ -185,7 +183,7 @@ void FPass::Command1_Click()
     try {
         if (modo_ == "OPG") {
             if (vb::UCase(testo(ConPwd)) == vb::UCase(testo(Password))) {
-                dich().PassOK = true;
+                passOK_ = true;
                 accept();
             }
         } else if (modo_ == "ADM") {
@@ -204,7 +202,7 @@ void FPass::clickADM()
 {
     const std::string digitata = vb::UCase(testo(Password));
     if (vb::LTrim(digitata) == valoreMaster() || amministratoreValido(digitata)) {
-        dich().PassOK = true;
+        passOK_ = true;
         accept();
         return;
     }
@@ -239,7 +237,7 @@ void FPass::clickADG()
     }
     PasswordProgramma::Registra(nuova);
     MsgBox("Nuova password di amministratore registrata", vbOKOnly);
-    reject();  // PassOK stays false
+    reject();  // passOK() stays false
 }
 
 void FPass::clickOPE()
@@ -247,7 +245,7 @@ void FPass::clickOPE()
     const std::string digitata = vb::UCase(testo(Password));
     const std::string operatore = vb::UCase(dich().PasswordOperatore);
     if (amministratoreValido(digitata) || (!operatore.empty() && digitata == operatore)) {
-        dich().PassOK = true;
+        passOK_ = true;
         accept();
         return;
     }

@@ -21,7 +21,7 @@ TEST(Dichiarazioni, StartsEmptyAndResetGivesAFreshState)
                                  &d.Comando, &d.CodAgenzia, &d.FormAttivo, &d.AnaCod, &d.NomeCliente,
                                  &d.NomeServer, &d.DataOperazione, &d.DataVerifica, &d.StrApp})
         EXPECT_EQ(*s, "");
-    EXPECT_FALSE(d.FlagDebug || d.EdizioneTolve || d.ComuniAperti || d.ComuniCFAperti || d.PassOK ||
+    EXPECT_FALSE(d.FlagDebug || d.EdizioneTolve || d.ComuniAperti || d.ComuniCFAperti ||
                  d.ModoManutenzione || d.codice_fiscale.EstraiDati);
     EXPECT_EQ(d.GiorniMese, (std::array<int, 13>{}));
     EXPECT_EQ(d.SoglieClassi, (std::array<int, 6>{}));
