@@ -128,6 +128,11 @@ int NuovoProgressivo(const std::string &tabella, const std::string &colonna);
 // The agency's highest customer code plus one, 0 without customers. Only
 // codes made of digits count.
 int NuovoCodiceAnagrafe();
+// The same on a given connection for the agency ocod (the forms above use
+// the shared connection and the current agency).
+int NuovoProgressivo(db::Connection &c, const std::string &ocod, const std::string &tabella,
+                     const std::string &colonna);
+int NuovoCodiceAnagrafe(db::Connection &c, const std::string &ocod);
 
 // "yyddd" of a "dd/mm/yyyy" date, days of the year counted with
 // dich().GiorniMese (February 28 days); "" when the date does not have that
@@ -140,6 +145,8 @@ std::string PrefissoGiorno(std::string_view data);
 // when the day already has its 99th number.
 std::string NuovoNumeroGiorno(const std::string &tabella, const std::string &colonna,
                               std::string_view data);
+std::string NuovoNumeroGiorno(db::Connection &c, const std::string &ocod, const std::string &tabella,
+                              const std::string &colonna, std::string_view data);
 // The next register number (REGAUI.RNUM) of the date; "" on any failure.
 // A day that already has 99 numbers shows a message and gives "".
 std::string NuovoNumeroAUI(std::string_view data);

@@ -386,4 +386,50 @@ TEST_F(Dispatcher, AFailingPageOpenIsReported)
     EXPECT_NE(msg.lastText().find("xdg-open non trovato"), std::string::npos);
 }
 
+// ---- What the windows of the areas ask of the main window ---------------------------
+
+TEST_F(Dispatcher, AreasReachTheMainWindowThroughItsInterface)
+{
+    ASSERT_EQ(FinestraPrincipale::istanza(), f0.get());
+    inUso("F1OPERA");
+    // A pop-up bar's control goes through the dispatcher as the bars' do.
+    QAction azione("Cerca in Descrizione");
+    azione.setData(923);
+    FinestraPrincipale::istanza()->ComandoScelto(&azione);
+    EXPECT_EQ(veltest::registro, Righe{"F1OPERA.AzioniPopMnu 923"});
+
+    // The search text, live, and no filter once the main window is gone.
+    auto *archivio = dynamic_cast<ArchiveWindow *>(f0->archivio("F1OPERA"));
+    ASSERT_NE(archivio, nullptr);
+    f0->ComboCerca()->setEditText("ROSSI");
+    EXPECT_EQ(archivio->testoCercaArchivio(), "ROSSI");
+    EXPECT_EQ(FinestraPrincipale::istanza()->testoRicerca(), "ROSSI");
+    f0.reset();
+    eliminaRinviati();
+    EXPECT_EQ(FinestraPrincipale::istanza(), nullptr);
+    veltest::FintoArchivio senzaPrincipale("F4AUI");
+    EXPECT_EQ(senzaPrincipale.testoCercaArchivio(), ArchiveWindow::NessunFiltro);
+}
+
+TEST_F(Dispatcher, SwitchingArchiveFromAnAreaClosesTheOneInUse)
+{
+    inUso("FAGENZIA");
+    const QAction *agenzie = f0->pulsanteArchivio(801);
+    ASSERT_TRUE(agenzie->isChecked());
+    FinestraPrincipale::istanza()->PassaAdArchivio("F1OPERA");
+    eliminaRinviati();
+    EXPECT_EQ(aperte(), 1);
+    EXPECT_EQ(f0->archivio("FAGENZIA"), nullptr);
+    EXPECT_NE(f0->archivio("F1OPERA"), nullptr);
+    EXPECT_EQ(dich().FormAttivo, "F1OPERA");
+    EXPECT_TRUE(agenzie->isChecked());   // the buttons stay as they were
+
+    // A name with no window changes nothing.
+    WindowRegistry::unregister("F2ANALISTA");
+    FinestraPrincipale::istanza()->PassaAdArchivio("F2ANALISTA");
+    eliminaRinviati();
+    EXPECT_NE(f0->archivio("F1OPERA"), nullptr);
+    EXPECT_EQ(aperte(), 1);
+}
+
 } // namespace
