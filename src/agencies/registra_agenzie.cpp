@@ -35,7 +35,7 @@ void RegistraFinestreAgenzie()
     FAGENZIA::impostaApriOperazioni([](FAGENZIA *) {
         QTimer::singleShot(0, [] {
             if (FinestraPrincipale *principale = FinestraPrincipale::istanza())
-                principale->PassaAdArchivio("F1OPERA");
+                principale->passaAdArchivio("F1OPERA");
         });
     });
 }

@@ -131,7 +131,7 @@ std::string F0::testoRicerca() const
     return combo_ ? combo_->currentText().toStdString() : std::string(ArchiveWindow::NessunFiltro);
 }
 
-void F0::PassaAdArchivio(const std::string &nome)
+void F0::passaAdArchivio(const std::string &nome)
 {
     if (!WindowRegistry::hasArchive(nome))
         return;

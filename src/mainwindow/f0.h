@@ -51,7 +51,7 @@ public:
     std::string testoRicerca() const override;
     // Closes the archive window in use and opens the one named; the buttons
     // of "Archivi" stay as they are.
-    void PassaAdArchivio(const std::string &nome) override;
+    void passaAdArchivio(const std::string &nome) override;
 
     // ---- Command bars ----------------------------------------------------
 

@@ -81,7 +81,7 @@ public:
     virtual void ComandoScelto(QAction *azione) = 0;
     // Closes the archive window in use and opens the one named (when one is
     // registered under that name).
-    virtual void PassaAdArchivio(const std::string &nome) = 0;
+    virtual void passaAdArchivio(const std::string &nome) = 0;
 
     static FinestraPrincipale *istanza();
 

@@ -416,7 +416,7 @@ TEST_F(Dispatcher, SwitchingArchiveFromAnAreaClosesTheOneInUse)
     inUso("FAGENZIA");
     const QAction *agenzie = f0->pulsanteArchivio(801);
     ASSERT_TRUE(agenzie->isChecked());
-    FinestraPrincipale::istanza()->PassaAdArchivio("F1OPERA");
+    FinestraPrincipale::istanza()->passaAdArchivio("F1OPERA");
     eliminaRinviati();
     EXPECT_EQ(aperte(), 1);
     EXPECT_EQ(f0->archivio("FAGENZIA"), nullptr);
@@ -426,7 +426,7 @@ TEST_F(Dispatcher, SwitchingArchiveFromAnAreaClosesTheOneInUse)
 
     // A name with no window changes nothing.
     WindowRegistry::unregister("F2ANALISTA");
-    FinestraPrincipale::istanza()->PassaAdArchivio("F2ANALISTA");
+    FinestraPrincipale::istanza()->passaAdArchivio("F2ANALISTA");
     eliminaRinviati();
     EXPECT_NE(f0->archivio("F1OPERA"), nullptr);
     EXPECT_EQ(aperte(), 1);
