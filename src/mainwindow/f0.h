@@ -80,8 +80,8 @@ public:
     // program goes on.
     void EseguiComando(int id, const QString &caption = {});
     // A control of any bar chosen: its id from data(), its caption from
-    // text(). Pop-up bars of other windows connect their triggered(QAction*)
-    // here; see AggiungiComando in mainwindow/comandi.h.
+    // text(). Pop-up bars of other windows reach it through
+    // FinestraPrincipale; see AggiungiComando in mainwindow/comandi.h.
     void ComandoScelto(QAction *azione) override;
 
     // ---- Archive windows -------------------------------------------------
