@@ -168,6 +168,9 @@ std::string Decodifica(const std::string &tipo, const std::string &valore, const
 // True when the table holds a customer of the current agency with that
 // code (and, unless tipo is "P", that ATIPO).
 bool EsisteAnagrafica(const std::string &tabella, const std::string &codice, const std::string &tipo);
+// The same on a given connection for the agency ocod.
+bool EsisteAnagrafica(db::Connection &c, const std::string &ocod, const std::string &tabella,
+                      const std::string &codice, const std::string &tipo);
 
 // A bar followed by the values of controlli[1..n] joined with bars; element
 // 0 is not used. Mode "T" the upper-cased text, "V" the upper-cased value

@@ -66,14 +66,20 @@ std::string Decodifica(const std::string &tipo, const std::string &valore, const
 
 bool EsisteAnagrafica(const std::string &tabella, const std::string &codice, const std::string &tipo)
 {
+    return EsisteAnagrafica(connessione(), dich().CodAgenzia, tabella, codice, tipo);
+}
+
+bool EsisteAnagrafica(db::Connection &c, const std::string &ocod, const std::string &tabella,
+                      const std::string &codice, const std::string &tipo)
+{
     detail::controllaNome(tabella);
-    db::Params p{dich().CodAgenzia, codice};
+    db::Params p{ocod, codice};
     std::string sql = "SELECT * FROM " + tabella + " WHERE OCOD = ? AND ACOD = ?";
     if (tipo != "P") {
         sql += " AND ATIPO = ?";
         p.emplace_back(tipo);
     }
-    return connessione().open(sql, p).recordCount() > 0;
+    return c.open(sql, p).recordCount() > 0;
 }
 
 namespace {
