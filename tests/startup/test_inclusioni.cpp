@@ -3,6 +3,7 @@
 // under src/ and checks each #include "folder/..." against the layers:
 //
 //   platform/    includes only platform/
+//   pdf/         platform/ and pdf/ (the PDF writer needs nothing else)
 //   common/      platform/ and common/
 //   mainwindow/  platform/, common/ and mainwindow/: never an area
 //   an area      platform/, common/, its own folder and mainwindow/'s
@@ -91,6 +92,8 @@ std::string violazione(const Inclusione &i)
         return {};
     if (da == "platform")
         return "platform/ includes only platform/";
+    if (da == "pdf")
+        return "pdf/ includes only platform/ and pdf/";
     if (a == "startup")
         return "nothing but startup/ includes startup/";
     if (da == "common")
@@ -144,6 +147,8 @@ TEST(Inclusioni, TheRuleRefusesWhatBreaksTheLayers)
         {{"common/ftab.cpp", "mainwindow/finestre.h"}, false},
         {{"common/ftab.cpp", "agencies/fagenzia.h"}, false},
         {{"platform/messagebox.cpp", "common/errori.h"}, false},
+        {{"pdf/core/ostrel_file.cpp", "common/dichiarazioni.h"}, false},
+        {{"pdf/core/ostrel_file.cpp", "platform/cp1252.h"}, true},
         {{"mainwindow/f0.cpp", "startup/registro_finestre.h"}, false},
         {{"startup/registro_finestre.cpp", "operations/f4aui.h"}, true},
         {{"operations/f1opera.cpp", "mainwindow/finestre.h"}, true},
