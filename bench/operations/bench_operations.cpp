@@ -1,6 +1,6 @@
 // Opening the operations window on an agency with 32,767 operations (the
 // most a 16-bit key allows), without and with a search text.
-#include "agencies/caricatbris.h"
+#include "common/caricatbris.h"
 #include "common/dichiarazioni.h"
 #include "mainwindow/f0.h"
 #include "operations/f1opera.h"

@@ -3,7 +3,7 @@
 // notice, list check) as the print dialog's button runs it. The templates
 // are the generated ones when the build has them, else blank A4 pages; the
 // viewer and the list-check program are never started.
-#include "agencies/caricatbris.h"
+#include "common/caricatbris.h"
 #include "common/dichiarazioni.h"
 #include "pdf/core/ostrel.h"
 #include "platform/launcher.h"

@@ -1,8 +1,9 @@
 // FAGENZIA: the agencies archive window.
 #include "agencies/fagenzia.h"
 
-#include "agencies/caricatbris.h"
-#include "agencies/strumenti.h"
+#include "common/caricatbris.h"
+#include "common/controlli.h"
+#include "common/errori.h"
 #include "common/cform.h"
 #include "common/cifra.h"
 #include "common/codice_fiscale.h"
@@ -31,7 +32,7 @@
 
 namespace vel {
 
-using namespace agenzie;
+using namespace controlli;
 
 namespace {
 
@@ -113,7 +114,7 @@ FAGENZIA::FAGENZIA(QWidget *parent) : QWidget(parent)
         try {
             LVOpe_Click();
         } catch (const std::exception &e) {
-            mostraErrore(e);
+            errori::mostra(e);
         }
     });
     connect(LVOpe, &QTreeWidget::itemDoubleClicked, this, [this] { LVOpe_DblClick(); });
@@ -133,7 +134,7 @@ FAGENZIA::FAGENZIA(QWidget *parent) : QWidget(parent)
     try {
         Lista();
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
 }
 
@@ -169,8 +170,7 @@ void FAGENZIA::LVOpe_Click()
 void FAGENZIA::Dettaglio()
 {
     Dichiarazioni &d = dich();
-    d.StrSql = "SELECT * FROM AGENZIE WHERE OCOD = ?";
-    db::Recordset rs = connessione().open(d.StrSql, {d.CodAgenzia});
+    db::Recordset rs = connessione().open("SELECT * FROM AGENZIE WHERE OCOD = ?", {d.CodAgenzia});
     opwdIllegibile_.reset();
     if (!rs.eof()) {
         imposta(tocod, Funzioni::TogliNull(rs.field("OCOD")));
@@ -226,7 +226,6 @@ void FAGENZIA::nessunaAgenzia()
     d.CodAgenzia.clear();
     d.RagAgenzia.clear();
     d.PivaAgenzia.clear();
-    d.CfAgenzia.clear();
     d.LocalitaAgenzia.clear();
     CaricaParametriAgenzia({});
 }
@@ -246,7 +245,7 @@ bool FAGENZIA::Conferma()
     try {
         Lista();
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
     return true;
 }
@@ -264,7 +263,7 @@ bool FAGENZIA::Aggiorna()
             return false;
         scrivi();
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
         return false;
     }
     tocod->setEnabled(false);
@@ -284,8 +283,7 @@ void FAGENZIA::scrivi()
     Dichiarazioni &d = dich();
     db::Connection &c = connessione();
     db::Transaction t(c);
-    d.StrSql = "SELECT * FROM AGENZIE WHERE OCOD = ?";
-    db::Recordset rs = c.open(d.StrSql, {codice}, {"AGENZIE", {"OCOD"}});
+    db::Recordset rs = c.open("SELECT * FROM AGENZIE WHERE OCOD = ?", {codice}, {"AGENZIE", {"OCOD"}});
     if (rs.eof()) {
         rs.addNew();
         rs.set("OCOD", codice);
@@ -321,8 +319,7 @@ bool FAGENZIA::controlla()
         return false;
     }
     if (nuovo_) {
-        dich().StrSql = "SELECT OCOD FROM AGENZIE WHERE OCOD = ?";
-        if (!connessione().open(dich().StrSql, {codice}).eof()) {
+        if (!connessione().open("SELECT OCOD FROM AGENZIE WHERE OCOD = ?", {codice}).eof()) {
             Funzioni::SegnalaErrore(tocod, "Codice Operatore già presente.");
             return false;
         }
@@ -357,32 +354,28 @@ void FAGENZIA::Elimina()
         const std::string codice = vb::Trim(testo(tocod));
         if (codice.empty())
             return;
-        Dichiarazioni &d = dich();
         const std::string nome = vb::Trim(testo(torag));
         const int stile = vbYesNo | vbDefaultButton2 | vbInformation;
-        d.RispostaMsg = MsgBox("Confermi l'Eliminazione dell'operatore " + nome + "?", stile, kConferma);
-        if (d.RispostaMsg != vbYes)
+        if (MsgBox("Confermi l'Eliminazione dell'operatore " + nome + "?", stile, kConferma) != vbYes)
             return;
-        d.RispostaMsg = MsgBox("Con questa Eliminazione verranno cancellate TUTTE LE OPERAZIONI, TUTTE LE "
+        if (MsgBox("Con questa Eliminazione verranno cancellate TUTTE LE OPERAZIONI, TUTTE LE "
                                "ANAGRAFICHE E TUTTO L'ARCHIVIO AUI."
                                    + nome + ". Confermi?",
-                               stile, kConferma);
-        if (d.RispostaMsg != vbYes)
+                               stile, kConferma) != vbYes)
             return;
 
         db::Connection &c = connessione();
         {
             db::Transaction t(c);
             for (const char *tabella : {"AGENZIE", "ANAGRAFE", "REGAUI", "OPERAZIONI", "PCOL", "VNDDOCFAS"}) {
-                d.StrSql = std::string("DELETE FROM ") + tabella + " WHERE OCOD = ?";
-                c.execute(d.StrSql, {codice});
+                c.execute(std::string("DELETE FROM ") + tabella + " WHERE OCOD = ?", {codice});
             }
             t.commit();
         }
         nessunaAgenzia();
         Lista();
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
 }
 
@@ -395,7 +388,7 @@ void FAGENZIA::LVOpe_DblClick()
         if (apriOperazioni() && !dich().CodAgenzia.empty())
             apriOperazioni()(this);
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
 }
 
@@ -408,7 +401,7 @@ void FAGENZIA::rtoloca_Click()
             imposta(topr, v[2]);
         toloca->setFocus(Qt::OtherFocusReason);
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
 }
 
@@ -435,7 +428,7 @@ void FAGENZIA::toloca_KeyUp(int tasto)
         const int lunghezza = int(toloca->text().size());
         toloca->setSelection(std::min(n, lunghezza), std::max(0, lunghezza - n));
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
 }
 
@@ -459,7 +452,7 @@ void FAGENZIA::toloca_LostFocus()
         imposta(tocap, Funzioni::TogliNull(rs.field("CAP")));
         imposta(topr, Funzioni::TogliNull(rs.field("PRO")));
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
 }
 
@@ -479,7 +472,7 @@ void FAGENZIA::tocf_LostFocus()
         if (vb::Len(cf) == 11 && vb::Trim(testo(topiva)).empty())
             imposta(topiva, cf);
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
 }
 
@@ -494,15 +487,13 @@ void FAGENZIA::topwd_LostFocus()
             Funzioni::SegnalaErrore(topwd, "La password deve essere di almeno 8 caratteri (e massimo 16)");
             return;
         }
-        Dichiarazioni &d = dich();
-        d.ModoPass = "OPG";
-        FPass dialogo(this);
+        FPass dialogo("OPG", this);
         dialogo.Password->setText(q(pwd));
         dialogo.exec();
-        if (!d.PassOK)
+        if (!dialogo.passOK())
             topwd->clear();
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
 }
 
@@ -518,7 +509,7 @@ bool FAGENZIA::eventFilter(QObject *watched, QEvent *event)
             try {
                 LVOpe_Click();
             } catch (const std::exception &e) {
-                mostraErrore(e);
+                errori::mostra(e);
             }
         }
     } else if (watched == toloca && event->type() == QEvent::KeyRelease) {

@@ -68,7 +68,7 @@ public:
     // The main window's save: Conferma.
     void Registra() override { Conferma(); }
     // Copies the missing template rows of the risk tables to the current
-    // agency (agencies/caricatbris.h).
+    // agency (common/caricatbris.h).
     void CaricaTBRIS();
 
     // The events, callable as the controls raise them.

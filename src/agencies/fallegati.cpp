@@ -1,8 +1,9 @@
 // FAllegati: the attachment folder of a customer or an operation.
 #include "agencies/fallegati.h"
 
-#include "agencies/cartelle_allegati.h"
-#include "agencies/strumenti.h"
+#include "common/cartelle_allegati.h"
+#include "common/controlli.h"
+#include "common/errori.h"
 #include "common/cform.h"
 #include "common/dichiarazioni.h"
 #include "platform/launcher.h"
@@ -27,7 +28,7 @@
 
 namespace vel {
 
-using namespace agenzie;
+using namespace controlli;
 namespace fs = std::filesystem;
 
 namespace {
@@ -274,9 +275,7 @@ void FAllegati::command1_Click()
         MsgBox("Il documento scelto è già presente nella lista", vbOKOnly, "Copia allegato");
         return;
     }
-    Dichiarazioni &d = dich();
-    d.RispostaMsg = MsgBox("Confermi la copia di " + origine + "?", vbYesNo, "Conferma copia allegato");
-    if (d.RispostaMsg != vbYes)
+    if (MsgBox("Confermi la copia di " + origine + "?", vbYesNo, "Conferma copia allegato") != vbYes)
         return;
     if (!fs::is_regular_file(sorgente, ec)) {
         segnala("Impossibile copiare " + origine + ": il documento non esiste o non è un file.");
@@ -300,10 +299,8 @@ void FAllegati::command2_Click()
     const std::string nome = selezionato();
     if (nome.empty())
         return;
-    Dichiarazioni &d = dich();
-    d.RispostaMsg = MsgBox("Confermi la cancellazione dalla lista ALLEGATI del file: " + nome, vbYesNo,
-                           "Conferma cancellazione da Allegati");
-    if (d.RispostaMsg != vbYes)
+    if (MsgBox("Confermi la cancellazione dalla lista ALLEGATI del file: " + nome, vbYesNo,
+                           "Conferma cancellazione da Allegati") != vbYes)
         return;
     if (const std::optional<fs::path> percorso = file(nome)) {
         std::error_code ec;

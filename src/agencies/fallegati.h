@@ -1,6 +1,6 @@
 #pragma once
 // FAllegati, "Allegati": the files kept in the attachment folder of one
-// customer or one operation (agencies/cartelle_allegati.h). The user adds a
+// customer or one operation (common/cartelle_allegati.h). The user adds a
 // file (a copy; a file of the same name is never overwritten), removes one,
 // opens one, or opens the folder in the desktop's file manager.
 //

@@ -2,7 +2,8 @@
 #include "agencies/fsalva.h"
 
 #include "agencies/backup.h"
-#include "agencies/strumenti.h"
+#include "common/controlli.h"
+#include "common/errori.h"
 #include "common/dichiarazioni.h"
 #include "mainwindow/finestre.h"
 #include "platform/clock.h"
@@ -23,8 +24,8 @@
 
 namespace vel {
 
-using agenzie::q;
-using agenzie::tahoma;
+using controlli::q;
+using controlli::tahoma;
 
 namespace {
 
@@ -45,11 +46,6 @@ std::string sceltaReale(QWidget *parent, const FSalva::RichiestaFile &r)
     return QFileDialog::getOpenFileName(parent, q(r.titolo), q(r.nome), filtro).toStdString();
 }
 
-db::Connection &connessione()
-{
-    return agenzie::connessione();
-}
-
 } // namespace
 
 void FSalva::impostaSceltaFile(SceltaFile scelta)
@@ -64,25 +60,25 @@ FSalva::FSalva(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
 
-    Label1 = agenzie::etichetta(this, "Label1", {});
+    Label1 = controlli::etichetta(this, "Label1", {});
     Label1->setFont(tahoma(14.25, true));
     Label1->setAlignment(Qt::AlignCenter);
-    Label2 = agenzie::etichetta(this, "Label2", {});
+    Label2 = controlli::etichetta(this, "Label2", {});
     Label2->setFont(tahoma(12, true));
     Label2->setAlignment(Qt::AlignCenter);
-    Label3 = agenzie::etichetta(this, "Label3", Domanda);
+    Label3 = controlli::etichetta(this, "Label3", Domanda);
     Label3->setWordWrap(true);
     Label3->setAlignment(Qt::AlignCenter);
-    Label4 = agenzie::etichetta(this, "Label4", {});
+    Label4 = controlli::etichetta(this, "Label4", {});
     Label4->setWordWrap(true);
-    Label5 = agenzie::etichetta(this, "Label5", "In elaborazione...");
-    PERC = agenzie::etichetta(this, "PERC", {});
+    Label5 = controlli::etichetta(this, "Label5", "In elaborazione...");
+    PERC = controlli::etichetta(this, "PERC", {});
     Crip = new QCheckBox("Cripta Dati", this);
     Crip->setObjectName("Crip");
     sWEB = new QCheckBox("Salva per Tivra Web", this);
     sWEB->setObjectName("sWEB");
-    Bconferma = agenzie::pulsante(this, "Bconferma", "Conferma");
-    BANNULLA = agenzie::pulsante(this, "BANNULLA", {});
+    Bconferma = controlli::pulsante(this, "Bconferma", "Conferma");
+    BANNULLA = controlli::pulsante(this, "BANNULLA", {});
     BANNULLA->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     PBar1 = new QProgressBar(this);
     PBar1->setObjectName("PBar1");
@@ -121,7 +117,7 @@ FSalva::FSalva(QWidget *parent) : QDialog(parent)
     PBar1->hide();
     Label5->hide();
     PERC->hide();
-    d.DataSalva = Clock::today().toString("yyyyMMdd").toStdString();
+    DataSalva = Clock::today().toString("yyyyMMdd").toStdString();
     if (d.ModoSalva == "S") {
         Label1->setText("CREA ARCHIVIO DI BACKUP");
         Label2->setText(q(d.RagAgenzia));
@@ -136,7 +132,7 @@ void FSalva::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!centrata_) {
         centrata_ = true;
-        agenzie::centra(this);
+        controlli::centra(this);
     }
 }
 
@@ -164,7 +160,7 @@ void FSalva::BANNULLA_Click()
 void FSalva::DimmiIlNome()
 {
     Dichiarazioni &d = dich();
-    d.FileSalva.clear();
+    FileSalva.clear();
     RichiestaFile r;
     if (d.ModoSalva == "R") {
         r.titolo = "Indica il file di backUp da ripristinare";
@@ -176,7 +172,7 @@ void FSalva::DimmiIlNome()
         r.filtro = web ? "BackUp VEL (*.VELW)|*.VELW" : "BackUp VEL (*.VEL)|*.VEL";
         r.nome = Salvataggio::NomeProposto(d.CodAgenzia, d.RagAgenzia, web);
     }
-    d.FileSalva = sceltaFile() ? sceltaFile()(this, r) : sceltaReale(this, r);
+    FileSalva = sceltaFile() ? sceltaFile()(this, r) : sceltaReale(this, r);
 }
 
 void FSalva::Bconferma_Click()
@@ -186,11 +182,11 @@ void FSalva::Bconferma_Click()
     try {
         Dichiarazioni &d = dich();
         DimmiIlNome();
-        if (d.FileSalva.empty())
+        if (FileSalva.empty())
             return;
-        Label4->setText(q(d.FileSalva));
+        Label4->setText(q(FileSalva));
         QApplication::processEvents();
-        d.SepSalva = sWEB->isChecked() ? "~" : "¦";
+        SepSalva = sWEB->isChecked() ? "~" : "¦";
         PBar1->setMaximum(500000);
         if (d.ModoSalva == "R") {
             if (!ControllaFile() || !Ripristina())
@@ -203,18 +199,17 @@ void FSalva::Bconferma_Click()
         }
         accept();
     } catch (const std::exception &e) {
-        agenzie::mostraErrore(e);
+        errori::mostra(e);
     }
 }
 
 bool FSalva::CreaBackup(const std::string &codice)
 {
-    Dichiarazioni &d = dich();
     const bool web = sWEB->isChecked();
     try {
         if (!Salvataggio::CodiceValido(codice))
             throw Salvataggio::ErroreSalvataggio("Il codice dell'agenzia non può far parte del nome di un file.");
-        Salvataggio::ScriviBackup(connessione(), codice, d.FileSalva,
+        Salvataggio::ScriviBackup(connessione(), codice, FileSalva,
                                   web ? Salvataggio::SeparatoreWeb : Salvataggio::SeparatoreNormale,
                                   Crip->isChecked() && !web);
         return true;
@@ -228,16 +223,16 @@ bool FSalva::ControllaFile()
 {
     Dichiarazioni &d = dich();
     std::string motivo;
-    const std::optional<Salvataggio::Intestazione> h = Salvataggio::LeggiIntestazione(d.FileSalva, &motivo);
+    const std::optional<Salvataggio::Intestazione> h = Salvataggio::LeggiIntestazione(FileSalva, &motivo);
     if (!h) {
         MsgBox(motivo);
-        d.FileSalva.clear();
+        FileSalva.clear();
         return false;
     }
     d.NumRigaSalva = 1;
     separatoreFile_ = h->separatore;
     cifratoFile_ = h->cifrato;
-    d.SepSalva = std::string(1, h->separatore) == "~" ? "~" : "¦";
+    SepSalva = std::string(1, h->separatore) == "~" ? "~" : "¦";
     codiceFile_ = h->codice;
     ragioneFile_ = h->ragione;
     Label2->setText(q(h->codice + " " + h->terzo));
@@ -270,7 +265,7 @@ bool FSalva::Ripristina()
     std::filesystem::path sicurezza;
     try {
         d.NumRigaSalva = 0;
-        sicurezza = Salvataggio::FileSicurezza(codiceFile_, d.DataSalva);
+        sicurezza = Salvataggio::FileSicurezza(codiceFile_, DataSalva);
         Salvataggio::ScriviBackup(connessione(), codiceFile_, sicurezza, separatoreFile_,
                                   Crip->isChecked() && !sWEB->isChecked());
     } catch (const std::exception &e) {
@@ -289,7 +284,7 @@ bool FSalva::Ripristina()
     h.separatore = separatoreFile_;
     h.codice = codiceFile_;
     const Salvataggio::EsitoRipristino esito = Salvataggio::Ripristina(
-        connessione(), d.FileSalva, h, [this](long righe) { Avanzamento(righe); });
+        connessione(), FileSalva, h, [this](long righe) { Avanzamento(righe); });
     Avanzamento(esito.righe);
     Crip->setChecked(cifratoFile_); // as the file's first line showed
     if (!esito.ok) {

@@ -41,7 +41,13 @@ public:
     void Bconferma_Click();
     void BANNULLA_Click();
     void DimmiIlNome();
-    // Backs up the agency into dich().FileSalva; false (and the user told)
+    // The window's own values: the backup file, today as "yyyymmdd" and the
+    // field separator of the file.
+    std::string FileSalva;
+    std::string DataSalva;
+    std::string SepSalva;
+
+    // Backs up the agency into FileSalva; false (and the user told)
     // when it failed.
     bool CreaBackup(const std::string &codice);
     // Reads the chosen file's first line; false (and the user told) when the

@@ -1,7 +1,8 @@
 // FTABCOL: the collaborators of the current agency.
 #include "agencies/ftabcol.h"
 
-#include "agencies/strumenti.h"
+#include "common/controlli.h"
+#include "common/errori.h"
 #include "common/codice_fiscale.h"
 #include "common/dichiarazioni.h"
 #include "common/funzioni.h"
@@ -26,7 +27,7 @@
 
 namespace vel {
 
-using namespace agenzie;
+using namespace controlli;
 
 FTABCOL::FTABCOL(QWidget *parent) : QDialog(parent)
 {
@@ -101,7 +102,7 @@ FTABCOL::FTABCOL(QWidget *parent) : QDialog(parent)
         try {
             listv_Click();
         } catch (const std::exception &e) {
-            mostraErrore(e);
+            errori::mostra(e);
         }
     });
     connect(Baggiungi, &QPushButton::clicked, this, [this] { Baggiungi_Click(); });
@@ -117,7 +118,7 @@ FTABCOL::FTABCOL(QWidget *parent) : QDialog(parent)
     try {
         Lista();
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
 }
 
@@ -167,8 +168,7 @@ void FTABCOL::Dettaglio()
         return;
     }
     Dichiarazioni &d = dich();
-    d.StrSql = "SELECT * FROM PCOL WHERE OCOD = ? AND CCOD = ?";
-    db::Recordset rs = connessione().open(d.StrSql, {d.CodAgenzia, SCOL});
+    db::Recordset rs = connessione().open("SELECT * FROM PCOL WHERE OCOD = ? AND CCOD = ?", {d.CodAgenzia, SCOL});
     if (!rs.eof()) {
         imposta(vCCOD, Funzioni::TogliNull(rs.field("CCOD")));
         imposta(vCNOME, Funzioni::TogliNull(rs.field("CNOME")));
@@ -211,8 +211,7 @@ bool FTABCOL::Aggiorna()
     }
     Dichiarazioni &d = dich();
     db::Connection &c = connessione();
-    d.StrSql = "SELECT * FROM PCOL WHERE OCOD = ? AND CCOD = ?";
-    db::Recordset rs = c.open(d.StrSql, {d.CodAgenzia, codice}, {"PCOL", {"OCOD", "CCOD"}});
+    db::Recordset rs = c.open("SELECT * FROM PCOL WHERE OCOD = ? AND CCOD = ?", {d.CodAgenzia, codice}, {"PCOL", {"OCOD", "CCOD"}});
     if (!rs.eof() && Immissione) {
         Funzioni::SegnalaErrore(vCCOD, "Codice Collaboratore già presente.");
         return false;
@@ -247,7 +246,7 @@ void FTABCOL::Bconferma_Click()
             Lista();
     } catch (const std::exception &e) {
         memcol.clear();
-        mostraErrore(e);
+        errori::mostra(e);
     }
 }
 
@@ -260,16 +259,13 @@ void FTABCOL::BEliminaProf_Click()
         // being typed in names nobody yet.
         if (!Frame1->isVisibleTo(this) || Immissione)
             return;
-        Dichiarazioni &d = dich();
-        d.RispostaMsg = MsgBox("Confermi l'Eliminazione del collaboratore: " + testo(vCCOD) + " - " + testo(vCNOME),
-                               vbYesNo | vbDefaultButton2 | vbInformation, "Richiesta conferma");
-        if (d.RispostaMsg != vbYes)
+        if (MsgBox("Confermi l'Eliminazione del collaboratore: " + testo(vCCOD) + " - " + testo(vCNOME),
+                               vbYesNo | vbDefaultButton2 | vbInformation, "Richiesta conferma") != vbYes)
             return;
-        d.StrSql = "DELETE FROM PCOL WHERE OCOD = ? AND CCOD = ?";
-        connessione().execute(d.StrSql, {testo(vsocod), testo(vCCOD)});
+        connessione().execute("DELETE FROM PCOL WHERE OCOD = ? AND CCOD = ?", {testo(vsocod), testo(vCCOD)});
         Lista();
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
 }
 
@@ -287,12 +283,12 @@ void FTABCOL::data_LostFocus(QLineEdit *casellaData)
         imposta(casellaData, data);
         if (data.empty())
             return;
-        if (Funzioni::ControllaData(data, false) == Funzioni::DataValida)
-            imposta(casellaData, dich().DataNormalizzata);
+        if (const auto r = Funzioni::NormalizzaData(data, false); r.esito == Funzioni::DataValida)
+            imposta(casellaData, r.data);
         else
             Funzioni::SegnalaErrore(casellaData, "Data errata");
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
 }
 

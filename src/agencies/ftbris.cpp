@@ -1,7 +1,8 @@
 // FTBRIS: the risk value tables of the current agency.
 #include "agencies/ftbris.h"
 
-#include "agencies/strumenti.h"
+#include "common/controlli.h"
+#include "common/errori.h"
 #include "common/dichiarazioni.h"
 #include "common/funzioni.h"
 #include "common/listview.h"
@@ -24,7 +25,7 @@
 
 namespace vel {
 
-using namespace agenzie;
+using namespace controlli;
 
 namespace {
 
@@ -141,7 +142,7 @@ FTBRIS::FTBRIS(QWidget *parent) : QDialog(parent)
         try {
             listv_Click();
         } catch (const std::exception &e) {
-            mostraErrore(e);
+            errori::mostra(e);
         }
     });
     connect(Combo1, &QComboBox::currentIndexChanged, this, [this](int indice) {
@@ -178,7 +179,7 @@ void FTBRIS::Combo1_Click()
         CdTAB = vb::Left(Combo1->currentText().toStdString(), 2);
         Lista();
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
 }
 
@@ -212,8 +213,7 @@ void FTBRIS::listv_Click()
 void FTBRIS::Dettaglio()
 {
     Dichiarazioni &d = dich();
-    d.StrSql = "SELECT * FROM TBRIS WHERE OCOD = ? AND TRTIPO = ? AND TRCOD = ?";
-    db::Recordset rs = connessione().open(d.StrSql, {d.CodAgenzia, CdTAB, testo(vPCOD)});
+    db::Recordset rs = connessione().open("SELECT * FROM TBRIS WHERE OCOD = ? AND TRTIPO = ? AND TRCOD = ?", {d.CodAgenzia, CdTAB, testo(vPCOD)});
     vPCOD->clear();
     vPDES->clear();
     vPVAL->clear();
@@ -231,8 +231,7 @@ void FTBRIS::Dettaglio()
 std::string FTBRIS::NuovoCodice()
 {
     Dichiarazioni &d = dich();
-    d.StrSql = "SELECT TRCOD FROM TBRIS WHERE OCOD = ? AND TRTIPO = ?";
-    db::Recordset rs = connessione().open(d.StrSql, {d.CodAgenzia, CdTAB});
+    db::Recordset rs = connessione().open("SELECT TRCOD FROM TBRIS WHERE OCOD = ? AND TRTIPO = ?", {d.CodAgenzia, CdTAB});
     // Codes compared as numbers: as text "100" would sort before "99" and
     // be proposed again.
     int massimo = 0;
@@ -267,7 +266,7 @@ void FTBRIS::Baggiungi_Click()
     try {
         Aggiungi();
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
 }
 
@@ -281,7 +280,6 @@ bool FTBRIS::Aggiorna()
     db::Connection &c = connessione();
     const char *sql = "SELECT * FROM TBRIS WHERE OCOD = ? AND TRTIPO = ? AND TRCOD = ?";
     const db::Updatable tabella{"TBRIS", {"OCOD", "TRTIPO", "TRCOD"}};
-    d.StrSql = sql;
     db::Recordset rs = c.open(sql, {d.CodAgenzia, CdTAB, codice}, tabella);
     if (!rs.eof() && Immissione) {
         // The code was taken meanwhile: the new row gets the next free one.
@@ -293,7 +291,6 @@ bool FTBRIS::Aggiorna()
                vbOKOnly | vbInformation, kTitolo);
         codice = altro;
         imposta(vPCOD, codice);
-        d.StrSql = sql;
         rs = c.open(sql, {d.CodAgenzia, CdTAB, codice}, tabella);
     }
     memTAB = codice;
@@ -319,7 +316,7 @@ void FTBRIS::Bconferma_Click()
             Lista();
     } catch (const std::exception &e) {
         memTAB.clear();
-        mostraErrore(e);
+        errori::mostra(e);
     }
 }
 
@@ -329,15 +326,13 @@ void FTBRIS::BEliminaProf_Click()
 {
     try {
         Dichiarazioni &d = dich();
-        d.RispostaMsg = MsgBox("Confermi l'Eliminazione dalla tabelle dell'elemento: " + testo(vPDES),
-                               vbYesNo | vbDefaultButton2 | vbInformation, "Richiesta conferma");
-        if (d.RispostaMsg != vbYes)
+        if (MsgBox("Confermi l'Eliminazione dalla tabelle dell'elemento: " + testo(vPDES),
+                               vbYesNo | vbDefaultButton2 | vbInformation, "Richiesta conferma") != vbYes)
             return;
-        d.StrSql = "DELETE FROM TBRIS WHERE OCOD = ? AND TRTIPO = ? AND TRCOD = ?";
-        connessione().execute(d.StrSql, {d.CodAgenzia, CdTAB, testo(vPCOD)});
+        connessione().execute("DELETE FROM TBRIS WHERE OCOD = ? AND TRTIPO = ? AND TRCOD = ?", {d.CodAgenzia, CdTAB, testo(vPCOD)});
         Lista();
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
 }
 

@@ -1,7 +1,8 @@
 // FTBRIS2: the risk-class bounds of the current agency.
 #include "agencies/ftbris2.h"
 
-#include "agencies/strumenti.h"
+#include "common/controlli.h"
+#include "common/errori.h"
 #include "common/dichiarazioni.h"
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
@@ -27,7 +28,7 @@
 
 namespace vel {
 
-using namespace agenzie;
+using namespace controlli;
 
 namespace {
 
@@ -109,13 +110,12 @@ FTBRIS2::FTBRIS2(QWidget *parent) : QDialog(parent)
     imposta(vrag, d.RagAgenzia);
     try {
         for (int i = 0; i < 6; ++i) {
-            d.StrSql = kSql;
-            db::Recordset rs = connessione().open(d.StrSql, {d.CodAgenzia, codiceSoglia(i)});
+            db::Recordset rs = connessione().open(kSql, {d.CodAgenzia, codiceSoglia(i)});
             if (!rs.eof())
                 imposta(vcr[i], Funzioni::TogliNull(rs.field("TRVAL")));
         }
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
 }
 
@@ -144,8 +144,7 @@ bool FTBRIS2::Aggiorna()
         db::Connection &c = connessione();
         db::Transaction t(c);
         for (int i = 0; i < 6; ++i) {
-            d.StrSql = kSql;
-            db::Recordset rs = c.open(d.StrSql, {d.CodAgenzia, codiceSoglia(i)}, {"TBRIS", {"OCOD", "TRTIPO", "TRCOD"}});
+            db::Recordset rs = c.open(kSql, {d.CodAgenzia, codiceSoglia(i)}, {"TBRIS", {"OCOD", "TRTIPO", "TRCOD"}});
             if (rs.eof()) {
                 rs.addNew();
                 rs.set("OCOD", d.CodAgenzia);
@@ -160,7 +159,7 @@ bool FTBRIS2::Aggiorna()
         // These are the current agency's bounds: they are in use from now on.
         d.SoglieClassi = soglie;
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
         return false;
     }
     MsgBox("Tabella Classi di rischio aggiornata", vbOKOnly | vbInformation, "Aggiornamento");

@@ -1,6 +1,7 @@
 // The version box.
 #include "agencies/fver.h"
-#include "agencies/strumenti.h"
+#include "common/controlli.h"
+#include "common/errori.h"
 
 #include <QGridLayout>
 #include <QFont>
@@ -17,9 +18,9 @@
 
 namespace vel {
 
-using agenzie::etichetta;
-using agenzie::q;
-using agenzie::tahoma;
+using controlli::etichetta;
+using controlli::q;
+using controlli::tahoma;
 
 FVer::FVer(QWidget *parent) : QDialog(parent)
 {
@@ -90,14 +91,14 @@ void FVer::ScriviMail(const std::string &indirizzo, bool commerciale)
             MsgBox("Errore Creazione Email: " + motivo);
         }
     } catch (const std::exception &e) {
-        MsgBox(e.what(), vbCritical, "Errore");
+        errori::mostra(e);
     }
 }
 
 void FVer::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    agenzie::centraAllaPrimaApertura(this, centrata_);
+    controlli::centraAllaPrimaApertura(this, centrata_);
 }
 
 } // namespace vel

@@ -1,6 +1,7 @@
 // The mass list check.
 #include "agencies/fvorn.h"
-#include "agencies/strumenti.h"
+#include "common/controlli.h"
+#include "common/errori.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -25,12 +26,12 @@ namespace vel {
 
 namespace {
 
-using agenzie::q;
-using agenzie::tahoma;
+using controlli::q;
+using controlli::tahoma;
 
 QLabel *etichetta(QWidget *parent, const char *nome, const QString &testo)
 {
-    auto *l = agenzie::etichetta(parent, nome, testo);
+    auto *l = controlli::etichetta(parent, nome, testo);
     l->setWordWrap(true);
     return l;
 }
@@ -214,7 +215,7 @@ void FVorn::Esegui()
         if (avvia(ComandoControlloMassa(*cartella)))
             accept();
     } catch (const std::exception &e) {
-        MsgBox(e.what(), vbCritical, "Errore");
+        errori::mostra(e);
     }
 }
 
@@ -227,14 +228,14 @@ void FVorn::CercaDiretto(std::string &Nome)
         if (avvia(ComandoCercaDiretto(*cartella, Nome)))
             accept();
     } catch (const std::exception &e) {
-        MsgBox(e.what(), vbCritical, "Errore");
+        errori::mostra(e);
     }
 }
 
 void FVorn::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    agenzie::centraAllaPrimaApertura(this, centrata_);
+    controlli::centraAllaPrimaApertura(this, centrata_);
 }
 
 } // namespace vel

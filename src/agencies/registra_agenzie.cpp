@@ -6,7 +6,6 @@
 #include "agencies/ftabcol.h"
 #include "agencies/ftbris.h"
 #include "agencies/ftbris2.h"
-#include "mainwindow/f0.h"
 #include "mainwindow/finestre.h"
 
 #include <QTimer>
@@ -35,11 +34,8 @@ void RegistraFinestreAgenzie()
     // waits for the click's handler to end, since it closes its window.
     FAGENZIA::impostaApriOperazioni([](FAGENZIA *) {
         QTimer::singleShot(0, [] {
-            F0 *f0 = F0::istanza();
-            if (f0 && WindowRegistry::hasArchive("F1OPERA")) {
-                f0->ChiudiArchivio();
-                f0->ApriArchivio("F1OPERA");
-            }
+            if (FinestraPrincipale *principale = FinestraPrincipale::istanza())
+                principale->passaAdArchivio("F1OPERA");
         });
     });
 }

@@ -41,8 +41,8 @@ struct EsitoCifra {
 EsitoCifra CifraByte(std::string_view byte, std::string_view modo, int chiave);
 EsitoCifra CifraSalvaByte(std::string_view byte, std::string_view modo);
 
-// On UTF-8 text; a refusal throws ErroreNumerato 5 (the classic "invalid
-// procedure call") with the reason, for the caller's error handler.
+// On UTF-8 text; a refusal throws ErroreNumerato 5 (invalid procedure
+// call) with the reason, for the caller's error handler.
 std::string Cifra(std::string_view testo, std::string_view modo, int chiave);
 std::string CifraSalva(std::string_view testo, std::string_view modo);
 

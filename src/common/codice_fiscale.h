@@ -33,7 +33,8 @@ std::string CodiceNome(std::string_view nome);
 std::string Mese(std::string_view mese);
 
 // The day part: for a man the day text unchanged; for a woman its numeric
-// value (read as the classic Val reads it: leading blanks, then digits) plus
+// value (leading blanks skipped, then the digits up to the first other
+// character) plus
 // 40 ("05" -> "45").
 std::string Giorno(std::string_view giorno, bool maschio);
 

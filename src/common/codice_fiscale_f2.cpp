@@ -4,6 +4,7 @@
 
 #include "common/codice_fiscale.h"
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/ftab.h"
 #include "common/funzioni.h"
 #include "platform/db/database.h"
@@ -56,11 +57,6 @@ void sfondo(QWidget *w, const QColor &colore)
     QPalette p = w->palette();
     p.setColor(QPalette::Base, colore);
     w->setPalette(p);
-}
-
-void mostraErrore(const std::exception &e)
-{
-    MsgBox(e.what(), vbCritical, "Errore");
 }
 
 std::string valoreRitorno(std::size_t i)
@@ -271,7 +267,7 @@ void codice_fiscale_F2::carica()
     try {
         CercaComune();
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
 
     if (const auto d = dataNascita(cf.DataNascita)) {
@@ -371,7 +367,7 @@ void codice_fiscale_F2::CmbCom_LostFocus()
         if (!t.empty())
             CercaComune();
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
 }
 
@@ -399,7 +395,7 @@ void codice_fiscale_F2::CmbCom_KeyUp(int tasto)
         }
         CercaComune();
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
 }
 
@@ -416,7 +412,7 @@ void codice_fiscale_F2::rarloca_Click()
             sfondoComune(true);
         }
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
     CmbCom->setFocus();
 }
@@ -483,7 +479,7 @@ void codice_fiscale_F2::controlla_Click()
         if (MsgBox("Nuovo Codice Fiscale creato e controllato. Vuoi copiarlo nell'anagrafica?", vbYesNo) == vbYes)
             cmd_copia_Click();
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
 }
 

@@ -36,6 +36,14 @@ void resetDichiarazioni()
     g_dich = std::make_unique<Dichiarazioni>();
 }
 
+db::Connection &connessione()
+{
+    Dichiarazioni &d = dich();
+    if (!d.Conn)
+        oggettoNonImpostato();
+    return *d.Conn;
+}
+
 std::string Dichiarazioni::LeggiIni(const std::string &sezione, const std::string &chiave) const
 {
     if (FileIni.empty())
@@ -45,19 +53,14 @@ std::string Dichiarazioni::LeggiIni(const std::string &sezione, const std::strin
 
 void Dichiarazioni::ApriComuni()
 {
-    StrSql = "SELECT * FROM T_COMUNI ORDER BY COMUNE";
-    if (!Conn)
-        oggettoNonImpostato();
-    RsComuni = std::make_unique<db::Recordset>(Conn->open(StrSql));
+    RsComuni = std::make_unique<db::Recordset>(connessione().open("SELECT * FROM T_COMUNI ORDER BY COMUNE"));
     ComuniAperti = true;
 }
 
 void Dichiarazioni::ApriComuniCF()
 {
-    StrSql = "SELECT * FROM T_COMUNICF ORDER BY DESCRIZION";
-    if (!Conn)
-        oggettoNonImpostato();
-    RsComuniCF = std::make_unique<db::Recordset>(Conn->open(StrSql));
+    RsComuniCF =
+        std::make_unique<db::Recordset>(connessione().open("SELECT * FROM T_COMUNICF ORDER BY DESCRIZION"));
     ComuniCFAperti = true;
 }
 

@@ -1,16 +1,22 @@
 #pragma once
-// The program-wide state every window and procedure hands data through: the
-// database connection and its shared recordsets, the SQL text buffer, the
-// current agency and its risk defaults, the archive window in use, the values
-// handed between windows, the start-up settings and the printing state.
+// The program-wide state that the modules share: the database connection,
+// the start-up settings, the current agency and its risk defaults, the
+// archive window in use, the values one window hands to the next (the
+// selected customer, the look-up and tax-code hand-overs, the backup and
+// password modes) and the printing state.
 //
-// One instance lives for the whole run, reached through dich(). It is plain,
-// unguarded state used by the GUI thread only. Tests start from a fresh one
-// with resetDichiarazioni().
+// Everything else travels as arguments and return values: queries are built
+// where they run, answers to message boxes and checked dates are returned to
+// the caller. Members marked "transitional" are still read or written by
+// code that has not moved to arguments yet; nothing new may use them.
+//
+// One instance lives for the whole run, reached through dich(); the
+// connection through connessione(). It is plain, unguarded state used by the
+// GUI thread only. Tests start from a fresh one with resetDichiarazioni().
 //
 // Initial values: texts empty, numbers 0, flags false, recordsets and the
-// connection unset; fixed arrays keep the bounds of the original design
-// (index 0 included, where the used range starts at 1 index 0 stays unused).
+// connection unset; fixed arrays have their full bounds (index 0 included,
+// where the used range starts at 1 index 0 stays unused).
 
 #include <array>
 #include <memory>
@@ -25,7 +31,7 @@ class Recordset;
 
 namespace vel {
 
-// An error carrying the number of the classic run-time error it stands for
+// An error carrying the number of the run-time error it stands for
 // (91 object not set, 75 path/file access refused, 76 path not found, ...),
 // which the start-up's error box shows beside the description.
 class ErroreNumerato : public std::runtime_error {
@@ -58,7 +64,7 @@ public:
     Dichiarazioni &operator=(const Dichiarazioni &) = delete;
 
     // ---- Start-up and configuration (set by the start-up sequence) ----
-    std::unique_ptr<db::Connection> Conn; // the one connection, never closed
+    std::unique_ptr<db::Connection> Conn; // the one connection, never closed; read it through connessione()
     std::string StrConn;                  // connection string of the edition
     std::string TipoDb;                   // "M" or "S" ("X" becomes "S")
     std::string Versione;                 // edition text
@@ -74,21 +80,15 @@ public:
     bool ComuniAperti = false;
     std::unique_ptr<db::Recordset> RsComuniCF; // T_COMUNICF by DESCRIZION, opened on first need
     bool ComuniCFAperti = false;
-    std::string LogConnessione;           // "connessione"/"log": read and kept, no effect
 
-    // ---- Database buffers ----
-    std::string StrSql;                   // text of the next query or statement
-    std::unique_ptr<db::Recordset> RS;        // general-purpose recordset
-    std::unique_ptr<db::Recordset> RsLavoro;  // numbering and check procedures
-    std::unique_ptr<db::Recordset> RsLista;   // the list-view filler
+    // ---- The list-view filler ----
+    std::unique_ptr<db::Recordset> RsLista;   // the rows of the last fill
     int ColonnaOrdinata = 0;              // 1-based column last sorted, 0 after a fill
-    std::string Comando;                  // statement or command text run right after
 
     // ---- Current agency and its risk settings ----
     std::string CodAgenzia;
     std::string RagAgenzia;
     std::string PivaAgenzia;
-    std::string CfAgenzia;
     std::string LocalitaAgenzia;
     std::array<int, 6> SoglieClassi{};        // risk-class bounds 0..5 (loaded with the agency)
     std::array<std::string, 6> DefIndiceA;    // 1..5 used
@@ -109,16 +109,9 @@ public:
     std::string UltimoNumero;
     std::vector<std::string> ColonneRitorno;  // resized by their users
     std::vector<std::string> ValoriRitorno;
-    std::string TitoloTabella, FiltroLista, TestoRicerca;
-    bool ListaAnagrafiche = false;        // set for the customer look-ups, read by nobody
-    std::string DataNormalizzata;
-    std::string DataScelta;
-    int RispostaMsg = 0;                  // 6 Yes, 7 No
+    std::string FiltroLista;              // pending search text of the list-view filler
     std::string ModoSalva;                // "S" backup, "R" restore
-    std::string FileSalva, DataSalva, SepSalva;
     long NumRigaSalva = 0;
-    std::string ModoPass;
-    bool PassOK = false;
     std::string PasswordOperatore;        // never assigned
     bool ModoManutenzione = false;
     std::string NomeCliente;              // never assigned: always empty
@@ -138,10 +131,14 @@ public:
     std::array<std::array<std::string, 5>, 51> TabCollaboratori; // 0..50 by 0..4
     std::string StrSqlStampa;
 
-    // ---- Counters and scratch ----
-    int Contatore = 0;
-    int Indice = 0;
-    std::string StrApp;
+    // ---- transitional: scratch and results handed back through the state ----
+    // Queries, commands, answers and checked dates travel as arguments and
+    // return values; these remain only for the code not yet moved over.
+    std::string StrSql;                   // transitional: text of the next query
+    std::string Comando;                  // transitional: text of the next command
+    std::string StrApp;                   // transitional: scratch text
+    int RispostaMsg = 0;                  // transitional: answer of the last box (6 Yes, 7 No)
+    std::string DataNormalizzata;         // transitional: left by Funzioni::ControllaData
 
     // ---- Procedures of the module ----
 
@@ -163,5 +160,9 @@ public:
 
 Dichiarazioni &dich();
 void resetDichiarazioni();
+
+// The one way to the shared connection dich().Conn; ErroreNumerato 91 when
+// none is open.
+db::Connection &connessione();
 
 } // namespace vel

@@ -2,7 +2,6 @@
 #include "common/fcale.h"
 
 #include "common/cform.h"
-#include "common/dichiarazioni.h"
 #include "platform/clock.h"
 #include "platform/formats.h"
 
@@ -318,7 +317,7 @@ void FCale::G_DblClick(int indice)
     if (indice < 0 || indice > 36 || G[indice]->text().isEmpty())
         return;
     incorniciaCella(indice);
-    dich().DataScelta = dataDellaCella(indice);
+    scelta_ = dataDellaCella(indice);
     accept();
 }
 
@@ -353,13 +352,13 @@ void FCale::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Escape:
-        dich().DataScelta.clear();
+        scelta_.clear();
         reject();
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        dich().DataScelta = MyDate->text().toStdString();
+        scelta_ = MyDate->text().toStdString();
         accept();
         return;
     default:
@@ -369,7 +368,7 @@ void FCale::keyPressEvent(QKeyEvent *event)
 
 void FCale::closeEvent(QCloseEvent *event)
 {
-    dich().DataScelta.clear();
+    scelta_.clear();
     QDialog::closeEvent(event);
 }
 
@@ -384,20 +383,21 @@ void setScegliDataHook(RispostaCalendario risposta)
 
 void ScegliData(QWidget *controllo)
 {
-    Dichiarazioni &d = dich();
     // The caller's window may close while the calendar is open.
     QPointer<QWidget> casella(controllo);
-    d.DataScelta.clear();
+    std::string scelta;
     if (rispostaCalendario()) {
-        d.DataScelta = rispostaCalendario()(casella);
+        scelta = rispostaCalendario()(casella);
     } else {
         // On the heap: closing the caller's window deletes the calendar with it.
         QPointer<FCale> calendario = new FCale(casella ? casella->window() : nullptr);
         calendario->exec();
+        if (calendario)
+            scelta = calendario->dataScelta();
         delete calendario.data();
     }
-    if (!d.DataScelta.empty())
-        impostaTesto(casella, d.DataScelta);
+    if (!scelta.empty())
+        impostaTesto(casella, scelta);
 }
 
 } // namespace Funzioni

@@ -8,7 +8,7 @@
 // Monday and Tuesday only). A click on a day frames it and remembers it
 // (MyDate); a double click hands it back and closes; Enter or Space hands
 // back the day last clicked (or nothing), Esc and the close box nothing.
-// The date comes back as "dd/mm/yyyy" in dich().DataScelta ("" for none).
+// The date comes back as "dd/mm/yyyy" from dataScelta() ("" for none).
 // Month names are the Italian ones, whatever the system's settings.
 #include <QDialog>
 
@@ -30,6 +30,9 @@ class FCale : public QDialog {
 public:
     // Loads the window on today's month (Clock), framing today's day.
     explicit FCale(QWidget *parent = nullptr);
+
+    // The date handed back, "dd/mm/yyyy", or "" while none was.
+    const std::string &dataScelta() const { return scelta_; }
 
     // Day of the month on which a newly drawn month puts the frame.
     int Giorno = 0;
@@ -84,6 +87,7 @@ private:
     void incorniciaCella(int indice);
     std::string dataDellaCella(int indice) const;
 
+    std::string scelta_;
     int mese_ = 1;
     int giorniMese_ = 31;
     int primoGiorno_ = 0;   // 0 Monday .. 6 Sunday
@@ -94,7 +98,7 @@ private:
 namespace Funzioni {
 
 // Opens the calendar modally over the box's window; when it hands back a
-// date (dich().DataScelta not ""), the box's text becomes that date
+// date, the box's text becomes that date
 // ("dd/mm/yyyy"). Otherwise the box is left as it was.
 void ScegliData(QWidget *casella);
 

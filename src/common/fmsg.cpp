@@ -127,9 +127,7 @@ void FMsg::basta_Click()
 {
     if (!basta->isChecked())
         return;
-    dich().RispostaMsg =
-        MsgBox("Confermi di NON voler più questo messaggio di avviso?", vbYesNo, "Non ricordarmelo più");
-    if (dich().RispostaMsg != vbYes)
+    if (MsgBox("Confermi di NON voler più questo messaggio di avviso?", vbYesNo, "Non ricordarmelo più") != vbYes)
         return;
     const std::filesystem::path file = programPath("MemAnomalie.txt");
     const std::string oggi = Clock::today().toString("dd/MM/yyyy").toStdString();

@@ -2,6 +2,7 @@
 #include "common/fpass.h"
 
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/fpass_password.h"
 #include "platform/messagebox.h"
 #include "platform/settings.h"
@@ -53,14 +54,9 @@ std::string valoreMaster()
     return vb::UCase(setting(Setting::PasswordMaster));
 }
 
-void mostraErrore(const std::exception &e)
-{
-    MsgBox(e.what(), vbCritical, "Errore");
-}
-
 } // namespace
 
-FPass::FPass(QWidget *parent) : QDialog(parent)
+FPass::FPass(const std::string &modo, QWidget *parent) : QDialog(parent), modo_(modo)
 {
     setObjectName("FPass");
     setWindowTitle("Richiesta Password");
@@ -103,8 +99,6 @@ FPass::FPass(QWidget *parent) : QDialog(parent)
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 
     // When the dialog loads.
-    modo_ = dich().ModoPass;
-    dich().PassOK = false;
     mostraRipetizione(false);
     if (modo_ == "OPG") {
         Label2->setText("Confermare la password di gestione dell'operatore");
@@ -177,7 +171,7 @@ bool FPass::amministratoreValido(const std::string &digitata)
         try {
             PasswordProgramma::Registra(digitata);
         } catch (const std::exception &e) {
-            mostraErrore(e);
+            errori::mostra(e);
         }
         return true;
     }
@@ -189,7 +183,7 @@ void FPass::Command1_Click()
     try {
         if (modo_ == "OPG") {
             if (vb::UCase(testo(ConPwd)) == vb::UCase(testo(Password))) {
-                dich().PassOK = true;
+                passOK_ = true;
                 accept();
             }
         } else if (modo_ == "ADM") {
@@ -200,7 +194,7 @@ void FPass::Command1_Click()
             clickOPE();
         }
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
 }
 
@@ -208,7 +202,7 @@ void FPass::clickADM()
 {
     const std::string digitata = vb::UCase(testo(Password));
     if (vb::LTrim(digitata) == valoreMaster() || amministratoreValido(digitata)) {
-        dich().PassOK = true;
+        passOK_ = true;
         accept();
         return;
     }
@@ -243,7 +237,7 @@ void FPass::clickADG()
     }
     PasswordProgramma::Registra(nuova);
     MsgBox("Nuova password di amministratore registrata", vbOKOnly);
-    reject();  // PassOK stays false
+    reject();  // passOK() stays false
 }
 
 void FPass::clickOPE()
@@ -251,7 +245,7 @@ void FPass::clickOPE()
     const std::string digitata = vb::UCase(testo(Password));
     const std::string operatore = vb::UCase(dich().PasswordOperatore);
     if (amministratoreValido(digitata) || (!operatore.empty() && digitata == operatore)) {
-        dich().PassOK = true;
+        passOK_ = true;
         accept();
         return;
     }

@@ -1,10 +1,9 @@
 #pragma once
 // FPass, "Richiesta Password": a small modal dialog that asks for a
-// password and reports in dich().PassOK whether it was accepted.
+// password and reports through passOK() whether it was accepted.
 //
-// The caller sets dich().ModoPass, builds the dialog (which reads the mode),
-// fills Password when the mode needs a preset value, runs it modally and
-// reads dich().PassOK. Modes:
+// The caller builds the dialog with its mode, fills Password when the mode
+// needs a preset value, runs it modally and reads passOK(). Modes:
 //   "OPG"  confirm a new operator password: the preset Password is typed
 //          again in ConPwd (compared without regard to case);
 //   "ADM"  the administrator password, or the master value (a setting);
@@ -13,6 +12,8 @@
 //   "OPE"  the administrator password or dich().PasswordOperatore.
 // The administrator password lives in TABELLE "SEC" (common/fpass_password.h).
 #include <QDialog>
+
+#include <string>
 
 class QLabel;
 class QLineEdit;
@@ -23,7 +24,11 @@ namespace vel {
 class FPass : public QDialog {
     Q_OBJECT
 public:
-    explicit FPass(QWidget *parent = nullptr);
+    explicit FPass(const std::string &modo, QWidget *parent = nullptr);
+
+    // True once the password was accepted; false while it is not, and after
+    // the dialog was closed without an accepted password.
+    bool passOK() const { return passOK_; }
 
     // Controls, named as the dialog's objectNames.
     QLabel *Label2 = nullptr;
@@ -53,6 +58,7 @@ private:
     bool amministratoreValido(const std::string &digitata);
 
     std::string modo_;
+    bool passOK_ = false;
     bool nuovaPassword_ = false;  // "ADG": the present password was accepted
 };
 

@@ -1,5 +1,6 @@
 // The administrator password row: PBKDF2-SHA256 hashes (OpenSSL), the check
-// of a typed password and the rewriting of the old scrambled form.
+// of a typed password, and the rewriting of a password still kept in the
+// scrambled form.
 #include "common/fpass_password.h"
 
 #include "common/cifra.h"
@@ -78,13 +79,6 @@ bool leggiHash(std::string_view valore, HashLetto &h)
     return true;
 }
 
-db::Connection &connessione()
-{
-    if (!dich().Conn)
-        throw ErroreNumerato(91, "Variabile oggetto o variabile del blocco With non impostata");
-    return *dich().Conn;
-}
-
 constexpr const char *kQuery = "SELECT * FROM TABELLE WHERE TIPO=? AND COD=?";
 
 } // namespace
@@ -130,8 +124,7 @@ Verifica VerificaAmministratore(std::string_view digitata)
     const std::string maiuscola = vb::UCase(digitata);
     if (maiuscola.empty())
         return Verifica::NonValida;
-    dich().StrSql = kQuery;
-    db::Recordset rs = connessione().open(dich().StrSql, {"SEC", "1"});
+    db::Recordset rs = connessione().open(kQuery, {"SEC", "1"});
     if (rs.eof())
         return maiuscola == vb::UCase(setting(Setting::PasswordAmministratore)) ? Verifica::Valida
                                                                                : Verifica::NonValida;
@@ -141,7 +134,7 @@ Verifica VerificaAmministratore(std::string_view digitata)
     if (EHash(memorizzato))
         return VerificaHash(maiuscola, memorizzato) ? Verifica::Valida : Verifica::NonValida;
 
-    // The old form: the first 16 characters, unscrambled.
+    // The scrambled form: the first 16 characters, unscrambled.
     std::string chiaro;
     try {
         chiaro = Funzioni::Cifra(vb::Left(memorizzato, 16), Funzioni::ModoLeggi,
@@ -157,8 +150,7 @@ Verifica VerificaAmministratore(std::string_view digitata)
 void Registra(std::string_view password)
 {
     const std::string hash = CreaHash(vb::UCase(password));
-    dich().StrSql = kQuery;
-    db::Recordset rs = connessione().open(dich().StrSql, {"SEC", "1"}, db::Updatable{"TABELLE", {"TIPO", "COD"}});
+    db::Recordset rs = connessione().open(kQuery, {"SEC", "1"}, db::Updatable{"TABELLE", {"TIPO", "COD"}});
     if (rs.eof()) {
         rs.addNew();
         rs.set("TIPO", "SEC");

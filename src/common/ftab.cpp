@@ -3,6 +3,7 @@
 
 #include "common/cform.h"
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/funzioni.h"
 #include "common/listview.h"
 #include "platform/messagebox.h"
@@ -44,20 +45,9 @@ Funzioni::RispostaTabella &rispostaTabella()
     return risposta;
 }
 
-db::Params &parametriTabella()
-{
-    static db::Params p;
-    return p;
-}
-
 QString q(const std::string &s)
 {
     return QString::fromStdString(s);
-}
-
-void mostraErrore(const std::exception &e)
-{
-    MsgBox(e.what(), vbCritical, "Errore");
 }
 
 bool tastoScelta(int tasto)
@@ -84,7 +74,7 @@ void FTAB::impostaNuovaAnagrafica(NuovaAnagrafica apri)
     nuovaAnagrafica() = std::move(apri);
 }
 
-FTAB::FTAB(QWidget *parent) : QDialog(parent)
+FTAB::FTAB(const TabellaRicerca &tabella, QWidget *parent) : QDialog(parent), tabella_(tabella)
 {
     setObjectName("FTAB");
     setWindowTitle("Ricerca Tabelle");
@@ -149,18 +139,15 @@ FTAB::FTAB(QWidget *parent) : QDialog(parent)
     layout->addLayout(pulsanti);
 
     // Loading.
-    Dichiarazioni &d = dich();
-    sql_ = d.StrSql;
-    parametri_ = Funzioni::ParametriTabella();
-    vtabella->setText(q(d.TitoloTabella));
-    ImmAna->setVisible(d.TitoloTabella == kTitoloAnagrafiche);
+    vtabella->setText(q(tabella_.titolo));
+    ImmAna->setVisible(tabella_.titolo == kTitoloAnagrafiche);
     ricerca->clear();
     impostaSfondo(ricerca, coloreSfondoFinestra());
     try {
         Funzioni::PulisciAnagrafe();
         Lista();
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
 }
 
@@ -181,7 +168,7 @@ void FTAB::Lista()
 {
     Dichiarazioni &d = dich();
     d.ColonneRitorno.assign(2, std::string());
-    Gestione_ListView::CaricaLista(ListV, sql_, parametri_);
+    Gestione_ListView::CaricaLista(ListV, tabella_.sql, tabella_.parametri);
 }
 
 void FTAB::Bcerca_Click()
@@ -194,7 +181,7 @@ void FTAB::Bcerca_Click()
         dich().FiltroLista = testo;
         Lista();
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
 }
 
@@ -204,7 +191,7 @@ void FTAB::BAnnullaCerca_Click()
         ricerca->clear();
         Lista();
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
 }
 
@@ -212,12 +199,12 @@ void FTAB::Scelta()
 {
     try {
         Dichiarazioni &d = dich();
-        d.ColonneRitorno = Funzioni::ColonneDellaTabella(d.TitoloTabella);
+        d.ColonneRitorno = Funzioni::ColonneDellaTabella(tabella_.titolo);
         Gestione_ListView::LeggiSelezione(ListV);
         Funzioni::LeggiAnagrafe(d.ValoriRitorno.empty() ? std::string() : d.ValoriRitorno[0]);
         accept();
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
 }
 
@@ -229,7 +216,7 @@ void FTAB::ImmAna_Click()
         if (nuovaAnagrafica())
             nuovaAnagrafica()(parentWidget());
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
 }
 
@@ -276,58 +263,48 @@ void FTAB::keyPressEvent(QKeyEvent *event)
 
 namespace Funzioni {
 
-bool ImpostaTabella(const std::string &codice)
+std::optional<TabellaRicerca> ImpostaTabella(const std::string &codice)
 {
-    Dichiarazioni &d = dich();
-    db::Params &p = parametriTabella();
-    p.clear();
-    d.StrSql.clear();
-    d.TitoloTabella.clear();
-    d.ListaAnagrafiche = false;
+    TabellaRicerca t;
+    db::Params &p = t.parametri;
     if (codice == "OPE12") {
-        d.StrSql = "SELECT TBTPI.COD AS \"Codice\", TBTPI.DES AS \"Descrizione\", TBTPI.TIPO AS \"Tipologia\" "
-                   "FROM TBTPI WHERE COD <= ? ORDER BY TBTPI.COD";
+        t.sql = "SELECT TBTPI.COD AS \"Codice\", TBTPI.DES AS \"Descrizione\", TBTPI.TIPO AS \"Tipologia\" "
+                "FROM TBTPI WHERE COD <= ? ORDER BY TBTPI.COD";
         p = {"18"};
-        d.TitoloTabella = "Tabella TIPO OPERATORE ";
+        t.titolo = "Tabella TIPO OPERATORE ";
     } else if (codice == "TPIDE" || codice == "PAESI") {
-        d.StrSql = "SELECT TABELLE.COD AS \"Codice\", TABELLE.DES AS \"Descrizione\" "
-                   "FROM TABELLE WHERE TIPO = ? ORDER BY TABELLE.COD";
+        t.sql = "SELECT TABELLE.COD AS \"Codice\", TABELLE.DES AS \"Descrizione\" "
+                "FROM TABELLE WHERE TIPO = ? ORDER BY TABELLE.COD";
         p = {codice};
-        d.TitoloTabella = codice == "TPIDE" ? " Tabella TIPO IDENTIFICAZIONE" : " Elenco Paesi ";
+        t.titolo = codice == "TPIDE" ? " Tabella TIPO IDENTIFICAZIONE" : " Elenco Paesi ";
     } else if (codice == "ANAPO" || codice == "ANAOPE") {
-        d.StrSql = "SELECT ACOD AS \"Codice\", ATP AS \"Pf\", ARAG AS \"Descrizione\", ACF AS \"Codice_Fiscale\", "
-                   "ARLOCA AS \"Localita\", ACDFIRD AS \"Firmatario\" FROM ANAGRAFE WHERE ";
+        t.sql = "SELECT ACOD AS \"Codice\", ATP AS \"Pf\", ARAG AS \"Descrizione\", ACF AS \"Codice_Fiscale\", "
+                "ARLOCA AS \"Localita\", ACDFIRD AS \"Firmatario\" FROM ANAGRAFE WHERE ";
         if (codice == "ANAPO") {
-            d.StrSql += "ATP <> ? AND ";
+            t.sql += "ATP <> ? AND ";
             p.emplace_back("PNF");
         }
-        d.StrSql += "ARAG <> ? AND OCOD = ? ORDER BY ARAG, ACOD";
+        t.sql += "ARAG <> ? AND OCOD = ? ORDER BY ARAG, ACOD";
         p.emplace_back("");
-        p.emplace_back(d.CodAgenzia);
-        d.TitoloTabella = kTitoloAnagrafiche;
-        d.ListaAnagrafiche = true;
+        p.emplace_back(dich().CodAgenzia);
+        t.titolo = kTitoloAnagrafiche;
     } else if (codice == "COMUN") {
-        d.StrSql = "SELECT T_COMUNI.CAP AS \"Cap\", T_COMUNI.COMUNE AS \"Localita\", "
-                   "T_COMUNI.PRO AS \"Provincia\", T_COMUNI.CAB AS \"Cab\" FROM T_COMUNI ORDER BY T_COMUNI.COMUNE";
-        d.TitoloTabella = kTitoloComuni;
+        t.sql = "SELECT T_COMUNI.CAP AS \"Cap\", T_COMUNI.COMUNE AS \"Localita\", "
+                "T_COMUNI.PRO AS \"Provincia\", T_COMUNI.CAB AS \"Cab\" FROM T_COMUNI ORDER BY T_COMUNI.COMUNE";
+        t.titolo = kTitoloComuni;
     } else if (codice == "COMUNCF") {
-        d.StrSql = "SELECT DESCRIZION AS \"Comune\", CD_PROV AS \"Provincia\", KEY_TAB AS \"Codice\" "
-                   "FROM T_COMUNICF ORDER BY DESCRIZION";
-        d.TitoloTabella = kTitoloComuniCF;
+        t.sql = "SELECT DESCRIZION AS \"Comune\", CD_PROV AS \"Provincia\", KEY_TAB AS \"Codice\" "
+                "FROM T_COMUNICF ORDER BY DESCRIZION";
+        t.titolo = kTitoloComuniCF;
     } else if (codice == "DIV") {
-        d.StrSql = "SELECT TABELLE.COD AS \"Codice\", TABELLE.DES AS \"Descrizione\" "
-                   "FROM TABELLE WHERE TIPO = ? ORDER BY TABELLE.DES";
+        t.sql = "SELECT TABELLE.COD AS \"Codice\", TABELLE.DES AS \"Descrizione\" "
+                "FROM TABELLE WHERE TIPO = ? ORDER BY TABELLE.DES";
         p = {"DIV"};
-        d.TitoloTabella = " Elenco Divise (Codifica Ufficio Italiano Cambi)";
+        t.titolo = " Elenco Divise (Codifica Ufficio Italiano Cambi)";
     } else {
-        return false;
+        return std::nullopt;
     }
-    return true;
-}
-
-const db::Params &ParametriTabella()
-{
-    return parametriTabella();
+    return t;
 }
 
 std::vector<std::string> ColonneDellaTabella(const std::string &titolo)
@@ -352,14 +329,15 @@ void CercaTabella(QWidget *controlloCodice, QWidget *controlloDescrizione, const
     try {
         if (d.FlagDebug)
             MsgBox("TABCOD= " + tabella);
-        if (!ImpostaTabella(tabella)) {
+        const std::optional<TabellaRicerca> lista = ImpostaTabella(tabella);
+        if (!lista) {
             PulisciAnagrafe();
             d.ValoriRitorno.assign(4, std::string());
             return;
         }
         if (rispostaTabella()) {
             PulisciAnagrafe();
-            d.ColonneRitorno = ColonneDellaTabella(d.TitoloTabella);
+            d.ColonneRitorno = ColonneDellaTabella(lista->titolo);
             const std::vector<std::string> valori = rispostaTabella()(tabella);
             if (valori.empty()) {
                 d.ValoriRitorno.assign(1, std::string());
@@ -371,7 +349,7 @@ void CercaTabella(QWidget *controlloCodice, QWidget *controlloDescrizione, const
             }
         } else {
             // On the heap: closing the caller's window deletes the list with it.
-            QPointer<FTAB> finestra = new FTAB(codice ? codice->window() : nullptr);
+            QPointer<FTAB> finestra = new FTAB(*lista, codice ? codice->window() : nullptr);
             finestra->exec();
             delete finestra.data();
         }

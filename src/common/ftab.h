@@ -24,6 +24,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,13 +36,20 @@ class QTreeWidget;
 
 namespace vel {
 
+// The list a look-up code shows: its query with the values it binds, and
+// the caption above the list.
+struct TabellaRicerca {
+    std::string sql;
+    db::Params parametri;
+    std::string titolo;
+};
+
 class FTAB : public QDialog {
     Q_OBJECT
 public:
-    // Reads the caption (dich().TitoloTabella) and the query that
-    // Funzioni::ImpostaTabella prepared, clears the selected customer and
-    // fills the list.
-    explicit FTAB(QWidget *parent = nullptr);
+    // Shows the caption of the table, clears the selected customer and fills
+    // the list from the table's query.
+    explicit FTAB(const TabellaRicerca &tabella, QWidget *parent = nullptr);
 
     // Refills the list from the prepared query (dich().ColonneRitorno
     // becomes two empty texts first).
@@ -80,19 +88,15 @@ protected:
 
 private:
     bool centrata_ = false;
-    // The query ImpostaTabella prepared, kept for every refill.
-    std::string sql_;
-    db::Params parametri_;
+    // The table shown, kept for every refill.
+    TabellaRicerca tabella_;
 };
 
 namespace Funzioni {
 
-// Puts the code's query into dich().StrSql (its bound values in
-// ParametriTabella()) and its caption into dich().TitoloTabella. Returns
-// false for any other code, leaving the query and caption empty.
-bool ImpostaTabella(const std::string &codice);
-// The bound values of the query ImpostaTabella prepared.
-const db::Params &ParametriTabella();
+// The query, its bound values and the caption of a look-up code; nothing
+// for any other code.
+std::optional<TabellaRicerca> ImpostaTabella(const std::string &codice);
 
 // The column titles a choice hands back for a caption of the look-up list:
 // Cap, Localita, Provincia, Cab for " Elenco Comuni"; Comune, Provincia,

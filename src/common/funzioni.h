@@ -21,8 +21,8 @@ namespace vel::Funzioni {
 // ---- Values -------------------------------------------------------------------
 
 // "" for Null, else the value as text with blanks trimmed. Whole numbers
-// read as digits; other numbers as the classic conversion shows them in
-// Italian settings ("1234,5"), so Valore reads them back.
+// read as digits; other numbers with a decimal comma and no thousands
+// separator ("1234,5"), so Valore reads them back.
 std::string TogliNull(const db::Value &valore);
 std::string TogliNull(const std::string &valore);
 std::string TogliNull(const char *valore);
@@ -64,12 +64,28 @@ inline constexpr int DataVuota = 0;      // empty and required, or Null
 inline constexpr int DataNonValida = 1;
 inline constexpr int DataValida = 2;     // also an empty value that is not required
 
-// Checks a typed date and leaves its "dd/mm/yyyy" form in
-// dich().DataNormalizzata (emptied first). Digits are collected whatever the
-// separators; six digits read as ddmmyy (20yy when not after the current
-// year, else 19yy), eight as ddmmyyyy; any other count of digits is refused.
-// 29/02 passes in leap years only. The argument is rewritten as the classic
-// procedure did; callers pass a copy.
+// A typed date checked: one of the results above and, for a valid date,
+// its "dd/mm/yyyy" form (empty otherwise, and for an empty date that is not
+// required).
+struct EsitoData {
+    int esito = DataVuota;
+    std::string data;
+};
+
+// Checks a typed date. Digits are collected whatever the separators; six
+// digits read as ddmmyy (20yy when not after the current year, else 19yy),
+// eight as ddmmyyyy; any other count of digits is refused. 29/02 passes in
+// leap years only. Null gives DataVuota.
+EsitoData NormalizzaData(const std::string &valore, bool obbligatorio);
+EsitoData NormalizzaData(const db::Value &valore, bool obbligatorio);
+inline EsitoData NormalizzaData(const char *valore, bool obbligatorio)
+{
+    return NormalizzaData(std::string(valore), obbligatorio);
+}
+
+// transitional: the same check leaving the "dd/mm/yyyy" form in
+// dich().DataNormalizzata, for the callers not yet on NormalizzaData. The
+// string argument is rewritten on the way (its digits, blank-padded).
 int ControllaData(std::string &valore, bool obbligatorio);
 int ControllaData(const db::Value &valore, bool obbligatorio);   // Null gives DataVuota
 
@@ -112,6 +128,11 @@ int NuovoProgressivo(const std::string &tabella, const std::string &colonna);
 // The agency's highest customer code plus one, 0 without customers. Only
 // codes made of digits count.
 int NuovoCodiceAnagrafe();
+// The same on a given connection for the agency ocod (the forms above use
+// the shared connection and the current agency).
+int NuovoProgressivo(db::Connection &c, const std::string &ocod, const std::string &tabella,
+                     const std::string &colonna);
+int NuovoCodiceAnagrafe(db::Connection &c, const std::string &ocod);
 
 // "yyddd" of a "dd/mm/yyyy" date, days of the year counted with
 // dich().GiorniMese (February 28 days); "" when the date does not have that
@@ -124,6 +145,8 @@ std::string PrefissoGiorno(std::string_view data);
 // when the day already has its 99th number.
 std::string NuovoNumeroGiorno(const std::string &tabella, const std::string &colonna,
                               std::string_view data);
+std::string NuovoNumeroGiorno(db::Connection &c, const std::string &ocod, const std::string &tabella,
+                              const std::string &colonna, std::string_view data);
 // The next register number (REGAUI.RNUM) of the date; "" on any failure.
 // A day that already has 99 numbers shows a message and gives "".
 std::string NuovoNumeroAUI(std::string_view data);
@@ -145,6 +168,9 @@ std::string Decodifica(const std::string &tipo, const std::string &valore, const
 // True when the table holds a customer of the current agency with that
 // code (and, unless tipo is "P", that ATIPO).
 bool EsisteAnagrafica(const std::string &tabella, const std::string &codice, const std::string &tipo);
+// The same on a given connection for the agency ocod.
+bool EsisteAnagrafica(db::Connection &c, const std::string &ocod, const std::string &tabella,
+                      const std::string &codice, const std::string &tipo);
 
 // A bar followed by the values of controlli[1..n] joined with bars; element
 // 0 is not used. Mode "T" the upper-cased text, "V" the upper-cased value

@@ -31,9 +31,8 @@ void LeggiAnagrafe(const std::string &codice)
     if (codice.empty())
         return;
     Dichiarazioni &d = dich();
-    db::Connection &conn = detail::connessione();
-    d.StrSql = "SELECT * FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ? ORDER BY APROG";
-    db::Recordset rs = conn.open(d.StrSql, {d.CodAgenzia, codice});
+    db::Recordset rs = connessione().open("SELECT * FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ? ORDER BY APROG",
+                                          {d.CodAgenzia, codice});
     if (rs.eof())
         return;
     d.AnaCod = TogliNull(rs.field("ACOD"));
@@ -54,16 +53,12 @@ std::string Decodifica(const std::string &tipo, const std::string &valore, const
         return {};
     const bool perDescrizione = modo == "D";
     const std::string condizione = perDescrizione ? "DES = ?" : "COD = ?";
-    Dichiarazioni &d = dich();
-    db::Connection &conn = detail::connessione();
+    db::Connection &conn = connessione();
     db::Recordset rs;
-    if (tipo == "TIPO") {
-        d.StrSql = "SELECT * FROM TBTPI WHERE " + condizione + " ORDER BY COD";
-        rs = conn.open(d.StrSql, {valore});
-    } else {
-        d.StrSql = "SELECT * FROM TABELLE WHERE TIPO = ? AND " + condizione + " ORDER BY COD";
-        rs = conn.open(d.StrSql, {tipo, valore});
-    }
+    if (tipo == "TIPO")
+        rs = conn.open("SELECT * FROM TBTPI WHERE " + condizione + " ORDER BY COD", {valore});
+    else
+        rs = conn.open("SELECT * FROM TABELLE WHERE TIPO = ? AND " + condizione + " ORDER BY COD", {tipo, valore});
     if (rs.eof())
         return {};
     return TogliNull(rs.field(perDescrizione ? "cod" : "des"));
@@ -71,16 +66,20 @@ std::string Decodifica(const std::string &tipo, const std::string &valore, const
 
 bool EsisteAnagrafica(const std::string &tabella, const std::string &codice, const std::string &tipo)
 {
+    return EsisteAnagrafica(connessione(), dich().CodAgenzia, tabella, codice, tipo);
+}
+
+bool EsisteAnagrafica(db::Connection &c, const std::string &ocod, const std::string &tabella,
+                      const std::string &codice, const std::string &tipo)
+{
     detail::controllaNome(tabella);
-    Dichiarazioni &d = dich();
-    db::Connection &conn = detail::connessione();
-    db::Params p{d.CodAgenzia, codice};
-    d.StrSql = "SELECT * FROM " + tabella + " WHERE OCOD = ? AND ACOD = ?";
+    db::Params p{ocod, codice};
+    std::string sql = "SELECT * FROM " + tabella + " WHERE OCOD = ? AND ACOD = ?";
     if (tipo != "P") {
-        d.StrSql += " AND ATIPO = ?";
+        sql += " AND ATIPO = ?";
         p.emplace_back(tipo);
     }
-    return conn.open(d.StrSql, p).recordCount() > 0;
+    return c.open(sql, p).recordCount() > 0;
 }
 
 namespace {
@@ -134,7 +133,7 @@ std::string valoreControllo(QWidget *w, const std::string &modo)
 std::string UnisciValori(const std::vector<QWidget *> &controlli, int n, std::string &modo)
 {
     if (modo.empty())
-        modo = "T";
+        modo.assign(1, 'T');
     std::string r;
     for (int i = 1; i <= n; ++i) {
         r += "|";

@@ -52,9 +52,12 @@ int giorniDelMese(int mese)
 
 int NuovoCodiceAnagrafe()
 {
-    db::Connection &conn = detail::connessione();
-    dich().StrSql = "SELECT ACOD FROM ANAGRAFE WHERE OCOD = ? ORDER BY ACOD";
-    db::Recordset rs = conn.open(dich().StrSql, {dich().CodAgenzia});
+    return NuovoCodiceAnagrafe(connessione(), dich().CodAgenzia);
+}
+
+int NuovoCodiceAnagrafe(db::Connection &c, const std::string &ocod)
+{
+    db::Recordset rs = c.open("SELECT ACOD FROM ANAGRAFE WHERE OCOD = ? ORDER BY ACOD", {ocod});
     long long massimo = -1;
     for (; !rs.eof(); rs.moveNext()) {
         const std::string codice = TogliNull(rs.field("ACOD"));
@@ -74,13 +77,18 @@ int NuovoCodiceAnagrafe()
 
 int NuovoProgressivo(const std::string &tabella, const std::string &colonna)
 {
+    return NuovoProgressivo(connessione(), dich().CodAgenzia, tabella, colonna);
+}
+
+int NuovoProgressivo(db::Connection &c, const std::string &ocod, const std::string &tabella,
+                     const std::string &colonna)
+{
     detail::controllaNome(tabella);
     detail::controllaNome(colonna);
-    db::Connection &conn = detail::connessione();
-    dich().StrSql = "SELECT MAX(" + colonna + ") AS \"MaxDiAPROG\" FROM " + tabella + " WHERE OCOD = ?";
+    const std::string sql = "SELECT MAX(" + colonna + ") AS \"MaxDiAPROG\" FROM " + tabella + " WHERE OCOD = ?";
     long long candidato = 1;
     {
-        db::Recordset rs = conn.open(dich().StrSql, {dich().CodAgenzia});
+        db::Recordset rs = c.open(sql, {ocod});
         if (!rs.eof()) {
             const db::Value v = rs.field("MaxDiAPROG");
             if (!v.isNull())
@@ -89,7 +97,7 @@ int NuovoProgressivo(const std::string &tabella, const std::string &colonna)
     }
     if (candidato > kChiaveMassima)
         chiaviEsaurite(tabella);
-    const int minimo = NuovoCodiceAnagrafe();
+    const int minimo = NuovoCodiceAnagrafe(c, ocod);
     return candidato < minimo ? minimo : static_cast<int>(candidato);
 }
 
@@ -120,15 +128,20 @@ std::string MessaggioGiornoCompleto(std::string_view data)
 
 std::string NuovoNumeroGiorno(const std::string &tabella, const std::string &colonna, std::string_view data)
 {
+    return NuovoNumeroGiorno(connessione(), dich().CodAgenzia, tabella, colonna, data);
+}
+
+std::string NuovoNumeroGiorno(db::Connection &c, const std::string &ocod, const std::string &tabella,
+                              const std::string &colonna, std::string_view data)
+{
     detail::controllaNome(tabella);
     detail::controllaNome(colonna);
     const std::string prefisso = PrefissoGiorno(data);
     if (prefisso.empty())
         throw ErroreNumerato(5, "Data non valida: " + std::string(data));
-    db::Connection &conn = detail::connessione();
-    dich().StrSql = "SELECT " + colonna + " FROM " + tabella + " WHERE OCOD = ? AND SUBSTR(" + colonna
+    const std::string sql = "SELECT " + colonna + " FROM " + tabella + " WHERE OCOD = ? AND SUBSTR(" + colonna
         + ", 1, 5) = ? ORDER BY " + colonna;
-    db::Recordset rs = conn.open(dich().StrSql, {dich().CodAgenzia, prefisso});
+    db::Recordset rs = c.open(sql, {ocod, prefisso});
     int contatore = 0;
     for (; !rs.eof(); rs.moveNext()) {
         const std::string numero = TogliNull(rs.field(colonna));

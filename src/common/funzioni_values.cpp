@@ -15,13 +15,6 @@ namespace vel::Funzioni {
 
 namespace detail {
 
-db::Connection &connessione()
-{
-    if (!dich().Conn)
-        throw ErroreNumerato(91, "Variabile oggetto o variabile del blocco With non impostata");
-    return *dich().Conn;
-}
-
 void controllaNome(std::string_view nome)
 {
     const auto lettera = [](char c) {
@@ -172,9 +165,12 @@ std::string DataOraFile()
 
 // ---- Dates ------------------------------------------------------------------------
 
-int ControllaData(std::string &valore, bool obbligatorio)
+namespace {
+
+// Checks the typed date, rewriting it as the check goes; the "dd/mm/yyyy"
+// form goes into normalizzata (emptied first).
+int controllaData(std::string &valore, bool obbligatorio, std::string &normalizzata)
 {
-    std::string &normalizzata = dich().DataNormalizzata;
     normalizzata.clear();
     if (!obbligatorio && valore.empty())
         return DataValida;
@@ -216,14 +212,33 @@ int ControllaData(std::string &valore, bool obbligatorio)
     return DataValida;
 }
 
+} // namespace
+
+EsitoData NormalizzaData(const std::string &valore, bool obbligatorio)
+{
+    EsitoData r;
+    std::string copia(valore);
+    r.esito = controllaData(copia, obbligatorio, r.data);
+    return r;
+}
+
+EsitoData NormalizzaData(const db::Value &valore, bool obbligatorio)
+{
+    if (valore.isNull())
+        return {};
+    return NormalizzaData(valore.toText(), obbligatorio);
+}
+
+int ControllaData(std::string &valore, bool obbligatorio)
+{
+    return controllaData(valore, obbligatorio, dich().DataNormalizzata);
+}
+
 int ControllaData(const db::Value &valore, bool obbligatorio)
 {
-    if (valore.isNull()) {
-        dich().DataNormalizzata.clear();
-        return DataVuota;
-    }
-    std::string copia = valore.toText();
-    return ControllaData(copia, obbligatorio);
+    const EsitoData r = NormalizzaData(valore, obbligatorio);
+    dich().DataNormalizzata = r.data;
+    return r.esito;
 }
 
 std::string InvertiData(std::string_view testo)

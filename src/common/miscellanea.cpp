@@ -146,9 +146,7 @@ void CreaDir(const std::string &percorso)
     std::error_code ec;
     if (fs::is_directory(percorsoDi(percorso), ec))
         return;
-    Comando c = Comando::MD(percorso);
-    dich().Comando = c.testo();
-    if (auto e = esegui(c)) {
+    if (auto e = esegui(Comando::MD(percorso))) {
         MsgBox(descrizione(e) + "\r\nin VEL.Miscellanea.CreaDir " + percorso + "at line 106", vbExclamation,
                "Application Error");
     }
@@ -164,9 +162,7 @@ void MigraCartellaComune()
     CreaPercorso(nuova);
     if (!fs::is_directory(vecchia, ec))
         return;
-    Comando c = Comando::XCOPY(vecchia, nuova);
-    dich().Comando = c.testo();
-    Fai(c);
+    Fai(Comando::XCOPY(vecchia, nuova));
 }
 
 void AvvisoNonConfigurato(Setting s)

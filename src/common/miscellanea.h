@@ -31,7 +31,7 @@ std::string CartellaPadre(std::string_view percorso);
 // True when the path names an existing file (not a folder).
 bool EsisteFile(const std::string &percorso);
 
-// What the command file used to run, done directly.
+// A folder command (create, copy), carried out directly with std::filesystem.
 struct Comando {
     enum class Tipo { MD, XCOPY };
     Tipo tipo = Tipo::MD;
@@ -42,7 +42,7 @@ struct Comando {
     static Comando MD(std::string cartella);
     // "XCOPY" old "/s" new: the files and subfolders of old copied into new.
     static Comando XCOPY(std::string da, std::string a);
-    // The command line as the program used to write it.
+    // The command as a line of text, as the error boxes show it.
     std::string testo() const;
 };
 
@@ -52,8 +52,7 @@ struct Comando {
 bool Fai(const Comando &comando);
 bool FaiComando(const Comando &comando);
 
-// Creates a folder unless it exists (dich().Comando gets its MD text). A
-// failure shows the description, "in VEL.Miscellanea.CreaDir ", the path and
+// Creates a folder unless it exists. A failure shows the description, "in VEL.Miscellanea.CreaDir ", the path and
 // "at line 106" in a warning box titled "Application Error".
 void CreaDir(const std::string &percorso);
 

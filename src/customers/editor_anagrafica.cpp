@@ -3,9 +3,10 @@
 // aspects and the outside list check.
 #include "customers/editor_anagrafica.h"
 
-#include "agencies/cartelle_allegati.h"
+#include "common/cartelle_allegati.h"
 #include "common/cform.h"
 #include "common/codice_fiscale_f1.h"
+#include "common/controllo_liste.h"
 #include "common/dichiarazioni.h"
 #include "common/fcale.h"
 #include "common/ftab.h"
@@ -88,14 +89,6 @@ std::string descrizione(const std::string &tipo, const std::string &codice)
 
 // A customer name as part of a file name: characters no file name may hold
 // become "_".
-std::string nomeFile(const std::string &nome)
-{
-    std::string r;
-    for (unsigned char ch : nome)
-        r += (ch < 0x20 || std::string_view("/\\:*?\"<>|").find(static_cast<char>(ch)) != std::string_view::npos) ? '_' : static_cast<char>(ch);
-    return r;
-}
-
 const char *const kTipiDocumento[][2] = {
     {"Carta d'Identità", "01"}, {"Patente di Guida", "02"}, {"Passaporto", "03"},
     {"Porto d'armi", "04"},     {"Tessera Postale", "05"},  {"Estremi Atto Notarile", "AN"},
@@ -1170,42 +1163,6 @@ void EditorAnagrafica::ControlloLista()
         return;
     }
     ControlloListeAntiterrorismo(trim(testo(vACOD)), nome, "VERIFICA_");
-}
-
-void ControlloListeAntiterrorismo(const std::string &codiceCliente, const std::string &nome, const std::string &prefisso)
-{
-    auto &d = dich();
-    const auto cartella = CartellaCliente(d.CodAgenzia, codiceCliente);
-    if (!cartella) {
-        MsgBox("Il codice dell'anagrafica non può dare il nome di una cartella: controllo non eseguito.", vbCritical,
-               "Controllo ANTITERRORISMO");
-        return;
-    }
-    std::filesystem::create_directories(*cartella);
-    // The name goes into the file name cleaned of path characters, and the
-    // path must stay inside the customer's folder.
-    const std::filesystem::path risultato = *cartella / (prefisso + nomeFile(trim(nome)) + ".PDF");
-    if (!isInside(*cartella, risultato) || risultato.parent_path() != *cartella) {
-        MsgBox("Nome dell'anagrafica non utilizzabile per il file di verifica.", vbCritical, "Controllo ANTITERRORISMO");
-        return;
-    }
-    const std::string programma = setting(Setting::ProgrammaLista);
-    if (programma.empty() || !std::filesystem::is_regular_file(programma)) {
-        MsgBox("Il programma di controllo delle liste non è installato:\n" + programma, vbCritical,
-               "Controllo ANTITERRORISMO");
-        return;
-    }
-    // One argument per item: nothing in the name can add or shift arguments.
-    const std::vector<std::string> argomenti{programma, d.CodAgenzia, nome, risultato.string(), d.PivaAgenzia,
-                                             d.RagAgenzia + " - " + d.LocalitaAgenzia};
-    const LaunchResult r = Launcher::instance().runAndWait(argomenti);
-    if (!r.started) {
-        MsgBox("Impossibile avviare il programma di controllo delle liste: " + r.error, vbCritical,
-               "Controllo ANTITERRORISMO");
-        return;
-    }
-    if (std::filesystem::exists(risultato))
-        Launcher::instance().open(risultato.string());
 }
 
 } // namespace vel

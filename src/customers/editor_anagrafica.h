@@ -196,12 +196,4 @@ private:
     std::array<std::array<std::string, 6>, 100> punti_{};
 };
 
-// The outside list check of one customer: runs the list-check program for
-// the name (passed untrimmed) and opens the result file, the customer's
-// folder & "/" & prefisso & the trimmed name cleaned of path characters &
-// ".PDF", when the program wrote it. A code that cannot name a folder, a
-// name that would leave it, a missing program or one that cannot start is
-// told to the user and nothing runs.
-void ControlloListeAntiterrorismo(const std::string &codiceCliente, const std::string &nome, const std::string &prefisso);
-
 } // namespace vel

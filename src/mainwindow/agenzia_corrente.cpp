@@ -13,14 +13,6 @@ namespace vel {
 
 namespace {
 
-db::Connection &connessione()
-{
-    auto &conn = dich().Conn;
-    if (!conn)
-        throw ErroreNumerato(91, "Variabile oggetto o variabile del blocco With non impostata");
-    return *conn;
-}
-
 // A bound as a 16-bit whole number (halves to even), or nothing when the
 // stored text is not a number or does not fit.
 std::optional<int> soglia(const db::Value &valore)
@@ -45,8 +37,7 @@ std::optional<int> soglia(const db::Value &valore)
 // Rows of one risk table of the agency, in their stored order (by TRCOD).
 db::Recordset tabellaRischio(const std::string &ocod, const std::string &tipo)
 {
-    dich().StrSql = "SELECT * FROM TBRIS WHERE OCOD = ? AND TRTIPO = ? ORDER BY TRCOD";
-    return connessione().open(dich().StrSql, {ocod, tipo});
+    return connessione().open("SELECT * FROM TBRIS WHERE OCOD = ? AND TRTIPO = ? ORDER BY TRCOD", {ocod, tipo});
 }
 
 } // namespace
@@ -54,14 +45,12 @@ db::Recordset tabellaRischio(const std::string &ocod, const std::string &tipo)
 bool RendiAgenziaCorrente(const std::string &ocod)
 {
     Dichiarazioni &d = dich();
-    d.StrSql = "SELECT * FROM AGENZIE WHERE OCOD = ?";
-    db::Recordset rs = connessione().open(d.StrSql, {ocod});
+    db::Recordset rs = connessione().open("SELECT * FROM AGENZIE WHERE OCOD = ?", {ocod});
     if (rs.eof())
         return false;
     const std::string codice = Funzioni::TogliNull(rs.field("OCOD"));
     const std::string ragione = Funzioni::TogliNull(rs.field("ORAG"));
     const std::string piva = Funzioni::TogliNull(rs.field("OPIVA"));
-    const std::string cf = Funzioni::TogliNull(rs.field("OCF"));
     const std::string localita = Funzioni::TogliNull(rs.field("OLOCA"));
 
     // The parameters load before the agency is published, so a database
@@ -70,7 +59,6 @@ bool RendiAgenziaCorrente(const std::string &ocod)
     d.CodAgenzia = codice;
     d.RagAgenzia = ragione;
     d.PivaAgenzia = piva;
-    d.CfAgenzia = cf;
     d.LocalitaAgenzia = localita;
     return true;
 }
@@ -89,8 +77,8 @@ std::array<int, 6> leggiSoglie(const std::string &ocod)
     std::array<int, 6> soglie = SoglieClassiIniziali;
     if (ocod.empty())
         return soglie;
-    dich().StrSql = "SELECT * FROM TBRIS WHERE OCOD = ? AND TRTIPO = 'CR' ORDER BY TRCOD";
-    db::Recordset rs = connessione().open(dich().StrSql, {ocod});
+    db::Recordset rs =
+        connessione().open("SELECT * FROM TBRIS WHERE OCOD = ? AND TRTIPO = 'CR' ORDER BY TRCOD", {ocod});
     for (; !rs.eof(); rs.moveNext()) {
         const std::string cod = Funzioni::TogliNull(rs.field("TRCOD"));
         if (cod.size() != 2 || cod[0] != 'C' || cod[1] < '0' || cod[1] > '5')

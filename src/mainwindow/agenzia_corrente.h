@@ -14,8 +14,8 @@ namespace vel {
 inline constexpr std::array<int, 6> SoglieClassiIniziali{0, 30, 31, 40, 41, 99};
 
 // Makes the agency with code ocod current: reads its AGENZIE row and sets
-// dich().CodAgenzia (the code as stored), RagAgenzia, PivaAgenzia,
-// CfAgenzia and LocalitaAgenzia (each read Null-safe and trimmed), then
+// dich().CodAgenzia (the code as stored), RagAgenzia, PivaAgenzia and
+// LocalitaAgenzia (each read Null-safe and trimmed), then
 // loads its bounds and risk-table defaults (CaricaParametriAgenzia).
 // Returns false, changing nothing, when no agency has that code.
 // Database errors (db::DbError) go to the caller.

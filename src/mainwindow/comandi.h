@@ -2,7 +2,8 @@
 // Controls of the command bars: each is a QAction whose data() holds its
 // command id. The main window's bars and the pop-up bars of other windows
 // are built with AggiungiComando; a pop-up bar reaches the dispatcher by
-// connecting its triggered(QAction*) to F0::ComandoScelto.
+// passing the action of its triggered(QAction*) to
+// FinestraPrincipale::istanza()->ComandoScelto (mainwindow/finestre.h).
 #include <QIcon>
 #include <QString>
 

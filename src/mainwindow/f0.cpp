@@ -20,6 +20,7 @@
 #include <exception>
 
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/miscellanea.h"
 #include "mainwindow/agenzia_corrente.h"
 #include "mainwindow/comandi.h"
@@ -98,8 +99,6 @@ F0::F0(QWidget *parent) : QMainWindow(parent)
     setStyleSheet("QMainWindow#F0 { background: white; }");
     g_istanza = this;
 
-    RegistraFinestre();
-
     pagine_ = new QStackedWidget(this);
     pagine_->setObjectName("Pagine");
     mdi_ = new QMdiArea(pagine_);
@@ -125,6 +124,19 @@ F0::~F0()
 F0 *F0::istanza()
 {
     return g_istanza;
+}
+
+std::string F0::testoRicerca() const
+{
+    return combo_ ? combo_->currentText().toStdString() : std::string(ArchiveWindow::NessunFiltro);
+}
+
+void F0::passaAdArchivio(const std::string &nome)
+{
+    if (!WindowRegistry::hasArchive(nome))
+        return;
+    ChiudiArchivio();
+    ApriArchivio(nome);
 }
 
 // ---- Command bars ---------------------------------------------------------
@@ -306,7 +318,7 @@ void F0::EseguiComando(int id, const QString &caption)
     try {
         esegui(id, caption);
     } catch (const std::exception &e) {
-        MsgBox(e.what(), vbCritical, "Errore");
+        errori::mostra(e);
     } catch (...) {
         MsgBox("Errore imprevisto durante il comando " + std::to_string(id) + ".", vbCritical, "Errore");
     }
@@ -528,7 +540,7 @@ void F0::Entra()
             pagina->CaricaDefault();
         } catch (const std::exception &e) {
             // The program goes on with the defaults and no current agency.
-            MsgBox(e.what(), vbCritical, "Errore");
+            errori::mostra(e);
             dich().CodAgenzia.clear();
             CaricaParametriAgenzia("");
         }
@@ -544,7 +556,7 @@ void F0::Entra()
             ApriArchivio("FAGENZIA");
         }
     } catch (const std::exception &e) {
-        MsgBox(e.what(), vbCritical, "Errore");
+        errori::mostra(e);
     }
 }
 

@@ -13,11 +13,13 @@
 //
 // The archive window in use is known by its name in dich().FormAttivo
 // ("FAGENZIA", "F1OPERA", "F2ANALISTA", "F4AUI"); the windows themselves
-// come from the WindowRegistry (mainwindow/finestre.h).
+// come from the WindowRegistry (mainwindow/finestre.h), and they reach the
+// main window only through FinestraPrincipale.
 #include <QMainWindow>
 #include <QPointer>
 
 #include "mainwindow/f0ini.h"
+#include "mainwindow/finestre.h"
 
 #include <map>
 #include <string>
@@ -32,9 +34,7 @@ class QToolBar;
 
 namespace vel {
 
-class ArchiveWindow;
-
-class F0 : public QMainWindow {
+class F0 : public QMainWindow, public FinestraPrincipale {
     Q_OBJECT
 public:
     explicit F0(QWidget *parent = nullptr);
@@ -42,14 +42,22 @@ public:
 
     QMdiArea *mdiArea() const { return mdi_; }
 
-    // The frame window while one exists, else nullptr.
+    // The frame window while one exists, else nullptr. The windows of the
+    // areas use FinestraPrincipale::istanza() instead.
     static F0 *istanza();
+
+    // ---- FinestraPrincipale ------------------------------------------------
+
+    std::string testoRicerca() const override;
+    // Closes the archive window in use and opens the one named; the buttons
+    // of "Archivi" stay as they are.
+    void passaAdArchivio(const std::string &nome) override;
 
     // ---- Command bars ----------------------------------------------------
 
     // The search box; its text "Cerca...  " means no filter.
     QComboBox *ComboCerca() const { return combo_; }
-    static inline const QString TestoCerca = QStringLiteral("Cerca...  ");
+    static inline const QString TestoCerca = QString::fromLatin1(ArchiveWindow::NessunFiltro);
 
     // The bars in creation order: 1 the menu bar, 2 "Archivi", 3 "Base",
     // 4 "Cerca".
@@ -72,9 +80,9 @@ public:
     // program goes on.
     void EseguiComando(int id, const QString &caption = {});
     // A control of any bar chosen: its id from data(), its caption from
-    // text(). Pop-up bars of other windows connect their triggered(QAction*)
-    // here; see AggiungiComando in mainwindow/comandi.h.
-    void ComandoScelto(QAction *azione);
+    // text(). Pop-up bars of other windows reach it through
+    // FinestraPrincipale; see AggiungiComando in mainwindow/comandi.h.
+    void ComandoScelto(QAction *azione) override;
 
     // ---- Archive windows -------------------------------------------------
 

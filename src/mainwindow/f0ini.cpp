@@ -161,11 +161,7 @@ void F0INI::CaricaDefault()
 {
     Dichiarazioni &d = dich();
     d.CodAgenzia.clear();
-    if (!d.Conn)
-        throw ErroreNumerato(91, "Variabile oggetto o variabile del blocco With non impostata");
-
-    d.StrSql = "SELECT OCOD FROM AGENZIE ORDER BY OCOD";
-    db::Recordset agenzie = d.Conn->open(d.StrSql);
+    db::Recordset agenzie = connessione().open("SELECT OCOD FROM AGENZIE ORDER BY OCOD");
     const long righe = agenzie.recordCount();
     const std::string unica = righe == 1 ? agenzie.field("OCOD").toText() : std::string();
 

@@ -18,7 +18,32 @@ Registro &registro()
     return r;
 }
 
+FinestraPrincipale *g_principale = nullptr;
+
 } // namespace
+
+std::string ArchiveWindow::testoCercaArchivio() const
+{
+    if (const FinestraPrincipale *f = FinestraPrincipale::istanza())
+        return f->testoRicerca();
+    return NessunFiltro;
+}
+
+FinestraPrincipale::FinestraPrincipale()
+{
+    g_principale = this;
+}
+
+FinestraPrincipale::~FinestraPrincipale()
+{
+    if (g_principale == this)
+        g_principale = nullptr;
+}
+
+FinestraPrincipale *FinestraPrincipale::istanza()
+{
+    return g_principale;
+}
 
 void WindowRegistry::registerArchive(const std::string &name, ArchiveFactory factory)
 {

@@ -26,10 +26,16 @@
 //     });
 //
 // A name with nothing registered is simply not available: the command that
-// would open it does nothing.
+// would open it does nothing. The program's own windows are registered by
+// the start-up (startup/registro_finestre.h) before the main window is made;
+// the main window itself knows no window of any area.
+//
+// What an area's window may ask of the main window goes through
+// FinestraPrincipale below, never through the main window's class.
 #include <functional>
 #include <string>
 
+class QAction;
 class QWidget;
 
 namespace vel {
@@ -43,6 +49,9 @@ namespace vel {
 //   BRegAnn    714  operations, register
 //   AzioniPopMnu    ids above 900, operations only
 // Errors may be thrown: the dispatcher shows them in the "Errore" box.
+//
+// The window's load reads the search text of the main window's search box
+// through testoCercaArchivio(); NessunFiltro means no filter.
 class ArchiveWindow {
 public:
     virtual ~ArchiveWindow() = default;
@@ -51,6 +60,33 @@ public:
     virtual void Elimina() {}
     virtual void BRegAnn() {}
     virtual void AzioniPopMnu(int id) { (void)id; }
+
+    // The text of the search box that means no filter.
+    static constexpr const char *NessunFiltro = "Cerca...  ";
+    // The search box's text as it stands now; NessunFiltro while no main
+    // window exists.
+    virtual std::string testoCercaArchivio() const;
+};
+
+// What the windows of the areas may ask of the main window. The main window
+// implements it; istanza() is that window while it exists, else nullptr.
+class FinestraPrincipale {
+public:
+    virtual ~FinestraPrincipale();
+
+    // The text of the search box ("Cerca...  " means no filter).
+    virtual std::string testoRicerca() const = 0;
+    // Runs the command of a control of a window's pop-up bar (its id in
+    // QAction::data(), its caption in text()), as the main window's own bars do.
+    virtual void ComandoScelto(QAction *azione) = 0;
+    // Closes the archive window in use and opens the one named (when one is
+    // registered under that name).
+    virtual void passaAdArchivio(const std::string &nome) = 0;
+
+    static FinestraPrincipale *istanza();
+
+protected:
+    FinestraPrincipale();
 };
 
 class WindowRegistry {
@@ -82,9 +118,5 @@ public:
     static void unregister(const std::string &name);
     static void clear();
 };
-
-// Registers every window of the program that has landed (called once by the
-// main window when it is built; each registration keeps an earlier one).
-void RegistraFinestre();
 
 } // namespace vel

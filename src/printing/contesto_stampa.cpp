@@ -2,7 +2,7 @@
 // test and the frame that writes a document through a temporary file.
 #include "printing/contesto_stampa.h"
 
-#include "agencies/cartelle_allegati.h"
+#include "common/cartelle_allegati.h"
 #include "common/dichiarazioni.h"
 #include "common/funzioni.h"
 #include "pdf/core/ostrel.h"

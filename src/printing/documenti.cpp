@@ -4,7 +4,7 @@
 
 #include "common/dichiarazioni.h"
 #include "common/funzioni.h"
-#include "customers/editor_anagrafica.h"
+#include "common/controllo_liste.h"
 #include "pdf/core/ostrel.h"
 #include "platform/cp1252.h"
 #include "platform/formats.h"

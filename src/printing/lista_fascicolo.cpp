@@ -1,7 +1,7 @@
 // The customer-file document list: its stored ticks and its printed page.
 #include "printing/lista_fascicolo.h"
 
-#include "agencies/cartelle_allegati.h"
+#include "common/cartelle_allegati.h"
 #include "common/dichiarazioni.h"
 #include "common/funzioni.h"
 #include "pdf/core/ostrel.h"

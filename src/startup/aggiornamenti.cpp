@@ -19,18 +19,9 @@ namespace vel::startup {
 
 namespace {
 
-db::Connection &connessione()
-{
-    auto &d = dich();
-    if (!d.Conn)
-        throw ErroreNumerato(91, "Variabile oggetto o variabile del blocco With non impostata");
-    return *d.Conn;
-}
-
-// Runs one schema statement, keeping its text in the shared buffer.
+// Runs one schema statement.
 void esegui(db::Connection &c, const std::string &sql)
 {
-    dich().Comando = sql;
     c.execute(sql);
 }
 
@@ -88,12 +79,9 @@ void colonnaTestoLungo(db::Connection &c, const std::string &tabella, const std:
 // transaction.
 EsitoAggiornamento aggiorna(const std::string &codice, const std::function<void(db::Connection &)> &lavoro)
 {
-    auto &d = dich();
     db::Connection &c = connessione();
-
-    d.StrSql = "SELECT * FROM TABELLE WHERE TIPO = ? AND COD = ?";
     {
-        db::Recordset guardia = c.open(d.StrSql, {"REL", codice});
+        db::Recordset guardia = c.open("SELECT * FROM TABELLE WHERE TIPO = ? AND COD = ?", {"REL", codice});
         if (!guardia.eof())
             return EsitoAggiornamento::GiaEseguito;
     }
@@ -101,8 +89,7 @@ EsitoAggiornamento aggiorna(const std::string &codice, const std::function<void(
     try {
         db::Transaction t(c);
         lavoro(c);
-        d.StrSql = "INSERT INTO TABELLE (TIPO, COD) VALUES (?, ?)";
-        c.execute(d.StrSql, {"REL", codice});
+        c.execute("INSERT INTO TABELLE (TIPO, COD) VALUES (?, ?)", {"REL", codice});
         t.commit();
         return EsitoAggiornamento::Eseguito;
     } catch (const std::exception &e) {

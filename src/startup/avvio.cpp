@@ -10,6 +10,7 @@
 #include "platform/settings.h"
 #include "platform/vbstring.h"
 #include "startup/aggiornamenti.h"
+#include "startup/registro_finestre.h"
 
 #include <filesystem>
 #include <regex>
@@ -21,7 +22,7 @@ namespace {
 
 const char *const TestoRelease = "Release 2.7.53 - 25 Novembre 2021";
 
-// The number the classic run-time reports for an error of the database
+// The error number the start-up box shows for an error of the database
 // provider (connection refused, file missing, table missing).
 constexpr int ErroreProvider = -2147467259;
 
@@ -30,7 +31,7 @@ struct ErroreAvvio {
     std::string descrizione;
 };
 
-// A failed folder operation in the numbering of the classic run-time:
+// The error number of a failed folder operation:
 // 76 when a part of the path is missing, 75 for every other refusal
 // (permissions, read-only medium, a file in the way).
 ErroreAvvio erroreCartella(const std::error_code &ec)
@@ -114,7 +115,6 @@ void creaCartellaAllegati()
     std::error_code ec;
     if (std::filesystem::is_directory(cartella, ec))
         return;
-    d.Comando = "MD \"" + d.DirAllegati + "\"";
     if (!std::filesystem::create_directory(cartella, ec) && !std::filesystem::is_directory(cartella)) {
         if (!ec)
             ec = std::make_error_code(std::errc::file_exists);
@@ -127,9 +127,9 @@ void sequenza()
     auto &d = dich();
     d.Release = TestoRelease;
     d.FileIni = configFile().string();
-    d.LogConnessione = d.LeggiIni("connessione", "log");
-    // The context help of the original design has no counterpart here: the
-    // help commands open the guides under Help/ themselves.
+    // The "connessione"/"log" option has no effect and is not read. There is
+    // no context-help file to register: the help commands open the guides
+    // under Help/ themselves.
     d.TipoDb = vb::Left(d.LeggiIni("opzioni", "TipoDb"), 1);
     d.PCDirF = vb::Trim(vb::Left(d.LeggiIni("opzioni", "PCDirF"), 150));
 
@@ -142,8 +142,7 @@ void sequenza()
     }
 
     d.FlagDebug = false;
-    d.StrApp = vb::Trim(vb::Left(d.LeggiIni("opzioni", "DEBUG"), 1));
-    if (d.StrApp == "1")
+    if (vb::Trim(vb::Left(d.LeggiIni("opzioni", "DEBUG"), 1)) == "1")
         d.FlagDebug = true;
 
     apriConnessione();
@@ -156,6 +155,7 @@ void sequenza()
     d.ApriComuni();
     AggiornaSchema();
 
+    RegistraFinestre();
     auto *f0 = new F0;
     f0->setAttribute(Qt::WA_DeleteOnClose);
     f0->show();

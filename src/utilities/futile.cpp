@@ -90,12 +90,9 @@ std::function<void()> &manutenzioneOperazioni()
 
 bool passwordReale(QWidget *parent)
 {
-    Dichiarazioni &d = dich();
-    d.ModoPass = "ADM";
-    d.PassOK = false;
-    FPass dialogo(parent);
+    FPass dialogo("ADM", parent);
     dialogo.exec();
-    return d.PassOK;
+    return dialogo.passOK();
 }
 
 // A folder holding at least one file that is not hidden.
@@ -115,14 +112,14 @@ bool cartellaConFile(const std::filesystem::path &cartella)
 // The current agency and its defaults, kept to be put back when an import
 // into another agency does not complete.
 struct AgenziaSalvata {
-    std::string cod, rag, piva, cf, localita;
+    std::string cod, rag, piva, localita;
     std::array<int, 6> soglie{};
     std::array<std::string, 6> indiceA, valoreA;
     std::array<std::string, 9> indiceB;
 
     static AgenziaSalvata da(const Dichiarazioni &d)
     {
-        return {d.CodAgenzia, d.RagAgenzia,   d.PivaAgenzia, d.CfAgenzia, d.LocalitaAgenzia,
+        return {d.CodAgenzia, d.RagAgenzia,   d.PivaAgenzia, d.LocalitaAgenzia,
                 d.SoglieClassi, d.DefIndiceA, d.DefValoreA,  d.DefIndiceB};
     }
     void ripristina(Dichiarazioni &d) const
@@ -130,7 +127,6 @@ struct AgenziaSalvata {
         d.CodAgenzia = cod;
         d.RagAgenzia = rag;
         d.PivaAgenzia = piva;
-        d.CfAgenzia = cf;
         d.LocalitaAgenzia = localita;
         d.SoglieClassi = soglie;
         d.DefIndiceA = indiceA;
@@ -145,14 +141,6 @@ std::string rischioDefault(const Dichiarazioni &d)
     for (int i = 1; i <= 8; ++i)
         r += "|" + d.DefIndiceB[static_cast<std::size_t>(i)];
     return r;
-}
-
-db::Connection &connessione()
-{
-    Dichiarazioni &d = dich();
-    if (!d.Conn)
-        throw ErroreNumerato(91, "Variabile oggetto o variabile del blocco With non impostata");
-    return *d.Conn;
 }
 
 std::string trim(const std::string &s)

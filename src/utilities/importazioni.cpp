@@ -1,8 +1,8 @@
 // The imports from the sibling programs and the pieces they share.
 #include "utilities/importazioni.h"
 
-#include "agencies/caricatbris.h"
-#include "agencies/cartelle_allegati.h"
+#include "common/caricatbris.h"
+#include "common/cartelle_allegati.h"
 #include "common/funzioni.h"
 #include "common/ricerca.h"
 #include "platform/messagebox.h"

@@ -1,6 +1,6 @@
 // The copy of the risk-table template: complete tables for new agencies and
 // for agencies with leftovers, existing rows never changed, all or nothing.
-#include "agencies/caricatbris.h"
+#include "common/caricatbris.h"
 #include "fixture.h"
 
 using namespace vel;

@@ -1,6 +1,5 @@
 // The attachments window: which folder it shows, the codes it refuses, and
 // adding, removing and opening files with every failure reported.
-#include "agencies/cartelle_allegati.h"
 #include "agencies/fallegati.h"
 #include "fixture.h"
 
@@ -89,17 +88,6 @@ INSTANTIATE_TEST_SUITE_P(
              "Codice non valido per la cartella degli allegati."},
         Caso{"Rovescia", "", "..\\x", {}, "", "Codice non valido per la cartella degli allegati."}),
     [](const auto &info) { return std::string(info.param.nome); });
-
-TEST_F(FAllegatiTest, AnAgencyCodeThatLeavesTheRootIsRefused)
-{
-    for (const char *codice : {"..", "a/b", "", "x\ny"}) {
-        dich().CodAgenzia = codice;
-        EXPECT_FALSE(CartellaCliente(dich().CodAgenzia, "000001").has_value()) << codice;
-        EXPECT_FALSE(CartellaOperazione(dich().CodAgenzia, "2107701").has_value()) << codice;
-    }
-    dich().CodAgenzia = "O'1%";
-    EXPECT_EQ(CartellaCliente(dich().CodAgenzia, "000001"), radice / "OPO'1%A000001");
-}
 
 TEST_F(FAllegatiTest, ARefusalIsToldAndThePresetServesOneOpening)
 {

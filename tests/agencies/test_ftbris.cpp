@@ -1,5 +1,5 @@
 // The risk value tables and the risk-class bounds of the current agency.
-#include "agencies/caricatbris.h"
+#include "common/caricatbris.h"
 #include "agencies/ftbris.h"
 #include "agencies/ftbris2.h"
 #include "fixture.h"

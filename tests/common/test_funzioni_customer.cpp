@@ -98,6 +98,14 @@ TEST_F(CustomerTest, EsisteAnagraficaLooksInTheAgency)
     EXPECT_FALSE(Funzioni::EsisteAnagrafica("ANAGRAFE", "000009", "P"));
     dich().CodAgenzia = "02";
     EXPECT_TRUE(Funzioni::EsisteAnagrafica("ANAGRAFE", "000001", "F"));
+
+    // The form with the connection and the agency ignores the current one.
+    db::Connection &c = *dich().Conn;
+    EXPECT_TRUE(Funzioni::EsisteAnagrafica(c, "01", "ANAGRAFE", "000001", "G"));
+    EXPECT_FALSE(Funzioni::EsisteAnagrafica(c, "01", "ANAGRAFE", "000001", "F"));
+    EXPECT_TRUE(Funzioni::EsisteAnagrafica(c, "02", "ANAGRAFE", "000001", "P"));
+    EXPECT_FALSE(Funzioni::EsisteAnagrafica(c, "03", "ANAGRAFE", "000001", "P"));
+    EXPECT_EQ(dich().CodAgenzia, "02");
 }
 
 TEST_F(CustomerTest, UnisciValoriJoinsARowOfControls)

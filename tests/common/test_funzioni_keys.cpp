@@ -61,7 +61,6 @@ TEST_F(KeysTest, ProgressiveKeysStartAtOneAndKeepTheCustomerFloor)
     EXPECT_EQ(Funzioni::NuovoProgressivo("REGAUI", "RPROG"), 121);
     addOperation("01", 300);
     EXPECT_EQ(Funzioni::NuovoProgressivo("OPERAZIONI", "OPROG"), 301);
-    EXPECT_EQ(dich().StrSql, "SELECT ACOD FROM ANAGRAFE WHERE OCOD = ? ORDER BY ACOD");
 }
 
 TEST_F(KeysTest, CustomerFloorCountsOnlyAllDigitCodes)
@@ -173,4 +172,37 @@ TEST_F(KeysTest, TheHundredthNumberOfADayIsRefused)
     EXPECT_EQ(errorNumber([] { Funzioni::NuovoNumeroGiorno("OPERAZIONI", "OPNUM", "06/03/2021"); }), 6);
     EXPECT_EQ(Funzioni::NuovoNumeroGiorno("OPERAZIONI", "OPNUM", "07/03/2021"), "2106601");
     EXPECT_EQ(errorNumber([] { Funzioni::NuovoNumeroGiorno("OPERAZIONI", "OPNUM", "7/3/2021"); }), 5);
+}
+
+// The forms that take the connection and the agency give, for any agency,
+// what the shared forms give for the current one, and leave the current
+// agency alone.
+TEST_F(KeysTest, ArgumentFormsServeAnyAgencyWithoutTheCurrentOne)
+{
+    addCustomer("01", 7, "000007");
+    addCustomer("02", 40, "000040");
+    addOperation("02", 90, "2106402");
+    addRegister("02", "2106405");
+    db::Connection &c = *dich().Conn;
+    dich().CodAgenzia = "99";   // no rows of its own
+    struct Caso {
+        const char *agenzia;
+        int codice, operazione;
+        const char *numeroOperazione, *numeroRegistro;
+    };
+    const Caso casi[] = {
+        {"01", 8, 8, "2106401", "2106401"},
+        {"02", 41, 91, "2106403", "2106406"},
+        {"03", 0, 1, "2106401", "2106401"},
+    };
+    for (const Caso &k : casi) {
+        EXPECT_EQ(Funzioni::NuovoCodiceAnagrafe(c, k.agenzia), k.codice) << k.agenzia;
+        EXPECT_EQ(Funzioni::NuovoProgressivo(c, k.agenzia, "OPERAZIONI", "OPROG"), k.operazione) << k.agenzia;
+        EXPECT_EQ(Funzioni::NuovoNumeroGiorno(c, k.agenzia, "OPERAZIONI", "OPNUM", "05/03/2021"),
+                  k.numeroOperazione) << k.agenzia;
+        EXPECT_EQ(Funzioni::NuovoNumeroGiorno(c, k.agenzia, "REGAUI", "RNUM", "05/03/2021"), k.numeroRegistro)
+            << k.agenzia;
+    }
+    EXPECT_EQ(dich().CodAgenzia, "99");
+    EXPECT_EQ(Funzioni::NuovoCodiceAnagrafe(), 0);
 }

@@ -56,6 +56,10 @@ TEST_F(ValuesTest, ControllaDataNormalisesWhatUsersType)
         {"ab/cd/efgh", false, Funzioni::DataNonValida, ""},
     };
     for (const auto &c : cases) {
+        const Funzioni::EsitoData r = Funzioni::NormalizzaData(c.typed, c.required);
+        EXPECT_EQ(r.esito, c.result) << '"' << c.typed << '"';
+        EXPECT_EQ(r.data, c.normalised) << '"' << c.typed << '"';
+        // The transitional form gives the same verdict and leaves the same date.
         dich().DataNormalizzata = "stale";
         std::string value = c.typed;
         EXPECT_EQ(Funzioni::ControllaData(value, c.required), c.result) << '"' << c.typed << '"';
@@ -65,6 +69,12 @@ TEST_F(ValuesTest, ControllaDataNormalisesWhatUsersType)
 
 TEST_F(ValuesTest, ControllaDataOfNullAndTheRewrittenArgument)
 {
+    EXPECT_EQ(Funzioni::NormalizzaData(db::Value(), false).esito, Funzioni::DataVuota);
+    EXPECT_EQ(Funzioni::NormalizzaData(db::Value("1/02/2021"), true).data, "01/02/2021");
+    dich().DataNormalizzata = "stale";
+    Funzioni::NormalizzaData("01/02/2021", true);
+    EXPECT_EQ(dich().DataNormalizzata, "stale");   // the shared state is left alone
+
     EXPECT_EQ(Funzioni::ControllaData(db::Value(), false), Funzioni::DataVuota);
     EXPECT_EQ(Funzioni::ControllaData(db::Value(), true), Funzioni::DataVuota);
     EXPECT_EQ(Funzioni::ControllaData(db::Value("1/02/2021"), true), Funzioni::DataValida);

@@ -124,7 +124,6 @@ TEST_F(MiscTest, FailuresShowTheirBoxes)
     EXPECT_GT(text.find("\r\n"), 0u);   // the description comes first
     EXPECT_EQ(boxes.lastTitle(), "Application Error");
     EXPECT_EQ(boxes.last().icon, vbExclamation);
-    EXPECT_EQ(dich().Comando, "MD \"" + blocked + "\"");
 }
 
 TEST_F(MiscTest, CreaDirLeavesExistingFoldersAlone)
@@ -132,10 +131,9 @@ TEST_F(MiscTest, CreaDirLeavesExistingFoldersAlone)
     const fs::path folder = home.path() / "ALLEGATI" / "OP01OP2106401";
     Miscellanea::CreaDir(folder.string());
     EXPECT_TRUE(fs::is_directory(folder));
-    EXPECT_EQ(dich().Comando, "MD \"" + folder.string() + "\"");
-    dich().Comando.clear();
+    writeFile(folder / "dentro.txt", "x");
     Miscellanea::CreaDir(folder.string());
-    EXPECT_EQ(dich().Comando, "");
+    EXPECT_TRUE(fs::exists(folder / "dentro.txt"));
     EXPECT_EQ(boxes.count(), 0);
 }
 
@@ -151,7 +149,6 @@ TEST_F(MiscTest, MigraCartellaComuneCopiesOnlyOnce)
     EXPECT_EQ(Miscellanea::CartellaComune(), (pub / "DORVPALVENKODA").string());
     EXPECT_TRUE(fs::exists(pub / "DORVPALVENKODA" / "sub" / "a.txt"));
     EXPECT_TRUE(fs::exists(pub / "DORVPALVENKODA" / "b.txt"));
-    EXPECT_EQ(dich().Comando, "XCOPY " + (data / "DORVPALVENKODA").string() + " /s  " + (pub / "DORVPALVENKODA").string());
 
     // with the new folder present nothing happens
     writeFile(data / "DORVPALVENKODA" / "c.txt");

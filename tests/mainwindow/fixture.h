@@ -9,6 +9,7 @@
 #include "platform/db/database.h"
 #include "platform/messagebox.h"
 #include "platform/settings.h"
+#include "startup/registro_finestre.h"
 #include "support/cartella_temporanea.h"
 #include "support/launcher_registratore.h"
 
@@ -44,8 +45,8 @@ public:
         setObjectName(QString::fromStdString(nome));
         vel::dich().FormAttivo = nome;
         ++caricamenti[nome];
-        if (vel::F0 *f0 = vel::F0::istanza())
-            filtri.push_back(nome + ":" + f0->ComboCerca()->currentText().toStdString());
+        if (vel::FinestraPrincipale::istanza())
+            filtri.push_back(nome + ":" + testoCercaArchivio());
     }
     void Registra() override { chiamata("Registra"); }
     void NuovoRec() override { chiamata("NuovoRec"); }
@@ -111,8 +112,11 @@ protected:
         vel::resetDichiarazioni();
     }
 
+    // The main window, with the program's windows registered around the
+    // fakes as the start-up does.
     vel::F0 &apriF0()
     {
+        vel::RegistraFinestre();
         f0 = std::make_unique<vel::F0>();
         return *f0;
     }

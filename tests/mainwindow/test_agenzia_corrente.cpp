@@ -22,7 +22,6 @@ TEST_F(AgenziaCorrente, MakesTheAgencyCurrentWithItsData)
     EXPECT_EQ(d.RagAgenzia, "AGENZIA UNO");
     EXPECT_EQ(d.PivaAgenzia, "12345678901");
     EXPECT_EQ(d.LocalitaAgenzia, "MILANO");
-    EXPECT_EQ(d.CfAgenzia, "RSSMRA80A01F205X");
     EXPECT_EQ(d.SoglieClassi, (Soglie{0, 30, 31, 40, 41, 99}));
     EXPECT_EQ(d.DefIndiceB[8], "0");
 }

@@ -5,6 +5,8 @@
 
 #include "fixture.h"
 
+#include "common/errori.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -210,7 +212,7 @@ TEST_F(Dispatcher, AFailingCommandIsShownAndTheProgramGoesOn)
     esegui(700);
     ASSERT_EQ(msg.count(), 1);
     EXPECT_EQ(msg.last().title, "Errore");
-    EXPECT_EQ(msg.last().text, "vincolo violato su OPERAZIONI");
+    EXPECT_EQ(msg.last().text, std::string(errori::FraseDatabase) + "\r\nvincolo violato su OPERAZIONI");
     EXPECT_EQ(msg.last().icon, vbCritical);
 
     veltest::errore.clear();
@@ -228,7 +230,7 @@ TEST_F(Dispatcher, AWindowThatFailsToLoadIsShown)
     esegui(804);
     ASSERT_EQ(msg.count(), 1);
     EXPECT_EQ(msg.last().title, "Errore");
-    EXPECT_EQ(msg.last().text, "no such table: REGAUI");
+    EXPECT_EQ(msg.last().text, std::string(errori::FraseDatabase) + "\r\nno such table: REGAUI");
     EXPECT_EQ(aperte(), 0);
 }
 
@@ -382,6 +384,52 @@ TEST_F(Dispatcher, AFailingPageOpenIsReported)
     ASSERT_EQ(msg.count(), 1);
     EXPECT_EQ(msg.last().title, "Errore");
     EXPECT_NE(msg.lastText().find("xdg-open non trovato"), std::string::npos);
+}
+
+// ---- What the windows of the areas ask of the main window ---------------------------
+
+TEST_F(Dispatcher, AreasReachTheMainWindowThroughItsInterface)
+{
+    ASSERT_EQ(FinestraPrincipale::istanza(), f0.get());
+    inUso("F1OPERA");
+    // A pop-up bar's control goes through the dispatcher as the bars' do.
+    QAction azione("Cerca in Descrizione");
+    azione.setData(923);
+    FinestraPrincipale::istanza()->ComandoScelto(&azione);
+    EXPECT_EQ(veltest::registro, Righe{"F1OPERA.AzioniPopMnu 923"});
+
+    // The search text, live, and no filter once the main window is gone.
+    auto *archivio = dynamic_cast<ArchiveWindow *>(f0->archivio("F1OPERA"));
+    ASSERT_NE(archivio, nullptr);
+    f0->ComboCerca()->setEditText("ROSSI");
+    EXPECT_EQ(archivio->testoCercaArchivio(), "ROSSI");
+    EXPECT_EQ(FinestraPrincipale::istanza()->testoRicerca(), "ROSSI");
+    f0.reset();
+    eliminaRinviati();
+    EXPECT_EQ(FinestraPrincipale::istanza(), nullptr);
+    veltest::FintoArchivio senzaPrincipale("F4AUI");
+    EXPECT_EQ(senzaPrincipale.testoCercaArchivio(), ArchiveWindow::NessunFiltro);
+}
+
+TEST_F(Dispatcher, SwitchingArchiveFromAnAreaClosesTheOneInUse)
+{
+    inUso("FAGENZIA");
+    const QAction *agenzie = f0->pulsanteArchivio(801);
+    ASSERT_TRUE(agenzie->isChecked());
+    FinestraPrincipale::istanza()->passaAdArchivio("F1OPERA");
+    eliminaRinviati();
+    EXPECT_EQ(aperte(), 1);
+    EXPECT_EQ(f0->archivio("FAGENZIA"), nullptr);
+    EXPECT_NE(f0->archivio("F1OPERA"), nullptr);
+    EXPECT_EQ(dich().FormAttivo, "F1OPERA");
+    EXPECT_TRUE(agenzie->isChecked());   // the buttons stay as they were
+
+    // A name with no window changes nothing.
+    WindowRegistry::unregister("F2ANALISTA");
+    FinestraPrincipale::istanza()->passaAdArchivio("F2ANALISTA");
+    eliminaRinviati();
+    EXPECT_NE(f0->archivio("F1OPERA"), nullptr);
+    EXPECT_EQ(aperte(), 1);
 }
 
 } // namespace

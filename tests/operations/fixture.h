@@ -3,7 +3,7 @@
 // program folder, a fixed clock (05/03/2021), scripted message boxes, the
 // look-up answered through its hook, and a new database with one agency
 // ("01", risk tables copied from the template) and three customers.
-#include "agencies/caricatbris.h"
+#include "common/caricatbris.h"
 #include "common/dichiarazioni.h"
 #include "common/ftab.h"
 #include "common/funzioni.h"

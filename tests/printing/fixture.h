@@ -5,7 +5,7 @@
 // operations, scripted message boxes, a recording launcher, and readers of
 // the written PDF files (words with their boxes, as pdftotext -bbox gives
 // them).
-#include "agencies/caricatbris.h"
+#include "common/caricatbris.h"
 #include "common/dichiarazioni.h"
 #include "pdf/core/ostrel.h"
 #include "platform/clock.h"

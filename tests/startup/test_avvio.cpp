@@ -4,6 +4,7 @@
 
 #include "common/dichiarazioni.h"
 #include "mainwindow/f0.h"
+#include "mainwindow/finestre.h"
 #include "platform/clock.h"
 #include "platform/db/database.h"
 #include "platform/messagebox.h"
@@ -127,6 +128,20 @@ TEST_F(Avvio, SingleUserEditionStartsAndShowsTheMainWindow)
     EXPECT_EQ(f0->objectName(), "F0");
     EXPECT_TRUE(f0->isVisible());
     EXPECT_TRUE(f0->mdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(Avvio, TheStartUpRegistersTheWindowsOfEveryAreaForTheMainWindow)
+{
+    WindowRegistry::clear();
+    prog.creaDatabase();
+    opzioni("TipoDb=M\r\n");
+    ASSERT_TRUE(startup::Main()) << msg.lastText();
+    for (const char *archivio : {"FAGENZIA", "F1OPERA", "F2ANALISTA", "F4AUI"})
+        EXPECT_TRUE(WindowRegistry::hasArchive(archivio)) << archivio;
+    for (const char *dialogo : {"FVer", "FSalva", "FTBRIS", "FTBRIS2", "FTABCOL", "FAllegati"})
+        EXPECT_TRUE(WindowRegistry::hasDialog(dialogo)) << dialogo;
+    EXPECT_EQ(FinestraPrincipale::istanza(), F0::istanza());
+    WindowRegistry::clear();
 }
 
 TEST_F(Avvio, TodayIsTakenOnceAtLaunch)
@@ -369,7 +384,6 @@ TEST_F(Avvio, OtherOptionsAreReadAndKept)
     prog.scriviIni("[opzioni]\r\nTipoDb=M\r\nPCDirF= PGM \r\n[connessione]\r\nlog=qualcosa\r\n");
     ASSERT_TRUE(startup::Main());
     EXPECT_EQ(dich().PCDirF, "PGM");
-    EXPECT_EQ(dich().LogConnessione, "qualcosa");
 }
 
 TEST_F(Avvio, ExistingAttachmentsFolderRunsNoCommand)
@@ -379,7 +393,6 @@ TEST_F(Avvio, ExistingAttachmentsFolderRunsNoCommand)
     std::filesystem::create_directory(prog.file("ALLEGATI"));
     std::ofstream(prog.file("ALLEGATI/tenuto.txt")) << "x";
     ASSERT_TRUE(startup::Main());
-    EXPECT_EQ(dich().Comando, "");
     EXPECT_TRUE(std::filesystem::exists(prog.file("ALLEGATI/tenuto.txt")));
 }
 
@@ -389,7 +402,6 @@ TEST_F(Avvio, MissingAttachmentsFolderIsCreated)
     opzioni("TipoDb=M\r\n");
     ASSERT_TRUE(startup::Main());
     EXPECT_TRUE(std::filesystem::is_directory(prog.file("ALLEGATI")));
-    EXPECT_EQ(dich().Comando.rfind("MD \"" + prog.file("ALLEGATI").string() + "\"", 0), 0u) << dich().Comando;
 }
 
 TEST_F(Avvio, AttachmentsFolderThatCannotBeMadeAsksToRunAsAdministrator)

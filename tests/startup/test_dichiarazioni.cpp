@@ -16,13 +16,13 @@ TEST(Dichiarazioni, StartsEmptyAndResetGivesAFreshState)
     auto &d = dich();
     EXPECT_EQ(d.Conn, nullptr);
     EXPECT_EQ(d.RsComuni, nullptr);
-    EXPECT_EQ(d.RS, nullptr);
+    EXPECT_EQ(d.RsLista, nullptr);
     for (const std::string *s : {&d.StrConn, &d.TipoDb, &d.Versione, &d.Release, &d.DataOggi, &d.StrSql,
                                  &d.Comando, &d.CodAgenzia, &d.FormAttivo, &d.AnaCod, &d.NomeCliente,
                                  &d.NomeServer, &d.DataOperazione, &d.DataVerifica, &d.StrApp})
         EXPECT_EQ(*s, "");
-    EXPECT_FALSE(d.FlagDebug || d.EdizioneTolve || d.ComuniAperti || d.ComuniCFAperti || d.PassOK ||
-                 d.ModoManutenzione || d.ListaAnagrafiche || d.codice_fiscale.EstraiDati);
+    EXPECT_FALSE(d.FlagDebug || d.EdizioneTolve || d.ComuniAperti || d.ComuniCFAperti ||
+                 d.ModoManutenzione || d.codice_fiscale.EstraiDati);
     EXPECT_EQ(d.GiorniMese, (std::array<int, 13>{}));
     EXPECT_EQ(d.SoglieClassi, (std::array<int, 6>{}));
     EXPECT_EQ(d.DefIndiceA.size(), 6u);

@@ -2,7 +2,7 @@
 // built here, into a target on SQLite or PostgreSQL.
 #include "fixture.h"
 
-#include "agencies/caricatbris.h"
+#include "common/caricatbris.h"
 
 using namespace veltest;
 namespace u = vel::utilita;

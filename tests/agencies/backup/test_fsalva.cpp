@@ -84,7 +84,7 @@ TEST_F(FSalvaTest, BackupModeProposesTheNameAndWritesTheFile)
     EXPECT_EQ(f.sWEB->text(), "Salva per Tivra Web");
     EXPECT_TRUE(f.Label3->isHidden());
     EXPECT_TRUE(f.PBar1->isHidden());
-    EXPECT_EQ(vel::dich().DataSalva, "20211125");
+    EXPECT_EQ(f.DataSalva, "20211125");
 
     // Cancelling the dialog does nothing and keeps the window.
     scelta.clear();
@@ -204,7 +204,7 @@ TEST_F(FSalvaTest, RejectedOrFailedRestoreKeepsTheDatabaseAndTellsWhy)
         f.Bconferma_Click();
         EXPECT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.lastText(), std::string(S::NonBackup));
-        EXPECT_TRUE(vel::dich().FileSalva.empty());
+        EXPECT_TRUE(f.FileSalva.empty());
         EXPECT_NE(f.result(), QDialog::Accepted);
         EXPECT_TRUE(f.Label3->isHidden());
     }

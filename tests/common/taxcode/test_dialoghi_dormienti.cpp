@@ -70,7 +70,6 @@ TEST_F(Dormienti, FMsgNonRicordarmeloRispostaNo)
         EXPECT_EQ(boxes.count(), volta);
         EXPECT_EQ(boxes.lastText(), "Confermi di NON voler più questo messaggio di avviso?");
         EXPECT_EQ(boxes.lastTitle(), "Non ricordarmelo più");
-        EXPECT_EQ(dich().RispostaMsg, vel::vbNo);
         EXPECT_TRUE(f.basta->isChecked());
         EXPECT_TRUE(f.isVisible());
         EXPECT_FALSE(std::filesystem::exists(memoria()));

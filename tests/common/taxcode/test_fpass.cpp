@@ -52,9 +52,7 @@ protected:
 
     std::unique_ptr<vel::FPass> apri(const std::string &modo)
     {
-        dich().ModoPass = modo;
-        dich().PassOK = true;   // the dialog must reset it
-        auto f = std::make_unique<vel::FPass>();
+        auto f = std::make_unique<vel::FPass>(modo);
         f->show();
         return f;
     }
@@ -70,7 +68,7 @@ protected:
 TEST_F(Password, OPGConfermaSenzaBadareAlleMaiuscole)
 {
     auto f = apri("OPG");
-    EXPECT_FALSE(dich().PassOK);
+    EXPECT_FALSE(f->passOK());
     EXPECT_EQ(f->windowTitle(), "Conferma Password");
     EXPECT_EQ(f->Label2->text(), "Confermare la password di gestione dell'operatore");
     EXPECT_FALSE(f->Password->isEnabled());
@@ -80,13 +78,13 @@ TEST_F(Password, OPGConfermaSenzaBadareAlleMaiuscole)
     f->ConPwd->setText("SEGRETO124");
     f->Command1_Click();
     EXPECT_TRUE(f->isVisible());   // differs: stays open, says nothing
-    EXPECT_FALSE(dich().PassOK);
+    EXPECT_FALSE(f->passOK());
     EXPECT_EQ(boxes.count(), 0);
 
     f->ConPwd->setText("segreto123");
     f->Command1_Click();
     EXPECT_FALSE(f->isVisible());
-    EXPECT_TRUE(dich().PassOK);
+    EXPECT_TRUE(f->passOK());
 }
 
 TEST_F(Password, ChiusaSenzaConfermaNonAccetta)
@@ -94,7 +92,7 @@ TEST_F(Password, ChiusaSenzaConfermaNonAccetta)
     for (const char *modo : {"OPG", "ADM", "ADG", "OPE"}) {
         auto f = apri(modo);
         f->close();
-        EXPECT_FALSE(dich().PassOK) << modo;
+        EXPECT_FALSE(f->passOK()) << modo;
         EXPECT_EQ(f->result(), QDialog::Rejected) << modo;
     }
 }
@@ -140,11 +138,11 @@ TEST_F(Password, ADMSenzaRigaUsaLaPasswordPredefinita)
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(boxes.lastText(), "Password di amministratore non valida");
     EXPECT_FALSE(boxes.anyContains("PASSWORDERRATA"));
-    EXPECT_FALSE(dich().PassOK);
+    EXPECT_FALSE(f->passOK());
 
     conferma(*f, "quercetobalzin");
     EXPECT_FALSE(f->isVisible());
-    EXPECT_TRUE(dich().PassOK);
+    EXPECT_TRUE(f->passOK());
     EXPECT_FALSE(sec());   // nothing is written
 }
 
@@ -152,19 +150,19 @@ TEST_F(Password, ADMValoreMasterEPasswordDalleImpostazioni)
 {
     auto f = apri("ADM");
     conferma(*f, "!?");
-    EXPECT_TRUE(dich().PassOK);
+    EXPECT_TRUE(f->passOK());
 
     impostazioni("PasswordAmministratore=AltraPassword\r\nPasswordMaster=APRITI");
     f = apri("ADM");
     conferma(*f, "!?");
-    EXPECT_FALSE(dich().PassOK);
+    EXPECT_FALSE(f->passOK());
     conferma(*f, "QUERCETOBALZIN");
-    EXPECT_FALSE(dich().PassOK);
+    EXPECT_FALSE(f->passOK());
     conferma(*f, "apriti");
-    EXPECT_TRUE(dich().PassOK);
+    EXPECT_TRUE(f->passOK());
     f = apri("ADM");
     conferma(*f, "altrapassword");
-    EXPECT_TRUE(dich().PassOK);
+    EXPECT_TRUE(f->passOK());
 }
 
 TEST_F(Password, ADMConHashMemorizzato)
@@ -176,9 +174,9 @@ TEST_F(Password, ADMConHashMemorizzato)
 
     auto f = apri("ADM");
     conferma(*f, "QUERCETOBALZIN");   // the built-in value no longer counts
-    EXPECT_FALSE(dich().PassOK);
+    EXPECT_FALSE(f->passOK());
     conferma(*f, "amministra1");
-    EXPECT_TRUE(dich().PassOK);
+    EXPECT_TRUE(f->passOK());
 }
 
 TEST_F(Password, VecchiaFormaAccettataUnaVoltaERiscritta)
@@ -188,11 +186,11 @@ TEST_F(Password, VecchiaFormaAccettataUnaVoltaERiscritta)
 
     auto f = apri("ADM");
     conferma(*f, "SBAGLIATA1");
-    EXPECT_FALSE(dich().PassOK);
+    EXPECT_FALSE(f->passOK());
     EXPECT_EQ(sec(), vecchia);   // a wrong password rewrites nothing
 
     conferma(*f, "vecchiapwd");
-    EXPECT_TRUE(dich().PassOK);
+    EXPECT_TRUE(f->passOK());
     ASSERT_TRUE(sec());
     EXPECT_TRUE(pp::EHash(*sec()));
     EXPECT_TRUE(pp::VerificaHash("VECCHIAPWD", *sec()));
@@ -256,7 +254,7 @@ TEST_F(Password, ADGCambiaLaPassword)
     EXPECT_EQ(boxes.lastText(), "Nuova password di amministratore registrata");
     EXPECT_FALSE(boxes.anyContains("NUOVAPWD1"));
     EXPECT_FALSE(f->isVisible());
-    EXPECT_FALSE(dich().PassOK);
+    EXPECT_FALSE(f->passOK());
     ASSERT_TRUE(sec());
     EXPECT_TRUE(pp::EHash(*sec()));
 
@@ -278,16 +276,16 @@ TEST_F(Password, OPEAmministratoreOOperatore)
     auto f = apri("OPE");
     // Nothing assigns the operator password: an empty one never matches.
     conferma(*f, "");
-    EXPECT_FALSE(dich().PassOK);
+    EXPECT_FALSE(f->passOK());
     EXPECT_EQ(boxes.lastText(), "Password operatore non valida");
 
     conferma(*f, "QUERCETOBALZIN");
-    EXPECT_TRUE(dich().PassOK);
+    EXPECT_TRUE(f->passOK());
 
     dich().PasswordOperatore = "Operatore1";
     f = apri("OPE");
     conferma(*f, "OPERATORE1");
-    EXPECT_TRUE(dich().PassOK);
+    EXPECT_TRUE(f->passOK());
 }
 
 TEST_F(Password, SenzaDatabaseMostraErroreENonAccetta)
@@ -295,7 +293,7 @@ TEST_F(Password, SenzaDatabaseMostraErroreENonAccetta)
     dich().Conn.reset();
     auto f = apri("ADM");
     conferma(*f, "QUERCETOBALZIN");
-    EXPECT_FALSE(dich().PassOK);
+    EXPECT_FALSE(f->passOK());
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(boxes.lastTitle(), "Errore");
 }

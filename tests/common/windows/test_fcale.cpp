@@ -182,7 +182,7 @@ TEST_F(FinestreTest, ClickingABlankCellDoesNothing)
     EXPECT_EQ(c.CellaCornice(), 17);
     QTest::mouseDClick(c.G[36], Qt::LeftButton);
     EXPECT_EQ(c.result(), QDialog::Rejected);
-    EXPECT_EQ(vel::dich().DataScelta, "");
+    EXPECT_EQ(c.dataScelta(), "");
 }
 
 // ---- Handing a date back through ScegliData ----------------------------------------------
@@ -204,8 +204,12 @@ protected:
 
 TEST_F(ScegliDataTest, ADoubleClickOnFiveGivesTheFifth)
 {
-    scegli([](FCale *c) { QTest::mouseDClick(c->G[4], Qt::LeftButton); });
-    EXPECT_EQ(vel::dich().DataScelta, "05/03/2021");
+    std::string scelta;
+    scegli([&scelta](FCale *c) {
+        QTest::mouseDClick(c->G[4], Qt::LeftButton);
+        scelta = c->dataScelta();
+    });
+    EXPECT_EQ(scelta, "05/03/2021");
     EXPECT_EQ(casella.text(), "05/03/2021");
 }
 
@@ -234,9 +238,11 @@ class SenzaDataTest : public ScegliDataTest, public ::testing::WithParamInterfac
 TEST_P(SenzaDataTest, LeavesTheBoxAsItWas)
 {
     // A date chosen for another box before does not leak into this one.
-    vel::dich().DataScelta = "07/07/2007";
+    QLineEdit altra;
+    quandoAperto<FCale>([](FCale *c) { QTest::mouseDClick(c->G[6], Qt::LeftButton); });
+    vel::Funzioni::ScegliData(&altra);
+    EXPECT_EQ(altra.text(), "07/03/2021");
     scegli(GetParam().azione);
-    EXPECT_EQ(vel::dich().DataScelta, "");
     EXPECT_EQ(casella.text(), "01/01/2000");
 }
 
@@ -261,8 +267,7 @@ TEST_F(FinestreTest, TheCallersWindowClosingDuringTheCalendarEndsIt)
     auto *chiamante = new QWidget;
     auto *casella = new QLineEdit(chiamante);
     quandoAperto<FCale>([chiamante](FCale *) { delete chiamante; });
-    vel::Funzioni::ScegliData(casella);
-    EXPECT_EQ(vel::dich().DataScelta, "");
+    vel::Funzioni::ScegliData(casella);   // nothing to write into: no crash
 }
 
 TEST_F(ScegliDataTest, TheHookAnswersInPlaceOfTheWindow)

@@ -3,6 +3,7 @@
 #include "fixture.h"
 
 #include "mainwindow/finestre.h"
+#include "printing/registra_stampa.h"
 #include "platform/formats.h"
 
 #include <QAction>
@@ -337,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(Motori, FinestraElenco, ::testing::Values(Motore::SQLit
 TEST(ComandoStampaElenco, RegisteredWithTheMainWindow)
 {
     vel::WindowRegistry::clear();
-    vel::RegistraFinestre();
+    vel::RegistraFinestreStampa();
     ASSERT_TRUE(vel::WindowRegistry::hasDialog("FStampa"));
     vel::resetDichiarazioni();
     vel::ScriptedMessages boxes;

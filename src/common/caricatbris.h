@@ -31,7 +31,8 @@ inline constexpr const char *CodiceModelloTBRIS = "BASETAB";
 // added. The template itself is never a target: for the code "BASETAB" it
 // adds nothing.
 int CaricaTBRIS(db::Connection &conn, const std::string &codiceAgenzia);
-// The same on the shared connection dich().Conn (ErroreNumerato 91 without one).
+// The same on the shared connection, connessione() (ErroreNumerato 91
+// without one).
 int CaricaTBRIS(const std::string &codiceAgenzia);
 
 } // namespace vel

@@ -1,5 +1,5 @@
 // CaricaTBRIS: the copy of the risk-table template to an agency.
-#include "agencies/caricatbris.h"
+#include "common/caricatbris.h"
 
 #include "common/dichiarazioni.h"
 #include "platform/db/database.h"
@@ -44,10 +44,7 @@ int CaricaTBRIS(db::Connection &conn, const std::string &codiceAgenzia)
 
 int CaricaTBRIS(const std::string &codiceAgenzia)
 {
-    Dichiarazioni &d = dich();
-    if (!d.Conn)
-        throw ErroreNumerato(91, "Variabile oggetto o variabile del blocco With non impostata");
-    return CaricaTBRIS(*d.Conn, codiceAgenzia);
+    return CaricaTBRIS(connessione(), codiceAgenzia);
 }
 
 } // namespace vel

@@ -1,7 +1,7 @@
 // The names and paths of the attachment folders.
-#include "agencies/cartelle_allegati.h"
+#include "common/cartelle_allegati.h"
 
-#include "agencies/strumenti.h"
+#include "common/controlli.h"
 #include "common/dichiarazioni.h"
 #include "platform/settings.h"
 
@@ -37,7 +37,7 @@ std::string NomeCartellaOperazione(const std::string &ocod, const std::string &o
 
 bool CodiceCartellaValido(const std::string &codice)
 {
-    return agenzie::partePercorsoValida(codice);
+    return controlli::partePercorsoValida(codice);
 }
 
 std::optional<std::filesystem::path> CartellaCliente(const std::string &ocod, const std::string &acod)

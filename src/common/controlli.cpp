@@ -1,10 +1,7 @@
-// Shared pieces of the agency-administration windows.
-#include "agencies/strumenti.h"
+// Shared pieces of the windows: controls, centring, focus colours, keys.
+#include "common/controlli.h"
 
 #include "common/cform.h"
-#include "common/dichiarazioni.h"
-#include "platform/db/database.h"
-#include "platform/messagebox.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -22,7 +19,7 @@
 #include <QScreen>
 #include <QTreeWidget>
 
-namespace vel::agenzie {
+namespace vel::controlli {
 
 namespace {
 
@@ -61,19 +58,6 @@ private:
 };
 
 } // namespace
-
-void mostraErrore(const std::exception &e)
-{
-    MsgBox(e.what(), vbCritical, "Errore");
-}
-
-db::Connection &connessione()
-{
-    Dichiarazioni &d = dich();
-    if (!d.Conn)
-        throw ErroreNumerato(91, "Variabile oggetto o variabile del blocco With non impostata");
-    return *d.Conn;
-}
 
 QPushButton *pulsante(QWidget *parent, const char *nome, const QString &testo, const QString &suggerimento)
 {
@@ -224,4 +208,4 @@ void imposta(QLineEdit *casella, const std::string &t)
     casella->setText(q(t));
 }
 
-} // namespace vel::agenzie
+} // namespace vel::controlli

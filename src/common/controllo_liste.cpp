@@ -1,0 +1,68 @@
+#include "common/controllo_liste.h"
+
+#include "common/cartelle_allegati.h"
+#include "common/dichiarazioni.h"
+#include "common/funzioni.h"
+#include "platform/launcher.h"
+#include "platform/messagebox.h"
+#include "platform/settings.h"
+#include "platform/vbstring.h"
+
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+namespace vel {
+
+namespace {
+
+// A name as part of a file name: control and path characters become "_".
+std::string nomeFile(const std::string &nome)
+{
+    std::string r;
+    for (unsigned char ch : nome)
+        r += (ch < 0x20 || std::string_view("/\\:*?\"<>|").find(static_cast<char>(ch)) != std::string_view::npos)
+                 ? '_'
+                 : static_cast<char>(ch);
+    return r;
+}
+
+} // namespace
+
+void ControlloListeAntiterrorismo(const std::string &codiceCliente, const std::string &nome, const std::string &prefisso)
+{
+    auto &d = dich();
+    const auto cartella = CartellaCliente(d.CodAgenzia, codiceCliente);
+    if (!cartella) {
+        MsgBox("Il codice dell'anagrafica non può dare il nome di una cartella: controllo non eseguito.", vbCritical,
+               "Controllo ANTITERRORISMO");
+        return;
+    }
+    std::filesystem::create_directories(*cartella);
+    // The name goes into the file name cleaned of path characters, and the
+    // path must stay inside the customer's folder.
+    const std::filesystem::path risultato = *cartella / (prefisso + nomeFile(vb::Trim(nome)) + ".PDF");
+    if (!isInside(*cartella, risultato) || risultato.parent_path() != *cartella) {
+        MsgBox("Nome dell'anagrafica non utilizzabile per il file di verifica.", vbCritical, "Controllo ANTITERRORISMO");
+        return;
+    }
+    const std::string programma = setting(Setting::ProgrammaLista);
+    if (programma.empty() || !std::filesystem::is_regular_file(programma)) {
+        MsgBox("Il programma di controllo delle liste non è installato:\n" + programma, vbCritical,
+               "Controllo ANTITERRORISMO");
+        return;
+    }
+    // One argument per item: nothing in the name can add or shift arguments.
+    const std::vector<std::string> argomenti{programma, d.CodAgenzia, nome, risultato.string(), d.PivaAgenzia,
+                                             d.RagAgenzia + " - " + d.LocalitaAgenzia};
+    const LaunchResult r = Launcher::instance().runAndWait(argomenti);
+    if (!r.started) {
+        MsgBox("Impossibile avviare il programma di controllo delle liste: " + r.error, vbCritical,
+               "Controllo ANTITERRORISMO");
+        return;
+    }
+    if (std::filesystem::exists(risultato))
+        Launcher::instance().open(risultato.string());
+}
+
+} // namespace vel
