@@ -30,8 +30,8 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTextLayout>
+#include <QTextOption>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace vel {
 
@@ -86,22 +86,25 @@ protected:
         QStylePainter p(this);
         QStyleOptionButton o;
         initStyleOption(&o);
-        const QString testo = o.text;
+        const QString testo = o.text.trimmed();
         o.text.clear();
         p.drawControl(QStyle::CE_PushButton, o);
         const QRect r = style()->subElementRect(QStyle::SE_PushButtonContents, &o, this).adjusted(2, 0, -2, 0);
         const QFontMetrics fm(font());
         const int righe = std::max(1, r.height() / fm.lineSpacing());
         QStringList linee;
-        QTextLayout impaginazione(testo.trimmed(), font());
+        QTextLayout impaginazione(testo, font());
+        QTextOption opzioni;
+        opzioni.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        impaginazione.setTextOption(opzioni);
         impaginazione.beginLayout();
         for (QTextLine l = impaginazione.createLine(); l.isValid(); l = impaginazione.createLine()) {
-            l.setLineWidth(r.width());
+            l.setLineWidth(std::max(r.width(), 1));
             if (linee.size() == righe - 1) {
-                linee << fm.elidedText(testo.trimmed().mid(l.textStart()), Qt::ElideRight, r.width());
+                linee << fm.elidedText(testo.mid(l.textStart()), Qt::ElideRight, r.width());
                 break;
             }
-            linee << testo.trimmed().mid(l.textStart(), l.textLength()).trimmed();
+            linee << testo.mid(l.textStart(), l.textLength()).trimmed();
         }
         impaginazione.endLayout();
         p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
