@@ -440,10 +440,10 @@ void F1OPERA::Lista()
             dich().ProgOperazione = 0;
         }
     }
-    adattaColonne(IGOPE);
     // Sorting comes on without sorting: the rows keep the query's order.
     IGOPE->header()->setSortIndicator(-1, Qt::AscendingOrder);
     IGOPE->setSortingEnabled(true);
+    adattaColonne(IGOPE);
     NuovaRiga = false;
     if (RigaCorrente <= 0 || RigaCorrente > IGOPE->topLevelItemCount())
         RigaCorrente = 1;
