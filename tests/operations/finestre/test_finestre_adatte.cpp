@@ -11,13 +11,12 @@
 #include "operations/fanomo.h"
 #include "operations/registrazione.h"
 
-#include <QGuiApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHeaderView>
+#include <QGuiApplication>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QMdiArea>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
