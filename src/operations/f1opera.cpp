@@ -133,6 +133,30 @@ std::string numeroRegistro(const std::string &data)
     }
 }
 
+void adattaColonne(QTreeWidget *lista)
+{
+    constexpr int kRigheMisurate = 200;
+    constexpr int kLarghezzaContenuto = 160;
+    QHeaderView *testata = lista->header();
+    const int righe = std::min(lista->topLevelItemCount(), kRigheMisurate);
+    for (int c = 0; c < lista->columnCount(); ++c) {
+        if (lista->isColumnHidden(c))
+            continue;
+        int contenuto = 0;
+        for (int r = 0; r < righe; ++r) {
+            const QTreeWidgetItem *riga = lista->topLevelItem(r);
+            int w = QFontMetrics(riga->font(c)).horizontalAdvance(riga->text(c)) + 12;
+            if (!riga->icon(c).isNull())
+                w += lista->iconSize().isValid() ? lista->iconSize().width() + 4 : 20;
+            contenuto = std::max(contenuto, w);
+        }
+        const int larghezza = std::max({lista->columnWidth(c), testata->sectionSizeHint(c),
+                                        std::min(contenuto, kLarghezzaContenuto)});
+        if (larghezza > lista->columnWidth(c))
+            lista->setColumnWidth(c, larghezza);
+    }
+}
+
 } // namespace operazioni
 
 using namespace operazioni;
@@ -225,6 +249,8 @@ void F1OPERA::costruisci()
     VOPNATURA = new QComboBox(this);
     VOPNATURA->setObjectName("VOPNATURA");
     VOPNATURA->setEditable(true);
+    VOPNATURA->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    VOPNATURA->setMinimumContentsLength(12);
     testa->addWidget(VOPNATURA, 1, 4);
     testa->addWidget(etichetta("lOPSCOPO", "Scopo"), 0, 5);
     vOPSCOPO = new QComboBox(this);
@@ -239,6 +265,13 @@ void F1OPERA::costruisci()
     vOPDATA->setFont(grassetto);
     vOPDES->setFont(grassetto);
     vOPNUM->setFont(grassetto);
+    // The date and the number as wide as their texts; the description takes
+    // the rest of the line.
+    const QFontMetrics fm(grassetto);
+    vOPDATA->setMaximumWidth(fm.horizontalAdvance("00/00/00000") + 16);
+    vOPNUM->setMaximumWidth(fm.horizontalAdvance("00000000") + 16);
+    RDATA->setFixedWidth(RDATA->sizeHint().height() + 8);
+    testa->setColumnStretch(2, 1);
 
     auto nascosta = [this](const QString &nome) {
         auto *c = new QLineEdit(this);
@@ -277,6 +310,7 @@ void F1OPERA::costruisci()
     FR[3]->layout()->addWidget(costruisciAUI());
     for (int i = 1; i <= 3; ++i) {
         FR[i]->setObjectName(QString("FR(%1)").arg(i));
+        FR[i]->layout()->setContentsMargins(0, 0, 0, 0);
         principale->addWidget(FR[i], 4);
     }
 
@@ -349,6 +383,8 @@ void F1OPERA::Lista()
             IGOPE->setColumnWidth(c, larghezzeLista[c]);
     }
 
+    adattaColonne(IGOPE);
+
     FiltroAnnullate = MostraAnnullate ? "" : " AND OPANN='0' ";
     std::vector<QTreeWidgetItem *> righe;
     try {
@@ -404,8 +440,10 @@ void F1OPERA::Lista()
             dich().ProgOperazione = 0;
         }
     }
+    // Sorting comes on without sorting: the rows keep the query's order.
+    IGOPE->header()->setSortIndicator(-1, Qt::AscendingOrder);
     IGOPE->setSortingEnabled(true);
-    IGOPE->sortByColumn(-1, Qt::AscendingOrder);
+    adattaColonne(IGOPE);
     NuovaRiga = false;
     if (RigaCorrente <= 0 || RigaCorrente > IGOPE->topLevelItemCount())
         RigaCorrente = 1;

@@ -76,7 +76,7 @@ void F1OPERA::copiaParti(QTreeWidget *da, QTreeWidget *a, bool venditori)
 
 bool F1OPERA::ControllaAUI()
 {
-    ControlloOK = reg->ControllaAUI();
+    ControlloOK = reg->ControllaAUI(this);
     return ControlloOK;
 }
 

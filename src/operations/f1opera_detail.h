@@ -5,6 +5,7 @@
 #include <string>
 
 class QLineEdit;
+class QTreeWidget;
 
 namespace vel::db {
 class Connection;
@@ -26,5 +27,10 @@ void mostraErrore(const std::string &descrizione);
 // The next register number of the date ("dd/mm/yyyy"); "" on any failure,
 // after a message when the day already has its 99 numbers.
 std::string numeroRegistro(const std::string &data);
+// Widens each visible column of a list, never narrows it, so that it shows
+// its whole header and the texts of its first rows up to a bound (dates,
+// numbers, amounts and states whole; long names keep the column's width
+// and are elided). Only a sample of rows is measured.
+void adattaColonne(QTreeWidget *lista);
 
 } // namespace vel::operazioni

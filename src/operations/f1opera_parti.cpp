@@ -20,11 +20,17 @@
 
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QTreeWidget>
 
 namespace vel {
@@ -53,14 +59,70 @@ bool rigaPrincipale(const QTreeWidgetItem *r)
     return r && r->text(2).isEmpty();
 }
 
+// A print button, whose caption carries a party's name of any length: the
+// caption wraps on as many lines as the button's height holds and the last
+// line ends in "..." when the name goes on; the button asks for no more
+// width than kLarghezza and can shrink to kMinima. text() stays whole.
+class BottoneStampa : public QPushButton {
+public:
+    explicit BottoneStampa(QWidget *parent) : QPushButton(parent)
+    {
+        setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
+    }
+
+    QSize sizeHint() const override
+    {
+        const QSize s = QPushButton::sizeHint();
+        return {std::min(s.width(), kLarghezza), std::max(s.height(), minimumHeight())};
+    }
+    QSize minimumSizeHint() const override
+    {
+        return {std::min(QPushButton::minimumSizeHint().width(), kMinima), QPushButton::minimumSizeHint().height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter p(this);
+        QStyleOptionButton o;
+        initStyleOption(&o);
+        const QString testo = o.text.trimmed();
+        o.text.clear();
+        p.drawControl(QStyle::CE_PushButton, o);
+        const QRect r = style()->subElementRect(QStyle::SE_PushButtonContents, &o, this).adjusted(2, 0, -2, 0);
+        const QFontMetrics fm(font());
+        const int righe = std::max(1, r.height() / fm.lineSpacing());
+        QStringList linee;
+        QTextLayout impaginazione(testo, font());
+        QTextOption opzioni;
+        opzioni.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        impaginazione.setTextOption(opzioni);
+        impaginazione.beginLayout();
+        for (QTextLine l = impaginazione.createLine(); l.isValid(); l = impaginazione.createLine()) {
+            l.setLineWidth(std::max(r.width(), 1));
+            if (linee.size() == righe - 1) {
+                linee << fm.elidedText(testo.mid(l.textStart()), Qt::ElideRight, r.width());
+                break;
+            }
+            linee << testo.mid(l.textStart(), l.textLength()).trimmed();
+        }
+        impaginazione.endLayout();
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        p.drawText(r, Qt::AlignCenter, linee.join('\n'));
+    }
+
+private:
+    static constexpr int kLarghezza = 260;
+    static constexpr int kMinima = 120;
+};
+
 } // namespace
 
 QWidget *F1OPERA::costruisciParti()
 {
     auto *pagina = new QWidget(this);
-    auto *g = new QGridLayout(pagina);
     for (int i = 1; i <= 10; ++i) {
-        cmdax[i] = new QPushButton(pagina);
+        cmdax[i] = i == 7 || i == 8 ? new BottoneStampa(pagina) : new QPushButton(pagina);
         cmdax[i]->setObjectName(QString("cmdax(%1)").arg(i));
         connect(cmdax[i], &QPushButton::clicked, this, [this, i] { cmdax_Click(i); });
     }
@@ -91,20 +153,24 @@ QWidget *F1OPERA::costruisciParti()
     PBInverti->setObjectName("PBInverti");
     PBInverti->setToolTip("Inverti VENDITORI e COMPRATORI");
 
-    g->addWidget(cmdax[1], 0, 0);
-    g->addWidget(cmdax[2], 0, 1);
-    g->addWidget(cmdax[3], 0, 2);
-    g->addWidget(cmdax[7], 0, 3);
-    g->addWidget(cmdax[9], 0, 4);
-    g->addWidget(bRegistra1, 0, 5);
-    g->addWidget(cmdax[4], 0, 6);
-    g->addWidget(cmdax[5], 0, 7);
-    g->addWidget(cmdax[6], 0, 8);
-    g->addWidget(cmdax[8], 0, 9);
-    g->addWidget(cmdax[10], 0, 10);
-    g->addWidget(IGVEN, 1, 0, 1, 5);
-    g->addWidget(PBInverti, 1, 5);
-    g->addWidget(IGCOM, 1, 6, 1, 5);
+    bRegistra1->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    // Each side: its buttons over its tree, the two sides sharing the width;
+    // the save and swap buttons between them.
+    for (int i : {2, 3, 5, 6})
+        cmdax[i]->setFixedWidth(cmdax[i]->sizeHint().height() + 8);
+    auto *g = new QGridLayout(pagina);
+    auto lato = [&](int colonna, std::initializer_list<int> bottoni, QTreeWidget *albero) {
+        auto *riga = new QHBoxLayout;
+        for (int i : bottoni)
+            riga->addWidget(cmdax[i], i == 7 || i == 8 ? 1 : 0);
+        g->addLayout(riga, 0, colonna);
+        g->addWidget(albero, 1, colonna);
+        g->setColumnStretch(colonna, 1);
+    };
+    lato(0, {1, 2, 3, 7, 9}, IGVEN);
+    g->addWidget(bRegistra1, 0, 1);
+    g->addWidget(PBInverti, 1, 1, Qt::AlignTop);
+    lato(2, {4, 5, 6, 8, 10}, IGCOM);
 
     for (QTreeWidget *t : {IGVEN, IGCOM}) {
         ImpostaGrigliaParti(t);
@@ -222,6 +288,8 @@ void F1OPERA::DidascaliaStampa(QPushButton *bottone, const std::string &nome)
     const std::string n = vb::Trim(nome);
     QFont f = bottone->font();
     f.setPointSize(9);
+    // The height of cmdax(1), taller for a long name (two lines).
+    bottone->setMinimumHeight(0);
     if (n.empty()) {
         bottone->setText(" Stampa Documenti Adeguata Verifica  ");
     } else {

@@ -41,9 +41,15 @@ QWidget *F1OPERA::costruisciRischi()
         const int colonna = (i - 1) % 4 * 2;
         auto *titolo = new QLabel(titoliRischi[i], pagina);
         titolo->setObjectName(QString("lrb(%1)").arg(i));
+        titolo->setWordWrap(true);
         g->addWidget(titolo, riga, colonna, 1, 2);
         rb[i] = new QComboBox(pagina);
         rb[i]->setObjectName(QString("rb(%1)").arg(i));
+        // The rows' descriptions are long: the box shrinks with the window
+        // and its list shows them whole.
+        rb[i]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        rb[i]->setMinimumContentsLength(16);
+        g->setColumnStretch(colonna, 1);
         g->addWidget(rb[i], riga + 1, colonna);
         LB[i] = new QLabel(pagina);
         LB[i]->setObjectName(QString("LB(%1)").arg(i));
@@ -59,6 +65,7 @@ QWidget *F1OPERA::costruisciRischi()
     cOMMAND6 = new QPushButton("Anomalie OPERAZIONE", pagina);
     cOMMAND6->setObjectName("cOMMAND6");
     g->addWidget(cOMMAND6, 4, 0, 1, 2);
+    g->setRowStretch(5, 1);
     connect(cOMMAND6, &QPushButton::clicked, this, [this] { cOMMAND6_Click(); });
     return pagina;
 }

@@ -142,11 +142,6 @@ void F4AUI::Lista()
     for (int i = 0; i < rs.fieldCount(); ++i)
         titoli << QString::fromStdString(rs.fieldName(i));
     IGR->setHeaderLabels(titoli);
-    if (rs.recordCount() == 0) {
-        IGR->setUpdatesEnabled(true);
-        return;
-    }
-
     QFont ft = IGR->header()->font();
     ft.setFamily(QStringLiteral("Tahoma"));
     ft.setBold(true);
@@ -156,6 +151,11 @@ void F4AUI::Lista()
         IGR->setColumnHidden(i, larghezze[i] == 0);
         if (larghezze[i])
             IGR->setColumnWidth(i, larghezze[i]);
+    }
+    if (rs.recordCount() == 0) {
+        operazioni::adattaColonne(IGR);
+        IGR->setUpdatesEnabled(true);
+        return;
     }
 
     const QBrush grigio(QColor(0x80, 0x80, 0x80));
@@ -191,6 +191,7 @@ void F4AUI::Lista()
     IGR->addTopLevelItems(righe);
     if (grigie)
         IGR->setColumnWidth(ColNumero, 90);
+    operazioni::adattaColonne(IGR);
     IGR->setUpdatesEnabled(true);
     selezionaRiga();
 }
@@ -230,7 +231,7 @@ void F4AUI::DettaglioAUI()
         reg_->CaricaRiga(rprog);
 }
 
-bool F4AUI::ControllaAUI() { return reg_->ControllaAUI(); }
+bool F4AUI::ControllaAUI() { return reg_->ControllaAUI(this); }
 
 void F4AUI::RegistraAUI() { reg_->RegistraDaRegistro(); }
 

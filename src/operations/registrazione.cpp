@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 
 namespace vel {
@@ -111,11 +112,12 @@ void Registrazione::costruisci()
         lblData->setToolTip("Entro 30 giorni dalla data di stipula del CONTRATTO");
     riga(0, 3, "ll(41)", "Data Contratto", vdti);
     if (registro) {
-        rdt = new QPushButton(this);
+        // Calendar buttons show "...", as the operation date's does.
+        rdt = new QPushButton("...", this);
         rdt->setObjectName("rdt");
         rdt->setToolTip("Calendario ");
         g->addWidget(rdt, 0, 2);
-        rdti = new QPushButton(this);
+        rdti = new QPushButton("...", this);
         rdti->setObjectName("rdti");
         rdti->setToolTip("Calendario ");
         g->addWidget(rdti, 0, 5);
@@ -132,6 +134,7 @@ void Registrazione::costruisci()
         rdiv = new QPushButton(this);
         rdiv->setObjectName("rdiv");
         rdiv->setToolTip("Ricerca");
+        rdiv->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
         g->addWidget(rdiv, 2, 2);
         connect(rdiv, &QPushButton::clicked, this, [this] {
             Funzioni::CercaTabella(vdiv, vdivd, "DIV");
@@ -156,26 +159,34 @@ void Registrazione::costruisci()
         t->setEditTriggers(QAbstractItemView::NoEditTriggers);
         return t;
     };
+    // The parties beside the fields, the buttons under them: the editor
+    // stays low enough to leave room for the list above it.
     IGVEN1 = griglia("IGVEN1");
     IGCOM1 = griglia("IGCOM1");
-    g->addWidget(IGVEN1, 10, 0, 1, 3);
-    g->addWidget(IGCOM1, 10, 3, 1, 3);
+    g->addWidget(IGVEN1, 0, 6, 5, 1);
+    g->addWidget(IGCOM1, 5, 6, 5, 1);
 
     bregistraAUI = new QPushButton(registro ? "    Aggiorna Registrazione " : "CONFERMA REGISTRAZIONE ", this);
     bregistraAUI->setObjectName("bregistraAUI");
     QFont f = bregistraAUI->font();
     f.setBold(true);
     bregistraAUI->setFont(f);
-    g->addWidget(bregistraAUI, 11, 4, 1, 2);
+    g->addWidget(bregistraAUI, 10, 6);
     if (!registro) {
         pbNuovaAUI = new QPushButton(" Nuova Registrazione", this);
         pbNuovaAUI->setObjectName("pbNuovaAUI");
-        g->addWidget(pbNuovaAUI, 11, 2, 1, 2);
+        g->addWidget(pbNuovaAUI, 10, 4, 1, 2);
     }
-    g->addWidget(Vcs, 12, 0);
-    g->addWidget(VRPROG, 12, 1);
-    g->addWidget(oriNUM, 12, 2);
+    g->addWidget(Vcs, 11, 0);
+    g->addWidget(VRPROG, 11, 1);
+    g->addWidget(oriNUM, 11, 2);
+    for (int c : {1, 4, 6})
+        g->setColumnStretch(c, 1);
 
+    for (QPushButton *b : {rdt, rdti, rdiv}) {
+        if (b)
+            b->setFixedWidth(b->sizeHint().height() + 8);
+    }
     if (registro)
         VDT->setEnabled(false);
     for (QWidget *w : {static_cast<QWidget *>(vimp), static_cast<QWidget *>(vimpc), static_cast<QWidget *>(VDT),
@@ -247,12 +258,13 @@ void Registrazione::Mostra(const RegistroAUI::Riga &riga)
 
 // ---- Validation ------------------------------------------------------------------
 
-bool Registrazione::ControllaAUI()
+bool Registrazione::ControllaAUI(QWidget *finestra)
 {
     ControlloOK = false;
-    // Only the editor's own boxes: the window around it may hold others (the
-    // main window's search box among them) that must keep their blanks.
-    Funzioni::TrimCampi(this);
+    // The archive window's own boxes (the operation's nature and purpose
+    // among them), never the main window's around it: its search box keeps
+    // its blanks.
+    Funzioni::TrimCampi(finestra ? finestra : this);
     RegistroAUI::DatiRegistrazione d = Dati();
     const RegistroAUI::EsitoControllo esito = RegistroAUI::ControllaAUI(d);
     imposta(VDT, d.VDT);

@@ -17,7 +17,7 @@
 //         reg->ImpostaPredefiniti(opnum, opdatav, locazione);
 //     ... the tab fills IGVEN1 / IGCOM1 from its party trees ...
 //     // bregistraAUI clicked:
-//     if (reg->ControllaAUI() && reg->RegistraDaOperazione(op)) { tab reload; Lista(); }
+//     if (reg->ControllaAUI(window) && reg->RegistraDaOperazione(op)) { tab reload; Lista(); }
 #include "operations/operazione.h"
 #include "operations/registro.h"
 
@@ -90,11 +90,14 @@ public:
     // ---- Validation ------------------------------------------------------------
     // Set False when a validation begins, True when it passed.
     bool ControlloOK = false;
-    // Trims the editor's boxes and validates the registration shown
+    // Trims every text box and combo box of the window the editor lives in
+    // (`finestra`: the operations or register window; the editor itself
+    // when none is given) and validates the registration shown
     // (RegistroAUI::ControllaAUI); the first failing check marks its field
-    // with its message; the 30-day warning does not stop it. The dates that
-    // passed are shown normalised. Returns ControlloOK.
-    bool ControllaAUI();
+    // with its message; the 30-day warning does not stop it. The trimmed
+    // texts and the dates that passed, normalised, stay in the boxes.
+    // Returns ControlloOK.
+    bool ControllaAUI(QWidget *finestra = nullptr);
 
     // The registration shown, as the rules take it, and back.
     RegistroAUI::DatiRegistrazione Dati() const;

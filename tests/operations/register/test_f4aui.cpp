@@ -3,8 +3,11 @@
 #include "fixture.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QStyle>
 
 namespace veltest {
 namespace {
@@ -66,6 +69,49 @@ TEST_F(FinestraTest, EmptyRegisterShowsEmptyList)
     auto f = apri();
     EXPECT_EQ(f->IGR->topLevelItemCount(), 0);
     EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(FinestraTest, ListShowsWholeHeadersAndValuesWhateverTheRowCount)
+{
+    // The width a text needs in a list: its advance and the margins around it.
+    auto serve = [](const QTreeWidget *l, const QString &t, const QFont &font) {
+        return QFontMetrics(font).horizontalAdvance(t) + 2 * l->style()->pixelMetric(QStyle::PM_HeaderMargin);
+    };
+    auto titoliInteri = [&](const QTreeWidget *l) {
+        for (int c = 0; c < l->columnCount(); ++c) {
+            if (!l->isColumnHidden(c)) {
+                EXPECT_GE(l->columnWidth(c), serve(l, l->headerItem()->text(c), l->header()->font()))
+                    << l->headerItem()->text(c).toStdString();
+            }
+        }
+    };
+    {
+        SCOPED_TRACE("empty");
+        auto f = apri();
+        f->resize(1200, 680);
+        f->show();
+        ASSERT_EQ(f->IGR->topLevelItemCount(), 0);
+        EXPECT_TRUE(f->IGR->isColumnHidden(F4AUI::ColProg));
+        EXPECT_TRUE(f->IGR->isColumnHidden(F4AUI::ColCDS));
+        titoliInteri(f->IGR);
+    }
+    SCOPED_TRACE("with rows");
+    riga(1, "2107701", "3", 123456789.5);
+    riga(2, "2107702", "1", 99999999.99);
+    auto f = apri();
+    f->BRegAnn();
+    ASSERT_EQ(f->IGR->topLevelItemCount(), 2);
+    titoliInteri(f->IGR);
+    for (int r = 0; r < 2; ++r) {
+        const QTreeWidgetItem *it = f->IGR->topLevelItem(r);
+        for (int c : {F4AUI::ColImporto, F4AUI::ColStato, F4AUI::ColRegistrazione}) {
+            EXPECT_GE(f->IGR->columnWidth(c), serve(f->IGR, it->text(c), it->font(c))) << it->text(c).toStdString();
+        }
+    }
+    EXPECT_EQ(f->IGR->topLevelItem(1)->text(F4AUI::ColImporto), "123.456.789,50");
+    // The two calendar buttons beside the dates show their picture.
+    for (QPushButton *b : {ed(*f).rdt, ed(*f).rdti})
+        EXPECT_TRUE(!b->text().trimmed().isEmpty() || !b->icon().isNull()) << b->objectName().toStdString();
 }
 
 TEST_F(FinestraTest, SearchFiltersOnTheSearchTextAndTypedTextStaysAValue)
