@@ -52,15 +52,20 @@ void Test::impostazioni(const std::string &righe)
 
 void quandoModaleGenerico(const std::function<bool(QDialog *)> &azione)
 {
+    // The attempt holds itself only weakly: the pending timer keeps it alive,
+    // and it goes when no further attempt is scheduled.
     auto tentativi = std::make_shared<int>(0);
     auto prova = std::make_shared<std::function<void()>>();
-    *prova = [azione, tentativi, prova] {
+    std::weak_ptr<std::function<void()>> stessa = prova;
+    *prova = [azione, tentativi, stessa] {
         if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()); d && azione(d))
             return;
-        if (++*tentativi < 200)
-            QTimer::singleShot(10, *prova);
+        if (++*tentativi < 200) {
+            if (auto p = stessa.lock())
+                QTimer::singleShot(10, [p] { (*p)(); });
+        }
     };
-    QTimer::singleShot(0, *prova);
+    QTimer::singleShot(0, [prova] { (*prova)(); });
 }
 
 } // namespace taxcode
