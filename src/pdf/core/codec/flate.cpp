@@ -4,17 +4,16 @@
 //
 // Algorithm
 //
-// Parse pass. Every position p with three bytes ahead is indexed under its
-// three-byte prefix in a trie of three levels: a table of 256 heads for the
-// first byte, then linked sibling lists for the second and the third byte.
-// Each list ends in an empty node (Next 0) that is filled when a new byte
-// arrives. A third-level node owns a position chain: the most recent
-// positions of that prefix, newest first, at most `chainLimit` of them; when
-// the chain is full the slot of the oldest position is reused for the new
-// one, so nothing is ever freed. A search walks the chain of the prefix at
-// p from the newest entry and stops at the goal length. Two goals and a
-// one-step lazy match refine the first result; a three-byte match further
-// than 4096 bytes back is not worth its distance code and becomes literals.
+// Parse pass. Every position p with three bytes ahead is recorded under
+// its three-byte prefix: a hash table keyed by the exact prefix gives the
+// newest position of each prefix, and a window-sized table links every
+// position to the previous one of the same prefix. A search walks that list
+// from the newest entry, at most `chainLimit` entries deep (so a prefix
+// offers its `chainLimit` most recent positions), compares eight bytes at a
+// time and stops at the goal length or at the longest match the input
+// allows. Two goals and a one-step lazy match refine the first result; a
+// three-byte match further than 4096 bytes back is not worth its distance
+// code and becomes literals.
 //
 // Token stream. n (1 to 127) followed by n literal bytes; 128, the distance
 // in two bytes (high first) and the length less 3; 0 ends the stream.
@@ -30,6 +29,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -273,17 +274,15 @@ public:
     Deflater(std::string_view in, const Level &level)
         : in_(reinterpret_cast<const uint8_t *>(in.data())), len_(int64_t(in.size())), level_(level)
     {
-        trie1_.fill(0);
-        // Room ahead for the nodes that an input of this size can need
-        // (each filled node brings a new empty one), within reason.
-        const size_t expected = std::min<size_t>(in.size(), size_t(1) << 20);
-        trie2_.reserve(std::min<size_t>(2 * expected, 65536 + 256) + 2);
-        trie3_.reserve(2 * expected + 2);
-        trie2_.push_back({}); // entry 0 is never used
-        trie3_.push_back({});
-        chains_.push_back({});
-        positions_.reserve(size_t(5) * size_t(level.chainLimit) + 1);
-        positions_.push_back({});
+        // Room for the prefixes a small input can have; the table doubles as
+        // it fills.
+        int bits = 10;
+        while (bits < 22 && (int64_t(1) << bits) < 2 * len_)
+            ++bits;
+        heads_.assign(size_t(1) << bits, 0);
+        headBits_ = bits;
+        older_.assign(kWindow, 0);
+        tokens_.reserve(size_t(std::min<int64_t>(len_, int64_t(1) << 24)) / 2 + 16);
     }
 
     std::string run()
@@ -293,142 +292,126 @@ public:
     }
 
 private:
-    struct Node {
-        int value = 0;
-        int next = 0; // 0: the empty node that ends every list
-        int child = 0;
-    };
-    struct Chain {
-        int newest = 0, oldest = 0, cursor = 0, count = 0;
-    };
-    struct Position {
-        int older = -1, newer = 0;
-        int64_t pos = 0;
-    };
+    // The positions of each three-byte prefix form a list, newest first:
+    // heads_ maps the prefix to its newest position, older_ (one entry per
+    // position of the window) gives the distance from a position back to
+    // the previous one of the same prefix. A list is searched at most
+    // chainLimit entries deep, so it holds exactly the chainLimit most
+    // recent positions of its prefix; a step longer than the window ends it
+    // (0), since every position behind it is out of reach too.
+    static constexpr int kWindow = 32768;
+    static constexpr int kHeadShift = 40;
+    static constexpr uint64_t kHeadMask = (uint64_t(1) << kHeadShift) - 1;
 
-    int newNode(std::vector<Node> &level)
-    {
-        level.push_back({});
-        return int(level.size() - 1);
-    }
+    static uint32_t prefixAt(const uint8_t *b) { return uint32_t(b[0]) << 16 | uint32_t(b[1]) << 8 | b[2]; }
 
-    int newPosition()
+    // The slot of a prefix in heads_: empty (0) or holding the prefix in
+    // its high bits and its newest position + 1 in the low ones.
+    size_t slotOf(uint32_t prefix) const
     {
-        positions_.push_back({});
-        return int(positions_.size() - 1);
-    }
-
-    // Finds (and with add, creates) the third-byte node of value in the
-    // list at head; a node filled here gets a new position chain. Returns 0
-    // when absent and not added.
-    int walkList(std::vector<Node> &level, int head, int value, bool add)
-    {
-        int n = head;
+        const size_t mask = heads_.size() - 1;
+        size_t i = size_t((prefix * 0x9E3779B1u) >> (32 - headBits_));
         for (;;) {
-            if (level[n].next == 0) {
-                if (!add)
-                    return 0;
-                chains_.push_back({});
-                const int chain = int(chains_.size() - 1);
-                const int next = newNode(level);
-                level[n].value = value;
-                level[n].child = chain;
-                level[n].next = next;
-                return n;
-            }
-            if (level[n].value == value)
-                return n;
-            n = level[n].next;
+            const uint64_t e = heads_[i];
+            if (e == 0 || (e >> kHeadShift) == prefix)
+                return i;
+            i = (i + 1) & mask;
         }
     }
 
-    int findChain(int64_t p, bool add)
+    void growHeads()
     {
-        const int b0 = in_[p], b1 = in_[p + 1], b2 = in_[p + 2];
-        if (trie1_[b0] == 0) {
-            if (!add)
-                return 0;
-            trie1_[b0] = newNode(trie2_);
-            second_[b0].tail = trie1_[b0];
-        }
-        // The second-byte list of b0 is also indexed by value, so that long
-        // lists (up to 256 nodes) are neither walked to find a byte nor to
-        // reach their empty end node.
-        SecondIndex &idx = second_[b0];
-        int n2 = idx.node[size_t(b1)];
-        if (n2 == 0) {
-            if (!add)
-                return 0;
-            n2 = idx.tail;
-            const int child = newNode(trie3_);
-            const int next = newNode(trie2_);
-            trie2_[n2].value = b1;
-            trie2_[n2].child = child;
-            trie2_[n2].next = next;
-            idx.tail = next;
-            idx.node[size_t(b1)] = n2;
-        }
-        const int n3 = walkList(trie3_, trie2_[n2].child, b2, add);
-        if (n3 == 0)
-            return 0;
-        return trie3_[n3].child;
+        std::vector<uint64_t> old = std::move(heads_);
+        ++headBits_;
+        heads_.assign(old.size() * 2, 0);
+        for (uint64_t e : old)
+            if (e != 0)
+                heads_[slotOf(uint32_t(e >> kHeadShift))] = e;
     }
 
     void insertPosition(int64_t p)
     {
-        int ci = findChain(p, true);
-        Chain &ch = chains_[ci];
-        if (ch.count == 0) {
-            int e = newPosition();
-            positions_[e].pos = p;
-            positions_[e].older = -1;
-            ch.newest = ch.oldest = e;
-            ch.count = 1;
-        } else if (ch.count < level_.chainLimit) {
-            int e = newPosition();
-            positions_[e].pos = p;
-            positions_[e].older = ch.newest;
-            positions_[ch.newest].newer = e;
-            ch.newest = e;
-            ++ch.count;
-        } else {
-            int t = ch.oldest;
-            ch.oldest = positions_[t].newer;
-            positions_[ch.oldest].older = -1;
-            positions_[ch.newest].newer = t;
-            positions_[t].newer = -1;
-            positions_[t].older = ch.newest;
-            positions_[t].pos = p;
-            ch.newest = t;
+        const uint32_t prefix = prefixAt(in_ + p);
+        size_t i = slotOf(prefix);
+        uint64_t &e = heads_[i];
+        uint16_t step = 0;
+        if (e != 0) {
+            const int64_t d = p - (int64_t(e & kHeadMask) - 1);
+            if (d < kWindow)
+                step = uint16_t(d);
+        } else if (++headCount_ * 2 > heads_.size()) {
+            heads_[i] = (uint64_t(prefix) << kHeadShift) | uint64_t(p + 1);
+            older_[size_t(p) & (kWindow - 1)] = 0;
+            growHeads();
+            return;
         }
+        e = (uint64_t(prefix) << kHeadShift) | uint64_t(p + 1);
+        older_[size_t(p) & (kWindow - 1)] = step;
     }
 
+    // Length of the common run of in_[p..] and in_[q..], from offset `from`
+    // (whose bytes before are known equal) up to at most `limit`.
+    int matchLength(int64_t p, int64_t q, int from, int limit) const
+    {
+        const uint8_t *a = in_ + p, *b = in_ + q;
+        int off = from;
+        while (off + 8 <= limit) {
+            uint64_t x, y;
+            std::memcpy(&x, a + off, 8);
+            std::memcpy(&y, b + off, 8);
+            const uint64_t diff = x ^ y;
+            if (diff != 0) {
+                if constexpr (std::endian::native == std::endian::little)
+                    return off + std::countr_zero(diff) / 8;
+                else
+                    return off + std::countl_zero(diff) / 8;
+            }
+            off += 8;
+        }
+        while (off < limit && a[off] == b[off])
+            ++off;
+        return off;
+    }
+
+    // Searches the positions of the prefix at p for the longest match,
+    // the nearest among equal ones, stopping at the goal. With restart the
+    // search begins at the newest position; without, it goes on where the
+    // previous search (of the same p) stopped.
     void longestMatch(int64_t p, int goal, bool restart)
     {
         matchLen_ = 2;
-        int ci = findChain(p, false);
-        if (ci == 0)
+        // The last byte of the input is never part of a match.
+        const int limit = int(std::min<int64_t>(kMaxMatch, len_ - 1 - p));
+        if (restart) {
+            cursor_ = -1;
+            steps_ = 0;
+            const uint64_t e = heads_[slotOf(prefixAt(in_ + p))];
+            if (e == 0)
+                return;
+            cursor_ = int64_t(e & kHeadMask) - 1;
+        }
+        if (limit <= 2)
             return;
-        Chain &ch = chains_[ci];
-        if (restart)
-            ch.cursor = ch.newest;
-        const int tries = ch.count;
-        for (int k = 0; k < tries; ++k) {
-            if (ch.cursor < 1)
-                break;
-            const int64_t q = positions_[ch.cursor].pos;
+        // Nothing beats a match of the longest possible length.
+        const int stop = std::min(goal, limit);
+        while (steps_ < level_.chainLimit && cursor_ >= 0) {
+            const int64_t q = cursor_;
             if (p - q > kMaxDistance)
                 break;
-            int off = 2;
-            while (p + off < len_ - 1 && off < kMaxMatch && in_[p + off] == in_[q + off])
-                ++off;
-            ch.cursor = positions_[ch.cursor].older;
-            if (off > matchLen_) {
-                matchLen_ = off;
+            ++steps_;
+            const uint16_t step = older_[size_t(q) & (kWindow - 1)];
+            cursor_ = step == 0 ? -1 : q - step;
+            // Only a longer match counts: its byte at the current length
+            // must agree before the rest is compared.
+            if (in_[q + matchLen_] != in_[p + matchLen_])
+                continue;
+            const int length = matchLength(p, q, 3, limit);
+            if (length > matchLen_) {
+                matchLen_ = length;
                 matchPos_ = q;
+                if (matchLen_ >= stop)
+                    break;
             }
-            if (matchLen_ >= goal)
-                break;
         }
     }
 
@@ -704,16 +687,12 @@ private:
     int64_t len_;
     Level level_;
 
-    struct SecondIndex {
-        std::array<int, 256> node; // second byte -> its node in trie2_, 0 = none
-        int tail = 0;              // the empty node at the end of the list
-    };
-
-    std::array<int, 256> trie1_{};
-    std::array<SecondIndex, 256> second_{};
-    std::vector<Node> trie2_, trie3_;
-    std::vector<Chain> chains_;
-    std::vector<Position> positions_;
+    std::vector<uint64_t> heads_;
+    int headBits_ = 0;
+    size_t headCount_ = 0;
+    std::vector<uint16_t> older_;
+    int64_t cursor_ = -1;
+    int steps_ = 0;
     int matchLen_ = 2;
     int64_t matchPos_ = 0;
 
