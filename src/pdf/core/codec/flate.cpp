@@ -274,14 +274,16 @@ public:
     Deflater(std::string_view in, const Level &level)
         : in_(reinterpret_cast<const uint8_t *>(in.data())), len_(int64_t(in.size())), level_(level)
     {
-        // Room for the prefixes a small input can have; the table doubles as
-        // it fills.
-        int bits = 10;
-        while (bits < 22 && (int64_t(1) << bits) < 2 * len_)
+        // Fewer list heads for small inputs: the table is cleared per call.
+        int bits = 8;
+        while (bits < kBucketBits && (int64_t(1) << bits) < 2 * len_)
             ++bits;
-        heads_.assign(size_t(1) << bits, 0);
-        headBits_ = bits;
-        older_.assign(kWindow, 0);
+        bucketBits_ = bits;
+        buckets3_.assign(size_t(1) << bits, -1);
+        buckets4_.assign(size_t(1) << bits, -1);
+        back3_.assign(kWindow, 0);
+        back4_.assign(kWindow, 0);
+        rank_.assign(kWindow, 0);
         tokens_.reserve(size_t(std::min<int64_t>(len_, int64_t(1) << 24)) / 2 + 16);
     }
 
@@ -292,61 +294,78 @@ public:
     }
 
 private:
-    // The positions of each three-byte prefix form a list, newest first:
-    // heads_ maps the prefix to its newest position, older_ (one entry per
-    // position of the window) gives the distance from a position back to
-    // the previous one of the same prefix. A list is searched at most
-    // chainLimit entries deep, so it holds exactly the chainLimit most
-    // recent positions of its prefix; a step longer than the window ends it
-    // (0), since every position behind it is out of reach too.
+    // Where the positions of a three-byte prefix are found.
+    //
+    // Each prefix has a list of its positions, newest first, and a search
+    // may look at most chainLimit entries deep into it, so it sees the
+    // chainLimit most recent positions of the prefix. Only positions of the
+    // window matter, and those are kept in two sets of hashed lists: by the
+    // first three bytes (buckets3_, heads of lists of the positions whose
+    // three bytes hash alike) and by the first four (buckets4_). back3_ and
+    // back4_ hold, for every position of the window, the distance back to
+    // the previous position of the same list (0: none within the window).
+    // rank_ counts the positions of a prefix within the window, so that
+    // the depth of an entry in its prefix's list is the newest entry's rank
+    // less its own.
+    //
+    // The first entry of a prefix's list always matches three bytes; a
+    // later one can only do better when it matches four, and those are
+    // found on the four-byte lists, checked for four equal bytes and for
+    // their depth. Walking them in order gives what walking the whole list
+    // would: the same entries that can improve the match, nearest first.
     static constexpr int kWindow = 32768;
-    static constexpr int kHeadShift = 40;
-    static constexpr uint64_t kHeadMask = (uint64_t(1) << kHeadShift) - 1;
+    static constexpr int kBucketBits = 15;
 
-    static uint32_t prefixAt(const uint8_t *b) { return uint32_t(b[0]) << 16 | uint32_t(b[1]) << 8 | b[2]; }
-
-    // The slot of a prefix in heads_: empty (0) or holding the prefix in
-    // its high bits and its newest position + 1 in the low ones.
-    size_t slotOf(uint32_t prefix) const
+    static uint32_t load32(const uint8_t *b)
     {
-        const size_t mask = heads_.size() - 1;
-        size_t i = size_t((prefix * 0x9E3779B1u) >> (32 - headBits_));
-        for (;;) {
-            const uint64_t e = heads_[i];
-            if (e == 0 || (e >> kHeadShift) == prefix)
-                return i;
-            i = (i + 1) & mask;
-        }
+        uint32_t v;
+        std::memcpy(&v, b, 4);
+        return v;
+    }
+    size_t bucket3(const uint8_t *b) const
+    {
+        const uint32_t k = uint32_t(b[0]) << 16 | uint32_t(b[1]) << 8 | b[2];
+        return size_t((k * 2654435761u) >> (32 - bucketBits_));
+    }
+    size_t bucket4(const uint8_t *b) const { return size_t((load32(b) * 2246822519u) >> (32 - bucketBits_)); }
+
+    static int64_t back(const std::vector<uint16_t> &links, int64_t q)
+    {
+        const uint16_t step = links[size_t(q) & (kWindow - 1)];
+        return step == 0 ? -1 : q - step;
     }
 
-    void growHeads()
+    // The newest recorded position with the same three bytes as p, within
+    // the window; -1 when there is none.
+    int64_t newestOfPrefix(int64_t p) const
     {
-        std::vector<uint64_t> old = std::move(heads_);
-        ++headBits_;
-        heads_.assign(old.size() * 2, 0);
-        for (uint64_t e : old)
-            if (e != 0)
-                heads_[slotOf(uint32_t(e >> kHeadShift))] = e;
+        const uint8_t *a = in_ + p;
+        for (int64_t q = buckets3_[bucket3(a)]; q >= 0; q = back(back3_, q)) {
+            if (p - q > kMaxDistance)
+                return -1;
+            if (in_[q] == a[0] && in_[q + 1] == a[1] && in_[q + 2] == a[2])
+                return q;
+        }
+        return -1;
+    }
+
+    static void link(std::vector<int64_t> &buckets, std::vector<uint16_t> &links, size_t b, int64_t p)
+    {
+        const int64_t head = buckets[b];
+        const int64_t d = head < 0 ? kWindow : p - head;
+        links[size_t(p) & (kWindow - 1)] = d < kWindow ? uint16_t(d) : 0;
+        buckets[b] = p;
     }
 
     void insertPosition(int64_t p)
     {
-        const uint32_t prefix = prefixAt(in_ + p);
-        size_t i = slotOf(prefix);
-        uint64_t &e = heads_[i];
-        uint16_t step = 0;
-        if (e != 0) {
-            const int64_t d = p - (int64_t(e & kHeadMask) - 1);
-            if (d < kWindow)
-                step = uint16_t(d);
-        } else if (++headCount_ * 2 > heads_.size()) {
-            heads_[i] = (uint64_t(prefix) << kHeadShift) | uint64_t(p + 1);
-            older_[size_t(p) & (kWindow - 1)] = 0;
-            growHeads();
-            return;
-        }
-        e = (uint64_t(prefix) << kHeadShift) | uint64_t(p + 1);
-        older_[size_t(p) & (kWindow - 1)] = step;
+        // The search at p has usually just looked this up.
+        const int64_t previous = searched_ == p ? newest_ : newestOfPrefix(p);
+        searched_ = -1;
+        rank_[size_t(p) & (kWindow - 1)] = previous < 0 ? 0 : rank_[size_t(previous) & (kWindow - 1)] + 1;
+        link(buckets3_, back3_, bucket3(in_ + p), p);
+        if (p + 3 < len_)
+            link(buckets4_, back4_, bucket4(in_ + p), p);
     }
 
     // Length of the common run of in_[p..] and in_[q..], from offset `from`
@@ -382,35 +401,44 @@ private:
         matchLen_ = 2;
         // The last byte of the input is never part of a match.
         const int limit = int(std::min<int64_t>(kMaxMatch, len_ - 1 - p));
-        if (restart) {
-            cursor_ = -1;
-            steps_ = 0;
-            const uint64_t e = heads_[slotOf(prefixAt(in_ + p))];
-            if (e == 0)
-                return;
-            cursor_ = int64_t(e & kHeadMask) - 1;
-        }
-        if (limit <= 2)
-            return;
         // Nothing beats a match of the longest possible length.
         const int stop = std::min(goal, limit);
-        while (steps_ < level_.chainLimit && cursor_ >= 0) {
+        if (restart) {
+            cursor_ = -1;
+            if (limit <= 2)
+                return;
+            newest_ = newestOfPrefix(p);
+            searched_ = p;
+            if (newest_ < 0)
+                return;
+            newestRank_ = rank_[size_t(newest_) & (kWindow - 1)];
+            matchLen_ = matchLength(p, newest_, 3, limit);
+            matchPos_ = newest_;
+            cursor_ = limit > 3 ? buckets4_[bucket4(in_ + p)] : -1;
+            if (matchLen_ >= stop)
+                return;
+        }
+        if (limit <= 3)
+            return;
+        const uint32_t four = load32(in_ + p);
+        while (cursor_ >= 0) {
             const int64_t q = cursor_;
             if (p - q > kMaxDistance)
-                break;
-            ++steps_;
-            const uint16_t step = older_[size_t(q) & (kWindow - 1)];
-            cursor_ = step == 0 ? -1 : q - step;
-            // Only a longer match counts: its byte at the current length
-            // must agree before the rest is compared.
-            if (in_[q + matchLen_] != in_[p + matchLen_])
+                return;
+            cursor_ = back(back4_, q);
+            if (q >= newest_ || in_[q + matchLen_] != in_[p + matchLen_] || load32(in_ + q) != four)
                 continue;
-            const int length = matchLength(p, q, 3, limit);
+            if (newestRank_ - rank_[size_t(q) & (kWindow - 1)] >= uint32_t(level_.chainLimit)) {
+                // This one and every older one lie deeper than a search goes.
+                cursor_ = -1;
+                return;
+            }
+            const int length = matchLength(p, q, 4, limit);
             if (length > matchLen_) {
                 matchLen_ = length;
                 matchPos_ = q;
                 if (matchLen_ >= stop)
-                    break;
+                    return;
             }
         }
     }
@@ -687,12 +715,14 @@ private:
     int64_t len_;
     Level level_;
 
-    std::vector<uint64_t> heads_;
-    int headBits_ = 0;
-    size_t headCount_ = 0;
-    std::vector<uint16_t> older_;
+    int bucketBits_ = 0;
+    std::vector<int64_t> buckets3_, buckets4_;
+    std::vector<uint16_t> back3_, back4_;
+    std::vector<uint32_t> rank_;
     int64_t cursor_ = -1;
-    int steps_ = 0;
+    int64_t searched_ = -1; // the position whose newest_ is known, -1 none
+    int64_t newest_ = 0;
+    uint32_t newestRank_ = 0;
     int matchLen_ = 2;
     int64_t matchPos_ = 0;
 
