@@ -5,13 +5,21 @@
 #include "common/dichiarazioni.h"
 #include "platform/db/database.h"
 #include "platform/db/schema.h"
+#include "support/pari.h"
 
 #include <QApplication>
+#include <QWidget>
+
+#include <malloc.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -45,6 +53,43 @@ public:
 private:
     std::filesystem::path cartella_;
 };
+
+// Bytes of the heap in use.
+inline size_t heapInUso() { return mallinfo2().uordblks; }
+
+// Opening an archive window as a user meets it: built (query and list
+// fill), shown and painted. Only that is timed, not the closing. Counters:
+// the rows listed, the time per 1,000 rows (flat when the cost grows
+// linearly), the share of the 100 ms budget, the heap the open window
+// holds and the peak resident memory the openings added.
+inline void apriFinestra(benchmark::State &state, const std::function<std::unique_ptr<QWidget>()> &crea,
+                         const std::function<int(QWidget &)> &righe)
+{
+    int n = 0;
+    double totale = 0;
+    size_t heap = 0;
+    azzeraPicco();
+    const long base = memoriaKb("VmRSS");
+    for (auto _ : state) {
+        const size_t prima = heapInUso();
+        const auto t0 = std::chrono::steady_clock::now();
+        std::unique_ptr<QWidget> w = crea();
+        w->show();
+        QCoreApplication::processEvents();
+        w->repaint();
+        const double t = secondiDa(t0);
+        state.SetIterationTime(t);
+        totale += t;
+        n = righe(*w);
+        heap = std::max(heap, heapInUso() - std::min(prima, heapInUso()));
+    }
+    const double ms = totale * 1000 / double(state.iterations());
+    state.counters["righe"] = n;
+    state.counters["ms_per_1000_righe"] = n > 0 ? ms * 1000 / n : 0;
+    state.counters["ratio_budget_100ms"] = ms / 100;
+    state.counters["heap_MB"] = double(heap) / (1024 * 1024);
+    state.counters["picco_MB"] = double(memoriaKb("VmHWM") - base) / 1024;
+}
 
 // The body of main: every benchmark asked for on the command line, with the
 // windows drawn offscreen.
