@@ -75,10 +75,13 @@ TEST_P(StatementCacheTest, SchemaChangesReachTheNextRun)
     const std::string sel = "SELECT * FROM CACHE_T";
     db->execute("INSERT INTO CACHE_T (K, NOME) VALUES (1, 'UNO')");
     EXPECT_EQ(db->open(sel).fieldCount(), 3);
+    const std::string selK = "SELECT * FROM CACHE_T WHERE K = ?";
+    EXPECT_EQ(db->open(selK, {1}).fieldCount(), 3);
     db->execute("ALTER TABLE CACHE_T ADD COLUMN NOTA VARCHAR(10)");
     Recordset rs = db->open(sel);
     EXPECT_EQ(rs.fieldCount(), 4);
-    EXPECT_EQ(rs.fieldName(3), "NOTA");
+    EXPECT_TRUE(rs.field("NOTA").isNull()); // names are matched ignoring case
+    EXPECT_EQ(db->open(selK, {1}).fieldCount(), 4);
 
     // Dropped and made again with other columns: the same text reads the new
     // table; while it is missing, the text fails as a new one would.
