@@ -41,13 +41,13 @@ void preparaDatabase()
     vel::db::Transaction t(c);
     for (const auto &[agenzia, quante] : {std::pair<const char *, int>{"C1", 1000}, {"C2", 8000}, {"01", 32767}})
         for (int i = 1; i <= quante; ++i) {
-        char codice[12];
-        std::snprintf(codice, sizeof codice, "%06d", i);
-        const std::string nome = std::string(cognomi[i % 8]) + " CLIENTE " + std::to_string(i);
-        c.execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG, ACF, ATP, ARLOCA, ASTATOE, ACDFIRD, ACDTIT1D) "
-                  "VALUES (?, ?, ?, ?, 'RSSMRA80E52H501M', 'PF', 'MILANO', '086', '', '')",
-                  {agenzia, i, std::string(codice), nome});
-    }
+            char codice[12];
+            std::snprintf(codice, sizeof codice, "%06d", i);
+            const std::string nome = std::string(cognomi[i % 8]) + " CLIENTE " + std::to_string(i);
+            c.execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG, ACF, ATP, ARLOCA, ASTATOE, ACDFIRD, ACDTIT1D) "
+                      "VALUES (?, ?, ?, ?, 'RSSMRA80E52H501M', 'PF', 'MILANO', '086', '', '')",
+                      {agenzia, i, std::string(codice), nome});
+        }
     t.commit();
     d.CodAgenzia = "01";
     d.RagAgenzia = "AGENZIA";

@@ -35,14 +35,14 @@ struct Archivio : velbench::DatabaseBench {
         for (const auto &[agenzia, quante] :
              {std::pair<const char *, int>{"O1", 1000}, {"O2", 8000}, {"01", kOperazioni}})
             for (int i = 1; i <= quante; ++i) {
-            const int giorno = 1 + (i - 1) / 99 % 365;
-            const int n = 1 + (i - 1) % 99;
-            char numero[8];
-            std::snprintf(numero, sizeof numero, "21%03d%02d", giorno, n);
-            c.execute("INSERT INTO OPERAZIONI (OCOD, OPROG, OPNUM, OPDATAV, OPDES, OPANN, OPAUI, OPRB, OPCDV1D) "
-                      "VALUES (?, ?, ?, '05/03/2021', ?, '0', '0', '|0|0|0|0|0|0|0|0', 'ROSSI MARIO')",
-                      {agenzia, i, std::string(numero), "OPERAZIONE " + std::to_string(i) + (i % 100 == 0 ? " VILLA" : "")});
-        }
+                const int giorno = 1 + (i - 1) / 99 % 365;
+                const int n = 1 + (i - 1) % 99;
+                char numero[8];
+                std::snprintf(numero, sizeof numero, "21%03d%02d", giorno, n);
+                c.execute("INSERT INTO OPERAZIONI (OCOD, OPROG, OPNUM, OPDATAV, OPDES, OPANN, OPAUI, OPRB, OPCDV1D) "
+                          "VALUES (?, ?, ?, '05/03/2021', ?, '0', '0', '|0|0|0|0|0|0|0|0', 'ROSSI MARIO')",
+                          {agenzia, i, std::string(numero), "OPERAZIONE " + std::to_string(i) + (i % 100 == 0 ? " VILLA" : "")});
+            }
         c.commit();
         auto &d = vel::dich();
         d.CodAgenzia = "01";

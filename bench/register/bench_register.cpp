@@ -32,15 +32,15 @@ struct Archivio : velbench::DatabaseBench {
         c.begin();
         for (const auto &[agenzia, quante] : {std::pair<const char *, int>{"R1", 1000}, {"R2", 8000}, {"AG1", 32767}})
             for (int i = 1; i <= quante; ++i) {
-            const std::string rnum = "2" + std::to_string(1000000 + i).substr(1);
-            const std::string nome = "CLIENTE " + std::to_string(i);
-            c.execute("INSERT INTO REGAUI (OCOD, RPROG, RNUM, OPNUM, RDT, RDTI, RDIV, RTIPOD, RCAU, RIMP, RIMPC, RTMP, "
-                      "RCS, RCSD, RCSDT, RCDV, RCDC, RCDV1D, RCDC1D, RICAUI) VALUES (?, ?, ?, ?, '20210318', "
-                      "'20210310', '242', '0=Normale', '8202 Contratto DEFINITIVO', ?, 0, 'BONIFICO', ?, ?, '', "
-                      "'|000001', '|000002', ?, 'COMPRATORE', ?)",
-                      {agenzia, i, rnum, rnum, 1000.0 + i, i % 10 == 0 ? "2" : "0", i % 10 == 0 ? "Annullata" : "Mai modificata",
-                       nome, rnum + "20210318" + "8202 Contratto DEFINITIVO" + std::to_string(1000 + i) + "BONIFICO" + nome});
-        }
+                const std::string rnum = "2" + std::to_string(1000000 + i).substr(1);
+                const std::string nome = "CLIENTE " + std::to_string(i);
+                c.execute("INSERT INTO REGAUI (OCOD, RPROG, RNUM, OPNUM, RDT, RDTI, RDIV, RTIPOD, RCAU, RIMP, RIMPC, RTMP, "
+                          "RCS, RCSD, RCSDT, RCDV, RCDC, RCDV1D, RCDC1D, RICAUI) VALUES (?, ?, ?, ?, '20210318', "
+                          "'20210310', '242', '0=Normale', '8202 Contratto DEFINITIVO', ?, 0, 'BONIFICO', ?, ?, '', "
+                          "'|000001', '|000002', ?, 'COMPRATORE', ?)",
+                          {agenzia, i, rnum, rnum, 1000.0 + i, i % 10 == 0 ? "2" : "0", i % 10 == 0 ? "Annullata" : "Mai modificata",
+                           nome, rnum + "20210318" + "8202 Contratto DEFINITIVO" + std::to_string(1000 + i) + "BONIFICO" + nome});
+            }
         c.commit();
         vel::F4AUI::impostaLeggiRicerca([] { return gRicerca; });
     }
