@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <climits>
 #include <cstring>
 #include <cstdint>
 #include <memory>
@@ -281,9 +282,11 @@ public:
         bucketBits_ = bits;
         buckets3_.assign(size_t(1) << bits, -1);
         buckets4_.assign(size_t(1) << bits, -1);
-        back3_.assign(kWindow, 0);
-        back4_.assign(kWindow, 0);
-        rank_.assign(kWindow, 0);
+        // Entries of the window tables are read only for recorded positions,
+        // which wrote them first: they need no clearing.
+        back3_.reset(new uint16_t[kWindow]);
+        back4_.reset(new uint16_t[kWindow]);
+        rank_.reset(new uint16_t[kWindow]);
         tokens_.reserve(size_t(std::min<int64_t>(len_, int64_t(1) << 24)) / 2 + 16);
     }
 
@@ -329,7 +332,7 @@ private:
     }
     size_t bucket4(const uint8_t *b) const { return size_t((load32(b) * 2246822519u) >> (32 - bucketBits_)); }
 
-    static int64_t back(const std::vector<uint16_t> &links, int64_t q)
+    static int64_t back(const std::unique_ptr<uint16_t[]> &links, int64_t q)
     {
         const uint16_t step = links[size_t(q) & (kWindow - 1)];
         return step == 0 ? -1 : q - step;
@@ -349,12 +352,12 @@ private:
         return -1;
     }
 
-    static void link(std::vector<int64_t> &buckets, std::vector<uint16_t> &links, size_t b, int64_t p)
+    static void link(std::vector<int32_t> &buckets, std::unique_ptr<uint16_t[]> &links, size_t b, int64_t p)
     {
         const int64_t head = buckets[b];
         const int64_t d = head < 0 ? kWindow : p - head;
         links[size_t(p) & (kWindow - 1)] = d < kWindow ? uint16_t(d) : 0;
-        buckets[b] = p;
+        buckets[b] = int32_t(p);
     }
 
     void insertPosition(int64_t p)
@@ -362,7 +365,8 @@ private:
         // The search at p has usually just looked this up.
         const int64_t previous = searched_ == p ? newest_ : newestOfPrefix(p);
         searched_ = -1;
-        rank_[size_t(p) & (kWindow - 1)] = previous < 0 ? 0 : rank_[size_t(previous) & (kWindow - 1)] + 1;
+        rank_[size_t(p) & (kWindow - 1)] =
+            previous < 0 ? 0 : uint16_t(rank_[size_t(previous) & (kWindow - 1)] + 1);
         link(buckets3_, back3_, bucket3(in_ + p), p);
         if (p + 3 < len_)
             link(buckets4_, back4_, bucket4(in_ + p), p);
@@ -428,7 +432,9 @@ private:
             cursor_ = back(back4_, q);
             if (q >= newest_ || in_[q + matchLen_] != in_[p + matchLen_] || load32(in_ + q) != four)
                 continue;
-            if (newestRank_ - rank_[size_t(q) & (kWindow - 1)] >= uint32_t(level_.chainLimit)) {
+            // Both lie in the window, so fewer than 32768 positions of the
+            // prefix come between them: the 16-bit difference is exact.
+            if (uint16_t(newestRank_ - rank_[size_t(q) & (kWindow - 1)]) >= level_.chainLimit) {
                 // This one and every older one lie deeper than a search goes.
                 cursor_ = -1;
                 return;
@@ -716,13 +722,13 @@ private:
     Level level_;
 
     int bucketBits_ = 0;
-    std::vector<int64_t> buckets3_, buckets4_;
-    std::vector<uint16_t> back3_, back4_;
-    std::vector<uint32_t> rank_;
+    std::vector<int32_t> buckets3_, buckets4_; // newest position of each list, -1 none
+    std::unique_ptr<uint16_t[]> back3_, back4_;
+    std::unique_ptr<uint16_t[]> rank_;
     int64_t cursor_ = -1;
     int64_t searched_ = -1; // the position whose newest_ is known, -1 none
     int64_t newest_ = 0;
-    uint32_t newestRank_ = 0;
+    uint16_t newestRank_ = 0;
     int matchLen_ = 2;
     int64_t matchPos_ = 0;
 
@@ -779,6 +785,9 @@ std::string deflateCompress(std::string_view in, int quality)
 {
     if (quality < 0 || quality > 5)
         throw std::out_of_range("deflateCompress: quality must be 0 to 5");
+    // Positions are kept in 32 bits.
+    if (in.size() > size_t(INT32_MAX))
+        throw std::length_error("deflateCompress: input of 2 GB or more");
     // The work area holds a few hundred kilobytes of tables: on the heap.
     auto deflater = std::make_unique<Deflater>(in, kLevels[size_t(quality)]);
     return deflater->run();
