@@ -74,21 +74,34 @@ struct CodeRecord {
     int code = 0; // most significant bit first
 };
 
-int lengthCodeIndex(int length)
-{
-    int i = 28;
-    while (kLenBase[i] > length)
-        --i;
-    return i;
-}
+// The length code (less 257) of every length 3 to 258, and the distance
+// code of every distance 1 to 32767: the largest code whose base is not
+// above it.
+constexpr std::array<uint8_t, 259> kLengthIndexOf = [] {
+    std::array<uint8_t, 259> t{};
+    for (int length = 3; length <= 258; ++length) {
+        int i = 28;
+        while (kLenBase[size_t(i)] > length)
+            --i;
+        t[size_t(length)] = uint8_t(i);
+    }
+    return t;
+}();
+constexpr std::array<uint8_t, 32768> kDistanceCodeOf = [] {
+    std::array<uint8_t, 32768> t{};
+    for (int d = 1; d <= 32767; ++d) {
+        int c = 29;
+        while (kDistBase[size_t(c)] > d)
+            --c;
+        t[size_t(d)] = uint8_t(c);
+    }
+    return t;
+}();
 
-int distanceCode(int distance, int start)
-{
-    int c = start;
-    while (kDistBase[c] > distance)
-        --c;
-    return c;
-}
+int lengthCodeIndex(int length) { return kLengthIndexOf[size_t(length)]; }
+
+// The largest code from start down whose base is not above the distance.
+int distanceCode(int distance, int start) { return std::min<int>(kDistanceCodeOf[size_t(distance)], start); }
 
 // Canonical codes for given lengths (RFC 1951, 3.2.2). Returns the spare
 // room of the code: 0 complete, negative over-subscribed (no code given).
@@ -542,15 +555,17 @@ private:
         }
     }
 
-    void putCode(uint32_t code, int bits)
+    static uint32_t reversed(uint32_t code, int bits)
     {
-        uint32_t reversed = 0;
+        uint32_t r = 0;
         for (int k = 0; k < bits; ++k) {
-            reversed = (reversed << 1) | (code & 1);
+            r = (r << 1) | (code & 1);
             code >>= 1;
         }
-        putBits(reversed, bits);
+        return r;
     }
+
+    void putCode(uint32_t code, int bits) { putBits(reversed(code, bits), bits); }
 
     void flushBits()
     {
@@ -633,11 +648,19 @@ private:
 
     void writeTokens(int distStart)
     {
+        // The codes bit-reversed once, so that each goes out with one
+        // putBits.
+        std::array<uint32_t, 288> lit{};
+        std::array<uint32_t, 32> dist{};
+        for (size_t s = 0; s < 288; ++s)
+            lit[s] = reversed(uint32_t(litCode_[s].code), litCode_[s].len);
+        for (size_t c = 0; c < 32; ++c)
+            dist[c] = reversed(uint32_t(distCode_[c].code), distCode_[c].len);
         size_t t = 0;
         for (;;) {
             const uint8_t token = tokens_[t++];
             if (token == 0) {
-                putCode(uint32_t(litCode_[256].code), litCode_[256].len);
+                putBits(lit[256], litCode_[256].len);
                 flushBits();
                 return;
             }
@@ -646,16 +669,16 @@ private:
                 const int length = tokens_[t + 2] + 3;
                 t += 3;
                 const int li = lengthCodeIndex(length);
-                putCode(uint32_t(litCode_[257 + li].code), litCode_[257 + li].len);
-                putBits(uint32_t(length - kLenBase[li]), kLenExtra[li]);
+                putBits(lit[size_t(257 + li)], litCode_[size_t(257 + li)].len);
+                putBits(uint32_t(length - kLenBase[size_t(li)]), kLenExtra[size_t(li)]);
                 const int dc = distanceCode(distance, distStart);
-                putCode(uint32_t(distCode_[dc].code), distCode_[dc].len);
-                putBits(uint32_t(distance - kDistBase[dc]), kDistExtra[dc]);
+                putBits(dist[size_t(dc)], distCode_[size_t(dc)].len);
+                putBits(uint32_t(distance - kDistBase[size_t(dc)]), kDistExtra[size_t(dc)]);
                 continue;
             }
             for (int k = 0; k < token; ++k) {
                 const uint8_t b = tokens_[t++];
-                putCode(uint32_t(litCode_[b].code), litCode_[b].len);
+                putBits(lit[b], litCode_[b].len);
             }
         }
     }
