@@ -5,12 +5,13 @@
 // Algorithm
 //
 // Parse pass. Every position p with three bytes ahead is recorded under
-// its three-byte prefix: a hash table keyed by the exact prefix gives the
-// newest position of each prefix, and a window-sized table links every
-// position to the previous one of the same prefix. A search walks that list
-// from the newest entry, at most `chainLimit` entries deep (so a prefix
-// offers its `chainLimit` most recent positions), compares eight bytes at a
-// time and stops at the goal length or at the longest match the input
+// its three-byte prefix. A prefix offers a search its `chainLimit` most
+// recent positions, newest first. Only positions of the 32 KB window can
+// be reached, so they are kept in window-sized hashed lists: by three bytes
+// (to find the newest position of the prefix) and by four (the only later
+// positions that can beat the newest one's three bytes), with a count per
+// prefix that tells how deep a position lies. A search compares eight bytes
+// at a time and stops at the goal length or at the longest match the input
 // allows. Two goals and a one-step lazy match refine the first result; a
 // three-byte match further than 4096 bytes back is not worth its distance
 // code and becomes literals.
