@@ -2,14 +2,21 @@
 // 30,000 register rows on SQLite, plain and scrambled. The database file is
 // left in VEL_BENCH_DIR (default /tmp) as bench-backup.db, so the same data
 // can be compared with the sqlite3 tool's .dump and reload.
+//
+// BM_BackupRipristino_vs_sqlite3 runs, in every round, our backup and
+// restore and the sqlite3 tool's .dump of the same database file and its
+// reload into a new file, and reports the ratios (ours / sqlite3; 1 is
+// parity) for the whole and for the restore against the reload alone.
 #include "agencies/backup.h"
 #include "common/dichiarazioni.h"
 #include "platform/db/database.h"
 #include "platform/db/schema.h"
 #include "platform/settings.h"
+#include "support/pari.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -94,6 +101,66 @@ void BM_Ripristino(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Ripristino)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_BackupRipristino_vs_sqlite3(benchmark::State &state)
+{
+    auto &c = database();
+    if (!velbench::disponibile("sqlite3")) {
+        state.SkipWithError("sqlite3 not installed");
+        return;
+    }
+    const bool cripta = state.range(0) != 0;
+    const auto file = cartella() / "bench-confronto.VEL";
+    const std::string db = (cartella() / "bench-backup.db").string();
+    const std::string dump = (cartella() / "bench-confronto.sql").string();
+    const std::string ricaricato = (cartella() / "bench-confronto-ricaricato.db").string();
+    double nostroBackup = 0, nostroRipristino = 0, dumpT = 0, reloadT = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        S::ScriviBackup(c, "01", file, S::SeparatoreNormale, cripta);
+        const double tb = velbench::secondiDa(t0);
+        std::string motivo;
+        const auto h = S::LeggiIntestazione(file, &motivo);
+        if (!h) {
+            state.SkipWithError(motivo.c_str());
+            return;
+        }
+        t0 = std::chrono::steady_clock::now();
+        const S::EsitoRipristino e = S::Ripristina(c, file, *h);
+        const double tr = velbench::secondiDa(t0);
+        if (!e.ok) {
+            state.SkipWithError(e.causa.c_str());
+            return;
+        }
+        t0 = std::chrono::steady_clock::now();
+        const bool dumpOk = velbench::esegui({"sqlite3", db, ".output " + dump, ".dump"});
+        const double td = velbench::secondiDa(t0);
+        std::filesystem::remove(ricaricato);
+        t0 = std::chrono::steady_clock::now();
+        const bool reloadOk = velbench::esegui({"sqlite3", ricaricato, ".read " + dump});
+        const double tl = velbench::secondiDa(t0);
+        if (!dumpOk || !reloadOk) {
+            state.SkipWithError("sqlite3 .dump or reload failed");
+            return;
+        }
+        nostroBackup += tb;
+        nostroRipristino += tr;
+        dumpT += td;
+        reloadT += tl;
+        state.SetIterationTime(tb + tr);
+    }
+    const double n = double(state.iterations());
+    state.counters["backup_ms"] = nostroBackup * 1000 / n;
+    state.counters["ripristino_ms"] = nostroRipristino * 1000 / n;
+    state.counters["sqlite3_dump_ms"] = dumpT * 1000 / n;
+    state.counters["sqlite3_reload_ms"] = reloadT * 1000 / n;
+    state.counters["ratio"] = (nostroBackup + nostroRipristino) / (dumpT + reloadT);
+    state.counters["ratio_ripristino"] = nostroRipristino / reloadT;
+    state.SetLabel(cripta ? "cifrato" : "normale");
+    std::filesystem::remove(ricaricato);
+    std::filesystem::remove(dump);
+}
+BENCHMARK(BM_BackupRipristino_vs_sqlite3)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -1,10 +1,12 @@
-// Opening the customer list window on a full agency (32,767 customers, the
-// most a 16-bit progressive allows) and filtering it with a search text.
+// Opening the customer list window (built, shown and painted) on agencies of
+// 1,000, 8,000 and 32,767 customers (the most a 16-bit progressive allows)
+// and filtering it with a search text.
 #include "common/dichiarazioni.h"
 #include "customers/f2analista.h"
 #include "platform/db/database.h"
 #include "platform/db/schema.h"
 #include "platform/messagebox.h"
+#include "support/archivio_bench.h"
 
 #include <QApplication>
 #include <QTreeWidget>
@@ -13,7 +15,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -27,19 +31,23 @@ void preparaDatabase()
     d.Conn = vel::db::Connection::openSqlite(":memory:", true);
     vel::db::createDatabase(*d.Conn);
     auto &c = *d.Conn;
-    c.execute("INSERT INTO AGENZIE (OCOD, ORAG, OPWD) VALUES ('01', 'AGENZIA', '')");
-    c.execute("INSERT INTO TBRIS (OCOD, TRTIPO, TRCOD, TRDES, TRVAL, TRDEF) "
-              "SELECT '01', TRTIPO, TRCOD, TRDES, TRVAL, TRDEF FROM TBRIS WHERE OCOD = 'BASETAB'");
+    for (const char *agenzia : {"01", "C1", "C2"}) {
+        c.execute("INSERT INTO AGENZIE (OCOD, ORAG, OPWD) VALUES (?, 'AGENZIA', '')", {agenzia});
+        c.execute("INSERT INTO TBRIS (OCOD, TRTIPO, TRCOD, TRDES, TRVAL, TRDEF) "
+                  "SELECT ?, TRTIPO, TRCOD, TRDES, TRVAL, TRDEF FROM TBRIS WHERE OCOD = 'BASETAB'",
+                  {agenzia});
+    }
     const char *cognomi[] = {"ROSSI", "BIANCHI", "VERDI", "ESPOSITO", "ROMANO", "COLOMBO", "RICCI", "MARINO"};
     vel::db::Transaction t(c);
-    for (int i = 1; i <= 32767; ++i) {
-        char codice[8];
-        std::snprintf(codice, sizeof codice, "%06d", i);
-        const std::string nome = std::string(cognomi[i % 8]) + " CLIENTE " + std::to_string(i);
-        c.execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG, ACF, ATP, ARLOCA, ASTATOE, ACDFIRD, ACDTIT1D) "
-                  "VALUES ('01', ?, ?, ?, 'RSSMRA80E52H501M', 'PF', 'MILANO', '086', '', '')",
-                  {i, std::string(codice), nome});
-    }
+    for (const auto &[agenzia, quante] : {std::pair<const char *, int>{"C1", 1000}, {"C2", 8000}, {"01", 32767}})
+        for (int i = 1; i <= quante; ++i) {
+            char codice[12];
+            std::snprintf(codice, sizeof codice, "%06d", i);
+            const std::string nome = std::string(cognomi[i % 8]) + " CLIENTE " + std::to_string(i);
+            c.execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG, ACF, ATP, ARLOCA, ASTATOE, ACDFIRD, ACDTIT1D) "
+                      "VALUES (?, ?, ?, ?, 'RSSMRA80E52H501M', 'PF', 'MILANO', '086', '', '')",
+                      {agenzia, i, std::string(codice), nome});
+        }
     t.commit();
     d.CodAgenzia = "01";
     d.RagAgenzia = "AGENZIA";
@@ -50,13 +58,13 @@ void BM_ApriListaClienti(benchmark::State &state)
 {
     preparaDatabase();
     g_ricerca = "Cerca...  ";
-    for (auto _ : state) {
-        vel::F2ANALISTA w;
-        benchmark::DoNotOptimize(w.IGANA->topLevelItemCount());
-    }
-    state.counters["righe"] = 32767;
+    vel::dich().CodAgenzia = state.range(0) == 1000 ? "C1" : state.range(0) == 8000 ? "C2" : "01";
+    velbench::apriFinestra(
+        state, [] { return std::make_unique<vel::F2ANALISTA>(); },
+        [](QWidget &w) { return static_cast<vel::F2ANALISTA &>(w).IGANA->topLevelItemCount(); });
+    vel::dich().CodAgenzia = "01";
 }
-BENCHMARK(BM_ApriListaClienti)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApriListaClienti)->Arg(1000)->Arg(8000)->Arg(32767)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_RicercaClienti(benchmark::State &state)
 {

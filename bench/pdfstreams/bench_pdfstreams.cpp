@@ -1,14 +1,23 @@
 // The writer's Deflate compressor against zlib at level 6 on the same
 // inputs (sizes are reported as counters: the ratio is what counts), and the
 // cost of RC4 encryption on a 100-page document.
+//
+// BM_Deflate_Confronto runs both compressors on the same input in every
+// round (the writer's default effort, 3) and reports the throughput ratio
+// (zlib time / our time: 1 is parity): Italian text, a page content stream
+// and a 1024 x 1024 RGB picture at 8 bits per sample made by ImageMagick's
+// plasma with seed 1 (skipped when `convert` is not installed).
 #include "pdf/core/codec/flate.h"
 #include "pdf/core/ostrel.h"
+#include "support/pari.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -108,6 +117,63 @@ void BM_Deflate_Zlib6(benchmark::State &state)
     state.counters["ratio"] = double(size) / double(in.size());
 }
 
+// The picture: 3 MB of raw RGB samples; empty when convert is missing.
+const std::string &immagine()
+{
+    static const std::string dati = [] {
+        std::string out;
+        if (!velbench::disponibile("convert"))
+            return out;
+        const std::string file = (std::filesystem::temp_directory_path() /
+                                  ("bench-plasma-" + std::to_string(getpid()) + ".rgb"))
+                                     .string();
+        if (velbench::esegui({"convert", "-size", "1024x1024", "-seed", "1", "plasma:", "-depth", "8", "rgb:" + file})) {
+            std::ifstream in(file, std::ios::binary);
+            out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        std::remove(file.c_str());
+        if (out.size() != size_t(1024) * 1024 * 3)
+            out.clear();
+        return out;
+    }();
+    return dati;
+}
+
+void BM_Deflate_Confronto(benchmark::State &state)
+{
+    const int which = int(state.range(0));
+    const std::string &in = which == 0 ? corpus(0) : which == 1 ? corpus(1) : immagine();
+    static const char *const nomi[] = {"testo", "contenuto_pagina", "immagine_rgb_1024"};
+    state.SetLabel(nomi[which]);
+    if (in.empty()) {
+        state.SkipWithError("ImageMagick convert not available: picture case skipped");
+        return;
+    }
+    double nostro = 0, zlib = 0;
+    size_t outNostro = 0, outZlib = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        std::string a = vel::pdf::deflateCompress(in, 3);
+        const double ta = velbench::secondiDa(t0);
+        t0 = std::chrono::steady_clock::now();
+        std::string b = zlibCompress(in);
+        const double tb = velbench::secondiDa(t0);
+        nostro += ta;
+        zlib += tb;
+        outNostro = a.size();
+        outZlib = b.size();
+        state.SetIterationTime(ta);
+        benchmark::DoNotOptimize(a);
+        benchmark::DoNotOptimize(b);
+    }
+    const double n = double(state.iterations());
+    state.counters["MBps"] = double(in.size()) * n / nostro / 1e6;
+    state.counters["zlib6_MBps"] = double(in.size()) * n / zlib / 1e6;
+    state.counters["ratio"] = zlib / nostro;
+    state.counters["out_bytes"] = double(outNostro);
+    state.counters["zlib6_bytes"] = double(outZlib);
+}
+
 // mode: -1 plain, 0 40-bit, 4096 128-bit.
 void BM_Document100Pages(benchmark::State &state)
 {
@@ -140,6 +206,7 @@ void BM_Document100Pages(benchmark::State &state)
 
 BENCHMARK(BM_Deflate_Ostrel)->ArgsProduct({{0, 1, 2, 3}, {0, 3, 5}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Deflate_Zlib6)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Deflate_Confronto)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Document100Pages)->Arg(-1)->Arg(0)->Arg(4096)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

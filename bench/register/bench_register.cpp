@@ -1,5 +1,6 @@
-// The register window on an agency with 32,767 register rows: opening it
-// (query, list fill, detail of the selected row) and a search on RICAUI.
+// The register window on agencies with 1,000, 8,000 and 32,767 register
+// rows: opening it (query, list fill, detail of the selected row, shown and
+// painted) and a search on RICAUI.
 #include "common/dichiarazioni.h"
 #include "mainwindow/f0.h"
 #include "operations/f4aui.h"
@@ -11,7 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -27,16 +30,17 @@ struct Archivio : velbench::DatabaseBench {
         d.GiorniMese = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
         auto &c = db();
         c.begin();
-        for (int i = 1; i <= 32767; ++i) {
-            const std::string rnum = "2" + std::to_string(1000000 + i).substr(1);
-            const std::string nome = "CLIENTE " + std::to_string(i);
-            c.execute("INSERT INTO REGAUI (OCOD, RPROG, RNUM, OPNUM, RDT, RDTI, RDIV, RTIPOD, RCAU, RIMP, RIMPC, RTMP, "
-                      "RCS, RCSD, RCSDT, RCDV, RCDC, RCDV1D, RCDC1D, RICAUI) VALUES ('AG1', ?, ?, ?, '20210318', "
-                      "'20210310', '242', '0=Normale', '8202 Contratto DEFINITIVO', ?, 0, 'BONIFICO', ?, ?, '', "
-                      "'|000001', '|000002', ?, 'COMPRATORE', ?)",
-                      {i, rnum, rnum, 1000.0 + i, i % 10 == 0 ? "2" : "0", i % 10 == 0 ? "Annullata" : "Mai modificata",
-                       nome, rnum + "20210318" + "8202 Contratto DEFINITIVO" + std::to_string(1000 + i) + "BONIFICO" + nome});
-        }
+        for (const auto &[agenzia, quante] : {std::pair<const char *, int>{"R1", 1000}, {"R2", 8000}, {"AG1", 32767}})
+            for (int i = 1; i <= quante; ++i) {
+                const std::string rnum = "2" + std::to_string(1000000 + i).substr(1);
+                const std::string nome = "CLIENTE " + std::to_string(i);
+                c.execute("INSERT INTO REGAUI (OCOD, RPROG, RNUM, OPNUM, RDT, RDTI, RDIV, RTIPOD, RCAU, RIMP, RIMPC, RTMP, "
+                          "RCS, RCSD, RCSDT, RCDV, RCDC, RCDV1D, RCDC1D, RICAUI) VALUES (?, ?, ?, ?, '20210318', "
+                          "'20210310', '242', '0=Normale', '8202 Contratto DEFINITIVO', ?, 0, 'BONIFICO', ?, ?, '', "
+                          "'|000001', '|000002', ?, 'COMPRATORE', ?)",
+                          {agenzia, i, rnum, rnum, 1000.0 + i, i % 10 == 0 ? "2" : "0", i % 10 == 0 ? "Annullata" : "Mai modificata",
+                           nome, rnum + "20210318" + "8202 Contratto DEFINITIVO" + std::to_string(1000 + i) + "BONIFICO" + nome});
+            }
         c.commit();
         vel::F4AUI::impostaLeggiRicerca([] { return gRicerca; });
     }
@@ -52,14 +56,13 @@ void BM_ApriRegistro(benchmark::State &state)
 {
     archivio();
     gRicerca = vel::F0::TestoCerca.toStdString();
-    long righe = 0;
-    for (auto _ : state) {
-        vel::F4AUI f;
-        righe = f.IGR->topLevelItemCount();
-    }
-    state.counters["righe"] = static_cast<double>(righe);
+    vel::dich().CodAgenzia = state.range(0) == 1000 ? "R1" : state.range(0) == 8000 ? "R2" : "AG1";
+    velbench::apriFinestra(
+        state, [] { return std::make_unique<vel::F4AUI>(); },
+        [](QWidget &w) { return static_cast<vel::F4AUI &>(w).IGR->topLevelItemCount(); });
+    vel::dich().CodAgenzia = "AG1";
 }
-BENCHMARK(BM_ApriRegistro)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApriRegistro)->Arg(1000)->Arg(8000)->Arg(32767)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_CercaRegistro(benchmark::State &state)
 {

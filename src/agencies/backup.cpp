@@ -259,6 +259,7 @@ long ScriviBackup(db::Connection &c, const std::string &codice, const std::files
 
     long righe = 0;
     dich().NumRigaSalva = 0;
+    const int ciclo = cripta ? Funzioni::CicloSalva() : 0; // read once, not once per line
     std::string riga;
     for (std::string_view tabella : Tabelle) {
         const Colonne k = colonneDi(c, tabella);
@@ -274,7 +275,8 @@ long ScriviBackup(db::Connection &c, const std::string &codice, const std::files
             }
             dich().NumRigaSalva = ++righe;
             if (cripta) {
-                Funzioni::EsitoCifra e = Funzioni::CifraSalvaByte(riga, Funzioni::ModoScrivi);
+                Funzioni::EsitoCifra e =
+                    Funzioni::CifraSalvaByte(riga, Funzioni::ModoScrivi, Funzioni::ChiaveSalva(ciclo));
                 if (!e.ok())
                     throw ErroreSalvataggio("La riga " + std::to_string(righe) + " (tabella " + std::string(tabella)
                                             + ") non può essere cifrata. " + e.errore);
@@ -357,6 +359,7 @@ EsitoRipristino Ripristina(db::Connection &c, const std::filesystem::path &file,
 
         const std::string codiceByte = cp1252::fromUtf8(h.codice);
         bool cifrato = true; // until the first line shows otherwise
+        const int ciclo = Funzioni::CicloSalva(); // read once, not once per line
         long letti = 0;
         std::string riga;
         while (std::getline(in, riga)) {
@@ -376,7 +379,8 @@ EsitoRipristino Ripristina(db::Connection &c, const std::filesystem::path &file,
             if (esito.riga == 1 && mostraAGE(riga))
                 cifrato = false;
             if (cifrato) {
-                Funzioni::EsitoCifra e = Funzioni::CifraSalvaByte(riga, Funzioni::ModoLeggi);
+                Funzioni::EsitoCifra e =
+                    Funzioni::CifraSalvaByte(riga, Funzioni::ModoLeggi, Funzioni::ChiaveSalva(ciclo));
                 if (!e.ok())
                     return fallisce("La riga non è leggibile: " + e.errore);
                 riga = std::move(e.testo);

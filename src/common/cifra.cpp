@@ -76,6 +76,11 @@ EsitoCifra CifraSalvaByte(std::string_view byte, std::string_view modo)
     return sposta(byte, modo, ChiaveSalva(), false);
 }
 
+EsitoCifra CifraSalvaByte(std::string_view byte, std::string_view modo, int chiave)
+{
+    return sposta(byte, modo, chiave, false);
+}
+
 std::string Cifra(std::string_view testo, std::string_view modo, int chiave)
 {
     return testoOErrore(CifraByte(cp1252::fromUtf8(testo), modo, chiave));
@@ -86,11 +91,18 @@ std::string CifraSalva(std::string_view testo, std::string_view modo)
     return testoOErrore(CifraSalvaByte(cp1252::fromUtf8(testo), modo));
 }
 
-int ChiaveSalva()
+int ChiaveSalva() { return ChiaveSalva(CicloSalva()); }
+
+int CicloSalva()
 {
     int ciclo = settingInt(Setting::CicloSalva);
     if (ciclo < 1) // a cycle of 0 or less would never end the subtraction
         ciclo = std::stoi(settingDefault(Setting::CicloSalva));
+    return ciclo;
+}
+
+int ChiaveSalva(int ciclo)
+{
     const long n = dich().NumRigaSalva;
     if (n <= ciclo)
         return static_cast<int>(n);

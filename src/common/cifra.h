@@ -40,6 +40,9 @@ struct EsitoCifra {
 // On Windows-1252 bytes (backup lines as written to the file).
 EsitoCifra CifraByte(std::string_view byte, std::string_view modo, int chiave);
 EsitoCifra CifraSalvaByte(std::string_view byte, std::string_view modo);
+// The same with the line's shift given (ChiaveSalva(ciclo)): a backup reads
+// its cycle once, not once per line.
+EsitoCifra CifraSalvaByte(std::string_view byte, std::string_view modo, int chiave);
 
 // On UTF-8 text; a refusal throws ErroreNumerato 5 (invalid procedure
 // call) with the reason, for the caller's error handler.
@@ -49,5 +52,9 @@ std::string CifraSalva(std::string_view testo, std::string_view modo);
 // The shift of the current backup line, from dich().NumRigaSalva and the
 // CicloSalva setting: 0 for a counter of 0.
 int ChiaveSalva();
+// The cycle length: the CicloSalva setting, its default when below 1.
+int CicloSalva();
+// The shift of the line dich().NumRigaSalva for a given cycle length.
+int ChiaveSalva(int ciclo);
 
 } // namespace vel::Funzioni

@@ -402,14 +402,21 @@ void F1OPERA::Lista()
         sql += " ORDER BY OPNUM DESC, OPROG DESC";
         db::Recordset rs = c.open(sql, p);
         const QIcon marchio = style()->standardIcon(QStyle::SP_DialogApplyButton);
+        righe.reserve(size_t(rs.recordCount()));
+        QStringList testi;
         for (; !rs.eof(); rs.moveNext()) {
-            auto *riga = new RigaOperazione;
+            // The query's fields come in the columns' order; an item built
+            // from its list of texts costs less than one set cell by cell.
+            testi.clear();
             for (int k = 0; k < nColonne; ++k)
-                riga->setText(k, QString::fromStdString(Funzioni::TogliNull(rs.field(chiaviLista[k]))));
-            if (riga->text(cOPAUI) == "1") {
+                testi << QString::fromStdString(Funzioni::TogliNull(rs.field(k)));
+            const bool registrata = testi.at(cOPAUI) == QLatin1String("1");
+            if (registrata)
+                testi[cOPAUI] = QString();
+            auto *riga = new RigaOperazione(testi);
+            if (registrata) {
                 riga->setData(cOPAUI, Qt::UserRole, QString("1"));
                 riga->setIcon(cOPAUI, marchio);
-                riga->setText(cOPAUI, QString());
             }
             righe.push_back(riga);
         }
@@ -427,7 +434,6 @@ void F1OPERA::Lista()
         return;
     }
     for (size_t i = 0; i < righe.size(); ++i) {
-        IGOPE->addTopLevelItem(righe[i]);
         const int numeroRiga = static_cast<int>(i) + 1;
         const std::string numero = righe[i]->text(cOPNUM).toStdString();
         const std::string chiave = righe[i]->text(cOPROG).toStdString();
@@ -440,7 +446,10 @@ void F1OPERA::Lista()
             dich().ProgOperazione = 0;
         }
     }
-    // Sorting comes on without sorting: the rows keep the query's order.
+    IGOPE->addTopLevelItems(QList<QTreeWidgetItem *>(righe.begin(), righe.end()));
+    // The rows stay in the query's order, the one RigaCorrente counts in:
+    // no column is marked as sorted before sorting is switched on, so
+    // switching it on sorts nothing, and a header click sorts as before.
     IGOPE->header()->setSortIndicator(-1, Qt::AscendingOrder);
     IGOPE->setSortingEnabled(true);
     adattaColonne(IGOPE);

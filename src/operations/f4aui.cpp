@@ -160,32 +160,42 @@ void F4AUI::Lista()
 
     const QBrush grigio(QColor(0x80, 0x80, 0x80));
     const QIcon icona = style()->standardIcon(QStyle::SP_DialogCancelButton);
+    const QString numero = QString::fromStdString(dich().UltimoNumero);
+    QTreeWidgetItem *conNumero = nullptr;
     bool grigie = false;
     QList<QTreeWidgetItem *> righe;
     righe.reserve(rs.recordCount());
+    QStringList testi;
     for (; !rs.eof(); rs.moveNext()) {
-        auto *r = new RigaRegistro();
-        r->setText(ColProg, QString::fromStdString(rs.field(0).toText()));
-        r->setText(ColNumero, QString::fromStdString(Funzioni::TogliNull(rs.field(1))));
+        // All the texts at once: an item built from its list of texts is
+        // several times cheaper than one set column by column.
+        testi.clear();
+        testi << QString::fromStdString(rs.field(0).toText())
+              << QString::fromStdString(Funzioni::TogliNull(rs.field(1)));
+        QString chiavi[2];
         for (int col : {ColRegistrazione, ColOperazione}) {
             const db::Value v = rs.field(col);
-            r->setText(col, QString::fromStdString(Funzioni::InvertiData(Funzioni::TogliNull(v))));
-            r->setData(col, Qt::UserRole, QString::fromStdString(Gestione_ListView::ChiaveData(v)));
+            testi << QString::fromStdString(Funzioni::InvertiData(Funzioni::TogliNull(v)));
+            chiavi[col - ColRegistrazione] = QString::fromStdString(Gestione_ListView::ChiaveData(v));
         }
-        r->setText(4, QString::fromStdString(Funzioni::TogliNull(rs.field(4))));
-        r->setText(5, QString::fromStdString(Funzioni::TogliNull(rs.field(5))));
-        r->setText(ColImporto, QString::fromStdString(fmt::numeroItaliano(rs.field(ColImporto).toDouble())));
+        testi << QString::fromStdString(Funzioni::TogliNull(rs.field(4)))
+              << QString::fromStdString(Funzioni::TogliNull(rs.field(5)))
+              << QString::fromStdString(fmt::numeroItaliano(rs.field(ColImporto).toDouble()))
+              << QString::fromStdString(Funzioni::TogliNull(rs.field(7)))
+              << QString::fromStdString(Funzioni::TogliNull(rs.field(ColStato)))
+              << QString::fromStdString(Funzioni::TogliNull(rs.field(ColCDS)));
+        auto *r = new RigaRegistro(testi);
+        r->setData(ColRegistrazione, Qt::UserRole, chiavi[0]);
+        r->setData(ColOperazione, Qt::UserRole, chiavi[1]);
         r->setTextAlignment(ColImporto, Qt::AlignRight | Qt::AlignVCenter);
-        r->setText(7, QString::fromStdString(Funzioni::TogliNull(rs.field(7))));
-        r->setText(ColStato, QString::fromStdString(Funzioni::TogliNull(rs.field(ColStato))));
-        const std::string cds = Funzioni::TogliNull(rs.field(ColCDS));
-        r->setText(ColCDS, QString::fromStdString(cds));
         if (rs.field(ColCDS).toDouble() >= 2) {
             r->setIcon(ColNumero, icona);
             for (int i = 0; i < 10; ++i)
                 r->setBackground(i, grigio);
             grigie = true;
         }
+        if (!numero.isEmpty() && testi.at(ColNumero) == numero)
+            conNumero = r;
         righe.append(r);
     }
     IGR->addTopLevelItems(righe);
@@ -193,21 +203,14 @@ void F4AUI::Lista()
         IGR->setColumnWidth(ColNumero, 90);
     operazioni::adattaColonne(IGR);
     IGR->setUpdatesEnabled(true);
-    selezionaRiga();
+    selezionaRiga(conNumero);
 }
 
-void F4AUI::selezionaRiga()
+void F4AUI::selezionaRiga(QTreeWidgetItem *conNumero)
 {
-    QTreeWidgetItem *scelta = nullptr;
-    const QString numero = QString::fromStdString(dich().UltimoNumero);
-    if (!numero.isEmpty()) {
-        for (int i = 0; i < IGR->topLevelItemCount(); ++i) {
-            if (IGR->topLevelItem(i)->text(ColNumero) == numero)
-                scelta = IGR->topLevelItem(i);
-        }
-    }
-    if (!scelta)
-        scelta = IGR->topLevelItem(0);
+    // The last row showing the number of the operation last shown, found
+    // while filling; else the first row.
+    QTreeWidgetItem *scelta = conNumero ? conNumero : IGR->topLevelItem(0);
     {
         const QSignalBlocker blocco(IGR);
         IGR->setCurrentItem(scelta, ColProg);

@@ -14,6 +14,7 @@
 #include <string>
 
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace vel {
 
@@ -57,7 +58,7 @@ public:
     static void impostaLeggiRicerca(std::function<std::string()> leggi);
 
 private:
-    void selezionaRiga();
+    void selezionaRiga(QTreeWidgetItem *conNumero);
     std::string testoRicerca() const;
 
     Registrazione *reg_ = nullptr;

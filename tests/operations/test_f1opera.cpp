@@ -154,6 +154,32 @@ TEST_F(OperazioniTest, ListReselectsTheOperationLastShownAndSortsDatesByCalendar
     EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI"), 3);
 }
 
+TEST_F(OperazioniTest, ListKeepsTheQueryOrderAndSelectsTheOperationItCounts)
+{
+    // Twelve operations: as text, the keys 1 to 12 would sort otherwise.
+    std::vector<std::string> numeri;
+    for (int i = 1; i <= 12; ++i) {
+        const std::string numero = "21064" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+        inserisci(i, numero, "05/03/2021", "OPERAZIONE " + std::to_string(i));
+        numeri.insert(numeri.begin(), numero);
+    }
+    auto &f = apri();
+    EXPECT_EQ(colonnaLista(f.IGOPE, 1), numeri);
+    EXPECT_EQ(f.vOPDES->toPlainText(), "OPERAZIONE 12");
+    f.IGOPE_Click(5);
+    EXPECT_EQ(f.vOPDES->toPlainText(), "OPERAZIONE 8");
+
+    // A header click sorts; the next fill is in the query's order again and
+    // shows the same operation.
+    f.IGOPE->sortItems(3, Qt::DescendingOrder);
+    EXPECT_EQ(f.IGOPE->topLevelItem(0)->text(3).toStdString(), "OPERAZIONE 9");
+    f.Lista();
+    EXPECT_EQ(colonnaLista(f.IGOPE, 1), numeri);
+    ASSERT_TRUE(f.IGOPE->currentItem());
+    EXPECT_EQ(f.IGOPE->currentItem()->text(1).toStdString(), "2106408");
+    EXPECT_EQ(f.vOPDES->toPlainText(), "OPERAZIONE 8");
+}
+
 TEST_F(OperazioniTest, SaveWithoutKeyIsRefusedAndFailedSaveIsTold)
 {
     auto &f = apri();

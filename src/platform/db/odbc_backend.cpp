@@ -20,8 +20,11 @@
 #include <sqlucode.h>
 
 #include <algorithm>
+#include <cctype>
+#include <list>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 namespace vel::db::detail {
 
@@ -128,7 +131,20 @@ public:
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &h_)))
             fail(SQL_HANDLE_DBC, dbc);
     }
-    ~Stmt() { SQLFreeHandle(SQL_HANDLE_STMT, h_); }
+    // A handle owned by someone else (the statement cache).
+    struct Borrowed {};
+    Stmt(Borrowed, SQLHSTMT handle) : h_(handle), owned_(false) {}
+    ~Stmt()
+    {
+        if (owned_)
+            SQLFreeHandle(SQL_HANDLE_STMT, h_);
+    }
+    // Hands the handle over: the caller frees it.
+    SQLHSTMT release()
+    {
+        owned_ = false;
+        return h_;
+    }
     Stmt(const Stmt &) = delete;
     Stmt &operator=(const Stmt &) = delete;
     SQLHSTMT get() const { return h_; }
@@ -136,6 +152,7 @@ public:
 
 private:
     SQLHSTMT h_ = SQL_NULL_HSTMT;
+    bool owned_ = true;
 };
 
 // Buffers of the bound parameters; they must outlive SQLExecute.
@@ -207,6 +224,11 @@ public:
             throw DbError(hideSecrets("Connessione al database non riuscita: " + d.text), d.native, d.state);
         }
         connected_ = true;
+        // Whether prepared statements outlive the end of a transaction.
+        SQLUSMALLINT commit = SQL_CB_DELETE, rollback = SQL_CB_DELETE;
+        SQLGetInfoW(dbc_, SQL_CURSOR_COMMIT_BEHAVIOR, &commit, sizeof commit, nullptr);
+        SQLGetInfoW(dbc_, SQL_CURSOR_ROLLBACK_BEHAVIOR, &rollback, sizeof rollback, nullptr);
+        keepAcrossTransactions_ = commit != SQL_CB_DELETE && rollback != SQL_CB_DELETE;
         SQLWCHAR name[128] = {};
         SQLSMALLINT nameLen = 0;
         if (SQL_SUCCEEDED(SQLGetInfoW(dbc_, SQL_DBMS_NAME, name, sizeof name, &nameLen))) {
@@ -217,6 +239,7 @@ public:
 
     ~OdbcBackend() override
     {
+        clearCache();
         if (connected_) {
             if (inTransaction_)
                 SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
@@ -234,15 +257,17 @@ public:
     {
         if (mdb_)
             throw DbError("La base dati .mdb è aperta in sola lettura.");
-        Stmt st(dbc_);
-        std::vector<BoundParam> buffers;
-        SQLRETURN rc = run(st, sql, params, buffers);
-        if (rc == SQL_NO_DATA)
-            return 0;  // a searched UPDATE or DELETE that matched nothing
-        SQLLEN count = 0;
-        if (!SQL_SUCCEEDED(SQLRowCount(st.get(), &count)) || count < 0)
-            count = 0;
-        return count;
+        const long long affected = withStatement(sql, params, [](Stmt &st, SQLRETURN rc) -> long long {
+            if (rc == SQL_NO_DATA)
+                return 0;  // a searched UPDATE or DELETE that matched nothing
+            SQLLEN count = 0;
+            if (!SQL_SUCCEEDED(SQLRowCount(st.get(), &count)) || count < 0)
+                count = 0;
+            return count;
+        });
+        if (changesSchema(sql))
+            clearCache();
+        return affected;
     }
 
     ResultSet query(std::string_view sql, const Params &params) override
@@ -294,6 +319,8 @@ private:
     {
         if (mdb_ || !inTransaction_)
             return;
+        if (!keepAcrossTransactions_)
+            clearCache();
         SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, how);
         if (!SQL_SUCCEEDED(rc)) {
             Diagnostic d = diagnose(SQL_HANDLE_DBC, dbc_);
@@ -314,18 +341,31 @@ private:
     // Prepares (or, without parameters, runs directly) one statement.
     SQLRETURN run(Stmt &st, std::string_view sql, const Params &params, std::vector<BoundParam> &buffers)
     {
-        std::u16string text = toWide(sql);
         if (params.empty()) {
+            std::u16string text = toWide(sql);
             SQLRETURN rc = SQLExecDirectW(st.get(), wptr(text), static_cast<SQLINTEGER>(text.size()));
             if (rc != SQL_NO_DATA)
                 st.check(rc);
             return rc;
         }
+        prepare(st, sql, params.size());
+        return bindAndExecute(st, params, buffers);
+    }
+
+    // Prepares sql on st and checks that it takes `values` parameters.
+    void prepare(Stmt &st, std::string_view sql, size_t values)
+    {
+        std::u16string text = toWide(sql);
         st.check(SQLPrepareW(st.get(), wptr(text), static_cast<SQLINTEGER>(text.size())));
         SQLSMALLINT expected = 0;
-        if (SQL_SUCCEEDED(SQLNumParams(st.get(), &expected)) && expected != static_cast<SQLSMALLINT>(params.size()))
+        if (SQL_SUCCEEDED(SQLNumParams(st.get(), &expected)) && expected != static_cast<SQLSMALLINT>(values))
             throw DbError("L'istruzione attende " + std::to_string(expected) + " parametri, ne ha ricevuti " +
-                          std::to_string(params.size()) + ".");
+                          std::to_string(values) + ".");
+    }
+
+    // Binds the values to the prepared st and executes it.
+    SQLRETURN bindAndExecute(Stmt &st, const Params &params, std::vector<BoundParam> &buffers)
+    {
         buffers.resize(params.size());
         for (size_t i = 0; i < params.size(); ++i) {
             const Value &v = params[i];
@@ -369,10 +409,119 @@ private:
 
     ResultSet rawQuery(std::string_view sql, const Params &params)
     {
-        Stmt st(dbc_);
+        return withStatement(sql, params, [this](Stmt &st, SQLRETURN) { return fetchAll(st); });
+    }
+
+    // Statements with parameters are prepared once per connection and kept,
+    // by their SQL text and the kinds of their values (the types they are
+    // bound with), so that one run again is only rebound and executed: the
+    // loops of a restore, the lists opened again. A kept statement's cursor
+    // is closed after every run (its rows are all read by then); a run that
+    // fails drops it. At most kCacheCapacity are kept, the one unused
+    // longest goes first; all go when the schema changes through this
+    // connection, when a transaction ends on a driver that forgets prepared
+    // statements then, and before the connection closes.
+    static constexpr size_t kCacheCapacity = 64;
+    struct Cached {
+        std::string key;
+        SQLHSTMT handle = SQL_NULL_HSTMT;
+        bool busy = false;
+    };
+
+    // Key of a statement: one letter per value for the type it is bound
+    // with, then the text.
+    static std::string cacheKey(std::string_view sql, const Params &params)
+    {
+        std::string key;
+        key.reserve(params.size() + 1 + sql.size());
+        for (const Value &v : params) {
+            if (v.isNull())
+                key += 'N';
+            else if (v.isInteger())
+                key += 'I';
+            else if (v.isNumber())
+                key += 'R';
+            else {
+                // UTF-16 units of the text: long text is bound as a long type.
+                size_t units = 0;
+                for (unsigned char c : v.toText())
+                    units += (c & 0xC0) != 0x80 ? (c >= 0xF0 ? 2 : 1) : 0;
+                key += units > 4000 ? 'L' : 'T';
+            }
+        }
+        key += '\x1f';
+        key.append(sql);
+        return key;
+    }
+
+    static bool changesSchema(std::string_view sql)
+    {
+        size_t i = sql.find_first_not_of(" \t\r\n(");
+        if (i == std::string_view::npos)
+            return false;
+        std::string head;
+        for (; i < sql.size() && head.size() < 8 && std::isalpha(static_cast<unsigned char>(sql[i])); ++i)
+            head += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i])));
+        return head == "CREATE" || head == "ALTER" || head == "DROP" || head == "TRUNCATE" || head == "COMMENT";
+    }
+
+    void clearCache()
+    {
+        for (auto it = cache_.begin(); it != cache_.end();) {
+            if (it->busy) {
+                ++it;
+                continue;
+            }
+            SQLFreeHandle(SQL_HANDLE_STMT, it->handle);
+            it = cache_.erase(it);
+        }
+    }
+
+    // Runs sql with params on a statement (kept or of its own) and hands it,
+    // executed, to use(statement, return code).
+    template <typename Use>
+    std::invoke_result_t<Use &, Stmt &, SQLRETURN> withStatement(std::string_view sql, const Params &params, Use use)
+    {
         std::vector<BoundParam> buffers;
-        run(st, sql, params, buffers);
-        return fetchAll(st);
+        if (params.empty() || mdb_) {
+            Stmt st(dbc_);
+            const SQLRETURN rc = run(st, sql, params, buffers);
+            return use(st, rc);
+        }
+        const std::string key = cacheKey(sql, params);
+        auto it = std::find_if(cache_.begin(), cache_.end(), [&](const Cached &c) { return c.key == key; });
+        if (it != cache_.end() && it->busy) {
+            Stmt st(dbc_);
+            const SQLRETURN rc = run(st, sql, params, buffers);
+            return use(st, rc);
+        }
+        if (it == cache_.end()) {
+            Stmt fresh(dbc_);
+            prepare(fresh, sql, params.size());
+            if (cache_.size() >= kCacheCapacity && !cache_.back().busy) {
+                SQLFreeHandle(SQL_HANDLE_STMT, cache_.back().handle);
+                cache_.pop_back();
+            }
+            cache_.push_front(Cached{key, fresh.release(), false});
+            it = cache_.begin();
+        } else if (it != cache_.begin()) {
+            cache_.splice(cache_.begin(), cache_, it);
+            it = cache_.begin();
+        }
+        it->busy = true;
+        Stmt st(Stmt::Borrowed{}, it->handle);
+        try {
+            SQLFreeStmt(st.get(), SQL_RESET_PARAMS);
+            const SQLRETURN rc = bindAndExecute(st, params, buffers);
+            auto result = use(st, rc);
+            SQLFreeStmt(st.get(), SQL_CLOSE);
+            it->busy = false;
+            return result;
+        } catch (...) {
+            SQLFreeHandle(SQL_HANDLE_STMT, it->handle);
+            cache_.erase(it);
+            throw;
+        }
     }
 
     ResultSet fetchAll(Stmt &st)
@@ -492,6 +641,8 @@ private:
     bool mdb_ = false;
     bool postgres_ = false;
     bool inTransaction_ = false;
+    bool keepAcrossTransactions_ = false;
+    std::list<Cached> cache_;  // most recently used first
     std::string utf8_;  // scratch of getData()
 };
 

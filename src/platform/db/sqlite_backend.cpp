@@ -12,6 +12,10 @@
 
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <list>
+#include <string>
+#include <unordered_map>
 
 namespace vel::db::detail {
 
@@ -55,20 +59,117 @@ ColumnKind kindOfDeclaredType(const char *decl)
     return ColumnKind::Unknown;
 }
 
+// Prepares one statement; more than one in the text is refused.
+sqlite3_stmt *prepare(sqlite3 *db, std::string_view sql)
+{
+    sqlite3_stmt *stmt = nullptr;
+    const char *tail = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt, &tail);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        int ext = sqlite3_extended_errcode(db);
+        bool dup = ext == SQLITE_CONSTRAINT_PRIMARYKEY || ext == SQLITE_CONSTRAINT_UNIQUE;
+        throw DbError(sqlite3_errmsg(db), ext, {}, dup);
+    }
+    if (!stmt)
+        throw DbError("Istruzione SQL vuota.");
+    if (tail && std::string_view(tail).find_first_not_of(" \t\r\n;") != std::string_view::npos) {
+        sqlite3_finalize(stmt);
+        throw DbError("Una sola istruzione SQL alla volta: " + std::string(sql));
+    }
+    return stmt;
+}
+
+// The prepared statements of one connection, kept by their SQL text so that
+// a statement run again (every row of a restore, every opening of a list)
+// is not compiled again. At most kCapacity are kept; the one unused longest
+// goes first. A statement is reset as soon as its run ends (its rows are
+// all read into the snapshot by then), so none holds a read lock or keeps
+// a table busy between runs; the engine recompiles it by itself when the
+// schema changed meanwhile.
+class StatementCache {
+public:
+    static constexpr size_t kCapacity = 64;
+
+    ~StatementCache() { clear(); }
+
+    // The statement for sql, prepared now or taken from the cache; nullptr
+    // when it is in use (a run inside a run), so the caller prepares its own.
+    sqlite3_stmt *take(sqlite3 *db, std::string_view sql)
+    {
+        auto it = byText_.find(sql);
+        if (it != byText_.end()) {
+            Entry &e = *it->second;
+            if (e.busy)
+                return nullptr;
+            order_.splice(order_.begin(), order_, it->second);
+            e.busy = true;
+            return e.stmt;
+        }
+        sqlite3_stmt *stmt = prepare(db, sql);
+        if (order_.size() >= kCapacity) {
+            auto last = std::prev(order_.end());
+            if (!last->busy) {
+                byText_.erase(std::string_view(last->sql));
+                sqlite3_finalize(last->stmt);
+                order_.erase(last);
+            }
+        }
+        order_.push_front(Entry{std::string(sql), stmt, true});
+        byText_.emplace(std::string_view(order_.front().sql), order_.begin());
+        return stmt;
+    }
+
+    // The run of stmt is over: reset it (its bindings are replaced by the
+    // next run's).
+    void give(sqlite3_stmt *stmt)
+    {
+        sqlite3_reset(stmt);
+        for (Entry &e : order_)
+            if (e.stmt == stmt) {
+                e.busy = false;
+                return;
+            }
+    }
+
+    void clear()
+    {
+        for (Entry &e : order_)
+            sqlite3_finalize(e.stmt);
+        byText_.clear();
+        order_.clear();
+    }
+
+private:
+    struct Entry {
+        std::string sql;
+        sqlite3_stmt *stmt = nullptr;
+        bool busy = false;
+    };
+    std::list<Entry> order_; // most recently used first
+    std::unordered_map<std::string_view, std::list<Entry>::iterator> byText_;
+};
+
 class Statement {
 public:
-    Statement(sqlite3 *db, std::string_view sql) : db_(db)
+    // From the cache when there is one and the statement is free; else a
+    // statement of its own, finalized at the end.
+    Statement(sqlite3 *db, std::string_view sql, StatementCache *cache = nullptr) : db_(db)
     {
-        const char *tail = nullptr;
-        int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, &tail);
-        if (rc != SQLITE_OK)
-            fail(db);
-        if (!stmt_)
-            throw DbError("Istruzione SQL vuota.");
-        if (tail && std::string_view(tail).find_first_not_of(" \t\r\n;") != std::string_view::npos)
-            throw DbError("Una sola istruzione SQL alla volta: " + std::string(sql));
+        if (cache)
+            stmt_ = cache->take(db, sql);
+        if (stmt_)
+            cache_ = cache;
+        else
+            stmt_ = prepare(db, sql);
     }
-    ~Statement() { sqlite3_finalize(stmt_); }
+    ~Statement()
+    {
+        if (cache_)
+            cache_->give(stmt_);
+        else
+            sqlite3_finalize(stmt_);
+    }
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
 
@@ -117,6 +218,7 @@ public:
 private:
     sqlite3 *db_;
     sqlite3_stmt *stmt_ = nullptr;
+    StatementCache *cache_ = nullptr;
 };
 
 class SqliteBackend final : public Backend {
@@ -144,19 +246,25 @@ public:
             // Reading the catalogue tells a file that is no database at once.
             query("SELECT count(*) FROM sqlite_master", {});
         } catch (const DbError &e) {
+            cache_.clear();
             sqlite3_close(db_);
             db_ = nullptr;
             throw DbError("Apertura del database " + path + " non riuscita: " + e.what(), e.code());
         }
     }
 
-    ~SqliteBackend() override { sqlite3_close(db_); }
+    ~SqliteBackend() override
+    {
+        // Every statement must be finalized before the connection closes.
+        cache_.clear();
+        sqlite3_close(db_);
+    }
 
     Engine engine() const override { return Engine::SQLite; }
 
     long long execute(std::string_view sql, const Params &params) override
     {
-        Statement st(db_, sql);
+        Statement st(db_, sql, &cache_);
         st.bind(params);
         while (st.step() == SQLITE_ROW) {
         }
@@ -165,10 +273,14 @@ public:
 
     ResultSet query(std::string_view sql, const Params &params) override
     {
-        Statement st(db_, sql);
+        Statement st(db_, sql, &cache_);
         st.bind(params);
         ResultSet out;
         sqlite3_stmt *s = st.get();
+        // The first step comes before the columns are read: a kept
+        // statement is compiled again there when the schema changed since
+        // its last run, and "*" may then stand for other columns.
+        int rc = st.step();
         const int n = sqlite3_column_count(s);
         out.columns.reserve(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
@@ -176,7 +288,7 @@ public:
             out.columns.push_back({name ? name : "", kindOfDeclaredType(sqlite3_column_decltype(s, i))});
         }
         out.data = CellTable(static_cast<size_t>(n));
-        while (st.step() == SQLITE_ROW) {
+        for (; rc == SQLITE_ROW; rc = st.step()) {
             for (int i = 0; i < n; ++i) {
                 switch (sqlite3_column_type(s, i)) {
                 case SQLITE_INTEGER:
@@ -220,6 +332,7 @@ public:
 
 private:
     sqlite3 *db_ = nullptr;
+    StatementCache cache_;
 };
 
 }  // namespace

@@ -334,6 +334,7 @@ TEST(ChiaveDataTest, DatesBecomeYearMonthDay)
         {"02/01/2021", "20210102"}, {"2/1/2021", "20210102"},  {"15-12-20", "20201215"},
         {"01/06/45", "19450601"},   {"20210102", "20210102"},  {nullptr, ""},
         {"  ", ""},                 {"31/02/2021", "31/02/2021"}, {"non una data", "non una data"},
+        {"19991231", "19991231"},   {"20210230", "20210230"},  {" 20210102 ", "20210102"},
     };
     for (const auto &c : casi)
         EXPECT_EQ(vel::Gestione_ListView::ChiaveData(c.valore), c.chiave) << c.valore.toText();

@@ -4,17 +4,17 @@
 //
 // Algorithm
 //
-// Parse pass. Every position p with three bytes ahead is indexed under its
-// three-byte prefix in a trie of three levels: a table of 256 heads for the
-// first byte, then linked sibling lists for the second and the third byte.
-// Each list ends in an empty node (Next 0) that is filled when a new byte
-// arrives. A third-level node owns a position chain: the most recent
-// positions of that prefix, newest first, at most `chainLimit` of them; when
-// the chain is full the slot of the oldest position is reused for the new
-// one, so nothing is ever freed. A search walks the chain of the prefix at
-// p from the newest entry and stops at the goal length. Two goals and a
-// one-step lazy match refine the first result; a three-byte match further
-// than 4096 bytes back is not worth its distance code and becomes literals.
+// Parse pass. Every position p with three bytes ahead is recorded under
+// its three-byte prefix. A prefix offers a search its `chainLimit` most
+// recent positions, newest first. Only positions of the 32 KB window can
+// be reached, so they are kept in window-sized hashed lists: by three bytes
+// (to find the newest position of the prefix) and by four (the only later
+// positions that can beat the newest one's three bytes), with a count per
+// prefix that tells how deep a position lies. A search compares eight bytes
+// at a time and stops at the goal length or at the longest match the input
+// allows. Two goals and a one-step lazy match refine the first result; a
+// three-byte match further than 4096 bytes back is not worth its distance
+// code and becomes literals.
 //
 // Token stream. n (1 to 127) followed by n literal bytes; 128, the distance
 // in two bytes (high first) and the length less 3; 0 ends the stream.
@@ -30,6 +30,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <climits>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -72,21 +75,34 @@ struct CodeRecord {
     int code = 0; // most significant bit first
 };
 
-int lengthCodeIndex(int length)
-{
-    int i = 28;
-    while (kLenBase[i] > length)
-        --i;
-    return i;
-}
+// The length code (less 257) of every length 3 to 258, and the distance
+// code of every distance 1 to 32767: the largest code whose base is not
+// above it.
+constexpr std::array<uint8_t, 259> kLengthIndexOf = [] {
+    std::array<uint8_t, 259> t{};
+    for (int length = 3; length <= 258; ++length) {
+        int i = 28;
+        while (kLenBase[size_t(i)] > length)
+            --i;
+        t[size_t(length)] = uint8_t(i);
+    }
+    return t;
+}();
+constexpr std::array<uint8_t, 32768> kDistanceCodeOf = [] {
+    std::array<uint8_t, 32768> t{};
+    for (int d = 1; d <= 32767; ++d) {
+        int c = 29;
+        while (kDistBase[size_t(c)] > d)
+            --c;
+        t[size_t(d)] = uint8_t(c);
+    }
+    return t;
+}();
 
-int distanceCode(int distance, int start)
-{
-    int c = start;
-    while (kDistBase[c] > distance)
-        --c;
-    return c;
-}
+int lengthCodeIndex(int length) { return kLengthIndexOf[size_t(length)]; }
+
+// The largest code from start down whose base is not above the distance.
+int distanceCode(int distance, int start) { return std::min<int>(kDistanceCodeOf[size_t(distance)], start); }
 
 // Canonical codes for given lengths (RFC 1951, 3.2.2). Returns the spare
 // room of the code: 0 complete, negative over-subscribed (no code given).
@@ -273,17 +289,19 @@ public:
     Deflater(std::string_view in, const Level &level)
         : in_(reinterpret_cast<const uint8_t *>(in.data())), len_(int64_t(in.size())), level_(level)
     {
-        trie1_.fill(0);
-        // Room ahead for the nodes that an input of this size can need
-        // (each filled node brings a new empty one), within reason.
-        const size_t expected = std::min<size_t>(in.size(), size_t(1) << 20);
-        trie2_.reserve(std::min<size_t>(2 * expected, 65536 + 256) + 2);
-        trie3_.reserve(2 * expected + 2);
-        trie2_.push_back({}); // entry 0 is never used
-        trie3_.push_back({});
-        chains_.push_back({});
-        positions_.reserve(size_t(5) * size_t(level.chainLimit) + 1);
-        positions_.push_back({});
+        // Fewer list heads for small inputs: the table is cleared per call.
+        int bits = 8;
+        while (bits < kBucketBits && (int64_t(1) << bits) < 2 * len_)
+            ++bits;
+        bucketBits_ = bits;
+        buckets3_.assign(size_t(1) << bits, -1);
+        buckets4_.assign(size_t(1) << bits, -1);
+        // Entries of the window tables are read only for recorded positions,
+        // which wrote them first: they need no clearing.
+        back3_.reset(new uint16_t[kWindow]);
+        back4_.reset(new uint16_t[kWindow]);
+        rank_.reset(new uint16_t[kWindow]);
+        tokens_.reserve(size_t(std::min<int64_t>(len_, int64_t(1) << 24)) / 2 + 16);
     }
 
     std::string run()
@@ -293,142 +311,155 @@ public:
     }
 
 private:
-    struct Node {
-        int value = 0;
-        int next = 0; // 0: the empty node that ends every list
-        int child = 0;
-    };
-    struct Chain {
-        int newest = 0, oldest = 0, cursor = 0, count = 0;
-    };
-    struct Position {
-        int older = -1, newer = 0;
-        int64_t pos = 0;
-    };
+    // Where the positions of a three-byte prefix are found.
+    //
+    // Each prefix has a list of its positions, newest first, and a search
+    // may look at most chainLimit entries deep into it, so it sees the
+    // chainLimit most recent positions of the prefix. Only positions of the
+    // window matter, and those are kept in two sets of hashed lists: by the
+    // first three bytes (buckets3_, heads of lists of the positions whose
+    // three bytes hash alike) and by the first four (buckets4_). back3_ and
+    // back4_ hold, for every position of the window, the distance back to
+    // the previous position of the same list (0: none within the window).
+    // rank_ counts the positions of a prefix within the window, so that
+    // the depth of an entry in its prefix's list is the newest entry's rank
+    // less its own.
+    //
+    // The first entry of a prefix's list always matches three bytes; a
+    // later one can only do better when it matches four, and those are
+    // found on the four-byte lists, checked for four equal bytes and for
+    // their depth. Walking them in order gives what walking the whole list
+    // would: the same entries that can improve the match, nearest first.
+    static constexpr int kWindow = 32768;
+    static constexpr int kBucketBits = 15;
 
-    int newNode(std::vector<Node> &level)
+    static uint32_t load32(const uint8_t *b)
     {
-        level.push_back({});
-        return int(level.size() - 1);
+        uint32_t v;
+        std::memcpy(&v, b, 4);
+        return v;
+    }
+    size_t bucket3(const uint8_t *b) const
+    {
+        const uint32_t k = uint32_t(b[0]) << 16 | uint32_t(b[1]) << 8 | b[2];
+        return size_t((k * 2654435761u) >> (32 - bucketBits_));
+    }
+    size_t bucket4(const uint8_t *b) const { return size_t((load32(b) * 2246822519u) >> (32 - bucketBits_)); }
+
+    static int64_t back(const std::unique_ptr<uint16_t[]> &links, int64_t q)
+    {
+        const uint16_t step = links[size_t(q) & (kWindow - 1)];
+        return step == 0 ? -1 : q - step;
     }
 
-    int newPosition()
+    // The newest recorded position with the same three bytes as p, within
+    // the window; -1 when there is none.
+    int64_t newestOfPrefix(int64_t p) const
     {
-        positions_.push_back({});
-        return int(positions_.size() - 1);
+        const uint8_t *a = in_ + p;
+        for (int64_t q = buckets3_[bucket3(a)]; q >= 0; q = back(back3_, q)) {
+            if (p - q > kMaxDistance)
+                return -1;
+            if (in_[q] == a[0] && in_[q + 1] == a[1] && in_[q + 2] == a[2])
+                return q;
+        }
+        return -1;
     }
 
-    // Finds (and with add, creates) the third-byte node of value in the
-    // list at head; a node filled here gets a new position chain. Returns 0
-    // when absent and not added.
-    int walkList(std::vector<Node> &level, int head, int value, bool add)
+    static void link(std::vector<int32_t> &buckets, std::unique_ptr<uint16_t[]> &links, size_t b, int64_t p)
     {
-        int n = head;
-        for (;;) {
-            if (level[n].next == 0) {
-                if (!add)
-                    return 0;
-                chains_.push_back({});
-                const int chain = int(chains_.size() - 1);
-                const int next = newNode(level);
-                level[n].value = value;
-                level[n].child = chain;
-                level[n].next = next;
-                return n;
-            }
-            if (level[n].value == value)
-                return n;
-            n = level[n].next;
-        }
-    }
-
-    int findChain(int64_t p, bool add)
-    {
-        const int b0 = in_[p], b1 = in_[p + 1], b2 = in_[p + 2];
-        if (trie1_[b0] == 0) {
-            if (!add)
-                return 0;
-            trie1_[b0] = newNode(trie2_);
-            second_[b0].tail = trie1_[b0];
-        }
-        // The second-byte list of b0 is also indexed by value, so that long
-        // lists (up to 256 nodes) are neither walked to find a byte nor to
-        // reach their empty end node.
-        SecondIndex &idx = second_[b0];
-        int n2 = idx.node[size_t(b1)];
-        if (n2 == 0) {
-            if (!add)
-                return 0;
-            n2 = idx.tail;
-            const int child = newNode(trie3_);
-            const int next = newNode(trie2_);
-            trie2_[n2].value = b1;
-            trie2_[n2].child = child;
-            trie2_[n2].next = next;
-            idx.tail = next;
-            idx.node[size_t(b1)] = n2;
-        }
-        const int n3 = walkList(trie3_, trie2_[n2].child, b2, add);
-        if (n3 == 0)
-            return 0;
-        return trie3_[n3].child;
+        const int64_t head = buckets[b];
+        const int64_t d = head < 0 ? kWindow : p - head;
+        links[size_t(p) & (kWindow - 1)] = d < kWindow ? uint16_t(d) : 0;
+        buckets[b] = int32_t(p);
     }
 
     void insertPosition(int64_t p)
     {
-        int ci = findChain(p, true);
-        Chain &ch = chains_[ci];
-        if (ch.count == 0) {
-            int e = newPosition();
-            positions_[e].pos = p;
-            positions_[e].older = -1;
-            ch.newest = ch.oldest = e;
-            ch.count = 1;
-        } else if (ch.count < level_.chainLimit) {
-            int e = newPosition();
-            positions_[e].pos = p;
-            positions_[e].older = ch.newest;
-            positions_[ch.newest].newer = e;
-            ch.newest = e;
-            ++ch.count;
-        } else {
-            int t = ch.oldest;
-            ch.oldest = positions_[t].newer;
-            positions_[ch.oldest].older = -1;
-            positions_[ch.newest].newer = t;
-            positions_[t].newer = -1;
-            positions_[t].older = ch.newest;
-            positions_[t].pos = p;
-            ch.newest = t;
-        }
+        // The search at p has usually just looked this up.
+        const int64_t previous = searched_ == p ? newest_ : newestOfPrefix(p);
+        searched_ = -1;
+        rank_[size_t(p) & (kWindow - 1)] =
+            previous < 0 ? 0 : uint16_t(rank_[size_t(previous) & (kWindow - 1)] + 1);
+        link(buckets3_, back3_, bucket3(in_ + p), p);
+        if (p + 3 < len_)
+            link(buckets4_, back4_, bucket4(in_ + p), p);
     }
 
+    // Length of the common run of in_[p..] and in_[q..], from offset `from`
+    // (whose bytes before are known equal) up to at most `limit`.
+    int matchLength(int64_t p, int64_t q, int from, int limit) const
+    {
+        const uint8_t *a = in_ + p, *b = in_ + q;
+        int off = from;
+        while (off + 8 <= limit) {
+            uint64_t x, y;
+            std::memcpy(&x, a + off, 8);
+            std::memcpy(&y, b + off, 8);
+            const uint64_t diff = x ^ y;
+            if (diff != 0) {
+                if constexpr (std::endian::native == std::endian::little)
+                    return off + std::countr_zero(diff) / 8;
+                else
+                    return off + std::countl_zero(diff) / 8;
+            }
+            off += 8;
+        }
+        while (off < limit && a[off] == b[off])
+            ++off;
+        return off;
+    }
+
+    // Searches the positions of the prefix at p for the longest match,
+    // the nearest among equal ones, stopping at the goal. With restart the
+    // search begins at the newest position; without, it goes on where the
+    // previous search (of the same p) stopped.
     void longestMatch(int64_t p, int goal, bool restart)
     {
         matchLen_ = 2;
-        int ci = findChain(p, false);
-        if (ci == 0)
+        // The last byte of the input is never part of a match.
+        const int limit = int(std::min<int64_t>(kMaxMatch, len_ - 1 - p));
+        // Nothing beats a match of the longest possible length.
+        const int stop = std::min(goal, limit);
+        if (restart) {
+            cursor_ = -1;
+            if (limit <= 2)
+                return;
+            newest_ = newestOfPrefix(p);
+            searched_ = p;
+            if (newest_ < 0)
+                return;
+            newestRank_ = rank_[size_t(newest_) & (kWindow - 1)];
+            matchLen_ = matchLength(p, newest_, 3, limit);
+            matchPos_ = newest_;
+            cursor_ = limit > 3 ? buckets4_[bucket4(in_ + p)] : -1;
+            if (matchLen_ >= stop)
+                return;
+        }
+        if (limit <= 3)
             return;
-        Chain &ch = chains_[ci];
-        if (restart)
-            ch.cursor = ch.newest;
-        const int tries = ch.count;
-        for (int k = 0; k < tries; ++k) {
-            if (ch.cursor < 1)
-                break;
-            const int64_t q = positions_[ch.cursor].pos;
+        const uint32_t four = load32(in_ + p);
+        while (cursor_ >= 0) {
+            const int64_t q = cursor_;
             if (p - q > kMaxDistance)
-                break;
-            int off = 2;
-            while (p + off < len_ - 1 && off < kMaxMatch && in_[p + off] == in_[q + off])
-                ++off;
-            ch.cursor = positions_[ch.cursor].older;
-            if (off > matchLen_) {
-                matchLen_ = off;
-                matchPos_ = q;
+                return;
+            cursor_ = back(back4_, q);
+            if (q >= newest_ || in_[q + matchLen_] != in_[p + matchLen_] || load32(in_ + q) != four)
+                continue;
+            // Both lie in the window, so fewer than 32768 positions of the
+            // prefix come between them: the 16-bit difference is exact.
+            if (uint16_t(newestRank_ - rank_[size_t(q) & (kWindow - 1)]) >= level_.chainLimit) {
+                // This one and every older one lie deeper than a search goes.
+                cursor_ = -1;
+                return;
             }
-            if (matchLen_ >= goal)
-                break;
+            const int length = matchLength(p, q, 4, limit);
+            if (length > matchLen_) {
+                matchLen_ = length;
+                matchPos_ = q;
+                if (matchLen_ >= stop)
+                    return;
+            }
         }
     }
 
@@ -525,15 +556,17 @@ private:
         }
     }
 
-    void putCode(uint32_t code, int bits)
+    static uint32_t reversed(uint32_t code, int bits)
     {
-        uint32_t reversed = 0;
+        uint32_t r = 0;
         for (int k = 0; k < bits; ++k) {
-            reversed = (reversed << 1) | (code & 1);
+            r = (r << 1) | (code & 1);
             code >>= 1;
         }
-        putBits(reversed, bits);
+        return r;
     }
+
+    void putCode(uint32_t code, int bits) { putBits(reversed(code, bits), bits); }
 
     void flushBits()
     {
@@ -616,11 +649,19 @@ private:
 
     void writeTokens(int distStart)
     {
+        // The codes bit-reversed once, so that each goes out with one
+        // putBits.
+        std::array<uint32_t, 288> lit{};
+        std::array<uint32_t, 32> dist{};
+        for (size_t s = 0; s < 288; ++s)
+            lit[s] = reversed(uint32_t(litCode_[s].code), litCode_[s].len);
+        for (size_t c = 0; c < 32; ++c)
+            dist[c] = reversed(uint32_t(distCode_[c].code), distCode_[c].len);
         size_t t = 0;
         for (;;) {
             const uint8_t token = tokens_[t++];
             if (token == 0) {
-                putCode(uint32_t(litCode_[256].code), litCode_[256].len);
+                putBits(lit[256], litCode_[256].len);
                 flushBits();
                 return;
             }
@@ -629,16 +670,16 @@ private:
                 const int length = tokens_[t + 2] + 3;
                 t += 3;
                 const int li = lengthCodeIndex(length);
-                putCode(uint32_t(litCode_[257 + li].code), litCode_[257 + li].len);
-                putBits(uint32_t(length - kLenBase[li]), kLenExtra[li]);
+                putBits(lit[size_t(257 + li)], litCode_[size_t(257 + li)].len);
+                putBits(uint32_t(length - kLenBase[size_t(li)]), kLenExtra[size_t(li)]);
                 const int dc = distanceCode(distance, distStart);
-                putCode(uint32_t(distCode_[dc].code), distCode_[dc].len);
-                putBits(uint32_t(distance - kDistBase[dc]), kDistExtra[dc]);
+                putBits(dist[size_t(dc)], distCode_[size_t(dc)].len);
+                putBits(uint32_t(distance - kDistBase[size_t(dc)]), kDistExtra[size_t(dc)]);
                 continue;
             }
             for (int k = 0; k < token; ++k) {
                 const uint8_t b = tokens_[t++];
-                putCode(uint32_t(litCode_[b].code), litCode_[b].len);
+                putBits(lit[b], litCode_[b].len);
             }
         }
     }
@@ -704,16 +745,14 @@ private:
     int64_t len_;
     Level level_;
 
-    struct SecondIndex {
-        std::array<int, 256> node; // second byte -> its node in trie2_, 0 = none
-        int tail = 0;              // the empty node at the end of the list
-    };
-
-    std::array<int, 256> trie1_{};
-    std::array<SecondIndex, 256> second_{};
-    std::vector<Node> trie2_, trie3_;
-    std::vector<Chain> chains_;
-    std::vector<Position> positions_;
+    int bucketBits_ = 0;
+    std::vector<int32_t> buckets3_, buckets4_; // newest position of each list, -1 none
+    std::unique_ptr<uint16_t[]> back3_, back4_;
+    std::unique_ptr<uint16_t[]> rank_;
+    int64_t cursor_ = -1;
+    int64_t searched_ = -1; // the position whose newest_ is known, -1 none
+    int64_t newest_ = 0;
+    uint16_t newestRank_ = 0;
     int matchLen_ = 2;
     int64_t matchPos_ = 0;
 
@@ -770,6 +809,9 @@ std::string deflateCompress(std::string_view in, int quality)
 {
     if (quality < 0 || quality > 5)
         throw std::out_of_range("deflateCompress: quality must be 0 to 5");
+    // Positions are kept in 32 bits.
+    if (in.size() > size_t(INT32_MAX))
+        throw std::length_error("deflateCompress: input of 2 GB or more");
     // The work area holds a few hundred kilobytes of tables: on the heap.
     auto deflater = std::make_unique<Deflater>(in, kLevels[size_t(quality)]);
     return deflater->run();

@@ -14,7 +14,8 @@ namespace vel::pdf {
 
 // quality 0 to 5 selects the search effort (the writer's filter chain uses
 // 0 to 3, with 3 as its default). Any other value throws
-// std::out_of_range before anything is done.
+// std::out_of_range before anything is done; an input of 2 GB or more
+// throws std::length_error.
 std::string deflateCompress(std::string_view in, int quality = 3);
 
 // Adler-32 checksum of data (RFC 1950).
