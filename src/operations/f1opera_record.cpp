@@ -161,12 +161,14 @@ bool F1OPERA::SalvaOperazione()
     }
     const int prog = esito.OPROG;
     NuovaRiga = esito.aggiunta;
-    if (esito.numeroCambiato)
-        scrivi(vOPNUM, esito.OPNUM);
+    scrivi(vOPNUM, esito.OPNUM);
     if (esito.chiaveCambiata) {
         vOPROG->setText(QString::number(prog));
         MsgBox(Operazioni::MessaggioChiaveCambiata(esito.chiaveProposta, prog), vbInformation, "Registra Operazione");
     }
+    if (esito.numeroCambiato)
+        MsgBox(Operazioni::MessaggioNumeroCambiato(esito.numeroProposto, esito.OPNUM), vbInformation,
+               "Registra Operazione");
     OperazioneNuova = false;
     VenditoriSalvati = op.OPCDV;
     CompratoriSalvati = op.OPCDC;

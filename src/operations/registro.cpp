@@ -88,6 +88,19 @@ void scriviCampi(db::Connection &c, const std::string &agenzia, db::Recordset &r
     rs.set("RICAUI", TestoRicercaAUI(ric, ClientiDaDatabase(c, agenzia)));
 }
 
+// The number the row `rprog` is written under, settled inside the save's
+// transaction: the one shown unless another active row holds it.
+void numera(db::Connection &c, const std::string &agenzia, DatiRegistrazione &d, int rprog, EsitoSalvataggio &esito)
+{
+    const std::string numero =
+        Operazioni::NumeroAlSalvataggio(c, agenzia, Operazioni::Numerazione::Registro, d.VNUM, d.VDT, rprog);
+    if (numero != d.VNUM && !d.VNUM.empty()) {
+        esito.numeroCambiato = true;
+        esito.numeroProposto = d.VNUM;
+    }
+    d.VNUM = numero;
+}
+
 } // namespace
 
 const std::vector<std::string> &TipiRegistrazione()
@@ -123,6 +136,12 @@ std::string MsgChiaveCambiata(int proposta, int salvata)
         + " proposta per la nuova registrazione è stata assegnata nel frattempo a un'altra registrazione: "
           "la registrazione è salvata con la chiave "
         + std::to_string(salvata) + ".";
+}
+
+std::string MsgNumeroCambiato(const std::string &proposto, const std::string &salvato)
+{
+    return "Il numero " + proposto + " è già stato usato da un'altra registrazione: la registrazione è salvata "
+           "con il numero " + salvato + ".";
 }
 
 // ---- Validation ---------------------------------------------------------------------
@@ -256,8 +275,18 @@ EsitoSalvataggio RegistraDaOperazione(db::Connection &c, const std::string &agen
 {
     EsitoSalvataggio esito;
     int rprog = r.RPROG;
+    DatiRegistrazione dati = r;
     try {
         db::Transaction t(c);
+        c.lockAllocation("REGAUI", agenzia);
+        // The registration names the operation it marks by that operation's
+        // stored number.
+        if (!marca.perNumero) {
+            db::Recordset op = c.open("SELECT OPNUM FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?",
+                                      {agenzia, marca.OPROG});
+            if (!op.eof())
+                dati.vOPNUM = campo(op, "OPNUM");
+        }
         db::Recordset rs = rigaPerChiave(c, agenzia, rprog);
         if ((nuova && !rs.eof()) || rprog <= 0) {
             // The key proposed for the new registration went to another row
@@ -270,10 +299,11 @@ EsitoSalvataggio RegistraDaOperazione(db::Connection &c, const std::string &agen
         const bool aggiunta = rs.eof();
         if (aggiunta)
             nuovaRiga(rs, agenzia, rprog);
+        numera(c, agenzia, dati, rprog, esito);
         statoRiga(rs, "0", MaiModificata, "");
-        scriviCampi(c, agenzia, rs, r);
+        scriviCampi(c, agenzia, rs, dati);
         rs.update();
-        Operazioni::MarcaRegistrata(c, agenzia, marca, r.VDT);
+        Operazioni::MarcaRegistrata(c, agenzia, marca, dati.VDT);
         t.commit();
         esito.tipo = aggiunta ? EsitoSalvataggio::Tipo::Aggiunta : EsitoSalvataggio::Tipo::Riscritta;
     } catch (const std::exception &e) {
@@ -282,7 +312,7 @@ EsitoSalvataggio RegistraDaOperazione(db::Connection &c, const std::string &agen
         return errore;
     }
     esito.RPROG = rprog;
-    esito.RNUM = r.VNUM;
+    esito.RNUM = dati.VNUM;
     return esito;
 }
 
@@ -290,8 +320,10 @@ EsitoSalvataggio RegistraDaRegistro(db::Connection &c, const std::string &agenzi
                                     bool manutenzione, const std::string &oggi)
 {
     EsitoSalvataggio esito;
+    DatiRegistrazione dati = r;
     try {
         db::Transaction t(c);
+        c.lockAllocation("REGAUI", agenzia);
         db::Recordset rs = rigaPerChiave(c, agenzia, r.RPROG);
         if (rs.eof()) {
             esito.tipo = EsitoSalvataggio::Tipo::NessunaRiga;
@@ -313,21 +345,23 @@ EsitoSalvataggio RegistraDaRegistro(db::Connection &c, const std::string &agenzi
             statoRiga(rs, "3", Sostituita, oggi);
             rs.update();
             rprog = Operazioni::NuovoProgressivo(c, agenzia, Operazioni::Progressivo::Registro);
+            numera(c, agenzia, dati, rprog, esito);
             db::Recordset sost = rigaPerChiave(c, agenzia, rprog);
             nuovaRiga(sost, agenzia, rprog);
             statoRiga(sost, "1", Sostitutiva, oggi);
-            scriviCampi(c, agenzia, sost, r);
+            scriviCampi(c, agenzia, sost, dati);
             sost.update();
         } else {
+            numera(c, agenzia, dati, rprog, esito);
             statoRiga(rs, "0", MaiModificata, "");
-            scriviCampi(c, agenzia, rs, r);
+            scriviCampi(c, agenzia, rs, dati);
             rs.update();
         }
-        Operazioni::MarcaRegistrata(c, agenzia, Operazioni::ChiaveOperazione::Numero(r.vOPNUM), r.VDT);
+        Operazioni::MarcaRegistrata(c, agenzia, Operazioni::ChiaveOperazione::Numero(dati.vOPNUM), dati.VDT);
         t.commit();
         esito.tipo = rettifica ? EsitoSalvataggio::Tipo::Rettificata : EsitoSalvataggio::Tipo::Riscritta;
         esito.RPROG = rprog;
-        esito.RNUM = r.VNUM;
+        esito.RNUM = dati.VNUM;
     } catch (const std::exception &e) {
         EsitoSalvataggio errore;
         errore.errore = e.what();

@@ -163,7 +163,7 @@ TEST_P(Aggiornamenti, OldDatabaseGainsTheColumnsInTheirFixedOrder)
     EXPECT_EQ(ultime("REGAUI", 5), (std::vector<std::string>{"RERR", "OPNUM", "RDTV", "RDTIV", "RICAUI"}));
     EXPECT_EQ(ultime("OPERAZIONI", 5),
               (std::vector<std::string>{"OPAUIDATA", "OPDATAV", "OPAUIDATAV", "RICOPE", "OPLOCAZ"}));
-    EXPECT_EQ(marcatori(), (std::vector<std::string>{"001", "CAUI", "MEM2", "MEM3"}));
+    EXPECT_EQ(marcatori(), (std::vector<std::string>{"001", "CAUI", "MEM2", "MEM3", "NUMU"}));
     // Columns added but not filled.
     EXPECT_EQ(valore("SELECT COUNT(*) FROM REGAUI WHERE OPNUM IS NOT NULL"), "0");
     EXPECT_EQ(valore("SELECT COUNT(*) FROM OPERAZIONI WHERE OPLOCAZ IS NOT NULL"), "0");
@@ -236,7 +236,7 @@ TEST_P(Aggiornamenti, SecondRunChangesNothing)
 TEST_P(Aggiornamenti, MarkersAloneKeepEveryUpgradeFromRunning)
 {
     apri();
-    for (const char *cod : {"001", "MEM3", "MEM2", "CAUI"})
+    for (const char *cod : {"001", "MEM3", "MEM2", "CAUI", "NUMU"})
         conn().execute("INSERT INTO TABELLE (TIPO, COD) VALUES ('REL', ?)", {cod});
     const std::string prima = veltest::dump(conn());
     EXPECT_TRUE(startup::AggiornaSchema());
@@ -263,7 +263,7 @@ TEST_P(Aggiornamenti, ExistingColumnsWithoutMarkerGetTheirDatesRewritten)
     EXPECT_EQ(startup::AggiornaRel001(), EsitoAggiornamento::Eseguito);
     EXPECT_EQ(valore("SELECT OPDATAV FROM OPERAZIONI WHERE OCOD = 'A1' AND OPROG = 1"), "01/01/2022");
     EXPECT_EQ(valore("SELECT RDTV FROM REGAUI WHERE OCOD = 'B2' AND RPROG = 1"), "31/12/2020");
-    EXPECT_EQ(marcatori(), (std::vector<std::string>{"001", "CAUI", "MEM2", "MEM3"}));
+    EXPECT_EQ(marcatori(), (std::vector<std::string>{"001", "CAUI", "MEM2", "MEM3", "NUMU"}));
 }
 
 TEST_P(Aggiornamenti, SearchTextUpgradeLeavesTheLastRowsAgency)
@@ -281,7 +281,7 @@ TEST_P(Aggiornamenti, EmptyTablesStillGetColumnsAndMarkers)
     EXPECT_EQ(dich().CodAgenzia, "");
     EXPECT_TRUE(conn().hasColumn("REGAUI", "RICAUI"));
     EXPECT_TRUE(conn().hasColumn("OPERAZIONI", "RICOPE"));
-    EXPECT_EQ(marcatori(), (std::vector<std::string>{"001", "CAUI", "MEM2", "MEM3"}));
+    EXPECT_EQ(marcatori(), (std::vector<std::string>{"001", "CAUI", "MEM2", "MEM3", "NUMU"}));
 }
 
 TEST_P(Aggiornamenti, GuardErrorsGoToTheCaller)
