@@ -390,22 +390,27 @@ void F1OPERA::Lista()
         NuovoRec();
         return;
     }
+    // The row to select is chosen by number or key; its place is taken once
+    // the list is in its final order.
+    QTreeWidgetItem *scelta = nullptr;
     for (size_t i = 0; i < righe.size(); ++i) {
         IGOPE->addTopLevelItem(righe[i]);
-        const int numeroRiga = static_cast<int>(i) + 1;
         const std::string numero = righe[i]->text(cOPNUM).toStdString();
         const std::string chiave = righe[i]->text(cOPROG).toStdString();
         if (!NuovaRiga && !dich().UltimoNumero.empty() && numero == dich().UltimoNumero) {
-            RigaCorrente = numeroRiga;
+            scelta = righe[i];
             dich().UltimoNumero.clear();
         }
         if (dich().ProgOperazione != 0 && chiave == std::to_string(dich().ProgOperazione)) {
-            RigaCorrente = numeroRiga;
+            scelta = righe[i];
             dich().ProgOperazione = 0;
         }
     }
+    // The list opens in the query's order: number, highest first.
+    IGOPE->header()->setSortIndicator(cOPNUM, Qt::DescendingOrder);
     IGOPE->setSortingEnabled(true);
-    IGOPE->sortByColumn(-1, Qt::AscendingOrder);
+    if (scelta)
+        RigaCorrente = IGOPE->indexOfTopLevelItem(scelta) + 1;
     NuovaRiga = false;
     if (RigaCorrente <= 0 || RigaCorrente > IGOPE->topLevelItemCount())
         RigaCorrente = 1;
