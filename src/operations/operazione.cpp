@@ -230,6 +230,7 @@ std::optional<Operazione> Carica(db::Connection &c, const std::string &agenzia, 
     op.OPAUI = campo(rs, "OPAUI");
     op.OPAUIDATAV = campo(rs, "OPAUIDATAV");
     op.OPANN = campo(rs, "OPANN");
+    op.caricata = Operazione::RigaCaricata{op.OPNUM, op.OPDES};
     return op;
 }
 
@@ -261,9 +262,13 @@ EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Oper
         c.lockAllocation("OPERAZIONI", agenzia);
         const char *sql = "SELECT * FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?";
         db::Recordset rs = c.open(sql, {agenzia, prog}, tabellaOperazioni);
-        if (!rs.eof() && nuova) {
-            // Another save took the key this operation was given: never
-            // overwrite that row.
+        const bool altrui = nuova
+            || (op.caricata && !rs.eof()
+                && Operazione::RigaCaricata{campo(rs, "OPNUM"), rs.field("OPDES").toText()} != *op.caricata);
+        if (!rs.eof() && altrui) {
+            // Another save took the key this operation was given, or the row
+            // it was loaded from is gone and its key went to another
+            // operation: never overwrite that row.
             esito.chiaveCambiata = true;
             esito.chiaveProposta = prog;
             prog = NuovoProgressivo(c, agenzia, Progressivo::Operazioni);
@@ -316,6 +321,7 @@ EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Oper
     esito.salvata = true;
     esito.OPROG = prog;
     esito.OPNUM = numero;
+    esito.riga = Operazione::RigaCaricata{numero, op.OPDES};
     esito.aggiunta = aggiunta;
     return esito;
 }

@@ -90,6 +90,14 @@ struct Operazione {
     std::string OPCDV, OPCDV1D, OPCDC, OPCDC1D;
     // Read only: set by the registration and the annulment.
     std::string OPAUI, OPAUIDATAV, OPANN;
+    // The row as it was loaded (or last saved): a save writes over the row
+    // under its key only while that row still carries this number and
+    // description.
+    struct RigaCaricata {
+        std::string OPNUM, OPDES;
+        bool operator==(const RigaCaricata &) const = default;
+    };
+    std::optional<RigaCaricata> caricata;
 };
 
 // The agency's operation with that key; nothing when there is none.
@@ -101,6 +109,7 @@ struct EsitoSalvataggio {
     bool salvata = false;
     int OPROG = 0;               // the key written
     std::string OPNUM;           // the number written
+    Operazione::RigaCaricata riga; // the row as written (the record's next `caricata`)
     bool aggiunta = false;       // a new row was added
     bool chiaveCambiata = false; // the proposed key was taken: saved under OPROG
     int chiaveProposta = 0;
@@ -121,7 +130,10 @@ std::string MessaggioNumeroCambiato(const std::string &proposto, const std::stri
 // computed from the row as written) in one transaction. The row is found by
 // agency and key; a missing key (0) is refused. nuova: the operation was
 // prepared as new, so a row found under its key belongs to someone else and
-// the operation takes a fresh key. The number shown is written when no other
+// the operation takes a fresh key; the same when the row under the key is
+// no longer the one the operation was loaded from (`caricata`: it was
+// deleted and its key reused, or another user renumbered or rewrote it). A
+// loaded row gone meanwhile is added again under its key. The number shown is written when no other
 // operation of the agency holds it, else the next one of its day
 // (numeroCambiato); an empty number is taken from the date. A row is added
 // with OPAUI "0", OPAUIDATA "" and OPANN "0"; an existing row keeps its OPANN

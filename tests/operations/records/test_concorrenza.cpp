@@ -144,6 +144,50 @@ TEST_P(DueUtentiTest, NoInterleavingSharesANumberOrTouchesTheOtherUsersRegistrat
          },
          {{4, "2107703|DI A|0"}, {5, "2107702|DI B|0"}},
          {}},
+        {"LoadedOperationDeletedAndItsKeyAndNumberReused",
+         [&] {
+             O::Operazione nuova = a.nuova("DI A");
+             a.salva(nuova);
+             O::Operazione oa = *O::Carica(db(), "AG1", 4);
+             ASSERT_TRUE(O::Elimina(*altra, "AG1", 4, "2107701", false, "18/03/2021").fatta);
+             O::Operazione ob = b.nuova("DI B");
+             ASSERT_EQ(ob.OPROG, 4);
+             ASSERT_EQ(ob.OPNUM, "2107701");
+             b.salva(ob);
+             oa.OPDES = "DI A RIVISTA";
+             const O::EsitoSalvataggio e = a.salva(oa, false);
+             EXPECT_TRUE(e.chiaveCambiata);
+             EXPECT_TRUE(e.numeroCambiato);
+         },
+         {{4, "2107701|DI B|0"}, {5, "2107702|DI A RIVISTA|0"}},
+         {}},
+        {"LoadedOperationDeletedMeanwhileIsAddedAgain",
+         [&] {
+             O::Operazione nuova = a.nuova("DI A");
+             a.salva(nuova);
+             O::Operazione oa = *O::Carica(db(), "AG1", 4);
+             ASSERT_TRUE(O::Elimina(*altra, "AG1", 4, "2107701", false, "18/03/2021").fatta);
+             const O::EsitoSalvataggio e = a.salva(oa, false);
+             EXPECT_FALSE(e.chiaveCambiata);
+             EXPECT_FALSE(e.numeroCambiato);
+             EXPECT_TRUE(e.aggiunta);
+         },
+         {{4, "2107701|DI A|0"}},
+         {}},
+        {"SameOperationEditedByBothStaysOne",
+         [&] {
+             O::Operazione nuova = a.nuova("DI A");
+             a.salva(nuova);
+             O::Operazione oa = *O::Carica(db(), "AG1", 4), ob = *O::Carica(*altra, "AG1", 4);
+             ob.OPNATURA = "Mandato";
+             b.salva(ob, false);
+             oa.OPSCOPO = "Esigenze di famiglia";
+             const O::EsitoSalvataggio e = a.salva(oa, false);
+             EXPECT_FALSE(e.chiaveCambiata);
+             EXPECT_EQ(e.OPROG, 4);
+         },
+         {{4, "2107701|DI A|0"}},
+         {}},
         {"BothRegisterTogetherUnderTheSameNumber",
          [&] {
              O::Operazione oa = a.nuova("DI A");
