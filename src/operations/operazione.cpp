@@ -274,6 +274,8 @@ EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Oper
             prog = NuovoProgressivo(c, agenzia, Progressivo::Operazioni);
             rs = c.open(sql, {agenzia, prog}, tabellaOperazioni);
         }
+        // A number the row already carries stays its own.
+        const std::string numeroSalvato = rs.eof() ? std::string() : campo(rs, "OPNUM");
         if (rs.eof()) {
             rs.addNew();
             rs.set("OPAUI", "0");
@@ -281,7 +283,9 @@ EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Oper
             rs.set("OPANN", "0");
             aggiunta = true;
         }
-        numero = NumeroAlSalvataggio(c, agenzia, Numerazione::Operazioni, op.OPNUM, op.OPDATAV, prog);
+        numero = !numeroSalvato.empty() && numeroSalvato == op.OPNUM
+            ? op.OPNUM
+            : NumeroAlSalvataggio(c, agenzia, Numerazione::Operazioni, op.OPNUM, op.OPDATAV, prog);
         esito.numeroCambiato = numero != op.OPNUM && !op.OPNUM.empty();
         esito.numeroProposto = esito.numeroCambiato ? op.OPNUM : std::string();
         CampiOperazione campi;

@@ -135,7 +135,9 @@ std::string MessaggioNumeroCambiato(const std::string &proposto, const std::stri
 // deleted and its key reused, or another user renumbered or rewrote it). A
 // loaded row gone meanwhile is added again under its key. The number shown is written when no other
 // operation of the agency holds it, else the next one of its day
-// (numeroCambiato); an empty number is taken from the date. A row is added
+// (numeroCambiato); an empty number is taken from the date. A number the row
+// already carries stays (older data may share it with an annulled
+// operation). A row is added
 // with OPAUI "0", OPAUIDATA "" and OPANN "0"; an existing row keeps its OPANN
 // and its marks.
 EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Operazione &op, bool nuova);

@@ -88,12 +88,24 @@ void scriviCampi(db::Connection &c, const std::string &agenzia, db::Recordset &r
     rs.set("RICAUI", TestoRicercaAUI(ric, ClientiDaDatabase(c, agenzia)));
 }
 
-// The number the row `rprog` is written under, settled inside the save's
-// transaction: the one shown unless another active row holds it.
-void numera(db::Connection &c, const std::string &agenzia, DatiRegistrazione &d, int rprog, EsitoSalvataggio &esito)
+// The number of an active row as stored; "" for a new or inactive row.
+std::string numeroAttivo(const db::Recordset &rs)
 {
-    const std::string numero =
-        Operazioni::NumeroAlSalvataggio(c, agenzia, Operazioni::Numerazione::Registro, d.VNUM, d.VDT, rprog);
+    if (rs.eof())
+        return {};
+    const std::string cs = campo(rs, "RCS");
+    return cs == "0" || cs == "1" ? campo(rs, "RNUM") : std::string();
+}
+
+// The number the row `rprog` is written under, settled inside the save's
+// transaction: the one shown unless another active row holds it. `proprio`:
+// the number the row already carries as an active row, which stays its own.
+void numera(db::Connection &c, const std::string &agenzia, DatiRegistrazione &d, int rprog,
+            const std::string &proprio, EsitoSalvataggio &esito)
+{
+    const std::string numero = !proprio.empty() && proprio == d.VNUM
+        ? d.VNUM
+        : Operazioni::NumeroAlSalvataggio(c, agenzia, Operazioni::Numerazione::Registro, d.VNUM, d.VDT, rprog);
     if (numero != d.VNUM && !d.VNUM.empty()) {
         esito.numeroCambiato = true;
         esito.numeroProposto = d.VNUM;
@@ -297,9 +309,10 @@ EsitoSalvataggio RegistraDaOperazione(db::Connection &c, const std::string &agen
             rs = rigaPerChiave(c, agenzia, rprog);
         }
         const bool aggiunta = rs.eof();
+        const std::string proprio = numeroAttivo(rs);
         if (aggiunta)
             nuovaRiga(rs, agenzia, rprog);
-        numera(c, agenzia, dati, rprog, esito);
+        numera(c, agenzia, dati, rprog, proprio, esito);
         statoRiga(rs, "0", MaiModificata, "");
         scriviCampi(c, agenzia, rs, dati);
         rs.update();
@@ -338,6 +351,7 @@ EsitoSalvataggio RegistraDaRegistro(db::Connection &c, const std::string &agenzi
         salvata.rtmp = testoSalvato(rs, "RTMP");
         salvata.rcau = testoSalvato(rs, "RCAU");
         const bool rettifica = RecordDiverso(r, salvata) && !manutenzione;
+        const std::string proprio = numeroAttivo(rs);
         int rprog = r.RPROG;
         if (rettifica) {
             // The old row keeps its data and is marked as replaced; the
@@ -345,14 +359,14 @@ EsitoSalvataggio RegistraDaRegistro(db::Connection &c, const std::string &agenzi
             statoRiga(rs, "3", Sostituita, oggi);
             rs.update();
             rprog = Operazioni::NuovoProgressivo(c, agenzia, Operazioni::Progressivo::Registro);
-            numera(c, agenzia, dati, rprog, esito);
+            numera(c, agenzia, dati, rprog, proprio, esito);
             db::Recordset sost = rigaPerChiave(c, agenzia, rprog);
             nuovaRiga(sost, agenzia, rprog);
             statoRiga(sost, "1", Sostitutiva, oggi);
             scriviCampi(c, agenzia, sost, dati);
             sost.update();
         } else {
-            numera(c, agenzia, dati, rprog, esito);
+            numera(c, agenzia, dati, rprog, proprio, esito);
             statoRiga(rs, "0", MaiModificata, "");
             scriviCampi(c, agenzia, rs, dati);
             rs.update();

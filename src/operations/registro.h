@@ -147,7 +147,8 @@ struct EsitoSalvataggio {
 // into its own row (r.RPROG); nuova: a registration not yet stored, added
 // under a fresh key when its proposed one was taken meanwhile. Its number is
 // the one shown unless another active row holds it: then the next one of its
-// day (numeroCambiato). Marked by key, the registration carries the
+// day (numeroCambiato); a number the row already carries as an active row
+// stays. Marked by key, the registration carries the
 // operation's stored number as OPNUM. The operation `marca` is marked with
 // the registration date. One transaction.
 EsitoSalvataggio RegistraDaOperazione(db::Connection &c, const std::string &agenzia, const DatiRegistrazione &r,
@@ -156,8 +157,9 @@ EsitoSalvataggio RegistraDaOperazione(db::Connection &c, const std::string &agen
 // The register window's save of the row r.RPROG: rewritten in place as "0",
 // or, when RecordDiverso and not in maintenance mode, marked "3" (keeping its
 // data) with a substitute "1" added under a new key carrying the data shown.
-// The number shown is kept unless another active row holds it (then the next
-// one of its day, numeroCambiato). The operation numbered r.vOPNUM is marked. One transaction. NessunaRiga:
+// The number shown is kept when the row carried it as an active row or no
+// other active row holds it; otherwise the next one of its day
+// (numeroCambiato). The operation numbered r.vOPNUM is marked. One transaction. NessunaRiga:
 // no such row, nothing written.
 EsitoSalvataggio RegistraDaRegistro(db::Connection &c, const std::string &agenzia, const DatiRegistrazione &r,
                                     bool manutenzione, const std::string &oggi);

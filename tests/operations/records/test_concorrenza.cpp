@@ -7,7 +7,6 @@
 
 #include <fcntl.h>
 #include <map>
-#include <set>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -188,6 +187,30 @@ TEST_P(DueUtentiTest, NoInterleavingSharesANumberOrTouchesTheOtherUsersRegistrat
          },
          {{4, "2107701|DI A|0"}},
          {}},
+        {"OlderNumbersThatRowsAlreadyCarryAreKept",
+         [&] {
+             operazione(4, "2107701", "18/03/2021", "ANNULLATA", "", "", "1");
+             operazione(5, "2107701", "18/03/2021", "ATTIVA");
+             riga(4, "2107701", "3", 1000, "2107701");
+             riga(5, "2107701", "0", 1000, "2107701");
+             O::Operazione oa = *O::Carica(db(), "AG1", 5);
+             oa.OPDES = "ATTIVA RIVISTA";
+             EXPECT_FALSE(a.salva(oa, false).numeroCambiato);
+             R::DatiRegistrazione ra = R::Carica(db(), "AG1", 5)->dati;
+             ra.vnote = "NOTA";
+             const R::EsitoSalvataggio e = R::RegistraDaRegistro(db(), "AG1", ra, false, "18/03/2021");
+             ASSERT_TRUE(e.salvata()) << e.errore;
+             EXPECT_FALSE(e.numeroCambiato);
+             // the replaced row confirmed again becomes active: it cannot
+             // keep the number its substitute holds
+             R::DatiRegistrazione rs = R::Carica(db(), "AG1", 4)->dati;
+             const R::EsitoSalvataggio es = R::RegistraDaRegistro(db(), "AG1", rs, false, "18/03/2021");
+             ASSERT_TRUE(es.salvata()) << es.errore;
+             EXPECT_TRUE(es.numeroCambiato);
+             EXPECT_EQ(es.RNUM, "2107702");
+         },
+         {{4, "2107701|ANNULLATA|1"}, {5, "2107701|ATTIVA RIVISTA|0"}},
+         {{4, "2107702|2107701|0"}, {5, "2107701|2107701|0"}}},
         {"BothRegisterTogetherUnderTheSameNumber",
          [&] {
              O::Operazione oa = a.nuova("DI A");
@@ -342,7 +365,7 @@ TEST_P(DueUtentiTest, TwoProcessesAtOnceLoseNothingAndShareNoNumber)
 
     std::map<int, std::string> operazioniRiportate; // OPROG -> "OPNUM|OPDES|0"
     std::map<int, std::string> registroRiportato;   // RPROG -> "RNUM|OPNUM|0"
-    std::set<int> eliminate;
+    std::size_t eliminate = 0; // their keys may be given again
     for (Processo &p : processi) {
         int stato = 0;
         ASSERT_EQ(waitpid(p.pid, &stato, 0), p.pid);
@@ -366,9 +389,7 @@ TEST_P(DueUtentiTest, TwoProcessesAtOnceLoseNothingAndShareNoNumber)
                 EXPECT_TRUE(registroRiportato.emplace(prog, numero + "|" + opnum + "|0").second)
                     << "register key " << prog << " reported twice";
             } else if (tipo == "DEL") {
-                int prog = 0;
-                s >> prog;
-                eliminate.insert(prog);
+                ++eliminate;
             } else {
                 ADD_FAILURE() << p.tag << ": " << riga;
             }
@@ -377,7 +398,7 @@ TEST_P(DueUtentiTest, TwoProcessesAtOnceLoseNothingAndShareNoNumber)
         std::filesystem::remove(p.uscita);
     }
     std::filesystem::remove(rilascio);
-    EXPECT_EQ(operazioniRiportate.size() + eliminate.size(), 2u * kPerProcesso);
+    EXPECT_EQ(operazioniRiportate.size() + eliminate, 2u * kPerProcesso);
     EXPECT_EQ(registroRiportato.size(), 2u * ((kPerProcesso + 1) / 2));
 
     EXPECT_EQ(operazioni(), operazioniRiportate);
