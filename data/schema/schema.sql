@@ -167,6 +167,9 @@ CREATE TABLE OPERAZIONI (
     PRIMARY KEY (OCOD, OPROG)
 );
 CREATE INDEX OPERAZIONI_OPNUM ON OPERAZIONI (OCOD, OPNUM);
+-- An operation number belongs to one operation of the agency that is not
+-- annulled.
+CREATE UNIQUE INDEX OPERAZIONI_OPNUM_ATTIVO ON OPERAZIONI (OCOD, OPNUM) WHERE OPANN = '0' AND OPNUM <> '';
 
 -- Register of retained data (AUI).
 CREATE TABLE REGAUI (
@@ -199,6 +202,9 @@ CREATE TABLE REGAUI (
     PRIMARY KEY (OCOD, RPROG)
 );
 CREATE INDEX REGAUI_RNUM ON REGAUI (OCOD, RNUM);
+-- A register number belongs to one active row (state "0" or "1") of the
+-- agency; a row replaced by a rectification keeps its number.
+CREATE UNIQUE INDEX REGAUI_RNUM_ATTIVO ON REGAUI (OCOD, RNUM) WHERE RCS IN ('0','1') AND RNUM <> '';
 
 -- Ticked documents of a customer's file.
 CREATE TABLE VNDDOCFAS (
@@ -214,3 +220,4 @@ INSERT INTO TABELLE (TIPO, COD, DES) VALUES ('REL', '001', NULL);
 INSERT INTO TABELLE (TIPO, COD, DES) VALUES ('REL', 'MEM3', NULL);
 INSERT INTO TABELLE (TIPO, COD, DES) VALUES ('REL', 'MEM2', NULL);
 INSERT INTO TABELLE (TIPO, COD, DES) VALUES ('REL', 'CAUI', NULL);
+INSERT INTO TABELLE (TIPO, COD, DES) VALUES ('REL', 'NUMU', NULL);

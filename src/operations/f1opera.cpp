@@ -32,6 +32,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -433,26 +434,35 @@ void F1OPERA::Lista()
         NuovoRec();
         return;
     }
+    // The row to select is chosen by number or key; its place is taken once
+    // the list is in its final order.
+    QTreeWidgetItem *scelta = nullptr;
     for (size_t i = 0; i < righe.size(); ++i) {
-        const int numeroRiga = static_cast<int>(i) + 1;
         const std::string numero = righe[i]->text(cOPNUM).toStdString();
         const std::string chiave = righe[i]->text(cOPROG).toStdString();
         if (!NuovaRiga && !dich().UltimoNumero.empty() && numero == dich().UltimoNumero) {
-            RigaCorrente = numeroRiga;
+            scelta = righe[i];
             dich().UltimoNumero.clear();
         }
         if (dich().ProgOperazione != 0 && chiave == std::to_string(dich().ProgOperazione)) {
-            RigaCorrente = numeroRiga;
+            scelta = righe[i];
             dich().ProgOperazione = 0;
         }
     }
     IGOPE->addTopLevelItems(QList<QTreeWidgetItem *>(righe.begin(), righe.end()));
-    // The rows stay in the query's order, the one RigaCorrente counts in:
-    // no column is marked as sorted before sorting is switched on, so
-    // switching it on sorts nothing, and a header click sorts as before.
+    // The list opens in the query's order (number, highest first): no column
+    // is marked as sorted before sorting is switched on, so switching it on
+    // sorts nothing, and a header click sorts as before. The header then
+    // shows that order without sorting the rows again.
     IGOPE->header()->setSortIndicator(-1, Qt::AscendingOrder);
     IGOPE->setSortingEnabled(true);
+    {
+        const QSignalBlocker quieto(IGOPE->header());
+        IGOPE->header()->setSortIndicator(cOPNUM, Qt::DescendingOrder);
+    }
     adattaColonne(IGOPE);
+    if (scelta)
+        RigaCorrente = IGOPE->indexOfTopLevelItem(scelta) + 1;
     NuovaRiga = false;
     if (RigaCorrente <= 0 || RigaCorrente > IGOPE->topLevelItemCount())
         RigaCorrente = 1;

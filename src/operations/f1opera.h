@@ -24,12 +24,14 @@
 // accessors Natura(), Scopo(), TestoRischio(i), PuntiMostrati(i) give the
 // same texts); the attachments window takes vOPNUM and vOPDES.
 #include "mainwindow/finestre.h"
+#include "operations/operazione.h"
 
 #include <QWidget>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QCheckBox;
@@ -196,6 +198,9 @@ public:
     // True while the header holds an operation prepared by NuovoRec and
     // never saved.
     bool OperazioneNuova = false;
+    // The operation shown as loaded or last saved (see
+    // Operazioni::Operazione::caricata).
+    std::optional<Operazioni::Operazione::RigaCaricata> RigaCaricata;
     // The tab shown (1..3).
     int TabCorrente() const { return tab_; }
 

@@ -62,6 +62,7 @@ Operazioni::Operazione F1OPERA::Record() const
     op.OPCDV1D = PrimoNome(IGVEN);
     op.OPCDC = ListaParti(IGCOM);
     op.OPCDC1D = PrimoNome(IGCOM);
+    op.caricata = RigaCaricata;
     return op;
 }
 
@@ -94,6 +95,7 @@ void F1OPERA::Mostra(const Operazioni::Operazione &op)
     PrimoVenditoreSalvato = op.OPCDV1D;
     PrimoCompratoreSalvato = op.OPCDC1D;
     OperazioneNuova = false;
+    RigaCaricata = op.caricata;
 }
 
 // ---- Load, new, save, delete --------------------------------------------------
@@ -141,6 +143,7 @@ void F1OPERA::NuovoRec()
     reg->vtipod->setCurrentIndex(0);
     reg->VCAU->setCurrentIndex(0);
     OperazioneNuova = true;
+    RigaCaricata.reset();
     ImpostaBottoni(1);
 }
 
@@ -161,13 +164,16 @@ bool F1OPERA::SalvaOperazione()
     }
     const int prog = esito.OPROG;
     NuovaRiga = esito.aggiunta;
-    if (esito.numeroCambiato)
-        scrivi(vOPNUM, esito.OPNUM);
+    scrivi(vOPNUM, esito.OPNUM);
     if (esito.chiaveCambiata) {
         vOPROG->setText(QString::number(prog));
         MsgBox(Operazioni::MessaggioChiaveCambiata(esito.chiaveProposta, prog), vbInformation, "Registra Operazione");
     }
+    if (esito.numeroCambiato)
+        MsgBox(Operazioni::MessaggioNumeroCambiato(esito.numeroProposto, esito.OPNUM), vbInformation,
+               "Registra Operazione");
     OperazioneNuova = false;
+    RigaCaricata = esito.riga;
     VenditoriSalvati = op.OPCDV;
     CompratoriSalvati = op.OPCDC;
     PrimoVenditoreSalvato = op.OPCDV1D;

@@ -95,11 +95,14 @@ std::string PrefissoGiorno(std::string_view data)
     return std::string(data.substr(8, 2)) + buf;
 }
 
-std::string NuovoNumero(db::Connection &c, const std::string &agenzia, Numerazione serie, std::string_view data)
+namespace {
+
+// The next number of the day "yyddd" in the series: the day's highest
+// counter plus one, whatever the rows' state. `data` names the day in the
+// message of a full day.
+std::string prossimoDelGiorno(db::Connection &c, const std::string &agenzia, Numerazione serie,
+                              const std::string &prefisso, std::string_view data)
 {
-    const std::string prefisso = PrefissoGiorno(data);
-    if (prefisso.empty())
-        throw ErroreNumerato(5, "Data non valida: " + std::string(data));
     const char *sql = serie == Numerazione::Operazioni
         ? "SELECT OPNUM FROM OPERAZIONI WHERE OCOD = ? AND SUBSTR(OPNUM, 1, 5) = ? ORDER BY OPNUM"
         : "SELECT RNUM FROM REGAUI WHERE OCOD = ? AND SUBSTR(RNUM, 1, 5) = ? ORDER BY RNUM";
@@ -115,6 +118,54 @@ std::string NuovoNumero(db::Connection &c, const std::string &agenzia, Numerazio
         throw ErroreNumerato(6, Funzioni::MessaggioGiornoCompleto(data));
     const int prossimo = contatore + 1;
     return prefisso + static_cast<char>('0' + prossimo / 10) + static_cast<char>('0' + prossimo % 10);
+}
+
+// The day "yyddd" of a seven-digit number; "" for any other text.
+std::string giornoDelNumero(const std::string &numero)
+{
+    if (numero.size() != 7 || !soloCifre(numero))
+        return {};
+    return numero.substr(0, 5);
+}
+
+} // namespace
+
+std::string NuovoNumero(db::Connection &c, const std::string &agenzia, Numerazione serie, std::string_view data)
+{
+    const std::string prefisso = PrefissoGiorno(data);
+    if (prefisso.empty())
+        throw ErroreNumerato(5, "Data non valida: " + std::string(data));
+    return prossimoDelGiorno(c, agenzia, serie, prefisso, data);
+}
+
+bool NumeroOccupato(db::Connection &c, const std::string &agenzia, Numerazione serie, const std::string &numero,
+                    int escluso)
+{
+    if (numero.empty())
+        return false;
+    db::Recordset rs = serie == Numerazione::Operazioni
+        ? c.open("SELECT COUNT(*) FROM OPERAZIONI WHERE OCOD = ? AND OPNUM = ? AND OPROG <> ?",
+                 {agenzia, numero, escluso})
+        : c.open("SELECT COUNT(*) FROM REGAUI WHERE OCOD = ? AND RNUM = ? AND RCS IN ('0','1') AND RPROG <> ?",
+                 {agenzia, numero, escluso});
+    return rs.field(0).toInt() > 0;
+}
+
+std::string NumeroAlSalvataggio(db::Connection &c, const std::string &agenzia, Numerazione serie,
+                                const std::string &proposto, const std::string &data, int escluso)
+{
+    if (!proposto.empty() && !NumeroOccupato(c, agenzia, serie, proposto, escluso))
+        return proposto;
+    std::string prefisso = giornoDelNumero(proposto);
+    if (prefisso.empty())
+        prefisso = PrefissoGiorno(data);
+    if (prefisso.empty()) {
+        if (proposto.empty())
+            return proposto;
+        throw ErroreNumerato(5, "Il numero " + proposto + " è già stato usato e la data non permette di darne un "
+                                "altro: " + data);
+    }
+    return prossimoDelGiorno(c, agenzia, serie, prefisso, PrefissoGiorno(data) == prefisso ? data : proposto);
 }
 
 DataControllata ControllaData(std::string_view testo, bool obbligatoria)
@@ -179,6 +230,7 @@ std::optional<Operazione> Carica(db::Connection &c, const std::string &agenzia, 
     op.OPAUI = campo(rs, "OPAUI");
     op.OPAUIDATAV = campo(rs, "OPAUIDATAV");
     op.OPANN = campo(rs, "OPANN");
+    op.caricata = Operazione::RigaCaricata{op.OPNUM, op.OPDES};
     return op;
 }
 
@@ -186,6 +238,12 @@ std::string MessaggioChiaveCambiata(int proposta, int salvata)
 {
     return "Il progressivo " + std::to_string(proposta) + " è già stato usato: l'operazione è salvata con il "
            "progressivo " + std::to_string(salvata) + ".";
+}
+
+std::string MessaggioNumeroCambiato(const std::string &proposto, const std::string &salvato)
+{
+    return "Il numero " + proposto + " è già stato usato da un'altra operazione: l'operazione è salvata con il "
+           "numero " + salvato + ".";
 }
 
 EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Operazione &op, bool nuova)
@@ -198,18 +256,26 @@ EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Oper
     }
     int prog = op.OPROG;
     bool aggiunta = false;
+    std::string numero;
     try {
         db::Transaction t(c);
+        c.lockAllocation("OPERAZIONI", agenzia);
         const char *sql = "SELECT * FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?";
         db::Recordset rs = c.open(sql, {agenzia, prog}, tabellaOperazioni);
-        if (!rs.eof() && nuova) {
-            // Another save took the key this operation was given: never
-            // overwrite that row.
+        const bool altrui = nuova
+            || (op.caricata && !rs.eof()
+                && Operazione::RigaCaricata{campo(rs, "OPNUM"), rs.field("OPDES").toText()} != *op.caricata);
+        if (!rs.eof() && altrui) {
+            // Another save took the key this operation was given, or the row
+            // it was loaded from is gone and its key went to another
+            // operation: never overwrite that row.
             esito.chiaveCambiata = true;
             esito.chiaveProposta = prog;
             prog = NuovoProgressivo(c, agenzia, Progressivo::Operazioni);
             rs = c.open(sql, {agenzia, prog}, tabellaOperazioni);
         }
+        // A number the row already carries stays its own.
+        const std::string numeroSalvato = rs.eof() ? std::string() : campo(rs, "OPNUM");
         if (rs.eof()) {
             rs.addNew();
             rs.set("OPAUI", "0");
@@ -217,8 +283,13 @@ EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Oper
             rs.set("OPANN", "0");
             aggiunta = true;
         }
+        numero = !numeroSalvato.empty() && numeroSalvato == op.OPNUM
+            ? op.OPNUM
+            : NumeroAlSalvataggio(c, agenzia, Numerazione::Operazioni, op.OPNUM, op.OPDATAV, prog);
+        esito.numeroCambiato = numero != op.OPNUM && !op.OPNUM.empty();
+        esito.numeroProposto = esito.numeroCambiato ? op.OPNUM : std::string();
         CampiOperazione campi;
-        campi.OPNUM = op.OPNUM;
+        campi.OPNUM = numero;
         campi.OPDATA = Funzioni::InvertiData(op.OPDATAV);
         campi.OPNatura = op.OPNATURA;
         campi.OPScopo = op.OPSCOPO;
@@ -229,7 +300,7 @@ EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Oper
         rs.set("OCOD", agenzia);
         rs.set("OPDATA", campi.OPDATA);
         rs.set("OPDATAV", op.OPDATAV);
-        rs.set("OPNUM", op.OPNUM);
+        rs.set("OPNUM", numero);
         rs.set("OPNATURA", op.OPNATURA);
         rs.set("OPSCOPO", op.OPSCOPO);
         rs.set("OPDES", op.OPDES);
@@ -246,12 +317,15 @@ EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Oper
     } catch (const std::exception &e) {
         esito.chiaveCambiata = false;
         esito.chiaveProposta = 0;
+        esito.numeroCambiato = false;
+        esito.numeroProposto.clear();
         esito.errore = e.what();
         return esito;
     }
     esito.salvata = true;
     esito.OPROG = prog;
-    esito.OPNUM = op.OPNUM;
+    esito.OPNUM = numero;
+    esito.riga = Operazione::RigaCaricata{numero, op.OPDES};
     esito.aggiunta = aggiunta;
     return esito;
 }
@@ -260,22 +334,46 @@ EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Oper
 
 namespace {
 
-// The operation's active register rows, by key.
-db::Recordset registrazioniAttive(db::Connection &c, const std::string &agenzia, const std::string &opnum)
+// The operation's active register rows. The operation is read by its key:
+// its stored number, not one shown, names its registrations. A number that
+// another operation of the agency also carries (older data) names only the
+// rows dated as this operation's registration, and only when it is marked.
+db::Recordset registrazioniAttive(db::Connection &c, const std::string &agenzia, int oprog, std::string opnum,
+                                  bool *marcata = nullptr)
 {
-    return c.open("SELECT * FROM REGAUI WHERE OCOD = ? AND RCS IN ('0','1') AND (OPNUM = ? OR "
-                  "(RNUM = ? AND (OPNUM IS NULL OR OPNUM = ''))) ORDER BY RPROG",
-                  {agenzia, opnum, opnum}, tabellaRegistro);
+    std::string dataRegistrazione;
+    bool segnata = false;
+    {
+        db::Recordset op = c.open("SELECT OPNUM, OPAUI, OPAUIDATAV FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?",
+                                  {agenzia, oprog});
+        if (!op.eof()) {
+            opnum = campo(op, "OPNUM");
+            segnata = campo(op, "OPAUI") == "1";
+            dataRegistrazione = campo(op, "OPAUIDATAV");
+        }
+    }
+    if (marcata)
+        *marcata = segnata;
+    std::string sql = "SELECT * FROM REGAUI WHERE OCOD = ? AND RCS IN ('0','1') AND (OPNUM = ? OR "
+                      "(RNUM = ? AND (OPNUM IS NULL OR OPNUM = '')))";
+    db::Params p{agenzia, opnum, opnum};
+    if (opnum.empty()) {
+        sql += " AND 1 = 0";
+    } else if (NumeroOccupato(c, agenzia, Numerazione::Operazioni, opnum, oprog)) {
+        sql += segnata ? " AND RDTV = ?" : " AND 1 = 0";
+        if (segnata)
+            p.push_back(dataRegistrazione);
+    }
+    return c.open(sql + " ORDER BY RPROG", p, tabellaRegistro);
 }
 
 } // namespace
 
 bool Registrata(db::Connection &c, const std::string &agenzia, int oprog, const std::string &opnum)
 {
-    db::Recordset op = c.open("SELECT OPAUI FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?", {agenzia, oprog});
-    if (!op.eof() && Funzioni::TogliNull(op.field(0)) == "1")
-        return true;
-    return !opnum.empty() && !registrazioniAttive(c, agenzia, opnum).eof();
+    bool marcata = false;
+    const bool righe = !registrazioniAttive(c, agenzia, oprog, opnum, &marcata).eof();
+    return marcata || righe;
 }
 
 EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, int oprog, const std::string &opnum,
@@ -284,11 +382,14 @@ EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, int opr
     EsitoEliminazione esito;
     try {
         db::Transaction t(c);
+        // Always in this order: operations, then register.
+        c.lockAllocation("OPERAZIONI", agenzia);
+        c.lockAllocation("REGAUI", agenzia);
         db::Recordset op = c.open("SELECT * FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?", {agenzia, oprog},
                                   tabellaOperazioni);
-        bool registrata = !op.eof() && campo(op, "OPAUI") == "1";
-        if (!opnum.empty()) {
-            db::Recordset reg = registrazioniAttive(c, agenzia, opnum);
+        bool registrata = false;
+        {
+            db::Recordset reg = registrazioniAttive(c, agenzia, oprog, opnum, &registrata);
             registrata = registrata || !reg.eof();
             for (; !reg.eof(); reg.moveNext()) {
                 if (manutenzione) {

@@ -49,6 +49,22 @@ std::string PrefissoGiorno(std::string_view data);
 // has its 99th number.
 std::string NuovoNumero(db::Connection &c, const std::string &agenzia, Numerazione serie, std::string_view data);
 
+// Numbers are settled by the save, inside its transaction and after
+// Connection::lockAllocation of the series' table: an operation number
+// belongs to one operation of the agency (annulled ones keep theirs), a
+// register number to one active row (state "0" or "1") of the agency; the
+// database's unique indexes back both.
+//
+// True when another row than `escluso` (OPROG, or RPROG) holds the number.
+bool NumeroOccupato(db::Connection &c, const std::string &agenzia, Numerazione serie, const std::string &numero,
+                    int escluso);
+// The number a save writes: `proposto` when it is free; otherwise the next
+// number of its day (of `data` "dd/mm/yyyy" when `proposto` is not a
+// seven-digit number). An empty `proposto` takes the next number of `data`,
+// or stays empty without a valid date. Throws ErroreNumerato as NuovoNumero.
+std::string NumeroAlSalvataggio(db::Connection &c, const std::string &agenzia, Numerazione serie,
+                                const std::string &proposto, const std::string &data, int escluso);
+
 // A typed date: digits are collected whatever the separators; six digits
 // read as ddmmyy (20yy when not after the current year, else 19yy), eight as
 // ddmmyyyy; 29/02 only in leap years. An empty text passes unless required.
@@ -74,6 +90,14 @@ struct Operazione {
     std::string OPCDV, OPCDV1D, OPCDC, OPCDC1D;
     // Read only: set by the registration and the annulment.
     std::string OPAUI, OPAUIDATAV, OPANN;
+    // The row as it was loaded (or last saved): a save writes over the row
+    // under its key only while that row still carries this number and
+    // description.
+    struct RigaCaricata {
+        std::string OPNUM, OPDES;
+        bool operator==(const RigaCaricata &) const = default;
+    };
+    std::optional<RigaCaricata> caricata;
 };
 
 // The agency's operation with that key; nothing when there is none.
@@ -85,6 +109,7 @@ struct EsitoSalvataggio {
     bool salvata = false;
     int OPROG = 0;               // the key written
     std::string OPNUM;           // the number written
+    Operazione::RigaCaricata riga; // the row as written (the record's next `caricata`)
     bool aggiunta = false;       // a new row was added
     bool chiaveCambiata = false; // the proposed key was taken: saved under OPROG
     int chiaveProposta = 0;
@@ -97,20 +122,35 @@ struct EsitoSalvataggio {
 inline constexpr const char *ChiaveMancante = "Impossibile salvare l'operazione: manca il suo progressivo.";
 // "Il progressivo 7 è già stato usato: l'operazione è salvata con il progressivo 8."
 std::string MessaggioChiaveCambiata(int proposta, int salvata);
+// "Il numero 2106401 è già stato usato da un'altra operazione: l'operazione è
+// salvata con il numero 2106402."
+std::string MessaggioNumeroCambiato(const std::string &proposto, const std::string &salvato);
 
 // Writes the operation (every column the window edits, OPCOL "", RICOPE
 // computed from the row as written) in one transaction. The row is found by
 // agency and key; a missing key (0) is refused. nuova: the operation was
 // prepared as new, so a row found under its key belongs to someone else and
-// the operation takes a fresh key. A row is added with OPAUI "0", OPAUIDATA
-// "" and OPANN "0"; an existing row keeps its OPANN and its marks.
+// the operation takes a fresh key; the same when the row under the key is
+// no longer the one the operation was loaded from (`caricata`: it was
+// deleted and its key reused, or another user renumbered or rewrote it). A
+// loaded row gone meanwhile is added again under its key. The number shown is written when no other
+// operation of the agency holds it, else the next one of its day
+// (numeroCambiato); an empty number is taken from the date. A number the row
+// already carries stays (older data may share it with an annulled
+// operation). A row is added
+// with OPAUI "0", OPAUIDATA "" and OPANN "0"; an existing row keeps its OPANN
+// and its marks.
 EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Operazione &op, bool nuova);
 
 // ---- Delete or annul ----------------------------------------------------------
 
 // True when the operation has a registration: it is marked OPAUI "1", or an
 // active register row (state "0" or "1") names it as its operation (rows
-// older than that column: carry its number). Throws db::DbError.
+// older than that column: carry its number). The operation's number is the
+// stored one (`opnum`, as shown, only for an operation not stored); when
+// another operation of the agency carries the same number, only the rows
+// dated as the operation's registration (OPAUIDATAV) of a marked operation
+// are its own. Throws db::DbError.
 bool Registrata(db::Connection &c, const std::string &agenzia, int oprog, const std::string &opnum);
 
 inline constexpr const char *DomandaAnnulla =
@@ -124,8 +164,9 @@ struct EsitoEliminazione {
 };
 
 // In one transaction: an operation without registration is deleted; with
-// one, its active register rows are annulled ("2", "Annullata", oggi), or
-// deleted in maintenance mode, and the operation gets OPANN "1".
+// one, its active register rows (as Registrata finds them) are annulled
+// ("2", "Annullata", oggi), or deleted in maintenance mode, and the
+// operation gets OPANN "1". No other operation's registration is touched.
 EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, int oprog, const std::string &opnum,
                           bool manutenzione, const std::string &oggi);
 

@@ -393,13 +393,14 @@ bool Registrazione::RegistraDaOperazione(const OperazioneDaRegistrare &op)
         return false;
     }
     imposta(VRPROG, std::to_string(esito.RPROG));
-    if (esito.numeroCambiato) {
-        imposta(VNUM, esito.RNUM);
-        imposta(oriNUM, esito.RNUM);
-    }
+    imposta(VNUM, esito.RNUM);
+    imposta(oriNUM, esito.RNUM);
     nuova_ = false;
     if (esito.chiaveCambiata)
         MsgBox(RegistroAUI::MsgChiaveCambiata(esito.chiaveProposta, esito.RPROG), vbInformation,
+               RegistroAUI::TitoloConferma);
+    if (esito.numeroCambiato)
+        MsgBox(RegistroAUI::MsgNumeroCambiato(esito.numeroProposto, esito.RNUM), vbInformation,
                RegistroAUI::TitoloConferma);
     MsgBox(RegistroAUI::Confermata, vbInformation, RegistroAUI::TitoloConferma);
     dich().ModoManutenzione = false;
@@ -418,6 +419,10 @@ Registrazione::Esito Registrazione::RegistraDaRegistro()
         return Esito::Errore;
     }
     imposta(VRPROG, std::to_string(esito.RPROG));
+    imposta(VNUM, esito.RNUM);
+    if (esito.numeroCambiato)
+        MsgBox(RegistroAUI::MsgNumeroCambiato(esito.numeroProposto, esito.RNUM), vbInformation,
+               RegistroAUI::TitoloConferma);
     MsgBox(RegistroAUI::Confermata, vbInformation, RegistroAUI::TitoloConferma);
     dich().ModoManutenzione = false;
     try {

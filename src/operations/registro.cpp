@@ -88,6 +88,31 @@ void scriviCampi(db::Connection &c, const std::string &agenzia, db::Recordset &r
     rs.set("RICAUI", TestoRicercaAUI(ric, ClientiDaDatabase(c, agenzia)));
 }
 
+// The number of an active row as stored; "" for a new or inactive row.
+std::string numeroAttivo(const db::Recordset &rs)
+{
+    if (rs.eof())
+        return {};
+    const std::string cs = campo(rs, "RCS");
+    return cs == "0" || cs == "1" ? campo(rs, "RNUM") : std::string();
+}
+
+// The number the row `rprog` is written under, settled inside the save's
+// transaction: the one shown unless another active row holds it. `proprio`:
+// the number the row already carries as an active row, which stays its own.
+void numera(db::Connection &c, const std::string &agenzia, DatiRegistrazione &d, int rprog,
+            const std::string &proprio, EsitoSalvataggio &esito)
+{
+    const std::string numero = !proprio.empty() && proprio == d.VNUM
+        ? d.VNUM
+        : Operazioni::NumeroAlSalvataggio(c, agenzia, Operazioni::Numerazione::Registro, d.VNUM, d.VDT, rprog);
+    if (numero != d.VNUM && !d.VNUM.empty()) {
+        esito.numeroCambiato = true;
+        esito.numeroProposto = d.VNUM;
+    }
+    d.VNUM = numero;
+}
+
 } // namespace
 
 const std::vector<std::string> &TipiRegistrazione()
@@ -123,6 +148,12 @@ std::string MsgChiaveCambiata(int proposta, int salvata)
         + " proposta per la nuova registrazione è stata assegnata nel frattempo a un'altra registrazione: "
           "la registrazione è salvata con la chiave "
         + std::to_string(salvata) + ".";
+}
+
+std::string MsgNumeroCambiato(const std::string &proposto, const std::string &salvato)
+{
+    return "Il numero " + proposto + " è già stato usato da un'altra registrazione: la registrazione è salvata "
+           "con il numero " + salvato + ".";
 }
 
 // ---- Validation ---------------------------------------------------------------------
@@ -256,8 +287,18 @@ EsitoSalvataggio RegistraDaOperazione(db::Connection &c, const std::string &agen
 {
     EsitoSalvataggio esito;
     int rprog = r.RPROG;
+    DatiRegistrazione dati = r;
     try {
         db::Transaction t(c);
+        c.lockAllocation("REGAUI", agenzia);
+        // The registration names the operation it marks by that operation's
+        // stored number.
+        if (!marca.perNumero) {
+            db::Recordset op = c.open("SELECT OPNUM FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?",
+                                      {agenzia, marca.OPROG});
+            if (!op.eof())
+                dati.vOPNUM = campo(op, "OPNUM");
+        }
         db::Recordset rs = rigaPerChiave(c, agenzia, rprog);
         if ((nuova && !rs.eof()) || rprog <= 0) {
             // The key proposed for the new registration went to another row
@@ -268,12 +309,14 @@ EsitoSalvataggio RegistraDaOperazione(db::Connection &c, const std::string &agen
             rs = rigaPerChiave(c, agenzia, rprog);
         }
         const bool aggiunta = rs.eof();
+        const std::string proprio = numeroAttivo(rs);
         if (aggiunta)
             nuovaRiga(rs, agenzia, rprog);
+        numera(c, agenzia, dati, rprog, proprio, esito);
         statoRiga(rs, "0", MaiModificata, "");
-        scriviCampi(c, agenzia, rs, r);
+        scriviCampi(c, agenzia, rs, dati);
         rs.update();
-        Operazioni::MarcaRegistrata(c, agenzia, marca, r.VDT);
+        Operazioni::MarcaRegistrata(c, agenzia, marca, dati.VDT);
         t.commit();
         esito.tipo = aggiunta ? EsitoSalvataggio::Tipo::Aggiunta : EsitoSalvataggio::Tipo::Riscritta;
     } catch (const std::exception &e) {
@@ -282,7 +325,7 @@ EsitoSalvataggio RegistraDaOperazione(db::Connection &c, const std::string &agen
         return errore;
     }
     esito.RPROG = rprog;
-    esito.RNUM = r.VNUM;
+    esito.RNUM = dati.VNUM;
     return esito;
 }
 
@@ -290,8 +333,10 @@ EsitoSalvataggio RegistraDaRegistro(db::Connection &c, const std::string &agenzi
                                     bool manutenzione, const std::string &oggi)
 {
     EsitoSalvataggio esito;
+    DatiRegistrazione dati = r;
     try {
         db::Transaction t(c);
+        c.lockAllocation("REGAUI", agenzia);
         db::Recordset rs = rigaPerChiave(c, agenzia, r.RPROG);
         if (rs.eof()) {
             esito.tipo = EsitoSalvataggio::Tipo::NessunaRiga;
@@ -306,6 +351,7 @@ EsitoSalvataggio RegistraDaRegistro(db::Connection &c, const std::string &agenzi
         salvata.rtmp = testoSalvato(rs, "RTMP");
         salvata.rcau = testoSalvato(rs, "RCAU");
         const bool rettifica = RecordDiverso(r, salvata) && !manutenzione;
+        const std::string proprio = numeroAttivo(rs);
         int rprog = r.RPROG;
         if (rettifica) {
             // The old row keeps its data and is marked as replaced; the
@@ -313,21 +359,23 @@ EsitoSalvataggio RegistraDaRegistro(db::Connection &c, const std::string &agenzi
             statoRiga(rs, "3", Sostituita, oggi);
             rs.update();
             rprog = Operazioni::NuovoProgressivo(c, agenzia, Operazioni::Progressivo::Registro);
+            numera(c, agenzia, dati, rprog, proprio, esito);
             db::Recordset sost = rigaPerChiave(c, agenzia, rprog);
             nuovaRiga(sost, agenzia, rprog);
             statoRiga(sost, "1", Sostitutiva, oggi);
-            scriviCampi(c, agenzia, sost, r);
+            scriviCampi(c, agenzia, sost, dati);
             sost.update();
         } else {
+            numera(c, agenzia, dati, rprog, proprio, esito);
             statoRiga(rs, "0", MaiModificata, "");
-            scriviCampi(c, agenzia, rs, r);
+            scriviCampi(c, agenzia, rs, dati);
             rs.update();
         }
-        Operazioni::MarcaRegistrata(c, agenzia, Operazioni::ChiaveOperazione::Numero(r.vOPNUM), r.VDT);
+        Operazioni::MarcaRegistrata(c, agenzia, Operazioni::ChiaveOperazione::Numero(dati.vOPNUM), dati.VDT);
         t.commit();
         esito.tipo = rettifica ? EsitoSalvataggio::Tipo::Rettificata : EsitoSalvataggio::Tipo::Riscritta;
         esito.RPROG = rprog;
-        esito.RNUM = r.VNUM;
+        esito.RNUM = dati.VNUM;
     } catch (const std::exception &e) {
         EsitoSalvataggio errore;
         errore.errore = e.what();

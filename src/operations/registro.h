@@ -62,6 +62,8 @@ inline constexpr const char *Confermata = "Registrazione AUI confermata";
 inline constexpr const char *TitoloConferma = "Archivio Unico Informatico";
 // The new registration saved under another key than the one proposed.
 std::string MsgChiaveCambiata(int proposta, int salvata);
+// The registration saved under another number than the one shown.
+std::string MsgNumeroCambiato(const std::string &proposto, const std::string &salvato);
 
 // A registration as the editor shows it: the texts of its boxes (the amounts
 // as typed, the dates "dd/mm/yyyy") and the party texts it carries.
@@ -143,15 +145,21 @@ struct EsitoSalvataggio {
 
 // The operations window's save: the registration is written in state "0"
 // into its own row (r.RPROG); nuova: a registration not yet stored, added
-// under a fresh key when its proposed one was taken meanwhile. The operation
-// `marca` is marked with the registration date. One transaction.
+// under a fresh key when its proposed one was taken meanwhile. Its number is
+// the one shown unless another active row holds it: then the next one of its
+// day (numeroCambiato); a number the row already carries as an active row
+// stays. Marked by key, the registration carries the
+// operation's stored number as OPNUM. The operation `marca` is marked with
+// the registration date. One transaction.
 EsitoSalvataggio RegistraDaOperazione(db::Connection &c, const std::string &agenzia, const DatiRegistrazione &r,
                                       bool nuova, const Operazioni::ChiaveOperazione &marca);
 
 // The register window's save of the row r.RPROG: rewritten in place as "0",
 // or, when RecordDiverso and not in maintenance mode, marked "3" (keeping its
 // data) with a substitute "1" added under a new key carrying the data shown.
-// The operation numbered r.vOPNUM is marked. One transaction. NessunaRiga:
+// The number shown is kept when the row carried it as an active row or no
+// other active row holds it; otherwise the next one of its day
+// (numeroCambiato). The operation numbered r.vOPNUM is marked. One transaction. NessunaRiga:
 // no such row, nothing written.
 EsitoSalvataggio RegistraDaRegistro(db::Connection &c, const std::string &agenzia, const DatiRegistrazione &r,
                                     bool manutenzione, const std::string &oggi);

@@ -6,6 +6,7 @@
 #include "common/funzioni.h"
 #include "common/ricerca.h"
 #include "platform/db/database.h"
+#include "platform/messagebox.h"
 #include "platform/vbstring.h"
 
 #include <QtGlobal>
@@ -213,12 +214,91 @@ EsitoAggiornamento AggiornaRelCAUI()
     });
 }
 
+namespace {
+
+struct IndiceNumeri {
+    const char *nome, *tabella, *colonna, *condizione, *descrizione;
+};
+
+const IndiceNumeri kIndiciNumeri[] = {
+    {"OPERAZIONI_OPNUM_ATTIVO", "OPERAZIONI", "OPNUM", "OPANN = '0' AND OPNUM <> ''", "operazioni"},
+    {"REGAUI_RNUM_ATTIVO", "REGAUI", "RNUM", "RCS IN ('0','1') AND RNUM <> ''", "registrazioni"},
+};
+
+// "agency number" of the numbers that two or more rows the index covers
+// share (the first few).
+std::vector<std::string> numeriDoppi(db::Connection &c, const IndiceNumeri &i)
+{
+    db::Recordset rs = c.open(std::string("SELECT OCOD, ") + i.colonna + " FROM " + i.tabella + " WHERE "
+                              + i.condizione + " GROUP BY OCOD, " + i.colonna + " HAVING COUNT(*) > 1 ORDER BY OCOD, "
+                              + i.colonna);
+    std::vector<std::string> doppi;
+    for (; !rs.eof() && doppi.size() < 10; rs.moveNext())
+        doppi.push_back(rs.field(0).toText() + " " + rs.field(1).toText());
+    return doppi;
+}
+
+void creaIndice(db::Connection &c, const IndiceNumeri &i)
+{
+    esegui(c, std::string("CREATE UNIQUE INDEX IF NOT EXISTS ") + i.nome + " ON " + i.tabella + " (OCOD, "
+                  + i.colonna + ") WHERE " + i.condizione);
+}
+
+} // namespace
+
+EsitoAggiornamento AggiornaRelNUMU(std::string *avviso)
+{
+    db::Connection &c = connessione();
+    std::string testo;
+    {
+        db::Recordset guardia = c.open("SELECT * FROM TABELLE WHERE TIPO = ? AND COD = ?", {"REL", "NUMU"});
+        if (!guardia.eof())
+            return EsitoAggiornamento::GiaEseguito;
+        for (const IndiceNumeri &i : kIndiciNumeri) {
+            const std::vector<std::string> doppi = numeriDoppi(c, i);
+            if (doppi.empty())
+                continue;
+            testo += std::string(testo.empty() ? "" : "\r\n") + "Numeri usati da più " + i.descrizione
+                + " attive (agenzia e numero): ";
+            for (std::size_t k = 0; k < doppi.size(); ++k)
+                testo += (k ? ", " : "") + doppi[k];
+            testo += ".";
+        }
+    }
+    if (testo.empty()) {
+        return aggiorna("NUMU", [](db::Connection &c) {
+            for (const IndiceNumeri &i : kIndiciNumeri)
+                creaIndice(c, i);
+        });
+    }
+    try {
+        db::Transaction t(c);
+        for (const IndiceNumeri &i : kIndiciNumeri)
+            if (numeriDoppi(c, i).empty())
+                creaIndice(c, i);
+        t.commit();
+    } catch (const std::exception &e) {
+        qWarning("Aggiornamento NUMU non eseguito: %s", e.what());
+        return EsitoAggiornamento::Fallito;
+    }
+    testo = "L'archivio contiene numeri doppi: il controllo che impedisce di assegnare due volte lo stesso numero "
+            "sarà attivo quando saranno corretti.\r\n" + testo;
+    qWarning("Aggiornamento NUMU rinviato: %s", testo.c_str());
+    if (avviso)
+        *avviso = testo;
+    return EsitoAggiornamento::Rinviato;
+}
+
 bool AggiornaSchema()
 {
     for (auto passo : {AggiornaRel001, AggiornaRelMEM3, AggiornaRelMEM2, AggiornaRelCAUI})
         if (passo() == EsitoAggiornamento::Fallito)
             return false;
-    return true;
+    std::string avviso;
+    const EsitoAggiornamento numeri = AggiornaRelNUMU(&avviso);
+    if (numeri == EsitoAggiornamento::Rinviato)
+        MsgBox(avviso, vbExclamation);
+    return numeri != EsitoAggiornamento::Fallito;
 }
 
 } // namespace vel::startup

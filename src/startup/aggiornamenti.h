@@ -21,12 +21,15 @@
 // The guard query runs outside that protection: when it fails (no
 // connection, no TABELLE) the error goes to the caller.
 
+#include <string>
+
 namespace vel::startup {
 
 enum class EsitoAggiornamento {
     GiaEseguito, // the marker row was there: nothing done
     Eseguito,    // committed with its marker
     Fallito,     // rolled back, no marker
+    Rinviato,    // the data does not allow it yet: partly done, no marker
 };
 
 EsitoAggiornamento AggiornaRel001();
@@ -34,7 +37,18 @@ EsitoAggiornamento AggiornaRelMEM3();
 EsitoAggiornamento AggiornaRelMEM2();
 EsitoAggiornamento AggiornaRelCAUI();
 
-// Runs the four in order. After a failed upgrade the later ones wait for the
+// "NUMU": the unique indexes of the active numbers, an operation number per
+// agency among operations not annulled (OPERAZIONI_OPNUM_ATTIVO) and a
+// register number per agency among rows in state "0" or "1"
+// (REGAUI_RNUM_ATTIVO); empty numbers are left out. Data written before
+// them may already hold two active rows with one number: nothing is
+// renumbered (the numbers are on paper and in the register), the index the
+// data allows is built, the other is left for a later start, no marker is
+// written and Rinviato comes back with the duplicates named in `avviso`.
+EsitoAggiornamento AggiornaRelNUMU(std::string *avviso = nullptr);
+
+// Runs the four in order, then "NUMU" (whose Rinviato is told to the user
+// with MsgBox and does not stop the start). After a failed upgrade the later ones wait for the
 // next start, so that added columns always come in the same order.
 // Returns false when one failed.
 bool AggiornaSchema();

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -178,6 +179,54 @@ TEST_F(OperazioniTest, ListKeepsTheQueryOrderAndSelectsTheOperationItCounts)
     ASSERT_TRUE(f.IGOPE->currentItem());
     EXPECT_EQ(f.IGOPE->currentItem()->text(1).toStdString(), "2106408");
     EXPECT_EQ(f.vOPDES->toPlainText(), "OPERAZIONE 8");
+}
+
+TEST_F(OperazioniTest, ListOpensOnTheHighestNumberAndShowsTheOperationJustSaved)
+{
+    inserisci(1, "2106401", "05/03/2021", "CINQUE MARZO");
+    inserisci(2, "2106001", "01/03/2021", "PRIMO MARZO"); // entered later, dated earlier
+    auto &f = apri();
+    EXPECT_EQ(colonnaLista(f.IGOPE, 1), (std::vector<std::string>{"2106401", "2106001"}));
+    EXPECT_EQ(f.IGOPE->header()->sortIndicatorSection(), 1);
+    EXPECT_EQ(f.IGOPE->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(f.vOPDES->toPlainText(), "CINQUE MARZO");
+
+    // A new operation dated 02/03 lands between the two: the window shows it.
+    f.NuovoRec();
+    f.vOPDATA->setText("02/03/2021");
+    f.vOPDATA_LostFocus();
+    ASSERT_EQ(t(f.vOPNUM), "2106101");
+    f.vOPDES->setPlainText("DUE MARZO");
+    const std::string chiave = t(f.vOPROG);
+    ASSERT_TRUE(f.SalvaOperazione()) << boxes.lastText();
+    EXPECT_EQ(colonnaLista(f.IGOPE, 1), (std::vector<std::string>{"2106401", "2106101", "2106001"}));
+    EXPECT_EQ(t(f.vOPROG), chiave);
+    EXPECT_EQ(f.IGOPE->currentItem()->text(0).toStdString(), chiave);
+    EXPECT_EQ(f.vOPDES->toPlainText(), "DUE MARZO");
+
+    // Saving the one on the last row keeps that one shown.
+    f.IGOPE_Click(3);
+    f.vOPDES->setPlainText("PRIMO MARZO RIVISTA");
+    ASSERT_TRUE(f.SalvaOperazione()) << boxes.lastText();
+    EXPECT_EQ(t(f.vOPROG), "2");
+    EXPECT_EQ(f.IGOPE->currentItem()->text(0).toStdString(), "2");
+    EXPECT_EQ(f.vOPDES->toPlainText(), "PRIMO MARZO RIVISTA");
+}
+
+TEST_F(OperazioniTest, NumberTakenMeanwhileIsToldAfterTheSave)
+{
+    auto &f = apri();
+    ASSERT_EQ(t(f.vOPNUM), "2106401");
+    inserisci(50, "2106401", "05/03/2021", "ALTRA FINESTRA"); // another user saved first
+    f.vOPDES->setPlainText("MIA");
+    boxes.clear();
+    ASSERT_TRUE(f.SalvaOperazione()) << boxes.lastText();
+    EXPECT_EQ(boxes.lastText(), "Il numero 2106401 è già stato usato da un'altra operazione: l'operazione è "
+                                "salvata con il numero 2106402.");
+    EXPECT_EQ(boxes.lastTitle(), "Registra Operazione");
+    EXPECT_EQ(t(f.vOPNUM), "2106402");
+    EXPECT_EQ(f.vOPDES->toPlainText(), "MIA");
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI WHERE OPNUM = '2106402' AND OPDES = 'MIA'"), 1);
 }
 
 TEST_F(OperazioniTest, SaveWithoutKeyIsRefusedAndFailedSaveIsTold)

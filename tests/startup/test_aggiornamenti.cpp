@@ -7,6 +7,7 @@
 
 #include "common/dichiarazioni.h"
 #include "platform/db/database.h"
+#include "platform/messagebox.h"
 #include "startup/aggiornamenti.h"
 
 #include <gtest/gtest.h>
@@ -236,7 +237,7 @@ TEST_P(Aggiornamenti, SecondRunChangesNothing)
 TEST_P(Aggiornamenti, MarkersAloneKeepEveryUpgradeFromRunning)
 {
     apri();
-    for (const char *cod : {"001", "MEM3", "MEM2", "CAUI"})
+    for (const char *cod : {"001", "MEM3", "MEM2", "CAUI", "NUMU"})
         conn().execute("INSERT INTO TABELLE (TIPO, COD) VALUES ('REL', ?)", {cod});
     const std::string prima = veltest::dump(conn());
     EXPECT_TRUE(startup::AggiornaSchema());
@@ -263,7 +264,7 @@ TEST_P(Aggiornamenti, ExistingColumnsWithoutMarkerGetTheirDatesRewritten)
     EXPECT_EQ(startup::AggiornaRel001(), EsitoAggiornamento::Eseguito);
     EXPECT_EQ(valore("SELECT OPDATAV FROM OPERAZIONI WHERE OCOD = 'A1' AND OPROG = 1"), "01/01/2022");
     EXPECT_EQ(valore("SELECT RDTV FROM REGAUI WHERE OCOD = 'B2' AND RPROG = 1"), "31/12/2020");
-    EXPECT_EQ(marcatori(), (std::vector<std::string>{"001", "CAUI", "MEM2", "MEM3"}));
+    EXPECT_EQ(marcatori(), (std::vector<std::string>{"001", "CAUI", "MEM2", "MEM3", "NUMU"}));
 }
 
 TEST_P(Aggiornamenti, SearchTextUpgradeLeavesTheLastRowsAgency)
@@ -281,7 +282,47 @@ TEST_P(Aggiornamenti, EmptyTablesStillGetColumnsAndMarkers)
     EXPECT_EQ(dich().CodAgenzia, "");
     EXPECT_TRUE(conn().hasColumn("REGAUI", "RICAUI"));
     EXPECT_TRUE(conn().hasColumn("OPERAZIONI", "RICOPE"));
+    EXPECT_EQ(marcatori(), (std::vector<std::string>{"001", "CAUI", "MEM2", "MEM3", "NUMU"}));
+}
+
+// The active numbers become unique per agency; numbers the stored data
+// already repeats are renumbered by nobody: that index waits, the user is
+// told at every start, and the upgrade completes once they are mended.
+TEST_P(Aggiornamenti, ActiveNumbersBecomeUniqueUnlessTheDataAlreadyRepeatsThem)
+{
+    apri();
+    const char *op = "INSERT INTO OPERAZIONI (OCOD, OPROG, OPNUM, OPANN) VALUES (?, ?, ?, ?)";
+    conn().execute(op, {"A1", 3, "2107405", "0"});
+    conn().execute(op, {"A1", 4, "2107405", "0"});
+    conn().execute(op, {"A1", 5, "2107405", "1"}); // annulled: keeps its number
+    conn().execute(op, {"B2", 5, "2107405", "0"}); // another agency
+    const char *reg = "INSERT INTO REGAUI (OCOD, RPROG, RNUM, RCS) VALUES (?, ?, ?, ?)";
+    conn().execute(reg, {"A1", 3, "2107501", "3"}); // replaced, beside the active row 1
+
+    ScriptedMessages boxes;
+    EXPECT_TRUE(startup::AggiornaSchema());
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_NE(boxes.lastText().find("numeri doppi"), std::string::npos) << boxes.lastText();
+    EXPECT_NE(boxes.lastText().find("Numeri usati da più operazioni attive (agenzia e numero): A1 2107405."),
+              std::string::npos)
+        << boxes.lastText();
+    EXPECT_EQ(boxes.lastText().find("registrazioni"), std::string::npos);
     EXPECT_EQ(marcatori(), (std::vector<std::string>{"001", "CAUI", "MEM2", "MEM3"}));
+    // The register's index is in place, the operations' one waits.
+    EXPECT_THROW(conn().execute(reg, {"A1", 9, "2107501", "1"}), db::DbError);
+    conn().execute(reg, {"A1", 9, "2107501", "2"});
+    conn().execute(op, {"A1", 9, "2107405", "0"});
+
+    conn().execute("UPDATE OPERAZIONI SET OPNUM = ? WHERE OCOD = 'A1' AND OPROG = ?", {"2107406", 4});
+    conn().execute("UPDATE OPERAZIONI SET OPANN = '1' WHERE OCOD = 'A1' AND OPROG = 9");
+    boxes.clear();
+    EXPECT_TRUE(startup::AggiornaSchema());
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(marcatori(), (std::vector<std::string>{"001", "CAUI", "MEM2", "MEM3", "NUMU"}));
+    EXPECT_THROW(conn().execute(op, {"A1", 10, "2107406", "0"}), db::DbError);
+    conn().execute(op, {"A1", 10, "", "0"}); // empty numbers are not numbers
+    conn().execute(op, {"A1", 11, "", "0"});
+    EXPECT_EQ(startup::AggiornaRelNUMU(), EsitoAggiornamento::GiaEseguito);
 }
 
 TEST_P(Aggiornamenti, GuardErrorsGoToTheCaller)

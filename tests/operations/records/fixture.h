@@ -102,6 +102,21 @@ protected:
 
     vel::db::Connection &db() { return *conn_; }
 
+    // Another user's connection to the same database.
+    std::unique_ptr<vel::db::Connection> apriAltra()
+    {
+        if (!schema_.empty()) {
+            auto c = vel::db::Connection::openOdbc(std::getenv("VEL_TEST_PG_CONNSTR"));
+            c->execute("SET search_path TO " + schema_);
+            return c;
+        }
+        return vel::db::Connection::openSqlite(cartella_ + "/VEL.db");
+    }
+    // How another program opens it: the SQLite file, or "pg" with the schema.
+    std::string databaseProcesso() const { return schema_.empty() ? cartella_ + "/VEL.db" : "pg"; }
+    std::string schemaProcesso() const { return schema_.empty() ? "-" : schema_; }
+    std::string cartellaLavoro() const { return cartella_.empty() ? "/tmp" : cartella_; }
+
     long conta(const std::string &sql, const vel::db::Params &p = {})
     {
         return static_cast<long>(db().open(sql, p).field(0).toInt());

@@ -309,7 +309,7 @@ TEST_P(OperazioneTest, AnnulmentIsAllOrNothing)
 {
     operazione(1, "2106401", "05/03/2021", "DA ANNULLARE");
     riga(1, "2106401", "0", 1000, "2106401");
-    riga(2, "2106401", "1", 2000, "2106401");
+    riga(2, "2106402", "1", 2000, "2106401"); // a second registration of the operation
     const std::string prima = fotografia();
     bool fatto = false;
     for (int n = 1; n < 30 && !fatto; ++n) {
@@ -362,7 +362,7 @@ TEST_P(OperazioneTest, TheMarkFindsItsOperationByTheKeyItIsGiven)
 {
     operazione(1, "2106401", "05/03/2021", "PRIMA");
     operazione(2, "2106402", "05/03/2021", "SECONDA");
-    operazione(3, "2106402", "05/03/2021", "STESSO NUMERO");
+    operazione(3, "2106402", "05/03/2021", "STESSO NUMERO", "", "", "1"); // annulled: keeps its number
     EXPECT_TRUE(O::MarcaRegistrata(db(), AG, O::ChiaveOperazione::Progressivo(1), "18/03/2021"));
     EXPECT_EQ(valore("SELECT OPAUI || OPAUIDATA || OPAUIDATAV FROM OPERAZIONI WHERE OPROG = 1"),
               "12021031818/03/2021");

@@ -196,6 +196,33 @@ TEST_F(EditorTest, TabSaveKeepsToItsOwnRowWhenNumbersAreShared)
     EXPECT_FALSE(r.nuova());
 }
 
+TEST_F(EditorTest, NumbersTakenMeanwhileAreToldAfterTheSaveInBothWindows)
+{
+    Registrazione r(Registrazione::Uso::Operazioni);
+    r.ImpostaPredefiniti("2107701", "18/03/2021", false);
+    valida(r);
+    // Another user registers under the same number first.
+    riga(40, "2107701", "0");
+    ASSERT_TRUE(r.ControllaAUI());
+    ASSERT_TRUE(r.RegistraDaOperazione({"2107701", 3, "", "", "", ""}));
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.boxes().at(0).text, vel::RegistroAUI::MsgNumeroCambiato("2107701", "2107702"));
+    EXPECT_EQ(boxes.lastText(), "Registrazione AUI confermata");
+    EXPECT_EQ(testo(r.VNUM), "2107702");
+    EXPECT_EQ(testo(r.oriNUM), "2107702");
+
+    // The register window: a number typed after the unlock that an active
+    // row holds.
+    Registrazione f4(Registrazione::Uso::Registro);
+    ASSERT_TRUE(f4.CaricaRiga(std::stoi(testo(r.VRPROG))));
+    scrivi(f4.VNUM, "2107701");
+    boxes.clear();
+    EXPECT_EQ(f4.RegistraDaRegistro(), Registrazione::Esito::Riscritta);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.boxes().at(0).text, vel::RegistroAUI::MsgNumeroCambiato("2107701", "2107703"));
+    EXPECT_EQ(testo(f4.VNUM), "2107703");
+}
+
 TEST_F(EditorTest, TabSaveFailureIsToldAndNeverConfirmed)
 {
     Registrazione r(Registrazione::Uso::Operazioni);

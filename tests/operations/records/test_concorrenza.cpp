@@ -1,0 +1,410 @@
+// Two users of one agency on one database, on SQLite and on PostgreSQL: each
+// interleaving that used to give two operations or two registrations one
+// number, or let one user's delete annul the other's registration, step by
+// step; a save that waits for another user's numbering; and two processes
+// released at the same instant saving, registering and deleting operations.
+#include "fixture.h"
+
+#include <fcntl.h>
+#include <map>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+extern char **environ;
+
+namespace veltest {
+namespace {
+
+namespace R = vel::RegistroAUI;
+namespace O = vel::Operazioni;
+using vel::db::Connection;
+
+// A user of one connection, doing what the operations window does.
+struct Utente {
+    Connection &c;
+
+    // A new operation: key and number shown when it is begun.
+    O::Operazione nuova(const std::string &des, const std::string &data = "18/03/2021")
+    {
+        O::Operazione op;
+        op.OPROG = O::NuovoProgressivo(c, "AG1", O::Progressivo::Operazioni);
+        op.OPDATAV = data;
+        op.OPNUM = O::NuovoNumero(c, "AG1", O::Numerazione::Operazioni, data);
+        op.OPDES = des;
+        op.OPRB = "|0|0|0|0|0|0|0|0";
+        return op;
+    }
+    // A registration of the operation, numbered as shown when begun.
+    R::DatiRegistrazione registrazione(const O::Operazione &op, const std::string &numero)
+    {
+        R::DatiRegistrazione r;
+        r.RPROG = O::NuovoProgressivo(c, "AG1", O::Progressivo::Registro);
+        r.VDT = "18/03/2021";
+        r.vdti = op.OPDATAV;
+        r.VNUM = numero;
+        r.vOPNUM = op.OPNUM;
+        r.vdiv = "242";
+        r.vtipod = "0=Normale";
+        r.VCAU = "8202 Contratto DEFINITIVO";
+        r.vimp = "1000";
+        r.vimpc = "0";
+        r.vtmp = "BONIFICO";
+        return r;
+    }
+    O::EsitoSalvataggio salva(O::Operazione &op, bool nuova = true)
+    {
+        const O::EsitoSalvataggio e = O::Salva(c, "AG1", op, nuova);
+        EXPECT_TRUE(e.salvata) << e.errore;
+        return e;
+    }
+    R::EsitoSalvataggio registra(const R::DatiRegistrazione &r, int oprog)
+    {
+        const R::EsitoSalvataggio e =
+            R::RegistraDaOperazione(c, "AG1", r, true, O::ChiaveOperazione::Progressivo(oprog));
+        EXPECT_TRUE(e.salvata()) << e.errore;
+        return e;
+    }
+};
+
+class DueUtentiTest : public RecordTest {
+protected:
+    // OPROG -> "OPNUM|OPDES|OPANN" of AG1.
+    std::map<int, std::string> operazioni()
+    {
+        std::map<int, std::string> m;
+        for (auto rs = db().open("SELECT OPROG, OPNUM, OPDES, OPANN FROM OPERAZIONI WHERE OCOD = 'AG1' ORDER BY OPROG");
+             !rs.eof(); rs.moveNext())
+            m[static_cast<int>(rs.field("OPROG").toInt())] =
+                rs.field("OPNUM").toText() + "|" + rs.field("OPDES").toText() + "|" + rs.field("OPANN").toText();
+        return m;
+    }
+    // RPROG -> "RNUM|OPNUM|RCS" of AG1.
+    std::map<int, std::string> registro()
+    {
+        std::map<int, std::string> m;
+        for (auto rs = db().open("SELECT RPROG, RNUM, OPNUM, RCS FROM REGAUI WHERE OCOD = 'AG1' ORDER BY RPROG");
+             !rs.eof(); rs.moveNext())
+            m[static_cast<int>(rs.field("RPROG").toInt())] =
+                rs.field("RNUM").toText() + "|" + rs.field("OPNUM").toText() + "|" + rs.field("RCS").toText();
+        return m;
+    }
+    // Numbers that two active rows of AG1 share.
+    long doppi()
+    {
+        return conta("SELECT COUNT(*) FROM (SELECT OPNUM FROM OPERAZIONI WHERE OCOD = 'AG1' AND OPANN = '0' "
+                     "GROUP BY OPNUM HAVING COUNT(*) > 1) x")
+            + conta("SELECT COUNT(*) FROM (SELECT RNUM FROM REGAUI WHERE OCOD = 'AG1' AND RCS IN ('0','1') "
+                    "GROUP BY RNUM HAVING COUNT(*) > 1) x");
+    }
+};
+VEL_MOTORI(DueUtentiTest);
+
+// Keys start at 4: AG1's customers go up to code 000003.
+TEST_P(DueUtentiTest, NoInterleavingSharesANumberOrTouchesTheOtherUsersRegistration)
+{
+    auto altra = apriAltra();
+    Utente a{db()}, b{*altra};
+    struct Caso {
+        const char *nome;
+        std::function<void()> passi;
+        std::map<int, std::string> operazioni, registro;
+    } casi[] = {
+        {"BothBeginTogetherAndGetTheSameKeyAndNumber",
+         [&] {
+             O::Operazione oa = a.nuova("DI A"), ob = b.nuova("DI B");
+             ASSERT_EQ(oa.OPROG, ob.OPROG);
+             ASSERT_EQ(oa.OPNUM, ob.OPNUM);
+             b.salva(ob);
+             const O::EsitoSalvataggio e = a.salva(oa);
+             EXPECT_TRUE(e.chiaveCambiata);
+             EXPECT_TRUE(e.numeroCambiato);
+             EXPECT_EQ(e.numeroProposto, "2107701");
+             EXPECT_EQ(e.OPNUM, "2107702");
+             EXPECT_EQ(O::MessaggioNumeroCambiato(e.numeroProposto, e.OPNUM),
+                       "Il numero 2107701 è già stato usato da un'altra operazione: l'operazione è salvata con "
+                       "il numero 2107702.");
+         },
+         {{4, "2107701|DI B|0"}, {5, "2107702|DI A|0"}},
+         {}},
+        {"NumberTakenByAnExistingOperationSavedAgain",
+         [&] {
+             O::Operazione oa = a.nuova("DI A");
+             a.salva(oa);
+             O::Operazione ob = b.nuova("DI B");
+             b.salva(ob);
+             // a renumbers its operation by hand to b's number
+             oa.OPNUM = "2107702";
+             const O::EsitoSalvataggio e = a.salva(oa, false);
+             EXPECT_TRUE(e.numeroCambiato);
+             EXPECT_FALSE(e.chiaveCambiata);
+             EXPECT_EQ(e.OPNUM, "2107703");
+         },
+         {{4, "2107703|DI A|0"}, {5, "2107702|DI B|0"}},
+         {}},
+        {"LoadedOperationDeletedAndItsKeyAndNumberReused",
+         [&] {
+             O::Operazione nuova = a.nuova("DI A");
+             a.salva(nuova);
+             O::Operazione oa = *O::Carica(db(), "AG1", 4);
+             ASSERT_TRUE(O::Elimina(*altra, "AG1", 4, "2107701", false, "18/03/2021").fatta);
+             O::Operazione ob = b.nuova("DI B");
+             ASSERT_EQ(ob.OPROG, 4);
+             ASSERT_EQ(ob.OPNUM, "2107701");
+             b.salva(ob);
+             oa.OPDES = "DI A RIVISTA";
+             const O::EsitoSalvataggio e = a.salva(oa, false);
+             EXPECT_TRUE(e.chiaveCambiata);
+             EXPECT_TRUE(e.numeroCambiato);
+         },
+         {{4, "2107701|DI B|0"}, {5, "2107702|DI A RIVISTA|0"}},
+         {}},
+        {"LoadedOperationDeletedMeanwhileIsAddedAgain",
+         [&] {
+             O::Operazione nuova = a.nuova("DI A");
+             a.salva(nuova);
+             O::Operazione oa = *O::Carica(db(), "AG1", 4);
+             ASSERT_TRUE(O::Elimina(*altra, "AG1", 4, "2107701", false, "18/03/2021").fatta);
+             const O::EsitoSalvataggio e = a.salva(oa, false);
+             EXPECT_FALSE(e.chiaveCambiata);
+             EXPECT_FALSE(e.numeroCambiato);
+             EXPECT_TRUE(e.aggiunta);
+         },
+         {{4, "2107701|DI A|0"}},
+         {}},
+        {"SameOperationEditedByBothStaysOne",
+         [&] {
+             O::Operazione nuova = a.nuova("DI A");
+             a.salva(nuova);
+             O::Operazione oa = *O::Carica(db(), "AG1", 4), ob = *O::Carica(*altra, "AG1", 4);
+             ob.OPNATURA = "Mandato";
+             b.salva(ob, false);
+             oa.OPSCOPO = "Esigenze di famiglia";
+             const O::EsitoSalvataggio e = a.salva(oa, false);
+             EXPECT_FALSE(e.chiaveCambiata);
+             EXPECT_EQ(e.OPROG, 4);
+         },
+         {{4, "2107701|DI A|0"}},
+         {}},
+        {"OlderNumbersThatRowsAlreadyCarryAreKept",
+         [&] {
+             operazione(4, "2107701", "18/03/2021", "ANNULLATA", "", "", "1");
+             operazione(5, "2107701", "18/03/2021", "ATTIVA");
+             riga(4, "2107701", "3", 1000, "2107701");
+             riga(5, "2107701", "0", 1000, "2107701");
+             O::Operazione oa = *O::Carica(db(), "AG1", 5);
+             oa.OPDES = "ATTIVA RIVISTA";
+             EXPECT_FALSE(a.salva(oa, false).numeroCambiato);
+             R::DatiRegistrazione ra = R::Carica(db(), "AG1", 5)->dati;
+             ra.vnote = "NOTA";
+             const R::EsitoSalvataggio e = R::RegistraDaRegistro(db(), "AG1", ra, false, "18/03/2021");
+             ASSERT_TRUE(e.salvata()) << e.errore;
+             EXPECT_FALSE(e.numeroCambiato);
+             // the replaced row confirmed again becomes active: it cannot
+             // keep the number its substitute holds
+             R::DatiRegistrazione rs = R::Carica(db(), "AG1", 4)->dati;
+             const R::EsitoSalvataggio es = R::RegistraDaRegistro(db(), "AG1", rs, false, "18/03/2021");
+             ASSERT_TRUE(es.salvata()) << es.errore;
+             EXPECT_TRUE(es.numeroCambiato);
+             EXPECT_EQ(es.RNUM, "2107702");
+         },
+         {{4, "2107701|ANNULLATA|1"}, {5, "2107701|ATTIVA RIVISTA|0"}},
+         {{4, "2107702|2107701|0"}, {5, "2107701|2107701|0"}}},
+        {"BothRegisterTogetherUnderTheSameNumber",
+         [&] {
+             O::Operazione oa = a.nuova("DI A");
+             a.salva(oa);
+             O::Operazione ob = b.nuova("DI B");
+             b.salva(ob);
+             // a registers under its operation's number, b asks one for the
+             // registration date: the two series give the same number
+             R::DatiRegistrazione ra = a.registrazione(oa, oa.OPNUM);
+             R::DatiRegistrazione rb = b.registrazione(
+                 ob, O::NuovoNumero(*altra, "AG1", O::Numerazione::Registro, "18/03/2021"));
+             ASSERT_EQ(ra.VNUM, rb.VNUM);
+             ASSERT_EQ(ra.RPROG, rb.RPROG);
+             b.registra(rb, 5);
+             const R::EsitoSalvataggio e = a.registra(ra, 4);
+             EXPECT_TRUE(e.numeroCambiato);
+             EXPECT_EQ(e.numeroProposto, "2107701");
+             EXPECT_EQ(e.RNUM, "2107702");
+             EXPECT_TRUE(e.chiaveCambiata);
+             EXPECT_EQ(R::MsgNumeroCambiato(e.numeroProposto, e.RNUM),
+                       "Il numero 2107701 è già stato usato da un'altra registrazione: la registrazione è "
+                       "salvata con il numero 2107702.");
+         },
+         {{4, "2107701|DI A|0"}, {5, "2107702|DI B|0"}},
+         {{4, "2107701|2107702|0"}, {5, "2107702|2107701|0"}}},
+        {"DeleteOfOnesOwnOperationWithTheNumberShownBeforeTheSave",
+         [&] {
+             O::Operazione oa = a.nuova("DI A"), ob = b.nuova("DI B");
+             const std::string mostrato = oa.OPNUM;
+             b.salva(ob);
+             const O::EsitoSalvataggio e = a.salva(oa);
+             ASSERT_EQ(e.OPNUM, "2107702");
+             b.registra(b.registrazione(ob, ob.OPNUM), ob.OPROG);
+             // a's window still shows the number it began with
+             EXPECT_FALSE(O::Registrata(db(), "AG1", e.OPROG, mostrato));
+             const O::EsitoEliminazione d = O::Elimina(db(), "AG1", e.OPROG, mostrato, false, "18/03/2021");
+             ASSERT_TRUE(d.fatta) << d.errore;
+             EXPECT_FALSE(d.annullata);
+         },
+         {{4, "2107701|DI B|0"}},
+         {{4, "2107701|2107701|0"}}},
+        {"DeleteOfAnAnnulledOperationSharingTheNumberOfARegisteredOne",
+         [&] {
+             // older data: an annulled operation kept the number another
+             // operation carries, which is registered
+             operazione(4, "2107701", "18/03/2021", "ANNULLATA", "", "", "1");
+             operazione(5, "2107701", "18/03/2021", "REGISTRATA");
+             b.registra(b.registrazione(*O::Carica(*altra, "AG1", 5), "2107701"), 5);
+             EXPECT_FALSE(O::Registrata(db(), "AG1", 4, "2107701"));
+             EXPECT_TRUE(O::Registrata(db(), "AG1", 5, "2107701"));
+             const O::EsitoEliminazione d = O::Elimina(db(), "AG1", 4, "2107701", false, "18/03/2021");
+             ASSERT_TRUE(d.fatta) << d.errore;
+             EXPECT_FALSE(d.annullata);
+         },
+         {{5, "2107701|REGISTRATA|0"}},
+         {{4, "2107701|2107701|0"}}},
+        {"DeleteOfARegisteredOperationAnnulsOnlyItsOwnRows",
+         [&] {
+             O::Operazione oa = a.nuova("DI A");
+             a.salva(oa);
+             O::Operazione ob = b.nuova("DI B");
+             b.salva(ob);
+             a.registra(a.registrazione(oa, oa.OPNUM), oa.OPROG);
+             b.registra(b.registrazione(ob, ob.OPNUM), ob.OPROG);
+             const O::EsitoEliminazione d = O::Elimina(db(), "AG1", oa.OPROG, oa.OPNUM, false, "18/03/2021");
+             ASSERT_TRUE(d.annullata) << d.errore;
+         },
+         {{4, "2107701|DI A|1"}, {5, "2107702|DI B|0"}},
+         {{4, "2107701|2107701|2"}, {5, "2107702|2107702|0"}}},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        db().execute("DELETE FROM OPERAZIONI");
+        db().execute("DELETE FROM REGAUI");
+        c.passi();
+        EXPECT_EQ(operazioni(), c.operazioni);
+        EXPECT_EQ(registro(), c.registro);
+        EXPECT_EQ(doppi(), 0);
+    }
+}
+
+// The engine itself refuses a second active row with a number, whatever
+// code writes it.
+TEST_P(DueUtentiTest, TheDatabaseRefusesASecondActiveNumber)
+{
+    operazione(4, "2107701", "18/03/2021", "PRIMA");
+    EXPECT_THROW(operazione(5, "2107701", "18/03/2021", "SECONDA"), vel::db::DbError);
+    operazione(5, "2107701", "18/03/2021", "ANNULLATA", "", "", "1");
+    riga(1, "2107701", "3");
+    riga(2, "2107701", "1");
+    EXPECT_THROW(riga(3, "2107701", "0"), vel::db::DbError);
+    riga(3, "2107701", "2");
+}
+
+// A save that begins while another user numbers an operation waits for it,
+// then takes the next number instead of failing or doubling it.
+TEST_P(DueUtentiTest, SaveWaitsForAnotherUsersNumbering)
+{
+    auto altra = apriAltra();
+    Utente b{*altra};
+    O::Operazione ob = b.nuova("DI B");
+    O::EsitoSalvataggio esito;
+    std::atomic<bool> finito{false};
+    {
+        vel::db::Transaction t(db());
+        db().lockAllocation("OPERAZIONI", "AG1");
+        operazione(4, "2107701", "18/03/2021", "DI A");
+        std::thread altroUtente([&] {
+            esito = O::Salva(*altra, "AG1", ob, true);
+            finito = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_FALSE(finito) << "the save did not wait for the numbering in progress";
+        t.commit();
+        altroUtente.join();
+    }
+    ASSERT_TRUE(esito.salvata) << esito.errore;
+    EXPECT_EQ(esito.OPROG, 5);
+    EXPECT_EQ(esito.OPNUM, "2107702");
+    EXPECT_TRUE(esito.numeroCambiato);
+}
+
+// Two programs released at the same instant, each beginning 30 operations
+// (key and number shown in advance), registering every other one and
+// deleting every fourth right after its save: every save reported done is
+// there with its data, no two active rows share a number, and no delete
+// touched a registration.
+TEST_P(DueUtentiTest, TwoProcessesAtOnceLoseNothingAndShareNoNumber)
+{
+    constexpr int kPerProcesso = 30;
+    const std::string rilascio =
+        cartellaLavoro() + "/via-" + std::to_string(getpid()) + "-" + schemaProcesso();
+    std::filesystem::remove(rilascio);
+    struct Processo {
+        pid_t pid = 0;
+        std::string tag, uscita;
+    } processi[2] = {{0, "UNO", rilascio + ".uno"}, {0, "DUE", rilascio + ".due"}};
+    for (Processo &p : processi) {
+        posix_spawn_file_actions_t azioni;
+        posix_spawn_file_actions_init(&azioni);
+        posix_spawn_file_actions_addopen(&azioni, 1, p.uscita.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::vector<std::string> argomenti = {VEL_SALVA_OPERAZIONI, databaseProcesso(), schemaProcesso(), p.tag,
+                                              std::to_string(kPerProcesso), rilascio};
+        std::vector<char *> argv;
+        for (std::string &s : argomenti)
+            argv.push_back(s.data());
+        argv.push_back(nullptr);
+        ASSERT_EQ(posix_spawn(&p.pid, VEL_SALVA_OPERAZIONI, &azioni, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&azioni);
+    }
+    std::ofstream(rilascio).put('\n');
+
+    std::map<int, std::string> operazioniRiportate; // OPROG -> "OPNUM|OPDES|0"
+    std::map<int, std::string> registroRiportato;   // RPROG -> "RNUM|OPNUM|0"
+    std::size_t eliminate = 0; // their keys may be given again
+    for (Processo &p : processi) {
+        int stato = 0;
+        ASSERT_EQ(waitpid(p.pid, &stato, 0), p.pid);
+        std::ifstream in(p.uscita);
+        std::string riga;
+        while (std::getline(in, riga)) {
+            std::istringstream s(riga);
+            std::string tipo;
+            s >> tipo;
+            if (tipo == "OP") {
+                int prog = 0;
+                std::string numero, des;
+                s >> prog >> numero;
+                std::getline(s >> std::ws, des);
+                EXPECT_TRUE(operazioniRiportate.emplace(prog, numero + "|" + des + "|0").second)
+                    << "key " << prog << " reported twice";
+            } else if (tipo == "REG") {
+                int prog = 0;
+                std::string numero, opnum;
+                s >> prog >> numero >> opnum;
+                EXPECT_TRUE(registroRiportato.emplace(prog, numero + "|" + opnum + "|0").second)
+                    << "register key " << prog << " reported twice";
+            } else if (tipo == "DEL") {
+                ++eliminate;
+            } else {
+                ADD_FAILURE() << p.tag << ": " << riga;
+            }
+        }
+        EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << p.tag << " status " << stato;
+        std::filesystem::remove(p.uscita);
+    }
+    std::filesystem::remove(rilascio);
+    EXPECT_EQ(operazioniRiportate.size() + eliminate, 2u * kPerProcesso);
+    EXPECT_EQ(registroRiportato.size(), 2u * ((kPerProcesso + 1) / 2));
+
+    EXPECT_EQ(operazioni(), operazioniRiportate);
+    EXPECT_EQ(registro(), registroRiportato);
+    EXPECT_EQ(doppi(), 0);
+}
+
+} // namespace
+} // namespace veltest
