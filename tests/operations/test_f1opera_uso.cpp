@@ -52,8 +52,6 @@ int larghezzaTitolo(const QTreeWidget *lista, int c)
 
 TEST_F(OperazioniAVideoTest, TabLeavesEveryMultiLineBoxAndTheSavedDescriptionHoldsNoTab)
 {
-    GTEST_SKIP() << "Tab and Shift+Tab moving the focus out of a multi-line box is the shared text-box "
-                    "behaviour (CForm), which does not provide it yet";
     inserisci(1, "2106401", "05/03/2021", "");
     auto &f = mostra();
     const std::vector<QWidget *> multiriga = [&] {
