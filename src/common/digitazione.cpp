@@ -74,12 +74,13 @@ public:
 
     State validate(QString &testo, int &pos) const override
     {
-        if (casella_ && casella_->isUndoAvailable() && !casella_->isRedoAvailable()) {
-            if (!limitaModifica(testo, pos))
-                return Invalid;
-        }
+        const bool utente = casella_ && casella_->isUndoAvailable() && !casella_->isRedoAvailable();
+        if (utente && !limitaModifica(testo, pos))
+            return Invalid;
         const State s = interno_ ? interno_->validate(testo, pos) : Acceptable;
-        if (s != Invalid)
+        // The box keeps text set by code whatever a validator says of it,
+        // and goes back to the text before a change of the user's refused.
+        if (!utente || s != Invalid)
             precedente_ = testo;
         return s;
     }

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QIntValidator>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -88,7 +89,7 @@ struct CasoLimite {
     int limite;
     const char *iniziale;   // set by code
     int cursore;            // -1: at the end; -2: everything selected
-    enum { Digita, Incolla, IncollaDalMenu } azione;
+    enum { Digita, Incolla, IncollaDalMenu, MetodoDiImmissione } azione;
     const char *inserito;
     const char *atteso;
 };
@@ -104,6 +105,8 @@ const CasoLimite kCasiLimite[] = {
     {"PastingFromTheContextMenuIsCutToo", 4, "A", -1, CasoLimite::IncollaDalMenu, "BCDEFG", "ABCD"},
     {"WithinTheLimitEverythingIsTaken", 10, "AB", -1, CasoLimite::Incolla, "CDE", "ABCDE"},
     {"AccentsCountAsOneCharacter", 4, "", -1, CasoLimite::Digita, "CITTÀ", "CITT"},
+    {"AnInputMethodsTextIsCutToo", 3, "A", -1, CasoLimite::MetodoDiImmissione, "BC\tDE", "ABC"},
+    {"AnInputMethodsTabBecomesABlank", 9, "A", -1, CasoLimite::MetodoDiImmissione, "B\tC\n", "AB C"},
 };
 
 void PrintTo(const CasoLimite &c, std::ostream *os) { *os << c.nome; }
@@ -127,6 +130,12 @@ TEST_P(LimiteTest, OnlyWhatTheUserInsertsIsLimited)
     case CasoLimite::Digita: QTest::keyClicks(e, testo(c.inserito)); break;
     case CasoLimite::Incolla: incolla(e, testo(c.inserito)); break;
     case CasoLimite::IncollaDalMenu: incollaDalMenu(e, testo(c.inserito)); break;
+    case CasoLimite::MetodoDiImmissione: {
+        QInputMethodEvent composto;
+        composto.setCommitString(testo(c.inserito));
+        QApplication::sendEvent(e, &composto);
+        break;
+    }
     }
     EXPECT_EQ(e->text(), testo(c.atteso));
     EXPECT_EQ(vel::limiteDigitazione(e), c.limite);
