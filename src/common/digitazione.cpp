@@ -206,15 +206,8 @@ Q_COREAPP_STARTUP_FUNCTION(installaFiltroCaselle)
 
 void limitaDigitazione(QLineEdit *casella, int massimo)
 {
-    if (!casella)
-        return;
-    GuardiaRiga *g = guardia(casella);
-    if (!g) {
-        g = new GuardiaRiga(casella, casella->validator());
-        casella->setValidator(g);
-    }
-    casella->setMaxLength(kSenzaLimiteQt);
-    g->impostaLimite(massimo);
+    if (casella)
+        installaGuardia(casella)->impostaLimite(massimo);
 }
 
 int limiteDigitazione(const QLineEdit *casella)
