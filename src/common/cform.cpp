@@ -2,6 +2,8 @@
 // procedures.
 #include "common/cform.h"
 
+#include "common/digitazione.h"
+
 #include "platform/vbstring.h"
 
 #include <QAbstractButton>
@@ -118,14 +120,11 @@ bool impostaTesto(QWidget *controllo, const std::string &testo)
     if (auto *e = qobject_cast<QLineEdit *>(controllo)) {
         if (e->text() == t)
             return true;
-        // Text set by code is never cut to the box's maximum length, which
-        // limits typing only.
-        const int massimo = e->maxLength();
-        if (t.size() > massimo)
-            e->setMaxLength(static_cast<int>(t.size()));
+        // Text set by code is never cut: a maximum length of Qt's own, which
+        // would cut it, becomes a limit on typing only.
+        if (t.size() > e->maxLength())
+            limitaDigitazione(e, e->maxLength());
         e->setText(t);
-        if (t.size() > massimo)
-            e->setMaxLength(massimo);
         return true;
     }
     if (auto *c = qobject_cast<QComboBox *>(controllo)) {
@@ -270,6 +269,9 @@ void CForm::SetVbForm(QWidget *oFrm)
 {
     if (!oFrm)
         return;
+    // What the user may put into the boxes holds for every box of the
+    // window, the ones left unwrapped included.
+    proteggiCaselle(oFrm);
     for (QWidget *w : oFrm->findChildren<QWidget *>()) {
         auto wrapper = std::make_unique<CControl>();
         if (wrapper->SetVbControl(w))

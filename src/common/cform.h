@@ -13,7 +13,10 @@
 //     cform_ = std::make_unique<CForm>();
 //     cform_->SetVbForm(this);
 //
-// Releasing the CForm ends the behaviour. Wrapped are the text boxes
+// Releasing the CForm ends the behaviour. SetVbForm also applies at once
+// what the user may put into a box (common/digitazione.h) to every box of
+// the window, wrapped or not: one line in a one-line box, Tab leaving a
+// multi-line box; that stays after the release. Wrapped are the text boxes
 // (QLineEdit, QPlainTextEdit, QTextEdit; not the line edit inside a combo
 // box or a spin box) whose objectName does not begin with "VCDTIT": the
 // beneficial-owner boxes of the customer windows are left alone. Combo
@@ -35,6 +38,8 @@
 //     have the focus again when its window is active;
 //   * while Funzioni::SegnalaErrore marks a box in red, the box's gaining
 //     the focus does not paint it yellow (see SegnalazioneInCorso below).
+#include "common/digitazione.h"
+
 #include <QColor>
 #include <QObject>
 #include <QPointer>

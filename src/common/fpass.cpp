@@ -2,6 +2,7 @@
 #include "common/fpass.h"
 
 #include "common/dichiarazioni.h"
+#include "common/digitazione.h"
 #include "common/errori.h"
 #include "common/fpass_password.h"
 #include "platform/messagebox.h"
@@ -44,7 +45,7 @@ QLineEdit *casellaPassword(QWidget *parent, const char *nome)
     e->setObjectName(nome);
     e->setEchoMode(QLineEdit::Password);
     e->setStyleSheet("lineedit-password-character: 42");  // "*"
-    e->setMaxLength(kLunghezzaMassima);
+    limitaDigitazione(e, kLunghezzaMassima);
     return e;
 }
 

@@ -119,7 +119,7 @@ void EditorAnagrafica::costruisci()
         auto *e = new QLineEdit;
         e->setObjectName(nome);
         if (max > 0)
-            e->setMaxLength(max);
+            limitaDigitazione(e, max);
         return e;
     };
     auto pulsante = [this](const QString &nome, const QString &testo = {}, const char *suggerimento = nullptr) {

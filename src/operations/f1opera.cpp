@@ -243,7 +243,7 @@ void F1OPERA::costruisci()
     vOPNUM = new QLineEdit(this);
     vOPNUM->setObjectName("vOPNUM");
     vOPNUM->setAlignment(Qt::AlignCenter);
-    vOPNUM->setMaxLength(7);
+    limitaDigitazione(vOPNUM, 7);
     vOPNUM->setEnabled(false);
     testa->addWidget(vOPNUM, 1, 3);
     testa->addWidget(etichetta("lOPNATURA", "Natura  "), 0, 4);

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <filesystem>
@@ -325,7 +326,7 @@ TEST_F(TastiClientiTest, TabMovesTheFocusInEveryBox)
 
 // Disabled until the text-box behaviour cleans pasted text: today every
 // one-line box keeps the tabs and line breaks of what is pasted into it.
-TEST_F(TastiClientiTest, DISABLED_PastedTextKeepsOneLine)
+TEST_F(TastiClientiTest, PastedTextKeepsOneLine)
 {
     clientiLunghi();
     for (const char *codice : {"000001", "000002"}) {
@@ -390,6 +391,69 @@ TEST_F(TastiClientiTest, BoxesTakeTheFocusColour)
         EXPECT_NE(QApplication::focusWidget(), t) << nome(t);
         EXPECT_EQ(t->toPlainText(), prima) << nome(t);
     }
+}
+
+// A stored customer with values longer than their boxes (a 120-character
+// name, an address and a town of 40) saves unchanged from the record dialog
+// and from the list window; typing into a box still stops at its limit and
+// pasting is cut to it.
+TEST_F(TastiClientiTest, LongerStoredValuesSaveUnchangedAndTypingKeepsTheLimit)
+{
+    clientiLunghi();
+    const std::string indirizzo = lungo("VIA DEL SANTUARIO DELLA MADONNA DI SAN LUCA", 40);
+    const std::string localita = lungo("SAN GIOVANNI IN PERSICETO DI SOTTO E DI SOPRA", 40);
+    db().execute("UPDATE ANAGRAFE SET ARINDI = ?, ARLOCA = ?", {indirizzo, localita});
+    const char *colonne = "SELECT ARAG || '|' || ARINDI || '|' || ARLOCA || '|' || ADOCAUT || '|' || AATT "
+                          "FROM ANAGRAFE WHERE ACOD = '000001'";
+    const std::string prima = valore(colonne);
+    ASSERT_EQ(valore("SELECT LENGTH(ARAG) FROM ANAGRAFE WHERE ACOD = '000001'"), "120");
+
+    auto salvaEControlla = [&](QWidget *finestra, EditorAnagrafica *e, const std::string &caso) {
+        SCOPED_TRACE(caso);
+        mostraAttiva(finestra);
+        EXPECT_EQ(e->varag->text().size(), 120);
+        EXPECT_EQ(e->varindi->text().toStdString(), indirizzo);
+        EXPECT_EQ(e->varloca->text().toStdString(), localita);
+        // Leaving the boxes, as the user moves through them, cuts nothing.
+        for (QLineEdit *c : {e->varag, e->varindi, e->varloca}) {
+            c->setFocus(Qt::MouseFocusReason);
+            aspetta();
+            QTest::keyClick(c, Qt::Key_Tab);
+            aspetta();
+        }
+        QTest::mouseClick(e->bRegistra1[0], Qt::LeftButton);
+        aspetta();
+        EXPECT_EQ(valore(colonne), prima) << boxes.lastText();
+
+        // A box filled by the user stops at its limit, typed or pasted.
+        e->varag->setFocus(Qt::MouseFocusReason);
+        e->varag->selectAll();
+        QTest::keyClicks(e->varag, QString::fromStdString(lungo("BIANCHI", 80)));
+        EXPECT_EQ(e->varag->text().toStdString(), lungo("BIANCHI", 70));
+        e->varindi->setFocus(Qt::MouseFocusReason);
+        e->varindi->selectAll();
+        const std::string incollato = lungo("PIAZZA DELLA REPUBBLICA ITALIANA", 40);
+        QApplication::clipboard()->setText(QString::fromStdString(incollato));
+        QTest::keyClick(e->varindi, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(e->varindi->text().toStdString(), incollato.substr(0, 35));
+    };
+
+    vel::dich().AnaCod = "000001";
+    {
+        vel::F9ANA f;
+        salvaEControlla(&f, f.editor(), "F9ANA");
+    }
+    vel::F2ANALISTA w;
+    w.resize(1280, 700);
+    mostraAttiva(&w);
+    // The customer's row, clicked in the list.
+    const QList<QTreeWidgetItem *> righe = w.IGANA->findItems("000001", Qt::MatchExactly, 2);
+    ASSERT_EQ(righe.size(), 1);
+    w.IGANA->scrollToItem(righe[0]);
+    QTest::mouseClick(w.IGANA->viewport(), Qt::LeftButton, {}, w.IGANA->visualItemRect(righe[0]).center());
+    aspetta();
+    ASSERT_EQ(w.editor()->vACOD->text(), "000001");
+    salvaEControlla(&w, w.editor(), "F2ANALISTA");
 }
 
 } // namespace veltest

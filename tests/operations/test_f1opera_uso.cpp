@@ -52,8 +52,6 @@ int larghezzaTitolo(const QTreeWidget *lista, int c)
 
 TEST_F(OperazioniAVideoTest, TabLeavesEveryMultiLineBoxAndTheSavedDescriptionHoldsNoTab)
 {
-    GTEST_SKIP() << "Tab and Shift+Tab moving the focus out of a multi-line box is the shared text-box "
-                    "behaviour (CForm), which does not provide it yet";
     inserisci(1, "2106401", "05/03/2021", "");
     auto &f = mostra();
     const std::vector<QWidget *> multiriga = [&] {
@@ -93,6 +91,35 @@ TEST_F(OperazioniAVideoTest, TabLeavesEveryMultiLineBoxAndTheSavedDescriptionHol
         EXPECT_NE(fuoco(), w);
         EXPECT_FALSE(vel::leggiTesto(w).find('\t') != std::string::npos);
     }
+}
+
+// An operation whose stored texts are longer than anything typed into the
+// window (a long description, nature and purpose, parties with names of 120
+// characters) saves unchanged with the window's save button.
+TEST_F(OperazioniAVideoTest, LongerStoredValuesSaveUnchanged)
+{
+    const std::string nome(120, 'R');
+    db().execute("UPDATE ANAGRAFE SET ARAG = ? WHERE ACOD = '000001'", {nome});
+    inserisci(1, "2106401", "05/03/2021", "", "|000001", "|000003");
+    std::string descrizione = "COMPRAVENDITA DI VILLA CON GIARDINO";
+    while (descrizione.size() < 400)
+        descrizione += " E BOX AUTO IN VIA DEI MILLE";
+    const std::string natura = "MANDATO CON RAPPRESENTANZA A VENDERE CONFERITO DA TUTTI I COMPROPRIETARI";
+    const std::string scopo = "ESIGENZE DI FAMIGLIA PER ACQUISTO DELLA PRIMA CASA DI ABITAZIONE IN ITALIA";
+    db().execute("UPDATE OPERAZIONI SET OPDES = ?, OPNATURA = ?, OPSCOPO = ? WHERE OPROG = 1",
+                 {descrizione, natura, scopo});
+    const char *colonne = "SELECT OPDES || '|' || TRIM(OPNATURA) || '|' || TRIM(OPSCOPO) || '|' || OPCDV || '|' || "
+                          "OPCDC FROM OPERAZIONI WHERE OPROG = 1";
+    const std::string prima = valore(colonne);
+
+    auto &f = mostra();
+    EXPECT_EQ(f.vOPDES->toPlainText().toStdString(), descrizione);
+    EXPECT_EQ(f.VOPNATURA->currentText().trimmed().toStdString(), natura);
+    QTest::mouseClick(f.vOPDES->viewport(), Qt::LeftButton);
+    QTest::keyClick(fuoco(), Qt::Key_Tab);
+    QTest::mouseClick(f.bRegistra1, Qt::LeftButton);
+    EXPECT_EQ(valore(colonne), prima) << boxes.lastText();
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI"), 1);
 }
 
 TEST_F(OperazioniAVideoTest, RegistrationCheckTrimsEveryBoxOfTheWindowButNotTheMainWindows)

@@ -4,6 +4,7 @@
 
 #include "common/cifra.h"
 #include "common/dichiarazioni.h"
+#include "common/digitazione.h"
 #include "common/fpass_password.h"
 #include "fixture.h"
 #include "platform/db/database.h"
@@ -124,10 +125,10 @@ TEST_F(Password, LunghezzaMinimaAvvisaSenzaBloccare)
             EXPECT_EQ(boxes.lastTitle(), "Immissione Password");
         }
     }
-    // The box never takes more than 16 characters.
+    // The boxes never take more than 16 characters from the user.
     auto f = apri("ADM");
-    EXPECT_EQ(f->Password->maxLength(), 16);
-    EXPECT_EQ(f->ConPwd->maxLength(), 16);
+    EXPECT_EQ(vel::limiteDigitazione(f->Password), 16);
+    EXPECT_EQ(vel::limiteDigitazione(f->ConPwd), 16);
 }
 
 TEST_F(Password, ADMSenzaRigaUsaLaPasswordPredefinita)

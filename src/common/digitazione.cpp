@@ -1,0 +1,238 @@
+// What a user may put into a text box: one line in a one-line box, a
+// maximum length that limits typing only, Tab leaving a multi-line box.
+#include "common/digitazione.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QTextEdit>
+#include <QValidator>
+
+#include <algorithm>
+
+namespace vel {
+
+namespace {
+
+// QLineEdit's own maximum length when nobody has set one.
+constexpr int kSenzaLimiteQt = 32767;
+
+bool aCapo(QChar c)
+{
+    switch (c.unicode()) {
+    case '\n':
+    case '\r':
+    case '\v':
+    case '\f':
+    case 0x0085:   // next line
+    case 0x2028:   // line separator
+    case 0x2029:   // paragraph separator
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Text the user inserts into a one-line box: the line breaks that end it
+// dropped, every other line break (CR LF as one) and every tab a blank.
+QString unaRiga(const QString &testo)
+{
+    qsizetype fine = testo.size();
+    while (fine > 0 && aCapo(testo[fine - 1]))
+        --fine;
+    QString r;
+    r.reserve(fine);
+    for (qsizetype i = 0; i < fine; ++i) {
+        const QChar c = testo[i];
+        if (c == u'\r' && i + 1 < fine && testo[i + 1] == u'\n')
+            continue;   // the LF that follows stands for both
+        r += (c == u'\t' || aCapo(c)) ? QChar(u' ') : c;
+    }
+    return r;
+}
+
+// The validator of a one-line box. The box validates every change of its
+// text: the user's (typing, pasting, dropping, the input method, undo and
+// redo) and the code's (setText). setText clears the undo history, so a
+// change made while the box has something to undo, and nothing to redo
+// (an undo or redo only brings back a text the box held before), is the
+// user's; it is compared with the text validated last, which is the text
+// before the change.
+class GuardiaRiga : public QValidator {
+public:
+    GuardiaRiga(QLineEdit *casella, const QValidator *interno)
+        : QValidator(casella), casella_(casella), interno_(interno), precedente_(casella->text())
+    {
+    }
+
+    void impostaLimite(int massimo) { limite_ = std::max(0, massimo); }
+    int limite() const { return limite_; }
+
+    State validate(QString &testo, int &pos) const override
+    {
+        const bool utente = casella_ && casella_->isUndoAvailable() && !casella_->isRedoAvailable();
+        if (utente && !limitaModifica(testo, pos))
+            return Invalid;
+        const State s = interno_ ? interno_->validate(testo, pos) : Acceptable;
+        // The box keeps text set by code whatever a validator says of it,
+        // and goes back to the text before a change of the user's refused.
+        if (!utente || s != Invalid)
+            precedente_ = testo;
+        return s;
+    }
+
+    void fixup(QString &testo) const override
+    {
+        if (interno_)
+            interno_->fixup(testo);
+    }
+
+private:
+    // The user's change from precedente_ to testo: what it inserted, kept to
+    // one line and cut to the room the limit leaves. False when nothing of
+    // what was inserted is left and nothing was removed either: the change
+    // is then refused as a whole, as typing into a full box.
+    bool limitaModifica(QString &testo, int &pos) const
+    {
+        const QString &prima = precedente_;
+        const qsizetype comune = std::min(prima.size(), testo.size());
+        qsizetype inizio = 0;
+        while (inizio < comune && prima[inizio] == testo[inizio])
+            ++inizio;
+        qsizetype coda = 0;
+        while (coda < comune - inizio && prima[prima.size() - 1 - coda] == testo[testo.size() - 1 - coda])
+            ++coda;
+        const QString inserito = testo.mid(inizio, testo.size() - inizio - coda);
+        if (inserito.isEmpty())
+            return true;
+        QString tenuto = unaRiga(inserito);
+        if (limite_ > 0) {
+            const qsizetype spazio = std::max<qsizetype>(0, limite_ - (inizio + coda));
+            if (tenuto.size() > spazio) {
+                tenuto.truncate(spazio);
+                if (!tenuto.isEmpty() && tenuto.back().isHighSurrogate())
+                    tenuto.chop(1);
+            }
+        }
+        if (tenuto == inserito)
+            return true;
+        const bool rimosso = prima.size() > inizio + coda;
+        if (tenuto.isEmpty() && !rimosso)
+            return false;
+        testo = testo.left(inizio) + tenuto + testo.right(coda);
+        pos = static_cast<int>(inizio + tenuto.size());
+        return true;
+    }
+
+    QPointer<QLineEdit> casella_;
+    QPointer<const QValidator> interno_;
+    int limite_ = 0;
+    mutable QString precedente_;
+};
+
+GuardiaRiga *guardia(const QLineEdit *casella)
+{
+    if (!casella)
+        return nullptr;
+    auto *g = dynamic_cast<const GuardiaRiga *>(casella->validator());
+    return const_cast<GuardiaRiga *>(g);
+}
+
+// The box's guard, installed when it has none yet; a limit of Qt's own
+// passes to it, so that setText no longer cuts.
+GuardiaRiga *installaGuardia(QLineEdit *casella)
+{
+    if (GuardiaRiga *g = guardia(casella))
+        return g;
+    auto *g = new GuardiaRiga(casella, casella->validator());
+    if (casella->maxLength() < kSenzaLimiteQt) {
+        g->impostaLimite(casella->maxLength());
+        casella->setMaxLength(kSenzaLimiteQt);
+    }
+    casella->setValidator(g);
+    return g;
+}
+
+bool multiriga(const QWidget *w)
+{
+    if (qobject_cast<const QTextBrowser *>(w))
+        return false;   // Tab moves through its links
+    return qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QTextEdit *>(w);
+}
+
+void tabEsce(QWidget *w)
+{
+    if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+        p->setTabChangesFocus(true);
+    else if (auto *t = qobject_cast<QTextEdit *>(w))
+        t->setTabChangesFocus(true);
+}
+
+void proteggi(QWidget *w)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        proteggiCasella(e);
+    else if (multiriga(w))
+        tabEsce(w);
+}
+
+// Every box of every window, as it is polished before it is first shown.
+class FiltroCaselle : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Polish && o->isWidgetType())
+            proteggi(static_cast<QWidget *>(o));
+        return false;
+    }
+};
+
+void installaFiltroCaselle()
+{
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        app->installEventFilter(new FiltroCaselle(app));
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installaFiltroCaselle)
+
+void limitaDigitazione(QLineEdit *casella, int massimo)
+{
+    if (casella)
+        installaGuardia(casella)->impostaLimite(massimo);
+}
+
+int limiteDigitazione(const QLineEdit *casella)
+{
+    if (!casella)
+        return 0;
+    if (const GuardiaRiga *g = guardia(casella); g && g->limite() > 0)
+        return g->limite();
+    return casella->maxLength() < kSenzaLimiteQt ? casella->maxLength() : 0;
+}
+
+void proteggiCasella(QLineEdit *casella)
+{
+    if (!casella || qobject_cast<const QAbstractSpinBox *>(casella->parentWidget()))
+        return;
+    installaGuardia(casella);
+}
+
+void proteggiCaselle(QWidget *finestra)
+{
+    if (!finestra)
+        return;
+    proteggi(finestra);
+    for (QWidget *w : finestra->findChildren<QWidget *>())
+        proteggi(w);
+}
+
+} // namespace vel

@@ -1,0 +1,325 @@
+// What a user may put into a text box: one line in a one-line box, a
+// maximum length that limits typing but never text set by code, Tab
+// leaving a multi-line box. Driven with real key presses, the clipboard and
+// the box's own context menu, in windows shown offscreen.
+#include "common/cform.h"
+#include "common/digitazione.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QIntValidator>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace {
+
+// A window of nothing but boxes, made and shown by each test.
+class Finestra : public QWidget {
+public:
+    Finestra()
+    {
+        setObjectName("FPROVA");
+        new QVBoxLayout(this);
+    }
+    template <typename T>
+    T *aggiungi(const char *nome)
+    {
+        auto *w = new T(this);
+        w->setObjectName(nome);
+        layout()->addWidget(w);
+        return w;
+    }
+    void mostra()
+    {
+        show();
+        activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(this));
+    }
+};
+
+QString testo(const char *s) { return QString::fromUtf8(s); }
+
+void incolla(QLineEdit *e, const QString &t)
+{
+    QApplication::clipboard()->setText(t);
+    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+}
+
+// Pasting with the box's own context menu, as a right-click offers it.
+void incollaDalMenu(QLineEdit *e, const QString &t)
+{
+    QApplication::clipboard()->setText(t);
+    std::unique_ptr<QMenu> menu(e->createStandardContextMenu());
+    // The entry that shows the paste shortcut, whatever the language.
+    const QString scorciatoia = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    QAction *incolla = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->text().endsWith(u'\t' + scorciatoia))
+            incolla = a;
+    ASSERT_TRUE(incolla);
+    incolla->trigger();
+}
+
+class DigitazioneTest : public ::testing::Test {
+protected:
+    void TearDown() override { QApplication::clipboard()->clear(); }
+    Finestra finestra;
+};
+
+// ---- A maximum length limits typing only ----------------------------------------------------------
+
+struct CasoLimite {
+    const char *nome;
+    int limite;
+    const char *iniziale;   // set by code
+    int cursore;            // -1: at the end; -2: everything selected
+    enum { Digita, Incolla, IncollaDalMenu, MetodoDiImmissione } azione;
+    const char *inserito;
+    const char *atteso;
+};
+
+const CasoLimite kCasiLimite[] = {
+    {"TypingStopsAtTheLimit", 5, "", -1, CasoLimite::Digita, "ABCDEFG", "ABCDE"},
+    {"TypingIntoAFullBoxIsRefused", 5, "ABCDE", 2, CasoLimite::Digita, "X", "ABCDE"},
+    {"TypingIntoALongerLoadedTextIsRefused", 5, "0123456789", -1, CasoLimite::Digita, "X", "0123456789"},
+    {"PastingIsCutToTheRoomLeft", 5, "AB", -1, CasoLimite::Incolla, "123456789", "AB123"},
+    {"PastingInTheMiddleKeepsWhatFollows", 6, "ABCD", 2, CasoLimite::Incolla, "WXYZ", "ABWXCD"},
+    {"PastingOverEverythingIsCutToTheLimit", 5, "0123456789", -2, CasoLimite::Incolla, "ABCDEFGHIJ", "ABCDE"},
+    {"PastingIntoAFullBoxChangesNothing", 3, "ABC", -1, CasoLimite::Incolla, "DEF", "ABC"},
+    {"PastingFromTheContextMenuIsCutToo", 4, "A", -1, CasoLimite::IncollaDalMenu, "BCDEFG", "ABCD"},
+    {"WithinTheLimitEverythingIsTaken", 10, "AB", -1, CasoLimite::Incolla, "CDE", "ABCDE"},
+    {"AccentsCountAsOneCharacter", 4, "", -1, CasoLimite::Digita, "CITTÀ", "CITT"},
+    {"AnInputMethodsTextIsCutToo", 3, "A", -1, CasoLimite::MetodoDiImmissione, "BC\tDE", "ABC"},
+    {"AnInputMethodsTabBecomesABlank", 9, "A", -1, CasoLimite::MetodoDiImmissione, "B\tC\n", "AB C"},
+};
+
+void PrintTo(const CasoLimite &c, std::ostream *os) { *os << c.nome; }
+
+class LimiteTest : public DigitazioneTest, public ::testing::WithParamInterface<CasoLimite> {};
+
+TEST_P(LimiteTest, OnlyWhatTheUserInsertsIsLimited)
+{
+    const CasoLimite &c = GetParam();
+    auto *e = finestra.aggiungi<QLineEdit>("varag");
+    vel::limitaDigitazione(e, c.limite);
+    finestra.mostra();
+    e->setText(testo(c.iniziale));
+    ASSERT_EQ(e->text(), testo(c.iniziale));
+    e->setFocus();
+    if (c.cursore == -2)
+        e->selectAll();
+    else
+        e->setCursorPosition(c.cursore < 0 ? static_cast<int>(e->text().size()) : c.cursore);
+    switch (c.azione) {
+    case CasoLimite::Digita: QTest::keyClicks(e, testo(c.inserito)); break;
+    case CasoLimite::Incolla: incolla(e, testo(c.inserito)); break;
+    case CasoLimite::IncollaDalMenu: incollaDalMenu(e, testo(c.inserito)); break;
+    case CasoLimite::MetodoDiImmissione: {
+        QInputMethodEvent composto;
+        composto.setCommitString(testo(c.inserito));
+        QApplication::sendEvent(e, &composto);
+        break;
+    }
+    }
+    EXPECT_EQ(e->text(), testo(c.atteso));
+    EXPECT_EQ(vel::limiteDigitazione(e), c.limite);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, LimiteTest, ::testing::ValuesIn(kCasiLimite),
+                         [](const auto &info) { return std::string(info.param.nome); });
+
+// A loaded value longer than its box: the user can delete from it and undo
+// the deletion, and the box still reports its text as finished (Enter,
+// leaving it), which windows save on.
+TEST_F(DigitazioneTest, ALongerLoadedTextCanBeEditedDownAndUndone)
+{
+    auto *e = finestra.aggiungi<QLineEdit>("varindi");
+    auto *altro = finestra.aggiungi<QLineEdit>("varloca");
+    vel::limitaDigitazione(e, 5);
+    finestra.mostra();
+    const QString caricato = "VIA DEI MILLE CENTOVENTICINQUE";
+    e->setText(caricato);
+    e->setFocus();
+    QSignalSpy finito(e, &QLineEdit::editingFinished);
+
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClick(e, Qt::Key_Backspace);
+    EXPECT_EQ(e->text(), caricato.chopped(2));
+    QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(e->text(), caricato);
+    QTest::keyClick(e, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(e->text(), caricato.chopped(2));
+    QTest::keyClick(e, Qt::Key_A);
+    EXPECT_EQ(e->text(), caricato.chopped(2));
+
+    QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_EQ(finito.count(), 1);
+    EXPECT_TRUE(e->hasAcceptableInput());
+    QTest::keyClick(e, Qt::Key_Backspace);
+    altro->setFocus();
+    EXPECT_EQ(finito.count(), 2);
+    EXPECT_EQ(e->text(), caricato.chopped(3));
+}
+
+// A limit of Qt's own, set before the window was shown: taken over when the
+// box is first shown, and by impostaTesto before that, so that neither cuts
+// the text set by code.
+TEST_F(DigitazioneTest, AQtLimitNoLongerCutsTextSetByCode)
+{
+    auto *mostrata = finestra.aggiungi<QLineEdit>("vacf");
+    mostrata->setMaxLength(4);
+    auto *nascosta = new QLineEdit;
+    nascosta->setMaxLength(3);
+    std::unique_ptr<QLineEdit> tieni(nascosta);
+
+    ASSERT_TRUE(vel::impostaTesto(nascosta, "ABCDEF"));
+    EXPECT_EQ(nascosta->text(), "ABCDEF");
+    EXPECT_EQ(vel::limiteDigitazione(nascosta), 3);
+
+    finestra.mostra();
+    EXPECT_EQ(vel::limiteDigitazione(mostrata), 4);
+    mostrata->setText("DLCMRA80E52H501X");
+    EXPECT_EQ(mostrata->text(), "DLCMRA80E52H501X");
+    mostrata->clear();
+    mostrata->setFocus();
+    QTest::keyClicks(mostrata, "ABCDEFG");
+    EXPECT_EQ(mostrata->text(), "ABCD");
+}
+
+// A box's own validator keeps working behind the limit; a password box is
+// limited like any other.
+TEST_F(DigitazioneTest, AValidatorOfTheBoxAndPasswordBoxesKeepTheirRules)
+{
+    auto *numero = finestra.aggiungi<QLineEdit>("vimp");
+    numero->setValidator(new QIntValidator(0, 9999999, numero));
+    vel::limitaDigitazione(numero, 4);
+    auto *password = finestra.aggiungi<QLineEdit>("Password");
+    password->setEchoMode(QLineEdit::Password);
+    vel::limitaDigitazione(password, 6);
+    finestra.mostra();
+
+    numero->setFocus();
+    QTest::keyClicks(numero, "12a345");
+    EXPECT_EQ(numero->text(), "1234");
+    password->setFocus();
+    QTest::keyClicks(password, "segretissima");
+    EXPECT_EQ(password->text(), "segret");
+    incolla(password, "xyz");
+    EXPECT_EQ(password->text(), "segret");
+}
+
+// ---- One line in a one-line box ------------------------------------------------------------------
+
+// Every one-line box of a window shown without CForm, the editor of an
+// editable combo box included: tabs and line breaks pasted become blanks,
+// those ending the text go; text set by code is left as it is.
+TEST_F(DigitazioneTest, PastedTabsAndLineBreaksBecomeBlanksInEveryOneLineBox)
+{
+    auto *nome = finestra.aggiungi<QLineEdit>("varag");
+    auto *titolare = finestra.aggiungi<QLineEdit>("VCDTIT(1)");
+    auto *combo = finestra.aggiungi<QComboBox>("VOPNATURA");
+    combo->setEditable(true);
+    auto *limitata = finestra.aggiungi<QLineEdit>("varcap");
+    vel::limitaDigitazione(limitata, 5);
+    finestra.mostra();
+
+    const struct {
+        const char *incollato;
+        const char *atteso;
+    } casi[] = {
+        {"AB\tCD\r\nEF\nG", "AB CD EF G"},
+        {"ROSSI\r\n", "ROSSI"},
+        {"VIA ROMA 1\r40100 BOLOGNA\n\n", "VIA ROMA 1 40100 BOLOGNA"},
+        {"A\u2028B\u2029C", "A B C"},
+        {"\t\tX", "  X"},
+    };
+    for (QLineEdit *e : {nome, titolare, combo->lineEdit()}) {
+        for (const auto &c : casi) {
+            e->setFocus();
+            e->selectAll();
+            incolla(e, testo(c.incollato));
+            EXPECT_EQ(e->text(), testo(c.atteso)) << e->objectName().toStdString() << " <- " << c.incollato;
+        }
+    }
+    limitata->setFocus();
+    incolla(limitata, "40\n100 BOLOGNA");
+    EXPECT_EQ(limitata->text(), "40 10");
+
+    nome->setText("DA\tCODICE\n");
+    EXPECT_EQ(nome->text(), "DA\tCODICE\n");
+    combo->setEditText("  MANDATO\t");
+    EXPECT_EQ(combo->currentText(), "  MANDATO\t");
+}
+
+// A spin box's editor keeps its own validation.
+TEST_F(DigitazioneTest, SpinBoxesAreLeftAlone)
+{
+    auto *spin = finestra.aggiungi<QSpinBox>("vANNI");
+    spin->setRange(0, 99);
+    finestra.mostra();
+    auto *e = spin->findChild<QLineEdit *>();
+    ASSERT_TRUE(e);
+    spin->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, "42");
+    EXPECT_EQ(spin->value(), 42);
+    EXPECT_EQ(vel::limiteDigitazione(e), 0);
+}
+
+// ---- Tab in a multi-line box ----------------------------------------------------------------------
+
+// Tab and Shift+Tab leave every multi-line box of any window, wrapped by
+// CForm or not, and type no tab; a wrapped one takes the focus colour.
+TEST_F(DigitazioneTest, TabAndShiftTabLeaveEveryMultiLineBox)
+{
+    finestra.aggiungi<QLineEdit>("vOPNUM");
+    auto *piana = finestra.aggiungi<QPlainTextEdit>("vOPDES");
+    auto *ricca = finestra.aggiungi<QTextEdit>("vANOTE");
+    finestra.aggiungi<QLineEdit>("vUTENTE");
+    std::unique_ptr<vel::CForm> cform;
+    // Not wrapped at first: shown, then wrapped.
+    for (bool avvolta : {false, true}) {
+        SCOPED_TRACE(avvolta ? "CForm" : "senza CForm");
+        if (avvolta) {
+            cform = std::make_unique<vel::CForm>();
+            cform->SetVbForm(&finestra);
+        }
+        if (!avvolta)
+            finestra.mostra();
+        for (QWidget *w : {static_cast<QWidget *>(piana), static_cast<QWidget *>(ricca)}) {
+            QTest::mouseClick(qobject_cast<QAbstractScrollArea *>(w)->viewport(), Qt::LeftButton);
+            ASSERT_EQ(QApplication::focusWidget(), w);
+            QTest::keyClicks(w, "riga");
+            QTest::keyClick(w, Qt::Key_Tab);
+            EXPECT_NE(QApplication::focusWidget(), w) << w->objectName().toStdString();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_EQ(QApplication::focusWidget(), w) << w->objectName().toStdString();
+            if (avvolta) {
+                EXPECT_EQ(vel::sfondo(qobject_cast<QAbstractScrollArea *>(w)->viewport()), vel::coloreFuoco());
+            }
+            QTest::keyClick(w, Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_NE(QApplication::focusWidget(), w) << w->objectName().toStdString();
+            EXPECT_EQ(vel::leggiTesto(w).find('\t'), std::string::npos) << w->objectName().toStdString();
+        }
+        vel::impostaTesto(piana, "");
+        vel::impostaTesto(ricca, "");
+    }
+}
+
+} // namespace
