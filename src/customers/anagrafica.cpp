@@ -4,6 +4,7 @@
 
 #include "common/codice_fiscale.h"
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/funzioni.h"
 #include "platform/clock.h"
 #include "platform/db/database.h"
@@ -426,7 +427,7 @@ EsitoRegistrazione Registra(db::Connection &c, const std::string &agenzia, const
         esito.ok = true;
     } catch (const std::exception &e) {
         esito.chiaveCambiata = false;
-        esito.errore = e.what();
+        esito.errore = errori::testo(e);
     }
     return esito;
 }

@@ -8,6 +8,7 @@
 #include "common/codice_fiscale_f1.h"
 #include "common/controllo_liste.h"
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/fcale.h"
 #include "common/ftab.h"
 #include "common/funzioni.h"
@@ -496,7 +497,7 @@ bool EditorAnagrafica::eventFilter(QObject *watched, QEvent *event)
                 if (watched == VCDTIT[i])
                     VCDTIT_LostFocus(i);
     } catch (const std::exception &e) {
-        MsgBox(std::string("Errore ") + e.what(), vbCritical, "Errore");
+        errori::mostra(e);
     }
     inCorso = false;
     return false;
@@ -715,7 +716,7 @@ bool EditorAnagrafica::NuovoRecord(const std::string &dataIdentificazione)
     try {
         prog = Anagrafe::NuovoProgressivo(conn(), dich().CodAgenzia);
     } catch (const std::exception &e) {
-        MsgBox(e.what(), vbCritical, "Errore");
+        errori::mostra(e);
         return false;
     }
     const Anagrafe::Anagrafica r = Anagrafe::NuovaAnagrafica(prog, dataIdentificazione);

@@ -4,6 +4,7 @@
 
 #include "common/cform.h"
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/funzioni.h"
 #include "customers/anagrafica.h"
 #include "customers/editor_anagrafica.h"
@@ -50,8 +51,6 @@ db::Connection &conn()
         throw std::runtime_error("Connessione al database non aperta.");
     return *dich().Conn;
 }
-
-void mostraErrore(const std::exception &e) { MsgBox(std::string("Errore ") + e.what(), vbCritical, "Errore"); }
 
 const char *const kTitoli[9] = {"Prog", "ERR", "Codice", "Tp", "Nome Anagrafica", "Codice Fiscale",
                                 "Localita", "Firmatario", "Titolari"};
@@ -209,7 +208,7 @@ void F2ANALISTA::rigaScelta()
     try {
         Dettaglio();
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
 }
 
@@ -234,7 +233,7 @@ void F2ANALISTA::bRegistra1_Click()
         if (editor_->ControlloOK)
             Registra();
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/cform.h"
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
 #include "mainwindow/comandi.h"
@@ -108,16 +109,6 @@ void scrivi(QLineEdit *c, const std::string &t)
 {
     if (c)
         c->setText(QString::fromStdString(t));
-}
-
-void mostraErrore(const std::exception &e)
-{
-    mostraErrore(std::string(e.what()));
-}
-
-void mostraErrore(const std::string &descrizione)
-{
-    MsgBox("Errore: " + descrizione, vbCritical, "Errore");
 }
 
 std::string numeroRegistro(const std::string &data)
@@ -347,7 +338,7 @@ bool F1OPERA::eventFilter(QObject *oggetto, QEvent *evento)
                 ll1_Click();
         }
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
     return QWidget::eventFilter(oggetto, evento);
 }
@@ -417,7 +408,7 @@ void F1OPERA::Lista()
         for (auto *r : righe)
             delete r;
         righe.clear();
-        mostraErrore(e);
+        errori::mostra(e);
     }
 
     if (righe.empty()) {

@@ -12,6 +12,7 @@
 #include "operations/registrazione.h"
 
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "operations/operazione.h"
 
 #include <QCheckBox>
@@ -44,7 +45,7 @@ void F1OPERA::DettaglioAUI()
         if (!reg->CaricaAttiva(testoPulito(vOPNUM), testoPulito(vOPAUIDATA)))
             reg->ImpostaPredefiniti(testoPulito(vOPNUM), testo(vOPDATA), vOPLOCAZ->isChecked());
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
     copiaParti(IGVEN, reg->IGVEN1, true);
     copiaParti(IGCOM, reg->IGCOM1, false);
@@ -110,7 +111,7 @@ bool F1OPERA::RegistraAUI()
     try {
         op = DatiOperazione();
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
         return false;
     }
     if (!reg->RegistraDaOperazione(op))
@@ -130,7 +131,7 @@ void F1OPERA::NuovoAUI()
     try {
         reg->NuovoAUI(testo(vOPDATA), vOPLOCAZ->isChecked());
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
 }
 

@@ -21,9 +21,6 @@ db::Connection &conn();
 std::string testo(const QLineEdit *c);
 std::string testoPulito(const QLineEdit *c);
 void scrivi(QLineEdit *c, const std::string &t);
-// The "Errore" box with the description of a failure.
-void mostraErrore(const std::exception &e);
-void mostraErrore(const std::string &descrizione);
 // The next register number of the date ("dd/mm/yyyy"); "" on any failure,
 // after a message when the day already has its 99 numbers.
 std::string numeroRegistro(const std::string &data);

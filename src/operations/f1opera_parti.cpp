@@ -10,6 +10,7 @@
 #include "operations/f1opera_detail.h"
 
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/ftab.h"
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
@@ -384,7 +385,7 @@ void F1OPERA::cmdax_Click(int indice)
             break;
         }
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
     dich().AllegatiCod.clear();
     dich().AllegatiNome.clear();
@@ -440,7 +441,7 @@ void F1OPERA::Parti_DblClick(QTreeWidget *griglia, int r)
         try {
             apri("F9ANA");
         } catch (const std::exception &e) {
-            mostraErrore(e);
+            errori::mostra(e);
         }
         if (SalvaOperazione())
             Dettaglio();
@@ -484,7 +485,7 @@ QMenu *F1OPERA::MenuParti(QTreeWidget *griglia, int r)
         try {
             AzioniPopMnu(IdComando(a));
         } catch (const std::exception &e) {
-            mostraErrore(e);
+            errori::mostra(e);
         }
     });
     return menu;

@@ -6,6 +6,7 @@
 #include "operations/f1opera_detail.h"
 
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/fcale.h"
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
@@ -106,7 +107,7 @@ void F1OPERA::Dettaglio()
         if (const auto op = Operazioni::Carica(conn(), dich().CodAgenzia, prog))
             Mostra(*op);
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
     IGVEN->expandAll();
     IGCOM->expandAll();
@@ -127,7 +128,7 @@ void F1OPERA::NuovoRec()
             Operazioni::NuovoProgressivo(conn(), dich().CodAgenzia, Operazioni::Progressivo::Operazioni)));
     } catch (const std::exception &e) {
         vOPROG->clear();
-        mostraErrore(e);
+        errori::mostra(e);
     }
     scrivi(vOPDATA, oggi());
     scrivi(vOPNUM, NuovoNumero());
@@ -156,7 +157,7 @@ bool F1OPERA::SalvaOperazione()
         return false;
     }
     if (!esito.salvata) {
-        mostraErrore(esito.errore);
+        errori::mostra(esito.errore);
         return false;
     }
     const int prog = esito.OPROG;
@@ -207,7 +208,7 @@ void F1OPERA::Elimina()
     try {
         registrata = Operazioni::Registrata(conn(), dich().CodAgenzia, prog, numero);
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
         return;
     }
     const char *domanda = registrata ? Operazioni::DomandaAnnulla : Operazioni::DomandaElimina;
@@ -217,7 +218,7 @@ void F1OPERA::Elimina()
     const Operazioni::EsitoEliminazione esito =
         Operazioni::Elimina(conn(), dich().CodAgenzia, prog, numero, dich().ModoManutenzione, oggi());
     if (!esito.fatta) {
-        mostraErrore(esito.errore);
+        errori::mostra(esito.errore);
         return;
     }
     Lista();

@@ -5,6 +5,7 @@
 #include "operations/f1opera_detail.h"
 
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/funzioni.h"
 #include "platform/db/database.h"
 #include "platform/vbstring.h"
@@ -93,7 +94,7 @@ void F1OPERA::CaricaRischi()
                     predefinita = p;
             }
         } catch (const std::exception &e) {
-            mostraErrore(e);
+            errori::mostra(e);
         }
         DefaultRischio[i] = predefinita;
     }

@@ -2,6 +2,7 @@
 
 #include "common/cform.h"
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/funzioni.h"
 #include "common/listview.h"
 #include "mainwindow/f0.h"
@@ -97,7 +98,7 @@ F4AUI::F4AUI(QWidget *parent) : QWidget(parent)
         try {
             Conferma();
         } catch (const std::exception &e) {
-            MsgBox(std::string("Errore: ") + e.what(), vbCritical, "Errore");
+            errori::mostra(e);
         }
     });
 

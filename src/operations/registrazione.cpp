@@ -3,6 +3,7 @@
 #include "agencies/strumenti.h"
 #include "common/cform.h"
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/ftab.h"
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
@@ -25,7 +26,6 @@
 namespace vel {
 
 using operazioni::conn;
-using operazioni::mostraErrore;
 
 namespace {
 
@@ -389,7 +389,7 @@ bool Registrazione::RegistraDaOperazione(const OperazioneDaRegistrare &op)
     const RegistroAUI::EsitoSalvataggio esito = RegistroAUI::RegistraDaOperazione(
         conn(), agenzia(), d, nuova_, Operazioni::ChiaveOperazione::Progressivo(op.OPROG));
     if (!esito.salvata()) {
-        MsgBox("Errore: " + esito.errore, vbCritical, "Errore");
+        errori::mostra(esito.errore);
         return false;
     }
     imposta(VRPROG, std::to_string(esito.RPROG));
@@ -414,7 +414,7 @@ Registrazione::Esito Registrazione::RegistraDaRegistro()
     if (esito.tipo == Tipo::NessunaRiga)
         return Esito::NessunaRiga;
     if (esito.tipo == Tipo::Errore) {
-        MsgBox("Errore: " + esito.errore, vbCritical, "Errore");
+        errori::mostra(esito.errore);
         return Esito::Errore;
     }
     imposta(VRPROG, std::to_string(esito.RPROG));
@@ -423,7 +423,7 @@ Registrazione::Esito Registrazione::RegistraDaRegistro()
     try {
         CaricaRiga(esito.RPROG);
     } catch (const std::exception &e) {
-        mostraErrore(e); // the save stands; only the reload failed
+        errori::mostra(e); // the save stands; only the reload failed
     }
     return esito.tipo == Tipo::Rettificata ? Esito::Rettificata : Esito::Riscritta;
 }
@@ -497,7 +497,7 @@ bool Registrazione::eventFilter(QObject *obj, QEvent *ev)
             vdti->setEnabled(true);
         }
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
     return QWidget::eventFilter(obj, ev);
 }

@@ -3,6 +3,7 @@
 #include "printing/documenti.h"
 
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/funzioni.h"
 #include "common/controllo_liste.h"
 #include "pdf/core/ostrel.h"
@@ -163,7 +164,7 @@ bool EseguiDocumento(ContestoStampa &c, const std::string &codice, const std::st
         descrizione = e.code().message() + " - " + e.path1().string();
     } catch (const db::DbError &e) {
         numero = e.code();
-        descrizione = std::string("Errore del database: ") + e.what();
+        descrizione = errori::testo(e);
     } catch (const std::exception &e) {
         numero = 5;
         descrizione = e.what();

@@ -2,6 +2,7 @@
 #include "printing/fstampa.h"
 
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "mainwindow/comandi.h"
 #include "mainwindow/finestre.h"
 #include "platform/clock.h"
@@ -212,7 +213,7 @@ void FStampa::CB_Execute(int id)
             break;
         }
     } catch (const std::exception &e) {
-        MsgBox(e.what(), vbCritical, "Errore");
+        errori::mostra(e);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "utilities/futile.h"
 
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/fpass.h"
 #include "mainwindow/agenzia_corrente.h"
 #include "platform/db/database.h"
@@ -377,7 +378,7 @@ void FUTILE::pb1_Click()
         }
     } catch (const std::exception &e) {
         blocca(false);
-        MsgBox(e.what(), vbCritical, "Errore");
+        errori::mostra(e);
     }
 }
 
@@ -422,7 +423,7 @@ void FUTILE::importaDaPulsante(const char *percorso, bool nuva)
         }
     } catch (const std::exception &e) {
         blocca(false);
-        MsgBox(e.what(), vbCritical, "Errore");
+        errori::mostra(e);
     }
 }
 
@@ -504,7 +505,7 @@ void FUTILE::PushButton2_Click()
             manutenzioneOperazioni()();
         accept();
     } catch (const std::exception &e) {
-        MsgBox(e.what(), vbCritical, "Errore");
+        errori::mostra(e);
     }
 }
 
