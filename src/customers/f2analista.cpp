@@ -45,13 +45,6 @@ std::string testoRicerca()
     return F0::TestoCerca.toStdString();
 }
 
-db::Connection &conn()
-{
-    if (!dich().Conn)
-        throw std::runtime_error("Connessione al database non aperta.");
-    return *dich().Conn;
-}
-
 const char *const kTitoli[9] = {"Prog", "ERR", "Codice", "Tp", "Nome Anagrafica", "Codice Fiscale",
                                 "Localita", "Firmatario", "Titolari"};
 const int kLarghezze[9] = {0, 0, 50, 30, 230, 130, 180, 150, 300};
@@ -108,7 +101,7 @@ F2ANALISTA::~F2ANALISTA()
 
 void F2ANALISTA::PulisciVuote()
 {
-    Anagrafe::EliminaVuote(conn(), dich().CodAgenzia);
+    Anagrafe::EliminaVuote(connessione(), dich().CodAgenzia);
 }
 
 void F2ANALISTA::Lista()
@@ -119,7 +112,7 @@ void F2ANALISTA::Lista()
     const std::string cerca = testoRicerca();
     try {
         if (cerca != F0::TestoCerca.toStdString()) {
-            filtro = " AND " + conn().containsClause("ARAG");
+            filtro = " AND " + connessione().containsClause("ARAG");
             p.emplace_back(db::Connection::containsPattern(cerca));
         }
         const std::string sql = "SELECT APROG AS \"Prog\", AERR AS \"ERR\", ACOD AS \"Codice\", ATP AS \"Tp\", "
@@ -135,7 +128,7 @@ void F2ANALISTA::Lista()
         for (const char *t : kTitoli)
             titoli << t;
         IGANA->setHeaderLabels(titoli);
-        db::Recordset rs = conn().open(sql, p);
+        db::Recordset rs = connessione().open(sql, p);
         if (rs.eof()) {
             riempimento_ = false;
             FormattaGriglia();
@@ -247,11 +240,11 @@ void F2ANALISTA::Elimina()
                                 vbYesNo + vbInformation, "Richiesta conferma");
     if (risposta != vbYes || codice.empty())
         return;
-    if (const auto motivo = Anagrafe::MotivoNonEliminabile(conn(), d.CodAgenzia, codice)) {
+    if (const auto motivo = Anagrafe::MotivoNonEliminabile(connessione(), d.CodAgenzia, codice)) {
         MsgBox(*motivo, vbCritical, "Richiesta conferma");
         return;
     }
-    Anagrafe::Elimina(conn(), d.CodAgenzia, codice);
+    Anagrafe::Elimina(connessione(), d.CodAgenzia, codice);
     d.CodSoggetto.clear();
     Lista();
 }

@@ -149,7 +149,7 @@ void F9ANA::done(int r)
         if (nuovoNonSalvato_) {
             try {
                 if (d.Conn)
-                    Anagrafe::EliminaVuote(*d.Conn, d.CodAgenzia, editor_->vACOD->text().toStdString());
+                    Anagrafe::EliminaVuote(connessione(), d.CodAgenzia, editor_->vACOD->text().toStdString());
             } catch (const std::exception &) {
                 // the list window purges blank records when it opens
             }

@@ -88,13 +88,6 @@ std::string oggi()
     return fmt::dataItaliana(Clock::today());
 }
 
-db::Connection &conn()
-{
-    if (!dich().Conn)
-        throw ErroreNumerato(91, "Nessuna connessione al database");
-    return *dich().Conn;
-}
-
 std::string testo(const QLineEdit *c)
 {
     return c ? c->text().toStdString() : std::string();
@@ -114,7 +107,7 @@ void scrivi(QLineEdit *c, const std::string &t)
 std::string numeroRegistro(const std::string &data)
 {
     try {
-        return Operazioni::NuovoNumero(conn(), dich().CodAgenzia, Operazioni::Numerazione::Registro, data);
+        return Operazioni::NuovoNumero(connessione(), dich().CodAgenzia, Operazioni::Numerazione::Registro, data);
     } catch (const ErroreNumerato &e) {
         if (e.numero() == 6)
             MsgBox(e.what(), vbExclamation);
@@ -379,7 +372,7 @@ void F1OPERA::Lista()
     FiltroAnnullate = MostraAnnullate ? "" : " AND OPANN='0' ";
     std::vector<QTreeWidgetItem *> righe;
     try {
-        db::Connection &c = conn();
+        db::Connection &c = connessione();
         std::string sql = "SELECT OPROG, OPNUM, OPDATAV, OPDES, OPCDV1D, OPCDC1D, OPAUI, OPAUIDATAV, OPANN "
                           "FROM OPERAZIONI WHERE OCOD = ?";
         db::Params p{dich().CodAgenzia};

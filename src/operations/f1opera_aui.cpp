@@ -91,7 +91,7 @@ OperazioneDaRegistrare F1OPERA::DatiOperazione()
         op.OPROG = 0;
     // The parties as the operation's row stores them; the trees shown when
     // the operation has no row yet.
-    if (const auto parti = Operazioni::PartiSalvate(conn(), dich().CodAgenzia, op.OPROG)) {
+    if (const auto parti = Operazioni::PartiSalvate(connessione(), dich().CodAgenzia, op.OPROG)) {
         op.RCDV = parti->OPCDV;
         op.RCDC = parti->OPCDC;
         op.RCDV1D = parti->OPCDV1D;

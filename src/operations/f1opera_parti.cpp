@@ -279,7 +279,7 @@ std::string F1OPERA::PrimoNome(const QTreeWidget *griglia)
 void F1OPERA::caricaParti(QTreeWidget *griglia, const std::string &lista)
 {
     for (const std::string &codice : Operazioni::CodiciParti(lista)) {
-        if (const auto parte = Operazioni::LeggiParte(conn(), dich().CodAgenzia, codice))
+        if (const auto parte = Operazioni::LeggiParte(connessione(), dich().CodAgenzia, codice))
             aggiungiRiga(griglia, *parte);
     }
 }

@@ -83,7 +83,7 @@ void F1OPERA::CaricaRischi()
         rb[i]->clear();
         int predefinita = 0;
         try {
-            db::Recordset rs = conn().open("SELECT TRCOD, TRDES, TRVAL, TRDEF FROM TBRIS WHERE OCOD = ? AND TRTIPO = ? "
+            db::Recordset rs = connessione().open("SELECT TRCOD, TRDES, TRVAL, TRDEF FROM TBRIS WHERE OCOD = ? AND TRTIPO = ? "
                                            "ORDER BY TRCOD",
                                            {dich().CodAgenzia, "B" + std::to_string(i)});
             for (int p = 0; !rs.eof(); rs.moveNext(), ++p) {

@@ -118,7 +118,7 @@ F4AUI::~F4AUI() = default;
 
 void F4AUI::Lista()
 {
-    db::Connection &c = operazioni::conn();
+    db::Connection &c = connessione();
     std::string sql = "SELECT RPROG AS \"Prog\", RNUM AS \"Numero\", RDT AS \"Registrazione\", RDTI AS \"Operazione\", "
                       "RCDV1D AS \"Venditore\", RCDC1D AS \"Compratore\", RIMP AS \"Importo\", RCAU AS \"Causale\", "
                       "RCSD AS \"Stato\", RCS AS \"CDS\" FROM REGAUI WHERE ";

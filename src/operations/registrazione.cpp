@@ -25,7 +25,6 @@
 
 namespace vel {
 
-using operazioni::conn;
 
 namespace {
 
@@ -234,7 +233,7 @@ void Registrazione::Mostra(const RegistroAUI::Riga &riga)
     else
         imposta(oriNUM, d.VNUM);
     imposta(vdiv, d.vdiv);
-    imposta(vdivd, RegistroAUI::DescrizioneDivisa(conn(), d.vdiv));
+    imposta(vdivd, RegistroAUI::DescrizioneDivisa(connessione(), d.vdiv));
     impostaTipo(d.vtipod);
     testoCausale(VCAU, d.VCAU + (registro ? " " : ""));
     imposta(vimp, d.vimp);
@@ -299,7 +298,7 @@ void Registrazione::impostaTipo(const std::string &t)
 
 bool Registrazione::CaricaRiga(int rprog)
 {
-    const std::optional<RegistroAUI::Riga> riga = RegistroAUI::Carica(conn(), agenzia(), rprog);
+    const std::optional<RegistroAUI::Riga> riga = RegistroAUI::Carica(connessione(), agenzia(), rprog);
     if (!riga)
         return false;
     Mostra(*riga);
@@ -308,7 +307,7 @@ bool Registrazione::CaricaRiga(int rprog)
 
 bool Registrazione::CaricaAttiva(const std::string &opnum, const std::string &opauidatav)
 {
-    const std::optional<int> rprog = RegistroAUI::Attiva(conn(), agenzia(), opnum, opauidatav);
+    const std::optional<int> rprog = RegistroAUI::Attiva(connessione(), agenzia(), opnum, opauidatav);
     return rprog && CaricaRiga(*rprog);
 }
 
@@ -321,7 +320,7 @@ void Registrazione::predefiniti(int rprog, const std::string &data, const std::s
     imposta(VNUM, numero);
     imposta(oriNUM, numero);
     imposta(vdiv, RegistroAUI::DivisaPredefinita);
-    imposta(vdivd, RegistroAUI::DescrizioneDivisa(conn(), RegistroAUI::DivisaPredefinita));
+    imposta(vdivd, RegistroAUI::DescrizioneDivisa(connessione(), RegistroAUI::DivisaPredefinita));
     impostaTipo(RegistroAUI::TipoPredefinito);
     imposta(vimp, "0,00");
     imposta(vimpc, "0,00");
@@ -341,13 +340,13 @@ void Registrazione::predefiniti(int rprog, const std::string &data, const std::s
 
 void Registrazione::ImpostaPredefiniti(const std::string &opnum, const std::string &opdatav, bool locazione)
 {
-    const int rprog = Operazioni::NuovoProgressivo(conn(), agenzia(), Operazioni::Progressivo::Registro);
+    const int rprog = Operazioni::NuovoProgressivo(connessione(), agenzia(), Operazioni::Progressivo::Registro);
     predefiniti(rprog, operazioni::oggi(), opdatav, opnum, locazione);
 }
 
 void Registrazione::NuovoAUI(const std::string &opdatav, bool locazione)
 {
-    const int rprog = Operazioni::NuovoProgressivo(conn(), agenzia(), Operazioni::Progressivo::Registro);
+    const int rprog = Operazioni::NuovoProgressivo(connessione(), agenzia(), Operazioni::Progressivo::Registro);
     const std::string oggi = operazioni::oggi();
     predefiniti(rprog, oggi, opdatav, operazioni::numeroRegistro(oggi), locazione);
     Funzioni::SegnalaErrore(vimp, " ", "1");
@@ -369,7 +368,7 @@ void Registrazione::mostraParti()
     prepara(IGCOM1, locazione ? "Conduttori" : "Compratori");
     for (auto [lista, griglia] : {std::pair{&RCDV, IGVEN1}, std::pair{&RCDC, IGCOM1}}) {
         for (const std::string &codice : Operazioni::CodiciParti(*lista)) {
-            const auto parte = Operazioni::LeggiParte(conn(), agenzia(), codice);
+            const auto parte = Operazioni::LeggiParte(connessione(), agenzia(), codice);
             if (parte && !parte->ARAG.empty())
                 new QTreeWidgetItem(griglia, {QString::fromStdString(parte->ARAG)});
         }
@@ -387,7 +386,7 @@ bool Registrazione::RegistraDaOperazione(const OperazioneDaRegistrare &op)
     RegistroAUI::DatiRegistrazione d = Dati();
     d.vOPNUM = op.OPNUM;
     const RegistroAUI::EsitoSalvataggio esito = RegistroAUI::RegistraDaOperazione(
-        conn(), agenzia(), d, nuova_, Operazioni::ChiaveOperazione::Progressivo(op.OPROG));
+        connessione(), agenzia(), d, nuova_, Operazioni::ChiaveOperazione::Progressivo(op.OPROG));
     if (!esito.salvata()) {
         errori::mostra(esito.errore);
         return false;
@@ -409,7 +408,7 @@ bool Registrazione::RegistraDaOperazione(const OperazioneDaRegistrare &op)
 Registrazione::Esito Registrazione::RegistraDaRegistro()
 {
     const RegistroAUI::EsitoSalvataggio esito =
-        RegistroAUI::RegistraDaRegistro(conn(), agenzia(), Dati(), dich().ModoManutenzione, operazioni::oggi());
+        RegistroAUI::RegistraDaRegistro(connessione(), agenzia(), Dati(), dich().ModoManutenzione, operazioni::oggi());
     using Tipo = RegistroAUI::EsitoSalvataggio::Tipo;
     if (esito.tipo == Tipo::NessunaRiga)
         return Esito::NessunaRiga;
@@ -430,7 +429,7 @@ Registrazione::Esito Registrazione::RegistraDaRegistro()
 
 bool Registrazione::Annulla()
 {
-    return RegistroAUI::Annulla(conn(), agenzia(), chiave(VRPROG), operazioni::oggi());
+    return RegistroAUI::Annulla(connessione(), agenzia(), chiave(VRPROG), operazioni::oggi());
 }
 
 void Registrazione::Sblocca()
