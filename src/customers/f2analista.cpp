@@ -9,11 +9,9 @@
 #include "customers/anagrafica.h"
 #include "customers/editor_anagrafica.h"
 #include "customers/fanomc.h"
-#include "mainwindow/f0.h"
 #include "platform/db/database.h"
 #include "platform/messagebox.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
@@ -34,15 +32,6 @@ std::function<std::string()> &testoRicercaHook()
 {
     static std::function<std::string()> f;
     return f;
-}
-
-std::string testoRicerca()
-{
-    if (testoRicercaHook())
-        return testoRicercaHook()();
-    if (F0 *f0 = F0::istanza(); f0 && f0->ComboCerca())
-        return f0->ComboCerca()->currentText().toStdString();
-    return F0::TestoCerca.toStdString();
 }
 
 const char *const kTitoli[9] = {"Prog", "ERR", "Codice", "Tp", "Nome Anagrafica", "Codice Fiscale",
@@ -109,9 +98,9 @@ void F2ANALISTA::Lista()
     auto &d = dich();
     db::Params p{d.CodAgenzia};
     std::string filtro;
-    const std::string cerca = testoRicerca();
+    const std::string cerca = testoRicercaHook() ? testoRicercaHook()() : testoCercaArchivio();
     try {
-        if (cerca != F0::TestoCerca.toStdString()) {
+        if (cerca != ArchiveWindow::NessunFiltro) {
             filtro = " AND " + connessione().containsClause("ARAG");
             p.emplace_back(db::Connection::containsPattern(cerca));
         }

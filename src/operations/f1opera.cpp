@@ -9,7 +9,6 @@
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
 #include "mainwindow/comandi.h"
-#include "mainwindow/f0.h"
 #include "operations/operazione.h"
 #include "operations/registrazione.h"
 #include "platform/clock.h"
@@ -340,13 +339,10 @@ bool F1OPERA::eventFilter(QObject *oggetto, QEvent *evento)
 
 std::string F1OPERA::TestoCerca() const
 {
-    F0 *f0 = F0::istanza();
-    if (!f0 || !f0->ComboCerca())
+    const std::string t = testoCercaArchivio();
+    if (t == ArchiveWindow::NessunFiltro)
         return {};
-    const QString t = f0->ComboCerca()->currentText();
-    if (t == F0::TestoCerca)
-        return {};
-    return vb::Trim(t.toStdString());
+    return vb::Trim(t);
 }
 
 void F1OPERA::Lista()
@@ -493,7 +489,12 @@ QMenu *F1OPERA::MenuLista(int riga, int colonna)
     AggiungiComando(menu, 923, "Cerca in " + IGOPE->headerItem()->text(colonna), true);
     AggiungiComando(menu, 924, "INCLUDI solo " + r->text(colonna), true);
     AggiungiComando(menu, 925, "ESCLUDI " + r->text(colonna));
-    connect(menu, &QMenu::triggered, this, [this](QAction *a) { AzioniPopMnu(IdComando(a)); });
+    connect(menu, &QMenu::triggered, this, [this](QAction *a) {
+        if (auto *p = FinestraPrincipale::istanza())
+            p->ComandoScelto(a);
+        else
+            AzioniPopMnu(IdComando(a));
+    });
     return menu;
 }
 

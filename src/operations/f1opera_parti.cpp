@@ -479,9 +479,14 @@ QMenu *F1OPERA::MenuParti(QTreeWidget *griglia, int r)
     AggiungiComando(menu, 904, "Stampa DOCUMENTI di " + nome, true);
     AggiungiComando(menu, 916, "COMPRIMI tutte le anagrafiche", true);
     AggiungiComando(menu, 915, "ESPANDI tutte le anagrafiche ");
-    // A pop-up command goes to this window's AzioniPopMnu, as the main
-    // window's dispatcher would send it while FormAttivo is "F1OPERA".
+    // A pop-up command goes through the main window's dispatcher, which
+    // sends it to this window's AzioniPopMnu while FormAttivo is "F1OPERA";
+    // without a main window it comes here directly.
     connect(menu, &QMenu::triggered, this, [this](QAction *a) {
+        if (auto *p = FinestraPrincipale::istanza()) {
+            p->ComandoScelto(a);
+            return;
+        }
         try {
             AzioniPopMnu(IdComando(a));
         } catch (const std::exception &e) {

@@ -5,7 +5,6 @@
 #include "common/errori.h"
 #include "common/funzioni.h"
 #include "common/listview.h"
-#include "mainwindow/f0.h"
 #include "operations/f1opera_detail.h"
 #include "operations/fanomo.h"
 #include "operations/registrazione.h"
@@ -13,7 +12,6 @@
 #include "platform/messagebox.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,9 +51,7 @@ std::string F4AUI::testoRicerca() const
 {
     if (leggiRicerca())
         return leggiRicerca()();
-    if (F0 *f0 = F0::istanza())
-        return f0->ComboCerca()->currentText().toStdString();
-    return F0::TestoCerca.toStdString();
+    return testoCercaArchivio();
 }
 
 F4AUI::F4AUI(QWidget *parent) : QWidget(parent)
@@ -127,7 +123,7 @@ void F4AUI::Lista()
     sql += "OCOD = ?";
     db::Params p{dich().CodAgenzia};
     const std::string ricerca = testoRicerca();
-    if (ricerca != F0::TestoCerca.toStdString()) {
+    if (ricerca != ArchiveWindow::NessunFiltro) {
         // The typed text is a value: % and _ in it are matched literally.
         sql += " AND " + c.containsClause("RICAUI");
         p.push_back(db::Connection::containsPattern(ricerca));

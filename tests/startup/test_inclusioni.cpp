@@ -36,15 +36,6 @@ const std::set<std::string> FinestrePrincipali = {"mainwindow/f0.h", "mainwindow
 // transitional: includes of the customers and operations folders that their
 // own rework removes; each pair is "file -> included header".
 const std::set<std::string> Transitori = {
-    "customers/editor_anagrafica.cpp -> agencies/cartelle_allegati.h",
-    "customers/f2analista.cpp -> mainwindow/f0.h",
-    "customers/f2analista.cpp -> operations/fanomc.h",
-    "customers/f9ana.cpp -> operations/fanomc.h",
-    "customers/registra_clienti.cpp -> operations/fanomc.h",
-    "operations/f1opera.cpp -> agencies/fallegati.h",
-    "operations/f1opera.cpp -> mainwindow/f0.h",
-    "operations/f1opera_parti.cpp -> mainwindow/f0.h",
-    "operations/f4aui.cpp -> mainwindow/f0.h",
     "operations/registrazione.cpp -> agencies/strumenti.h",
 };
 
