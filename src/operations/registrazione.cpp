@@ -1,7 +1,7 @@
 #include "operations/registrazione.h"
 
-#include "agencies/strumenti.h"
 #include "common/cform.h"
+#include "common/controlli.h"
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
 #include "common/ftab.h"
@@ -67,7 +67,7 @@ void Registrazione::costruisci()
         return l;
     };
     // The maximum lengths limit typing only; text set by code is kept whole.
-    auto casella = [&](const char *nome, int lunghezza) { return agenzie::casella(this, nome, lunghezza); };
+    auto casella = [&](const char *nome, int lunghezza) { return controlli::casella(this, nome, lunghezza); };
 
     VDT = casella(registro ? "vdt" : "VDT", 10);
     vdti = casella("vdti", 10);

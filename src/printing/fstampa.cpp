@@ -138,7 +138,7 @@ void FStampa::Lista()
     d.StrSqlStampa = elenco_.sql;
     if (!d.Conn)
         throw ErroreNumerato(91, "Nessun archivio aperto.");
-    elenco::riempi(elenco_, *d.Conn, d.CodAgenzia);
+    elenco::riempi(elenco_, connessione(), d.CodAgenzia);
 }
 
 void FStampa::mostra()

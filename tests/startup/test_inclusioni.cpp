@@ -33,12 +33,6 @@ const std::set<std::string> Aree = {"agencies", "customers", "operations", "prin
 // through its interfaces (finestre.h, comandi.h, agenzia_corrente.h).
 const std::set<std::string> FinestrePrincipali = {"mainwindow/f0.h", "mainwindow/f0ini.h"};
 
-// transitional: includes of the customers and operations folders that their
-// own rework removes; each pair is "file -> included header".
-const std::set<std::string> Transitori = {
-    "operations/registrazione.cpp -> agencies/strumenti.h",
-};
-
 struct Inclusione {
     std::string file;      // "customers/f9ana.cpp"
     std::string incluso;   // "operations/fanomc.h"
@@ -116,7 +110,7 @@ TEST(Inclusioni, EveryIncludeKeepsTheLayers)
 {
     for (const Inclusione &i : inclusioni()) {
         const std::string motivo = violazione(i);
-        if (!motivo.empty() && !Transitori.count(i.descrizione()))
+        if (!motivo.empty())
             ADD_FAILURE() << i.descrizione() << ": " << motivo;
     }
 }
