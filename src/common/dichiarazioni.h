@@ -131,14 +131,10 @@ public:
     std::array<std::array<std::string, 5>, 51> TabCollaboratori; // 0..50 by 0..4
     std::string StrSqlStampa;
 
-    // ---- transitional: scratch and results handed back through the state ----
-    // Queries, commands, answers and checked dates travel as arguments and
-    // return values; these remain only for the code not yet moved over.
-    std::string StrSql;                   // transitional: text of the next query
-    std::string Comando;                  // transitional: text of the next command
-    std::string StrApp;                   // transitional: scratch text
-    int RispostaMsg = 0;                  // transitional: answer of the last box (6 Yes, 7 No)
-    std::string DataNormalizzata;         // transitional: left by Funzioni::ControllaData
+    // ---- transitional: scratch handed through the state ----
+    // Queries travel as arguments; this remains only for the list-view
+    // filler, which still reads its query here.
+    std::string StrSql;                   // transitional: text of the next list-view query
 
     // ---- Procedures of the module ----
 

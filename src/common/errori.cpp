@@ -15,7 +15,12 @@ std::string testo(const std::exception &e)
 
 void mostra(const std::exception &e)
 {
-    MsgBox(testo(e), vbCritical, "Errore");
+    mostra(testo(e));
+}
+
+void mostra(const std::string &testo)
+{
+    MsgBox(testo, vbCritical, "Errore");
 }
 
 } // namespace vel::errori

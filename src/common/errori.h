@@ -18,4 +18,8 @@ std::string testo(const std::exception &e);
 // Shows the "Errore" box with testo(e).
 void mostra(const std::exception &e);
 
+// Shows the "Errore" box with a text already formed by testo(): the failure
+// a record module caught and handed back to its window.
+void mostra(const std::string &testo);
+
 } // namespace vel::errori

@@ -59,7 +59,7 @@ std::string DataOraFile();
 
 // ---- Dates ----------------------------------------------------------------------
 
-// Results of ControllaData.
+// Results of NormalizzaData.
 inline constexpr int DataVuota = 0;      // empty and required, or Null
 inline constexpr int DataNonValida = 1;
 inline constexpr int DataValida = 2;     // also an empty value that is not required
@@ -82,12 +82,6 @@ inline EsitoData NormalizzaData(const char *valore, bool obbligatorio)
 {
     return NormalizzaData(std::string(valore), obbligatorio);
 }
-
-// transitional: the same check leaving the "dd/mm/yyyy" form in
-// dich().DataNormalizzata, for the callers not yet on NormalizzaData. The
-// string argument is rewritten on the way (its digits, blank-padded).
-int ControllaData(std::string &valore, bool obbligatorio);
-int ControllaData(const db::Value &valore, bool obbligatorio);   // Null gives DataVuota
 
 // "dd/mm/yyyy" <-> "yyyymmdd" (decided by a "/" in third place); "" for a
 // blank text. No other check: other shapes give whatever the positions hold.

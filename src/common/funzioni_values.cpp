@@ -229,18 +229,6 @@ EsitoData NormalizzaData(const db::Value &valore, bool obbligatorio)
     return NormalizzaData(valore.toText(), obbligatorio);
 }
 
-int ControllaData(std::string &valore, bool obbligatorio)
-{
-    return controllaData(valore, obbligatorio, dich().DataNormalizzata);
-}
-
-int ControllaData(const db::Value &valore, bool obbligatorio)
-{
-    const EsitoData r = NormalizzaData(valore, obbligatorio);
-    dich().DataNormalizzata = r.data;
-    return r.esito;
-}
-
 std::string InvertiData(std::string_view testo)
 {
     if (vb::Trim(testo).empty())

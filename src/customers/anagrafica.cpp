@@ -4,6 +4,7 @@
 
 #include "common/codice_fiscale.h"
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/funzioni.h"
 #include "platform/clock.h"
 #include "platform/db/database.h"
@@ -302,14 +303,10 @@ Anagrafica NuovaAnagrafica(int progressivo, const std::string &dataIdentificazio
 
 std::optional<std::string> DataNormalizzata(const std::string &testo, bool obbligatoria)
 {
-    // The check rewrites its argument: a valid date becomes its eight
-    // digits ddmmyyyy, an empty one that is not required stays empty.
-    std::string cifre = testo;
-    if (Funzioni::ControllaData(cifre, obbligatoria) != Funzioni::DataValida)
+    Funzioni::EsitoData d = Funzioni::NormalizzaData(testo, obbligatoria);
+    if (d.esito != Funzioni::DataValida)
         return std::nullopt;
-    if (cifre.empty())
-        return std::string();
-    return cifre.substr(0, 2) + "/" + cifre.substr(2, 2) + "/" + cifre.substr(4, 4);
+    return std::move(d.data);
 }
 
 Verifica Controlla(Anagrafica &r, std::string &codiceAccettato, const CorreggiCodiceFiscale &correggi)
@@ -426,7 +423,7 @@ EsitoRegistrazione Registra(db::Connection &c, const std::string &agenzia, const
         esito.ok = true;
     } catch (const std::exception &e) {
         esito.chiaveCambiata = false;
-        esito.errore = e.what();
+        esito.errore = errori::testo(e);
     }
     return esito;
 }

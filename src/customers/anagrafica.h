@@ -190,7 +190,7 @@ struct EsitoRegistrazione {
     std::string ACOD;
     bool chiaveCambiata = false; // the code the record showed was taken: saved under ACOD
     std::string codicePrima;     // the code the record showed
-    std::string errore;          // why nothing was saved (Italian, for the user)
+    std::string errore;          // why nothing was saved, as errori::testo() words it
     RigaCaricata riga;           // the row written, for the record's next save
 };
 

@@ -8,6 +8,7 @@
 #include "common/codice_fiscale_f1.h"
 #include "common/controllo_liste.h"
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/fcale.h"
 #include "common/ftab.h"
 #include "common/funzioni.h"
@@ -73,18 +74,11 @@ std::optional<int> progressivo(const std::string &s)
     return n;
 }
 
-db::Connection &conn()
-{
-    if (!dich().Conn)
-        throw std::runtime_error("Connessione al database non aperta.");
-    return *dich().Conn;
-}
-
 // The description of a code of the code table, as the boxes beside the
 // codes show it.
 std::string descrizione(const std::string &tipo, const std::string &codice)
 {
-    return Anagrafe::Descrizione(conn(), tipo, codice);
+    return Anagrafe::Descrizione(connessione(), tipo, codice);
 }
 
 // A customer name as part of a file name: characters no file name may hold
@@ -496,7 +490,7 @@ bool EditorAnagrafica::eventFilter(QObject *watched, QEvent *event)
                 if (watched == VCDTIT[i])
                     VCDTIT_LostFocus(i);
     } catch (const std::exception &e) {
-        MsgBox(std::string("Errore ") + e.what(), vbCritical, "Errore");
+        errori::mostra(e);
     }
     inCorso = false;
     return false;
@@ -592,12 +586,12 @@ bool EditorAnagrafica::Dettaglio()
     const bool pannello = modo_ == Modo::Pannello;
     std::optional<Anagrafe::Anagrafica> trovato;
     if (!pannello) {
-        trovato = Anagrafe::CaricaPerCodice(conn(), d.CodAgenzia, testo(vACOD));
+        trovato = Anagrafe::CaricaPerCodice(connessione(), d.CodAgenzia, testo(vACOD));
     } else {
         const auto prog = progressivo(testo(vAPROG));
         if (!prog)
             return false;
-        trovato = Anagrafe::CaricaPerProgressivo(conn(), d.CodAgenzia, *prog);
+        trovato = Anagrafe::CaricaPerProgressivo(connessione(), d.CodAgenzia, *prog);
     }
     if (trovato) {
         const Anagrafe::Anagrafica &r = *trovato;
@@ -693,7 +687,7 @@ void EditorAnagrafica::Registra()
     Anagrafe::OpzioniRegistrazione o;
     o.nuova = nuovo_;
     o.limiteAutorita = modo_ == Modo::Dialogo ? 40 : 0;
-    const Anagrafe::EsitoRegistrazione esito = Anagrafe::Registra(conn(), d.CodAgenzia, record(), o);
+    const Anagrafe::EsitoRegistrazione esito = Anagrafe::Registra(connessione(), d.CodAgenzia, record(), o);
     if (!esito.ok)
         throw std::runtime_error(esito.errore);
     scrivi(vAPROG, std::to_string(esito.APROG));
@@ -713,9 +707,9 @@ bool EditorAnagrafica::NuovoRecord(const std::string &dataIdentificazione)
 {
     int prog = 0;
     try {
-        prog = Anagrafe::NuovoProgressivo(conn(), dich().CodAgenzia);
+        prog = Anagrafe::NuovoProgressivo(connessione(), dich().CodAgenzia);
     } catch (const std::exception &e) {
-        MsgBox(e.what(), vbCritical, "Errore");
+        errori::mostra(e);
         return false;
     }
     const Anagrafe::Anagrafica r = Anagrafe::NuovaAnagrafica(prog, dataIdentificazione);
@@ -960,7 +954,7 @@ void EditorAnagrafica::VCDTIT_LostFocus(int i)
 void EditorAnagrafica::EstraiDatiCF()
 {
     scrivi(vacf, maiuscolo(testo(vacf)));
-    const auto dati = Anagrafe::EstraiDatiCF(conn(), testo(vTP), testo(vacf));
+    const auto dati = Anagrafe::EstraiDatiCF(connessione(), testo(vTP), testo(vacf));
     if (!dati)
         return;
     vasex->setEditText(QString::fromStdString(dati->sesso));
@@ -1019,7 +1013,7 @@ void EditorAnagrafica::EsCF_Click()
 void EditorAnagrafica::CercaEsistente(Anagrafe::Colonna colonna, const std::string &valore)
 {
     const auto codice =
-        Anagrafe::CercaEsistente(conn(), dich().CodAgenzia, colonna, valore, progressivo(testo(vAPROG)));
+        Anagrafe::CercaEsistente(connessione(), dich().CodAgenzia, colonna, valore, progressivo(testo(vAPROG)));
     if (!codice)
         return;
     scrivi(vACOD, *codice);
@@ -1116,7 +1110,7 @@ void EditorAnagrafica::CaricaRischi()
         for (auto &r : punti_)
             r[a].clear();
         try {
-            const auto risposte = Anagrafe::RisposteRischio(conn(), d.CodAgenzia, a);
+            const auto risposte = Anagrafe::RisposteRischio(connessione(), d.CodAgenzia, a);
             for (int p = 0; p < static_cast<int>(risposte.size()); ++p) {
                 const Anagrafe::RispostaRischio &r = risposte[static_cast<std::size_t>(p)];
                 ra[a]->addItem(QString::fromStdString(r.descrizione));

@@ -4,15 +4,14 @@
 
 #include "common/cform.h"
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/funzioni.h"
 #include "customers/anagrafica.h"
 #include "customers/editor_anagrafica.h"
 #include "customers/fanomc.h"
-#include "mainwindow/f0.h"
 #include "platform/db/database.h"
 #include "platform/messagebox.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
@@ -34,24 +33,6 @@ std::function<std::string()> &testoRicercaHook()
     static std::function<std::string()> f;
     return f;
 }
-
-std::string testoRicerca()
-{
-    if (testoRicercaHook())
-        return testoRicercaHook()();
-    if (F0 *f0 = F0::istanza(); f0 && f0->ComboCerca())
-        return f0->ComboCerca()->currentText().toStdString();
-    return F0::TestoCerca.toStdString();
-}
-
-db::Connection &conn()
-{
-    if (!dich().Conn)
-        throw std::runtime_error("Connessione al database non aperta.");
-    return *dich().Conn;
-}
-
-void mostraErrore(const std::exception &e) { MsgBox(std::string("Errore ") + e.what(), vbCritical, "Errore"); }
 
 const char *const kTitoli[9] = {"Prog", "ERR", "Codice", "Tp", "Nome Anagrafica", "Codice Fiscale",
                                 "Localita", "Firmatario", "Titolari"};
@@ -109,7 +90,7 @@ F2ANALISTA::~F2ANALISTA()
 
 void F2ANALISTA::PulisciVuote()
 {
-    Anagrafe::EliminaVuote(conn(), dich().CodAgenzia);
+    Anagrafe::EliminaVuote(connessione(), dich().CodAgenzia);
 }
 
 void F2ANALISTA::Lista()
@@ -117,10 +98,10 @@ void F2ANALISTA::Lista()
     auto &d = dich();
     db::Params p{d.CodAgenzia};
     std::string filtro;
-    const std::string cerca = testoRicerca();
+    const std::string cerca = testoRicercaHook() ? testoRicercaHook()() : testoCercaArchivio();
     try {
-        if (cerca != F0::TestoCerca.toStdString()) {
-            filtro = " AND " + conn().containsClause("ARAG");
+        if (cerca != ArchiveWindow::NessunFiltro) {
+            filtro = " AND " + connessione().containsClause("ARAG");
             p.emplace_back(db::Connection::containsPattern(cerca));
         }
         const std::string sql = "SELECT APROG AS \"Prog\", AERR AS \"ERR\", ACOD AS \"Codice\", ATP AS \"Tp\", "
@@ -136,7 +117,7 @@ void F2ANALISTA::Lista()
         for (const char *t : kTitoli)
             titoli << t;
         IGANA->setHeaderLabels(titoli);
-        db::Recordset rs = conn().open(sql, p);
+        db::Recordset rs = connessione().open(sql, p);
         if (rs.eof()) {
             riempimento_ = false;
             FormattaGriglia();
@@ -209,7 +190,7 @@ void F2ANALISTA::rigaScelta()
     try {
         Dettaglio();
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
 }
 
@@ -234,7 +215,7 @@ void F2ANALISTA::bRegistra1_Click()
         if (editor_->ControlloOK)
             Registra();
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
 }
 
@@ -248,11 +229,11 @@ void F2ANALISTA::Elimina()
                                 vbYesNo + vbInformation, "Richiesta conferma");
     if (risposta != vbYes || codice.empty())
         return;
-    if (const auto motivo = Anagrafe::MotivoNonEliminabile(conn(), d.CodAgenzia, codice)) {
+    if (const auto motivo = Anagrafe::MotivoNonEliminabile(connessione(), d.CodAgenzia, codice)) {
         MsgBox(*motivo, vbCritical, "Richiesta conferma");
         return;
     }
-    Anagrafe::Elimina(conn(), d.CodAgenzia, codice);
+    Anagrafe::Elimina(connessione(), d.CodAgenzia, codice);
     d.CodSoggetto.clear();
     Lista();
 }

@@ -4,6 +4,7 @@
 
 #include "common/cform.h"
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/funzioni.h"
 #include "customers/editor_anagrafica.h"
 #include "customers/fanomc.h"
@@ -19,10 +20,6 @@
 #include <memory>
 
 namespace vel {
-
-namespace {
-void mostraErrore(const std::exception &e) { MsgBox(std::string("Errore ") + e.what(), vbCritical, "Errore"); }
-} // namespace
 
 F9ANA::F9ANA(QWidget *parent) : QDialog(parent)
 {
@@ -57,7 +54,7 @@ F9ANA::F9ANA(QWidget *parent) : QDialog(parent)
             NuovoRec();
         }
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
 }
 
@@ -93,7 +90,7 @@ bool F9ANA::Salva()
         accept();
         return true;
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
         return false;
     }
 }
@@ -152,7 +149,7 @@ void F9ANA::done(int r)
         if (nuovoNonSalvato_) {
             try {
                 if (d.Conn)
-                    Anagrafe::EliminaVuote(*d.Conn, d.CodAgenzia, editor_->vACOD->text().toStdString());
+                    Anagrafe::EliminaVuote(connessione(), d.CodAgenzia, editor_->vACOD->text().toStdString());
             } catch (const std::exception &) {
                 // the list window purges blank records when it opens
             }

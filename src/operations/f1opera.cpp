@@ -5,10 +5,10 @@
 
 #include "common/cform.h"
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
 #include "mainwindow/comandi.h"
-#include "mainwindow/f0.h"
 #include "operations/operazione.h"
 #include "operations/registrazione.h"
 #include "platform/clock.h"
@@ -88,13 +88,6 @@ std::string oggi()
     return fmt::dataItaliana(Clock::today());
 }
 
-db::Connection &conn()
-{
-    if (!dich().Conn)
-        throw ErroreNumerato(91, "Nessuna connessione al database");
-    return *dich().Conn;
-}
-
 std::string testo(const QLineEdit *c)
 {
     return c ? c->text().toStdString() : std::string();
@@ -111,20 +104,10 @@ void scrivi(QLineEdit *c, const std::string &t)
         c->setText(QString::fromStdString(t));
 }
 
-void mostraErrore(const std::exception &e)
-{
-    mostraErrore(std::string(e.what()));
-}
-
-void mostraErrore(const std::string &descrizione)
-{
-    MsgBox("Errore: " + descrizione, vbCritical, "Errore");
-}
-
 std::string numeroRegistro(const std::string &data)
 {
     try {
-        return Operazioni::NuovoNumero(conn(), dich().CodAgenzia, Operazioni::Numerazione::Registro, data);
+        return Operazioni::NuovoNumero(connessione(), dich().CodAgenzia, Operazioni::Numerazione::Registro, data);
     } catch (const ErroreNumerato &e) {
         if (e.numero() == 6)
             MsgBox(e.what(), vbExclamation);
@@ -348,7 +331,7 @@ bool F1OPERA::eventFilter(QObject *oggetto, QEvent *evento)
                 ll1_Click();
         }
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
     return QWidget::eventFilter(oggetto, evento);
 }
@@ -357,13 +340,10 @@ bool F1OPERA::eventFilter(QObject *oggetto, QEvent *evento)
 
 std::string F1OPERA::TestoCerca() const
 {
-    F0 *f0 = F0::istanza();
-    if (!f0 || !f0->ComboCerca())
+    const std::string t = testoCercaArchivio();
+    if (t == ArchiveWindow::NessunFiltro)
         return {};
-    const QString t = f0->ComboCerca()->currentText();
-    if (t == F0::TestoCerca)
-        return {};
-    return vb::Trim(t.toStdString());
+    return vb::Trim(t);
 }
 
 void F1OPERA::Lista()
@@ -389,7 +369,7 @@ void F1OPERA::Lista()
     FiltroAnnullate = MostraAnnullate ? "" : " AND OPANN='0' ";
     std::vector<QTreeWidgetItem *> righe;
     try {
-        db::Connection &c = conn();
+        db::Connection &c = connessione();
         std::string sql = "SELECT OPROG, OPNUM, OPDATAV, OPDES, OPCDV1D, OPCDC1D, OPAUI, OPAUIDATAV, OPANN "
                           "FROM OPERAZIONI WHERE OCOD = ?";
         db::Params p{dich().CodAgenzia};
@@ -425,7 +405,7 @@ void F1OPERA::Lista()
         for (auto *r : righe)
             delete r;
         righe.clear();
-        mostraErrore(e);
+        errori::mostra(e);
     }
 
     if (righe.empty()) {
@@ -528,7 +508,12 @@ QMenu *F1OPERA::MenuLista(int riga, int colonna)
     AggiungiComando(menu, 923, "Cerca in " + IGOPE->headerItem()->text(colonna), true);
     AggiungiComando(menu, 924, "INCLUDI solo " + r->text(colonna), true);
     AggiungiComando(menu, 925, "ESCLUDI " + r->text(colonna));
-    connect(menu, &QMenu::triggered, this, [this](QAction *a) { AzioniPopMnu(IdComando(a)); });
+    connect(menu, &QMenu::triggered, this, [this](QAction *a) {
+        if (auto *p = FinestraPrincipale::istanza())
+            p->ComandoScelto(a);
+        else
+            AzioniPopMnu(IdComando(a));
+    });
     return menu;
 }
 

@@ -12,6 +12,7 @@
 #include "operations/registrazione.h"
 
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "operations/operazione.h"
 
 #include <QCheckBox>
@@ -44,7 +45,7 @@ void F1OPERA::DettaglioAUI()
         if (!reg->CaricaAttiva(testoPulito(vOPNUM), testoPulito(vOPAUIDATA)))
             reg->ImpostaPredefiniti(testoPulito(vOPNUM), testo(vOPDATA), vOPLOCAZ->isChecked());
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
     copiaParti(IGVEN, reg->IGVEN1, true);
     copiaParti(IGCOM, reg->IGCOM1, false);
@@ -90,7 +91,7 @@ OperazioneDaRegistrare F1OPERA::DatiOperazione()
         op.OPROG = 0;
     // The parties as the operation's row stores them; the trees shown when
     // the operation has no row yet.
-    if (const auto parti = Operazioni::PartiSalvate(conn(), dich().CodAgenzia, op.OPROG)) {
+    if (const auto parti = Operazioni::PartiSalvate(connessione(), dich().CodAgenzia, op.OPROG)) {
         op.RCDV = parti->OPCDV;
         op.RCDC = parti->OPCDC;
         op.RCDV1D = parti->OPCDV1D;
@@ -110,7 +111,7 @@ bool F1OPERA::RegistraAUI()
     try {
         op = DatiOperazione();
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
         return false;
     }
     if (!reg->RegistraDaOperazione(op))
@@ -130,7 +131,7 @@ void F1OPERA::NuovoAUI()
     try {
         reg->NuovoAUI(testo(vOPDATA), vOPLOCAZ->isChecked());
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
 }
 

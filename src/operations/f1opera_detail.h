@@ -1,29 +1,19 @@
 #pragma once
 // Small helpers shared by the source files of the operations and register
 // windows.
-#include <exception>
 #include <string>
 
 class QLineEdit;
 class QTreeWidget;
 
-namespace vel::db {
-class Connection;
-}
-
 namespace vel::operazioni {
 
 // Today as "dd/mm/yyyy": the launch date of the shared state, else the clock.
 std::string oggi();
-// The shared connection; ErroreNumerato 91 without one.
-db::Connection &conn();
 // The text of a box as it is, and trimmed.
 std::string testo(const QLineEdit *c);
 std::string testoPulito(const QLineEdit *c);
 void scrivi(QLineEdit *c, const std::string &t);
-// The "Errore" box with the description of a failure.
-void mostraErrore(const std::exception &e);
-void mostraErrore(const std::string &descrizione);
 // The next register number of the date ("dd/mm/yyyy"); "" on any failure,
 // after a message when the day already has its 99 numbers.
 std::string numeroRegistro(const std::string &data);

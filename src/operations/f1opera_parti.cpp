@@ -10,6 +10,7 @@
 #include "operations/f1opera_detail.h"
 
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/ftab.h"
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
@@ -278,7 +279,7 @@ std::string F1OPERA::PrimoNome(const QTreeWidget *griglia)
 void F1OPERA::caricaParti(QTreeWidget *griglia, const std::string &lista)
 {
     for (const std::string &codice : Operazioni::CodiciParti(lista)) {
-        if (const auto parte = Operazioni::LeggiParte(conn(), dich().CodAgenzia, codice))
+        if (const auto parte = Operazioni::LeggiParte(connessione(), dich().CodAgenzia, codice))
             aggiungiRiga(griglia, *parte);
     }
 }
@@ -384,7 +385,7 @@ void F1OPERA::cmdax_Click(int indice)
             break;
         }
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
     dich().AllegatiCod.clear();
     dich().AllegatiNome.clear();
@@ -440,7 +441,7 @@ void F1OPERA::Parti_DblClick(QTreeWidget *griglia, int r)
         try {
             apri("F9ANA");
         } catch (const std::exception &e) {
-            mostraErrore(e);
+            errori::mostra(e);
         }
         if (SalvaOperazione())
             Dettaglio();
@@ -478,13 +479,18 @@ QMenu *F1OPERA::MenuParti(QTreeWidget *griglia, int r)
     AggiungiComando(menu, 904, "Stampa DOCUMENTI di " + nome, true);
     AggiungiComando(menu, 916, "COMPRIMI tutte le anagrafiche", true);
     AggiungiComando(menu, 915, "ESPANDI tutte le anagrafiche ");
-    // A pop-up command goes to this window's AzioniPopMnu, as the main
-    // window's dispatcher would send it while FormAttivo is "F1OPERA".
+    // A pop-up command goes through the main window's dispatcher, which
+    // sends it to this window's AzioniPopMnu while FormAttivo is "F1OPERA";
+    // without a main window it comes here directly.
     connect(menu, &QMenu::triggered, this, [this](QAction *a) {
+        if (auto *p = FinestraPrincipale::istanza()) {
+            p->ComandoScelto(a);
+            return;
+        }
         try {
             AzioniPopMnu(IdComando(a));
         } catch (const std::exception &e) {
-            mostraErrore(e);
+            errori::mostra(e);
         }
     });
     return menu;

@@ -6,6 +6,7 @@
 #include "operations/f1opera_detail.h"
 
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/fcale.h"
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
@@ -105,10 +106,10 @@ void F1OPERA::Dettaglio()
     const int prog = chiave(vOPROG);
     dich().ProgOperazione = prog;
     try {
-        if (const auto op = Operazioni::Carica(conn(), dich().CodAgenzia, prog))
+        if (const auto op = Operazioni::Carica(connessione(), dich().CodAgenzia, prog))
             Mostra(*op);
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
     IGVEN->expandAll();
     IGCOM->expandAll();
@@ -126,10 +127,10 @@ void F1OPERA::NuovoRec()
         impostaRischio(i, DefaultRischio[i]);
     try {
         vOPROG->setText(QString::number(
-            Operazioni::NuovoProgressivo(conn(), dich().CodAgenzia, Operazioni::Progressivo::Operazioni)));
+            Operazioni::NuovoProgressivo(connessione(), dich().CodAgenzia, Operazioni::Progressivo::Operazioni)));
     } catch (const std::exception &e) {
         vOPROG->clear();
-        mostraErrore(e);
+        errori::mostra(e);
     }
     scrivi(vOPDATA, oggi());
     scrivi(vOPNUM, NuovoNumero());
@@ -153,13 +154,13 @@ bool F1OPERA::SalvaOperazione()
     const Operazioni::Operazione op = Record();
     if (op.OPROG > 0)
         dich().ProgOperazione = op.OPROG;
-    const Operazioni::EsitoSalvataggio esito = Operazioni::Salva(conn(), dich().CodAgenzia, op, OperazioneNuova);
+    const Operazioni::EsitoSalvataggio esito = Operazioni::Salva(connessione(), dich().CodAgenzia, op, OperazioneNuova);
     if (esito.rifiutata) {
         MsgBox(esito.errore, vbExclamation, "Errore");
         return false;
     }
     if (!esito.salvata) {
-        mostraErrore(esito.errore);
+        errori::mostra(esito.errore);
         return false;
     }
     const int prog = esito.OPROG;
@@ -211,9 +212,9 @@ void F1OPERA::Elimina()
     const std::string numero = testoPulito(vOPNUM);
     bool registrata = false;
     try {
-        registrata = Operazioni::Registrata(conn(), dich().CodAgenzia, prog, numero);
+        registrata = Operazioni::Registrata(connessione(), dich().CodAgenzia, prog, numero);
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
         return;
     }
     const char *domanda = registrata ? Operazioni::DomandaAnnulla : Operazioni::DomandaElimina;
@@ -221,9 +222,9 @@ void F1OPERA::Elimina()
         return;
     dich().ProgOperazione = prog;
     const Operazioni::EsitoEliminazione esito =
-        Operazioni::Elimina(conn(), dich().CodAgenzia, prog, numero, dich().ModoManutenzione, oggi());
+        Operazioni::Elimina(connessione(), dich().CodAgenzia, prog, numero, dich().ModoManutenzione, oggi());
     if (!esito.fatta) {
-        mostraErrore(esito.errore);
+        errori::mostra(esito.errore);
         return;
     }
     Lista();
@@ -232,7 +233,7 @@ void F1OPERA::Elimina()
 std::string F1OPERA::NuovoNumero()
 {
     try {
-        return Operazioni::NuovoNumero(conn(), dich().CodAgenzia, Operazioni::Numerazione::Operazioni,
+        return Operazioni::NuovoNumero(connessione(), dich().CodAgenzia, Operazioni::Numerazione::Operazioni,
                                        testoPulito(vOPDATA));
     } catch (const std::exception &e) {
         MsgBox(e.what(), vbExclamation, "Numero Operazione");

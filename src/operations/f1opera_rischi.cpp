@@ -5,6 +5,7 @@
 #include "operations/f1opera_detail.h"
 
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/funzioni.h"
 #include "platform/db/database.h"
 #include "platform/vbstring.h"
@@ -82,7 +83,7 @@ void F1OPERA::CaricaRischi()
         rb[i]->clear();
         int predefinita = 0;
         try {
-            db::Recordset rs = conn().open("SELECT TRCOD, TRDES, TRVAL, TRDEF FROM TBRIS WHERE OCOD = ? AND TRTIPO = ? "
+            db::Recordset rs = connessione().open("SELECT TRCOD, TRDES, TRVAL, TRDEF FROM TBRIS WHERE OCOD = ? AND TRTIPO = ? "
                                            "ORDER BY TRCOD",
                                            {dich().CodAgenzia, "B" + std::to_string(i)});
             for (int p = 0; !rs.eof(); rs.moveNext(), ++p) {
@@ -93,7 +94,7 @@ void F1OPERA::CaricaRischi()
                     predefinita = p;
             }
         } catch (const std::exception &e) {
-            mostraErrore(e);
+            errori::mostra(e);
         }
         DefaultRischio[i] = predefinita;
     }

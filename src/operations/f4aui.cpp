@@ -2,9 +2,9 @@
 
 #include "common/cform.h"
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/funzioni.h"
 #include "common/listview.h"
-#include "mainwindow/f0.h"
 #include "operations/f1opera_detail.h"
 #include "operations/fanomo.h"
 #include "operations/registrazione.h"
@@ -12,7 +12,6 @@
 #include "platform/messagebox.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,9 +51,7 @@ std::string F4AUI::testoRicerca() const
 {
     if (leggiRicerca())
         return leggiRicerca()();
-    if (F0 *f0 = F0::istanza())
-        return f0->ComboCerca()->currentText().toStdString();
-    return F0::TestoCerca.toStdString();
+    return testoCercaArchivio();
 }
 
 F4AUI::F4AUI(QWidget *parent) : QWidget(parent)
@@ -97,7 +94,7 @@ F4AUI::F4AUI(QWidget *parent) : QWidget(parent)
         try {
             Conferma();
         } catch (const std::exception &e) {
-            MsgBox(std::string("Errore: ") + e.what(), vbCritical, "Errore");
+            errori::mostra(e);
         }
     });
 
@@ -117,7 +114,7 @@ F4AUI::~F4AUI() = default;
 
 void F4AUI::Lista()
 {
-    db::Connection &c = operazioni::conn();
+    db::Connection &c = connessione();
     std::string sql = "SELECT RPROG AS \"Prog\", RNUM AS \"Numero\", RDT AS \"Registrazione\", RDTI AS \"Operazione\", "
                       "RCDV1D AS \"Venditore\", RCDC1D AS \"Compratore\", RIMP AS \"Importo\", RCAU AS \"Causale\", "
                       "RCSD AS \"Stato\", RCS AS \"CDS\" FROM REGAUI WHERE ";
@@ -126,7 +123,7 @@ void F4AUI::Lista()
     sql += "OCOD = ?";
     db::Params p{dich().CodAgenzia};
     const std::string ricerca = testoRicerca();
-    if (ricerca != F0::TestoCerca.toStdString()) {
+    if (ricerca != ArchiveWindow::NessunFiltro) {
         // The typed text is a value: % and _ in it are matched literally.
         sql += " AND " + c.containsClause("RICAUI");
         p.push_back(db::Connection::containsPattern(ricerca));

@@ -1,8 +1,9 @@
 #include "operations/registrazione.h"
 
-#include "agencies/strumenti.h"
 #include "common/cform.h"
+#include "common/controlli.h"
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/ftab.h"
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
@@ -24,8 +25,6 @@
 
 namespace vel {
 
-using operazioni::conn;
-using operazioni::mostraErrore;
 
 namespace {
 
@@ -68,7 +67,7 @@ void Registrazione::costruisci()
         return l;
     };
     // The maximum lengths limit typing only; text set by code is kept whole.
-    auto casella = [&](const char *nome, int lunghezza) { return agenzie::casella(this, nome, lunghezza); };
+    auto casella = [&](const char *nome, int lunghezza) { return controlli::casella(this, nome, lunghezza); };
 
     VDT = casella(registro ? "vdt" : "VDT", 10);
     vdti = casella("vdti", 10);
@@ -234,7 +233,7 @@ void Registrazione::Mostra(const RegistroAUI::Riga &riga)
     else
         imposta(oriNUM, d.VNUM);
     imposta(vdiv, d.vdiv);
-    imposta(vdivd, RegistroAUI::DescrizioneDivisa(conn(), d.vdiv));
+    imposta(vdivd, RegistroAUI::DescrizioneDivisa(connessione(), d.vdiv));
     impostaTipo(d.vtipod);
     testoCausale(VCAU, d.VCAU + (registro ? " " : ""));
     imposta(vimp, d.vimp);
@@ -299,7 +298,7 @@ void Registrazione::impostaTipo(const std::string &t)
 
 bool Registrazione::CaricaRiga(int rprog)
 {
-    const std::optional<RegistroAUI::Riga> riga = RegistroAUI::Carica(conn(), agenzia(), rprog);
+    const std::optional<RegistroAUI::Riga> riga = RegistroAUI::Carica(connessione(), agenzia(), rprog);
     if (!riga)
         return false;
     Mostra(*riga);
@@ -308,7 +307,7 @@ bool Registrazione::CaricaRiga(int rprog)
 
 bool Registrazione::CaricaAttiva(const std::string &opnum, const std::string &opauidatav)
 {
-    const std::optional<int> rprog = RegistroAUI::Attiva(conn(), agenzia(), opnum, opauidatav);
+    const std::optional<int> rprog = RegistroAUI::Attiva(connessione(), agenzia(), opnum, opauidatav);
     return rprog && CaricaRiga(*rprog);
 }
 
@@ -321,7 +320,7 @@ void Registrazione::predefiniti(int rprog, const std::string &data, const std::s
     imposta(VNUM, numero);
     imposta(oriNUM, numero);
     imposta(vdiv, RegistroAUI::DivisaPredefinita);
-    imposta(vdivd, RegistroAUI::DescrizioneDivisa(conn(), RegistroAUI::DivisaPredefinita));
+    imposta(vdivd, RegistroAUI::DescrizioneDivisa(connessione(), RegistroAUI::DivisaPredefinita));
     impostaTipo(RegistroAUI::TipoPredefinito);
     imposta(vimp, "0,00");
     imposta(vimpc, "0,00");
@@ -341,13 +340,13 @@ void Registrazione::predefiniti(int rprog, const std::string &data, const std::s
 
 void Registrazione::ImpostaPredefiniti(const std::string &opnum, const std::string &opdatav, bool locazione)
 {
-    const int rprog = Operazioni::NuovoProgressivo(conn(), agenzia(), Operazioni::Progressivo::Registro);
+    const int rprog = Operazioni::NuovoProgressivo(connessione(), agenzia(), Operazioni::Progressivo::Registro);
     predefiniti(rprog, operazioni::oggi(), opdatav, opnum, locazione);
 }
 
 void Registrazione::NuovoAUI(const std::string &opdatav, bool locazione)
 {
-    const int rprog = Operazioni::NuovoProgressivo(conn(), agenzia(), Operazioni::Progressivo::Registro);
+    const int rprog = Operazioni::NuovoProgressivo(connessione(), agenzia(), Operazioni::Progressivo::Registro);
     const std::string oggi = operazioni::oggi();
     predefiniti(rprog, oggi, opdatav, operazioni::numeroRegistro(oggi), locazione);
     Funzioni::SegnalaErrore(vimp, " ", "1");
@@ -369,7 +368,7 @@ void Registrazione::mostraParti()
     prepara(IGCOM1, locazione ? "Conduttori" : "Compratori");
     for (auto [lista, griglia] : {std::pair{&RCDV, IGVEN1}, std::pair{&RCDC, IGCOM1}}) {
         for (const std::string &codice : Operazioni::CodiciParti(*lista)) {
-            const auto parte = Operazioni::LeggiParte(conn(), agenzia(), codice);
+            const auto parte = Operazioni::LeggiParte(connessione(), agenzia(), codice);
             if (parte && !parte->ARAG.empty())
                 new QTreeWidgetItem(griglia, {QString::fromStdString(parte->ARAG)});
         }
@@ -387,9 +386,9 @@ bool Registrazione::RegistraDaOperazione(const OperazioneDaRegistrare &op)
     RegistroAUI::DatiRegistrazione d = Dati();
     d.vOPNUM = op.OPNUM;
     const RegistroAUI::EsitoSalvataggio esito = RegistroAUI::RegistraDaOperazione(
-        conn(), agenzia(), d, nuova_, Operazioni::ChiaveOperazione::Progressivo(op.OPROG));
+        connessione(), agenzia(), d, nuova_, Operazioni::ChiaveOperazione::Progressivo(op.OPROG));
     if (!esito.salvata()) {
-        MsgBox("Errore: " + esito.errore, vbCritical, "Errore");
+        errori::mostra(esito.errore);
         return false;
     }
     imposta(VRPROG, std::to_string(esito.RPROG));
@@ -410,12 +409,12 @@ bool Registrazione::RegistraDaOperazione(const OperazioneDaRegistrare &op)
 Registrazione::Esito Registrazione::RegistraDaRegistro()
 {
     const RegistroAUI::EsitoSalvataggio esito =
-        RegistroAUI::RegistraDaRegistro(conn(), agenzia(), Dati(), dich().ModoManutenzione, operazioni::oggi());
+        RegistroAUI::RegistraDaRegistro(connessione(), agenzia(), Dati(), dich().ModoManutenzione, operazioni::oggi());
     using Tipo = RegistroAUI::EsitoSalvataggio::Tipo;
     if (esito.tipo == Tipo::NessunaRiga)
         return Esito::NessunaRiga;
     if (esito.tipo == Tipo::Errore) {
-        MsgBox("Errore: " + esito.errore, vbCritical, "Errore");
+        errori::mostra(esito.errore);
         return Esito::Errore;
     }
     imposta(VRPROG, std::to_string(esito.RPROG));
@@ -428,14 +427,14 @@ Registrazione::Esito Registrazione::RegistraDaRegistro()
     try {
         CaricaRiga(esito.RPROG);
     } catch (const std::exception &e) {
-        mostraErrore(e); // the save stands; only the reload failed
+        errori::mostra(e); // the save stands; only the reload failed
     }
     return esito.tipo == Tipo::Rettificata ? Esito::Rettificata : Esito::Riscritta;
 }
 
 bool Registrazione::Annulla()
 {
-    return RegistroAUI::Annulla(conn(), agenzia(), chiave(VRPROG), operazioni::oggi());
+    return RegistroAUI::Annulla(connessione(), agenzia(), chiave(VRPROG), operazioni::oggi());
 }
 
 void Registrazione::Sblocca()
@@ -502,7 +501,7 @@ bool Registrazione::eventFilter(QObject *obj, QEvent *ev)
             vdti->setEnabled(true);
         }
     } catch (const std::exception &e) {
-        mostraErrore(e);
+        errori::mostra(e);
     }
     return QWidget::eventFilter(obj, ev);
 }

@@ -68,7 +68,7 @@ enum class Setting {
     // Windows folders and variables. Defaults: the program folder, except
     // ProgramFiles, which has none (its users say it cannot be found).
     PUBLIC,         // the public profile: parent of the shared folder
-    PROGRAMDATA,    // the old place of the shared folder
+    PROGRAMDATA,    // where a missing shared folder is copied from (MigraCartellaComune)
     ProgramFiles,   // where the sibling programs are installed
     APPDATA,        // the roaming profile (the virtual-store folder comes from it)
     WINDIR,         // the Windows folder

@@ -46,7 +46,7 @@ RigaStampa RigaStampa::leggi(const std::string &sql, const db::Params &parametri
     RigaStampa r;
     if (!dich().Conn)
         return r;
-    db::Recordset rs = dich().Conn->open(sql, parametri);
+    db::Recordset rs = connessione().open(sql, parametri);
     if (rs.eof())
         return r;
     r.trovata_ = true;
@@ -74,9 +74,7 @@ void RigaStampa::imposta(std::string_view colonna, const std::string &valore)
 
 RigaStampa CercaSoggetto(const std::string &codice)
 {
-    auto &d = dich();
-    d.StrSql = "SELECT * FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ?";
-    return RigaStampa::leggi(d.StrSql, {d.CodAgenzia, codice});
+    return RigaStampa::leggi("SELECT * FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ?", {dich().CodAgenzia, codice});
 }
 
 // ---- Writers ----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "printing/documenti.h"
 
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/funzioni.h"
 #include "common/controllo_liste.h"
 #include "pdf/core/ostrel.h"
@@ -67,10 +68,9 @@ void Carattere(Ostrel &w, const std::string &famiglia, float punti, int stile)
 void CaricaRighe(DatiStampa &dati, int progOperazione, const std::string &codSoggetto)
 {
     auto &d = dich();
-    d.StrSql = "SELECT * FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?";
-    dati.operazione = RigaStampa::leggi(d.StrSql, {d.CodAgenzia, progOperazione});
-    d.StrSql = "SELECT * FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ?";
-    dati.cliente = RigaStampa::leggi(d.StrSql, {d.CodAgenzia, codSoggetto});
+    dati.operazione = RigaStampa::leggi("SELECT * FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?",
+                                        {d.CodAgenzia, progOperazione});
+    dati.cliente = RigaStampa::leggi("SELECT * FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ?", {d.CodAgenzia, codSoggetto});
     if (dati.cliente.trovata() && dati.cliente.testo("ARA01").empty()) {
         for (int a = 1; a <= 5; ++a) {
             const std::string n = "ARA0" + std::to_string(a);
@@ -78,8 +78,7 @@ void CaricaRighe(DatiStampa &dati, int progOperazione, const std::string &codSog
             dati.cliente.imposta(n, d.DefIndiceA[a]);
         }
     }
-    d.StrSql = "SELECT * FROM AGENZIE WHERE OCOD = ?";
-    dati.agenzia = RigaStampa::leggi(d.StrSql, {d.CodAgenzia});
+    dati.agenzia = RigaStampa::leggi("SELECT * FROM AGENZIE WHERE OCOD = ?", {d.CodAgenzia});
 }
 
 std::vector<Collaboratore> CaricaCollaboratori()
@@ -88,8 +87,8 @@ std::vector<Collaboratore> CaricaCollaboratori()
     auto &d = dich();
     if (!d.Conn)
         return v;
-    d.StrSql = "SELECT CCOD, CNOME, CCF, CDATA FROM PCOL WHERE OCOD = ? AND CREV = ? ORDER BY CCOD";
-    for (db::Recordset rs = d.Conn->open(d.StrSql, {d.CodAgenzia, "N"}); !rs.eof(); rs.moveNext())
+    const char *sql = "SELECT CCOD, CNOME, CCF, CDATA FROM PCOL WHERE OCOD = ? AND CREV = ? ORDER BY CCOD";
+    for (db::Recordset rs = connessione().open(sql, {d.CodAgenzia, "N"}); !rs.eof(); rs.moveNext())
         v.push_back({Funzioni::TogliNull(rs.field("CCOD")), vb::UCase(Funzioni::TogliNull(rs.field("CNOME"))),
                      vb::UCase(Funzioni::TogliNull(rs.field("CCF"))), Funzioni::TogliNull(rs.field("CDATA"))});
     return v;
@@ -163,7 +162,7 @@ bool EseguiDocumento(ContestoStampa &c, const std::string &codice, const std::st
         descrizione = e.code().message() + " - " + e.path1().string();
     } catch (const db::DbError &e) {
         numero = e.code();
-        descrizione = std::string("Errore del database: ") + e.what();
+        descrizione = errori::testo(e);
     } catch (const std::exception &e) {
         numero = 5;
         descrizione = e.what();

@@ -2,6 +2,7 @@
 #include "printing/f3stampa.h"
 
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
 #include "mainwindow/finestre.h"
@@ -353,7 +354,7 @@ void F3STAMPA::cmdApri_Click()
     try {
         EseguiStampa();
     } catch (const std::exception &e) {
-        MsgBox(std::string("Errore: ") + e.what(), vbCritical, "Errore");
+        errori::mostra(e);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "printing/ffas2.h"
 
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/miscellanea.h"
 #include "platform/cp1252.h"
 #include "platform/messagebox.h"
@@ -209,7 +210,7 @@ void FFAS2::command2_Click()
     try {
         Miscellanea::ApriGuida(Miscellanea::ManualeProgramma);
     } catch (const std::exception &e) {
-        MsgBox(e.what(), vbCritical, "Errore");
+        errori::mostra(e);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "printing/fstampa.h"
 
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "mainwindow/comandi.h"
 #include "mainwindow/finestre.h"
 #include "platform/clock.h"
@@ -137,7 +138,7 @@ void FStampa::Lista()
     d.StrSqlStampa = elenco_.sql;
     if (!d.Conn)
         throw ErroreNumerato(91, "Nessun archivio aperto.");
-    elenco::riempi(elenco_, *d.Conn, d.CodAgenzia);
+    elenco::riempi(elenco_, connessione(), d.CodAgenzia);
 }
 
 void FStampa::mostra()
@@ -212,7 +213,7 @@ void FStampa::CB_Execute(int id)
             break;
         }
     } catch (const std::exception &e) {
-        MsgBox(e.what(), vbCritical, "Errore");
+        errori::mostra(e);
     }
 }
 

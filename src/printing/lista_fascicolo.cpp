@@ -110,8 +110,7 @@ ListaFascicolo CaricaListaFascicolo(const std::string &ocod, const std::string &
     if (!d.Conn)
         return l;
     try {
-        d.StrSql = kSelezione;
-        db::Recordset rs = d.Conn->open(d.StrSql, {ocod, acod});
+        db::Recordset rs = connessione().open(kSelezione, {ocod, acod});
         if (rs.eof())
             return l;
         l.trovata = true;
@@ -129,15 +128,14 @@ void SalvaListaFascicolo(const std::string &ocod, const std::string &acod, const
     if (!d.Conn)
         throw db::DbError("nessun archivio aperto");
     const std::string docfas = TestoDocfas(lista.spunte);
-    d.StrSql = kSelezione;
-    const bool esiste = !d.Conn->open(d.StrSql, {ocod, acod}).eof();
-    if (esiste) {
-        d.StrSql = "UPDATE VNDDOCFAS SET DOCFAS = ?, DOCFUAGG = ? WHERE OCOD = ? AND ACOD = ?";
-        d.Conn->execute(d.StrSql, {docfas, lista.aggiornamento, ocod, acod});
-    } else {
-        d.StrSql = "INSERT INTO VNDDOCFAS (OCOD, ACOD, DOCFAS, DOCFUAGG) VALUES (?, ?, ?, ?)";
-        d.Conn->execute(d.StrSql, {ocod, acod, docfas, lista.aggiornamento});
-    }
+    db::Connection &c = connessione();
+    const bool esiste = !c.open(kSelezione, {ocod, acod}).eof();
+    if (esiste)
+        c.execute("UPDATE VNDDOCFAS SET DOCFAS = ?, DOCFUAGG = ? WHERE OCOD = ? AND ACOD = ?",
+                  {docfas, lista.aggiornamento, ocod, acod});
+    else
+        c.execute("INSERT INTO VNDDOCFAS (OCOD, ACOD, DOCFAS, DOCFUAGG) VALUES (?, ?, ?, ?)",
+                  {ocod, acod, docfas, lista.aggiornamento});
 }
 
 // ---- The file ----------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include "utilities/futile.h"
 
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/fpass.h"
 #include "mainwindow/agenzia_corrente.h"
 #include "platform/db/database.h"
@@ -377,7 +378,7 @@ void FUTILE::pb1_Click()
         }
     } catch (const std::exception &e) {
         blocca(false);
-        MsgBox(e.what(), vbCritical, "Errore");
+        errori::mostra(e);
     }
 }
 
@@ -401,10 +402,8 @@ void FUTILE::importaDaPulsante(const char *percorso, bool nuva)
     if (inCorso_)
         return;
     try {
-        Dichiarazioni &d = dich();
         const std::string file = DirProgrammi.empty() ? std::string() : resolvePath(DirProgrammi, percorso).string();
-        d.RispostaMsg = MsgBox(" CONN: " + file, vbYesNo);
-        if (d.RispostaMsg != vbYes)
+        if (MsgBox(" CONN: " + file, vbYesNo) != vbYes)
             return;
         const std::string agenzia = trim(vSO->text().toStdString());
         if (agenzia.empty()
@@ -422,7 +421,7 @@ void FUTILE::importaDaPulsante(const char *percorso, bool nuva)
         }
     } catch (const std::exception &e) {
         blocca(false);
-        MsgBox(e.what(), vbCritical, "Errore");
+        errori::mostra(e);
     }
 }
 
@@ -438,11 +437,12 @@ bool FUTILE::importa(bool nuva, const std::string &agenzia, utilita::SorgenteDat
                 c.open(std::string("SELECT COUNT(*) FROM ") + tabella + " WHERE OCOD = ?", {agenzia}).field(0).toInt());
         if (righe > 0) {
             const std::string nome = c.open("SELECT ORAG FROM AGENZIE WHERE OCOD = ?", {agenzia}).field(0).toText();
-            d.RispostaMsg = MsgBox("Le anagrafiche, le operazioni e le registrazioni dell'agenzia " + agenzia
-                                       + (nome.empty() ? "" : " - " + nome)
-                                       + " verranno sostituite da quanto importato da NUVA. Confermi l'importazione?",
-                                   vbYesNo + vbInformation, "Import da NUVA");
-            if (d.RispostaMsg != vbYes)
+            const int risposta =
+                MsgBox("Le anagrafiche, le operazioni e le registrazioni dell'agenzia " + agenzia
+                           + (nome.empty() ? "" : " - " + nome)
+                           + " verranno sostituite da quanto importato da NUVA. Confermi l'importazione?",
+                       vbYesNo + vbInformation, "Import da NUVA");
+            if (risposta != vbYes)
                 return false;
         }
     }
@@ -504,7 +504,7 @@ void FUTILE::PushButton2_Click()
             manutenzioneOperazioni()();
         accept();
     } catch (const std::exception &e) {
-        MsgBox(e.what(), vbCritical, "Errore");
+        errori::mostra(e);
     }
 }
 

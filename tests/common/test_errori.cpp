@@ -53,6 +53,26 @@ TEST(Errori, EveryErrorShowsOneCriticalBoxTitledErrore)
     }
 }
 
+// A record module hands a caught failure back as errori::testo(); its window
+// shows that text through the same box.
+TEST(Errori, ATextHandedBackShowsTheSameBox)
+{
+    for (const CasoErrore &c : CasiErrore) {
+        std::string testo;
+        try {
+            c.lancia();
+        } catch (const std::exception &e) {
+            testo = errori::testo(e);
+        }
+        ScriptedMessages boxes;
+        errori::mostra(testo);
+        ASSERT_EQ(boxes.count(), 1) << c.nome;
+        EXPECT_EQ(boxes.last().text, c.testo) << c.nome;
+        EXPECT_EQ(boxes.last().title, "Errore") << c.nome;
+        EXPECT_EQ(boxes.last().icon, vbCritical) << c.nome;
+    }
+}
+
 TEST(Errori, TheDatabaseSentenceIsOneItalianSentence)
 {
     const std::string frase = errori::FraseDatabase;

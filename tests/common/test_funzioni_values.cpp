@@ -13,7 +13,7 @@ class ValuesTest : public CommonTest {};
 
 } // namespace
 
-TEST_F(ValuesTest, ControllaDataNormalisesWhatUsersType)
+TEST_F(ValuesTest, NormalizzaDataNormalisesWhatUsersType)
 {
     // the clock says 15/06/2025: two-digit years up to 25 are 20yy
     struct Case {
@@ -59,33 +59,16 @@ TEST_F(ValuesTest, ControllaDataNormalisesWhatUsersType)
         const Funzioni::EsitoData r = Funzioni::NormalizzaData(c.typed, c.required);
         EXPECT_EQ(r.esito, c.result) << '"' << c.typed << '"';
         EXPECT_EQ(r.data, c.normalised) << '"' << c.typed << '"';
-        // The transitional form gives the same verdict and leaves the same date.
-        dich().DataNormalizzata = "stale";
-        std::string value = c.typed;
-        EXPECT_EQ(Funzioni::ControllaData(value, c.required), c.result) << '"' << c.typed << '"';
-        EXPECT_EQ(dich().DataNormalizzata, c.normalised) << '"' << c.typed << '"';
     }
 }
 
-TEST_F(ValuesTest, ControllaDataOfNullAndTheRewrittenArgument)
+TEST_F(ValuesTest, NormalizzaDataOfAStoredValue)
 {
     EXPECT_EQ(Funzioni::NormalizzaData(db::Value(), false).esito, Funzioni::DataVuota);
-    EXPECT_EQ(Funzioni::NormalizzaData(db::Value("1/02/2021"), true).data, "01/02/2021");
-    dich().DataNormalizzata = "stale";
-    Funzioni::NormalizzaData("01/02/2021", true);
-    EXPECT_EQ(dich().DataNormalizzata, "stale");   // the shared state is left alone
-
-    EXPECT_EQ(Funzioni::ControllaData(db::Value(), false), Funzioni::DataVuota);
-    EXPECT_EQ(Funzioni::ControllaData(db::Value(), true), Funzioni::DataVuota);
-    EXPECT_EQ(Funzioni::ControllaData(db::Value("1/02/2021"), true), Funzioni::DataValida);
-    EXPECT_EQ(dich().DataNormalizzata, "01/02/2021");
-
-    std::string value = "1/02/2021";
-    Funzioni::ControllaData(value, false);
-    EXPECT_EQ(value, "01022021");
-    value = "150325";
-    Funzioni::ControllaData(value, false);
-    EXPECT_EQ(value, "15032025");
+    EXPECT_EQ(Funzioni::NormalizzaData(db::Value(), true).esito, Funzioni::DataVuota);
+    const Funzioni::EsitoData r = Funzioni::NormalizzaData(db::Value("1/02/2021"), true);
+    EXPECT_EQ(r.esito, Funzioni::DataValida);
+    EXPECT_EQ(r.data, "01/02/2021");
 }
 
 TEST_F(ValuesTest, InvertiDataSwapsTheTwoForms)

@@ -7,6 +7,7 @@
 
 #include "common/codice_fiscale.h"
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "platform/clock.h"
 #include "platform/db/db_fixture.h"
 
@@ -320,7 +321,8 @@ TEST_P(AnagrafeTest, FailureAtEachStatementOfTheSaveChangesNothing)
             db->failAtStatement(0);
             if (e.ok)
                 break;
-            EXPECT_EQ(e.errore, "Errore simulato del database (prova).") << n;
+            EXPECT_EQ(e.errore, std::string(vel::errori::FraseDatabase) + "\r\nErrore simulato del database (prova).")
+                << n;
             EXPECT_FALSE(e.chiaveCambiata);
             EXPECT_EQ(righe(), prima) << n;
         }

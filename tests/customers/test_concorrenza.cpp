@@ -1,5 +1,5 @@
 // Two users on one database, on SQLite and on PostgreSQL: each interleaving
-// of two connections that used to lose a saved customer, step by step; a
+// of two connections that could lose a saved customer, step by step; a
 // save that waits for another user's allocation; and two processes released
 // at the same instant, saving customers the ways the windows do.
 #include "customers/anagrafica.h"

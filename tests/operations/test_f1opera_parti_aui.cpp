@@ -260,6 +260,35 @@ TEST_F(OperazioniTest, PartyButtonsHandTheCustomerToOtherWindows)
     EXPECT_FALSE(f.IGVEN->topLevelItem(0)->isExpanded());
     f.AzioniPopMnu(915);
     EXPECT_TRUE(f.IGVEN->topLevelItem(0)->isExpanded());
+
+    // A control of the pop-up goes to the main window's dispatcher while
+    // there is one, and straight to AzioniPopMnu without it.
+    auto comando = [](QMenu *menu, int id) {
+        for (QAction *a : menu->actions())
+            if (a->data().toInt() == id)
+                return a;
+        return static_cast<QAction *>(nullptr);
+    };
+    struct Principale : vel::FinestraPrincipale {
+        std::vector<int> comandi;
+        std::string testoRicerca() const override { return vel::ArchiveWindow::NessunFiltro; }
+        void ComandoScelto(QAction *a) override { comandi.push_back(a->data().toInt()); }
+        void passaAdArchivio(const std::string &) override {}
+    };
+    {
+        Principale principale;
+        ASSERT_TRUE(comando(m.get(), 916));
+        comando(m.get(), 916)->trigger();
+        EXPECT_EQ(principale.comandi, std::vector<int>{916});
+        EXPECT_TRUE(f.IGVEN->topLevelItem(0)->isExpanded());
+        std::unique_ptr<QMenu> lista(f.MenuLista(1, 3));
+        ASSERT_TRUE(lista && comando(lista.get(), 925));
+        comando(lista.get(), 925)->trigger();
+        EXPECT_EQ(principale.comandi, (std::vector<int>{916, 925}));
+    }
+    ASSERT_EQ(vel::FinestraPrincipale::istanza(), nullptr);
+    comando(m.get(), 916)->trigger();
+    EXPECT_FALSE(f.IGVEN->topLevelItem(0)->isExpanded());
 }
 
 TEST_F(OperazioniTest, APartyCodeNeverLeadsOutsideTheAttachmentsRoot)

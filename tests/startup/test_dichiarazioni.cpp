@@ -18,8 +18,8 @@ TEST(Dichiarazioni, StartsEmptyAndResetGivesAFreshState)
     EXPECT_EQ(d.RsComuni, nullptr);
     EXPECT_EQ(d.RsLista, nullptr);
     for (const std::string *s : {&d.StrConn, &d.TipoDb, &d.Versione, &d.Release, &d.DataOggi, &d.StrSql,
-                                 &d.Comando, &d.CodAgenzia, &d.FormAttivo, &d.AnaCod, &d.NomeCliente,
-                                 &d.NomeServer, &d.DataOperazione, &d.DataVerifica, &d.StrApp})
+                                 &d.CodAgenzia, &d.FormAttivo, &d.AnaCod, &d.NomeCliente, &d.NomeServer,
+                                 &d.DataOperazione, &d.DataVerifica})
         EXPECT_EQ(*s, "");
     EXPECT_FALSE(d.FlagDebug || d.EdizioneTolve || d.ComuniAperti || d.ComuniCFAperti ||
                  d.ModoManutenzione || d.codice_fiscale.EstraiDati);

@@ -33,21 +33,6 @@ const std::set<std::string> Aree = {"agencies", "customers", "operations", "prin
 // through its interfaces (finestre.h, comandi.h, agenzia_corrente.h).
 const std::set<std::string> FinestrePrincipali = {"mainwindow/f0.h", "mainwindow/f0ini.h"};
 
-// transitional: includes of the customers and operations folders that their
-// own rework removes; each pair is "file -> included header".
-const std::set<std::string> Transitori = {
-    "customers/editor_anagrafica.cpp -> agencies/cartelle_allegati.h",
-    "customers/f2analista.cpp -> mainwindow/f0.h",
-    "customers/f2analista.cpp -> operations/fanomc.h",
-    "customers/f9ana.cpp -> operations/fanomc.h",
-    "customers/registra_clienti.cpp -> operations/fanomc.h",
-    "operations/f1opera.cpp -> agencies/fallegati.h",
-    "operations/f1opera.cpp -> mainwindow/f0.h",
-    "operations/f1opera_parti.cpp -> mainwindow/f0.h",
-    "operations/f4aui.cpp -> mainwindow/f0.h",
-    "operations/registrazione.cpp -> agencies/strumenti.h",
-};
-
 struct Inclusione {
     std::string file;      // "customers/f9ana.cpp"
     std::string incluso;   // "operations/fanomc.h"
@@ -125,7 +110,7 @@ TEST(Inclusioni, EveryIncludeKeepsTheLayers)
 {
     for (const Inclusione &i : inclusioni()) {
         const std::string motivo = violazione(i);
-        if (!motivo.empty() && !Transitori.count(i.descrizione()))
+        if (!motivo.empty())
             ADD_FAILURE() << i.descrizione() << ": " << motivo;
     }
 }

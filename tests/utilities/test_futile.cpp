@@ -202,7 +202,6 @@ TEST_F(TestFinestra, HiddenButtonsAskCheckTheTypedAgencyAndImport)
     EXPECT_EQ(msg_.lastText().rfind(" CONN: ", 0), 0u);
     EXPECT_NE(msg_.lastText().find("VONDEMA.mdb"), std::string::npos);
     EXPECT_EQ(vel::dich().CodAgenzia, "05");
-    EXPECT_EQ(vel::dich().RispostaMsg, vel::vbNo);
     EXPECT_EQ(istantanea(), prima);
 
     // A typed code that is no agency, or that would widen a statement.

@@ -34,8 +34,7 @@ struct NamedColor {
     const char *value;
 };
 
-// Looked up in this order: the left column of the original table first, then
-// the right one.
+// Looked up from first to last: the first name that matches gives the colour.
 constexpr NamedColor kColorNames[] = {
     {"BLACK", "#000000"},     {"GRAY", "#808080"},       {"SILVER", "#C0C0C0"},
     {"WHITE", "#FFFFFF"},     {"MAROON", "#800000"},     {"RED", "#FF0000"},

@@ -130,8 +130,8 @@ void Ostrel::DrawPolygon(float x, float Y, float Ray, int16_t Sides, int32_t Opt
     const float sigma = step > 0 ? 1.0f : -1.0f;
 
     std::string block = PointText(x + sigma * r, Y) + " m";
-    // The angle runs in single precision, as the vertices of the original
-    // were placed; |step| is at least 360/32768, so the loop always ends.
+    // The angle runs in single precision, which fixes where the vertices
+    // fall; |step| is at least 360/32768, so the loop always ends.
     for (float a = step; std::fabs(a) < 360.0f; a += step) {
         const auto vx = static_cast<float>(x + sigma * r * std::cos(radians(a)));
         const auto vy = static_cast<float>(Y + r * std::sin(radians(a)));

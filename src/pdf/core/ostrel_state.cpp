@@ -60,7 +60,7 @@ std::string creationDate(const std::string &printDate)
     std::string date = std::string("D:") + buf + "Z+01'00'";
     if (!printDate.empty()) {
         // Characters 7 to 10, 4 to 5 and 1 to 2 of "dd/mm/yyyy"; a shorter
-        // text gives what it has, as the text functions of the original did.
+        // text gives what it has (a piece past its end is empty).
         auto mid = [&](size_t from, size_t len) {
             return from < printDate.size() ? printDate.substr(from, len) : std::string();
         };

@@ -145,8 +145,8 @@ TEST_F(Outline, SiblingsAndParents)
 
 TEST_F(Outline, DefaultLevelAfterTheTitleHangsUnderIt)
 {
-    // Level 0 (the default) right after the title entry used to stand at
-    // the title's level, with no parent slot.
+    // Level 0 (the default) right after the title entry hangs under the
+    // title, not at the title's level with no parent slot.
     w.BeginPage();
     w.AddBookmark("Uno");
     w.AddBookmark("Due", -3);

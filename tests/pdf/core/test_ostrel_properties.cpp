@@ -102,8 +102,8 @@ TEST_F(OstrelPropertiesTest, XmpPacketIsWellFormedUtf8WithItsByteCount)
     EXPECT_NE(meta.out.find("Rossi &amp; Figli"), std::string::npos) << meta.out << meta.err;
 }
 
-// Properties long enough to pass 32,767 characters used to overflow the
-// count; the count now widens with them.
+// Properties long enough to pass 32,767 characters must not overflow the
+// count: the count widens with them.
 TEST_F(OstrelPropertiesTest, LongPropertiesKeepAnExactCount)
 {
     w.SetDocProperty(std::string(40000, 'x'), std::string(30000, 'y'));
