@@ -3,6 +3,7 @@
 #include "operations/operazione.h"
 
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/funzioni.h"
 #include "common/ricerca.h"
 #include "platform/clock.h"
@@ -319,7 +320,7 @@ EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Oper
         esito.chiaveProposta = 0;
         esito.numeroCambiato = false;
         esito.numeroProposto.clear();
-        esito.errore = e.what();
+        esito.errore = errori::testo(e);
         return esito;
     }
     esito.salvata = true;
@@ -414,7 +415,7 @@ EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, int opr
         esito.fatta = true;
         esito.annullata = registrata;
     } catch (const std::exception &e) {
-        esito.errore = e.what();
+        esito.errore = errori::testo(e);
     }
     return esito;
 }

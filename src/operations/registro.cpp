@@ -2,6 +2,7 @@
 // annulment.
 #include "operations/registro.h"
 
+#include "common/errori.h"
 #include "common/funzioni.h"
 #include "common/ricerca.h"
 #include "platform/db/database.h"
@@ -321,7 +322,7 @@ EsitoSalvataggio RegistraDaOperazione(db::Connection &c, const std::string &agen
         esito.tipo = aggiunta ? EsitoSalvataggio::Tipo::Aggiunta : EsitoSalvataggio::Tipo::Riscritta;
     } catch (const std::exception &e) {
         EsitoSalvataggio errore;
-        errore.errore = e.what();
+        errore.errore = errori::testo(e);
         return errore;
     }
     esito.RPROG = rprog;
@@ -378,7 +379,7 @@ EsitoSalvataggio RegistraDaRegistro(db::Connection &c, const std::string &agenzi
         esito.RNUM = dati.VNUM;
     } catch (const std::exception &e) {
         EsitoSalvataggio errore;
-        errore.errore = e.what();
+        errore.errore = errori::testo(e);
         return errore;
     }
     return esito;
