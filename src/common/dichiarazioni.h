@@ -131,11 +131,6 @@ public:
     std::array<std::array<std::string, 5>, 51> TabCollaboratori; // 0..50 by 0..4
     std::string StrSqlStampa;
 
-    // ---- transitional: scratch handed through the state ----
-    // Queries travel as arguments; this remains only for the list-view
-    // filler, which still reads its query here.
-    std::string StrSql;                   // transitional: text of the next list-view query
-
     // ---- Procedures of the module ----
 
     // One key of the settings file named by FileIni; empty when the file,

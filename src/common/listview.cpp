@@ -291,15 +291,9 @@ std::string ChiaveData(const db::Value &valore)
     return testo;
 }
 
-void CaricaLista(QTreeWidget *lista)
-{
-    CaricaLista(lista, dich().StrSql, {});
-}
-
 void CaricaLista(QTreeWidget *lista, const std::string &sql, const db::Params &parametri)
 {
     Dichiarazioni &d = dich();
-    d.StrSql = sql;
     if (!lista)
         return;
     Stato &s = stato();

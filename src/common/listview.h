@@ -55,8 +55,7 @@ Stato &stato();
 // Back to the initial state (tests).
 void reimpostaStato();
 
-// Fills the list from the query and its bound values; the SQL text is left
-// in dich().StrSql. Search filter: when dich().FiltroLista is not empty,
+// Fills the list from the query and its bound values. Search filter: when dich().FiltroLista is not empty,
 // only the rows in which some field's value contains it (ignoring case)
 // are listed. Afterwards the first row is selected and current. The first
 // fill of a list also connects its header clicks to OrdinaColonna.
@@ -66,8 +65,6 @@ void reimpostaStato();
 // "Lric: <SQL text>"; the list keeps what the fill had done so far and stays
 // hidden when the query had been opened.
 void CaricaLista(QTreeWidget *lista, const std::string &sql, const db::Params &parametri = {});
-// The same with the text in dich().StrSql and no bound values.
-void CaricaLista(QTreeWidget *lista);
 
 // A click on the header of column `colonna` (Qt index): the first click
 // sorts descending and marks the header "ZA", the next ascending ("AZ"),

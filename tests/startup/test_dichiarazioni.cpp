@@ -17,7 +17,7 @@ TEST(Dichiarazioni, StartsEmptyAndResetGivesAFreshState)
     EXPECT_EQ(d.Conn, nullptr);
     EXPECT_EQ(d.RsComuni, nullptr);
     EXPECT_EQ(d.RsLista, nullptr);
-    for (const std::string *s : {&d.StrConn, &d.TipoDb, &d.Versione, &d.Release, &d.DataOggi, &d.StrSql,
+    for (const std::string *s : {&d.StrConn, &d.TipoDb, &d.Versione, &d.Release, &d.DataOggi,
                                  &d.CodAgenzia, &d.FormAttivo, &d.AnaCod, &d.NomeCliente, &d.NomeServer,
                                  &d.DataOperazione, &d.DataVerifica})
         EXPECT_EQ(*s, "");

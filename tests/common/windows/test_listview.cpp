@@ -69,7 +69,6 @@ TEST_F(ListViewTest, ColumnsComeFromTheAliasesWithHiddenAndAlignedOnes)
     LV::CaricaLista(&lista, kQuery);
 
     EXPECT_EQ(boxes.count(), 0);
-    EXPECT_EQ(vel::dich().StrSql, kQuery);
     EXPECT_EQ(intestazioni(), (std::vector<std::string>{" ", "Codice", "Descrizione", "Valore", "Importo",
                                                         "Data  Incarico", "Prog", "XXData  Incarico"}));
     // The icon column (no icons yet), "Prog" and the date sort column.
