@@ -4,6 +4,7 @@
 #include "common/cform.h"
 #include "platform/clock.h"
 #include "platform/formats.h"
+#include "platform/messagebox.h"
 
 #include <QCloseEvent>
 #include <QDate>
@@ -19,6 +20,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace vel {
 
@@ -153,7 +156,11 @@ FCale::FCale(QWidget *parent) : QDialog(parent)
     MyDate->setObjectName("MyDate");
     MyDate->hide();
 
-    setFixedSize(pctCAL->size());
+    // Wide enough for the whole caption in the title bar; the calendar
+    // stands in the middle.
+    const int largo = std::max(pctCAL->width(), larghezzaTitolo(windowTitle().toStdString()));
+    pctCAL->move((largo - pctCAL->width()) / 2, 0);
+    setFixedSize(largo, pctCAL->height());
 
     lblMESE->installEventFilter(this);
     lblANNO->installEventFilter(this);

@@ -1,6 +1,7 @@
 // The calendar FCale and Funzioni::ScegliData: the grid of a month, moving
 // between months and years within 1500-2500, and how a date is handed back.
 #include "finestre.h"
+#include "platform/messagebox.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +46,9 @@ TEST_F(FinestreTest, OpensOnTodaysMonthMondayFirst)
 {
     FCale c;   // 18 March 2021
     EXPECT_EQ(c.windowTitle(), "Seleziona una data");
+    // Wide enough for its whole title, the calendar inside.
+    EXPECT_GE(c.width(), vel::larghezzaTitolo("Seleziona una data"));
+    EXPECT_TRUE(c.rect().contains(c.pctCAL->geometry()));
     EXPECT_EQ(c.lblMESE->text(), "Marzo");
     EXPECT_EQ(c.lblANNO->text(), "2021");
     EXPECT_FALSE(c.lstMESI->isVisible());
