@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QPointer>
 #include <QScreen>
@@ -75,6 +76,28 @@ std::vector<std::string> controlla(QWidget *finestra, const QRect &area)
         schede->setCurrentIndex(prima);
     }
     return fuori;
+}
+
+// The list headers of `finestra` whose visible sections are narrower than
+// their titles ("Ragione S" for "Ragione Sociale"), as "list: title".
+std::vector<std::string> titoliTagliati(QWidget *finestra)
+{
+    std::vector<std::string> tagliati;
+    for (QHeaderView *testata : finestra->findChildren<QHeaderView *>()) {
+        if (!testata->isVisibleTo(finestra) || testata->orientation() != Qt::Horizontal)
+            continue;
+        const QAbstractItemModel *modello = testata->model();
+        for (int c = 0; modello && c < testata->count(); ++c) {
+            if (testata->isSectionHidden(c) || testata->sectionSize(c) == 0)
+                continue;
+            const QString titolo = modello->headerData(c, Qt::Horizontal).toString().trimmed();
+            if (titolo.isEmpty())
+                continue;
+            if (testata->sectionSize(c) < testata->fontMetrics().horizontalAdvance(titolo) + 8)
+                tagliati.push_back(nomeControllo(testata) + ": " + titolo.toStdString());
+        }
+    }
+    return tagliati;
 }
 
 // A modal window as it was met: its name and what did not fit.
@@ -183,6 +206,8 @@ protected:
             attesa.stop();
             incontro.nome = m->objectName().toStdString();
             incontro.fuori = controlla(m, schermo());
+            for (const std::string &t : titoliTagliati(m))
+                incontro.fuori.push_back(t);
             if (!schermo().contains(m->frameGeometry())) {
                 const QRect r = m->frameGeometry();
                 incontro.fuori.push_back("cornice " + std::to_string(r.x()) + "," + std::to_string(r.y()) + " "
@@ -228,6 +253,28 @@ TEST_F(TutteLeFinestre, EveryArchiveWindowFitsTheMainWindowsArea)
         ASSERT_TRUE(w) << boxes.lastText();
         const std::vector<std::string> fuori = controlla(w, areaArchivi());
         EXPECT_TRUE(fuori.empty()) << unisci(fuori);
+    }
+}
+
+TEST_F(TutteLeFinestre, EmptyListsShowTheirWholeHeaders)
+{
+    // A new agency: no collaborators, no risk tables, no customers or
+    // operations.
+    auto &d = vel::dich();
+    d.CodAgenzia = "09";
+    d.RagAgenzia = lungo("AGENZIA 9", 120);
+    for (const auto &[id, nome] : {std::pair<int, const char *>{801, "FAGENZIA"}, {802, "F1OPERA"},
+                                   {803, "F2ANALISTA"}}) {
+        SCOPED_TRACE(nome);
+        QWidget *w = archivio(id, nome);
+        ASSERT_TRUE(w) << boxes.lastText();
+        EXPECT_TRUE(titoliTagliati(w).empty()) << unisci(titoliTagliati(w));
+    }
+    for (const char *nome : {"FTABCOL", "FTBRIS", "FTBRIS2"}) {
+        SCOPED_TRACE(nome);
+        const Incontro i = dialogo(nome);
+        EXPECT_EQ(i.nome, nome) << boxes.lastText();
+        EXPECT_TRUE(i.fuori.empty()) << unisci(i.fuori);
     }
 }
 
