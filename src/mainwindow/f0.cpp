@@ -14,10 +14,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMoveEvent>
 #include <QWindow>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
@@ -604,13 +604,15 @@ void F0::showEvent(QShowEvent *event)
         return;
     centrata_ = true;
     piazza();
+    // A window manager tells the frame only once the window is on the
+    // screen, a moment after it is shown.
+    for (int ms : {50, 250, 1000})
+        QTimer::singleShot(ms, this, &F0::ricontrollaCornice);
 }
 
-void F0::moveEvent(QMoveEvent *event)
+void F0::ricontrollaCornice()
 {
-    QMainWindow::moveEvent(event);
-    // A window manager tells the frame only once the window is on the
-    // screen: place it again when the frame turns out other than assumed.
+    // Placed again when the frame turns out other than assumed.
     if (centrata_ && !isMaximized() && !isFullScreen() && windowHandle()
         && windowHandle()->frameMargins() != cornice_ && !windowHandle()->frameMargins().isNull())
         piazza();
@@ -626,7 +628,7 @@ void F0::piazza()
     // a usual title bar and border are assumed.
     QMargins m = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     if (m.isNull())
-        m = QMargins(4, 30, 4, 4);
+        m = QMargins(8, 32, 8, 8);
     cornice_ = m;
     // The first time a size of 1200 x 900 unless one was set; then the size
     // the window has. Never more than the area holds.
@@ -636,12 +638,12 @@ void F0::piazza()
         interno = QSize(1200, 900);
     piazzata_ = true;
     interno = interno.boundedTo(massimo);
-    resize(interno);
     QRect r(QPoint(0, 0), interno.grownBy(m));
     r.moveCenter(area.center());
     r.moveTopLeft(QPoint(std::max(r.left(), area.left()), std::max(r.top(), area.top())));
-    // move() places the frame's top-left corner.
-    move(r.topLeft());
+    // The window's own rectangle inside the frame (a move() before the
+    // frame is known would place the window, not its frame, there).
+    setGeometry(QRect(r.topLeft() + QPoint(m.left(), m.top()), interno));
 }
 
 void F0::closeEvent(QCloseEvent *event)

@@ -111,13 +111,13 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
 
 private:
     // Sizes the window to fit the screen's available area, frame included,
     // and centres it there.
     void piazza();
+    void ricontrollaCornice();
     void CreaBarre();
     void esegui(int id, const QString &caption);
     void cambiaArchivio(int id);
