@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
 #include <QTabWidget>
@@ -241,6 +242,23 @@ TEST_F(TutteLeFinestre, TheMainWindowLiesWholeInsideTheScreenFrameIncluded)
         << f0->frameGeometry().height();
     EXPECT_GT(f0->frameGeometry().height(), f0->geometry().height()); // the frame was counted
     EXPECT_TRUE(fuoriMisura(f0.get(), schermo()).empty()) << unisci(fuoriMisura(f0.get(), schermo()));
+}
+
+TEST_F(TutteLeFinestre, TheArchivesCloseBoxClosesTheArchiveOnly)
+{
+    QWidget *w = archivio(802, "F1OPERA");
+    ASSERT_TRUE(w);
+    auto *sotto = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+    ASSERT_TRUE(sotto);
+    sotto->close(); // its close box
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(f0->archivio("F1OPERA"));
+    EXPECT_TRUE(f0->isVisible());
+    // The main window's close box closes the archives with it.
+    ASSERT_TRUE(archivio(803, "F2ANALISTA"));
+    EXPECT_TRUE(f0->close());
+    EXPECT_FALSE(f0->isVisible());
+    EXPECT_TRUE(f0->mdiArea()->subWindowList().isEmpty() || f0->mdiArea()->subWindowList().front()->isHidden());
 }
 
 TEST_F(TutteLeFinestre, EveryArchiveWindowFitsTheMainWindowsArea)
