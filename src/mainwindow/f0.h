@@ -117,6 +117,8 @@ private:
     // Sizes the window to fit the screen's available area, frame included,
     // and centres it there.
     void piazza();
+    // Places the window again once the window manager has told its frame,
+    // when the frame is other than the one assumed.
     void ricontrollaCornice();
     void CreaBarre();
     void esegui(int id, const QString &caption);

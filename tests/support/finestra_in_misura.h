@@ -14,9 +14,11 @@
 // The window must be shown (its layout done) before the check. Only what is
 // visible is checked: switch tabs, tick boxes, fill lists first to check
 // what they show. What scrolls inside a list or a scroll area is left to
-// the scroll bars; the list itself is checked.
+// the scroll bars; the list itself is checked. titoliTagliati() adds the
+// column titles a list header cuts.
 #include <QAbstractButton>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QAbstractScrollArea>
 #include <QLabel>
 #include <QRect>
@@ -106,6 +108,28 @@ inline std::vector<std::string> fuoriMisura(QWidget *finestra, const QRect &area
             fuori.push_back(nomeControllo(w));
     }
     return fuori;
+}
+
+// The list headers of `finestra` whose visible sections are narrower than
+// their titles ("Ragione S" for "Ragione Sociale"), as "list: title".
+inline std::vector<std::string> titoliTagliati(QWidget *finestra)
+{
+    std::vector<std::string> tagliati;
+    for (QHeaderView *testata : finestra->findChildren<QHeaderView *>()) {
+        if (!testata->isVisibleTo(finestra) || testata->orientation() != Qt::Horizontal)
+            continue;
+        const QAbstractItemModel *modello = testata->model();
+        for (int c = 0; modello && c < testata->count(); ++c) {
+            if (testata->isSectionHidden(c) || testata->sectionSize(c) == 0)
+                continue;
+            const QString titolo = modello->headerData(c, Qt::Horizontal).toString().trimmed();
+            if (titolo.isEmpty())
+                continue;
+            if (testata->sectionSize(c) < testata->fontMetrics().horizontalAdvance(titolo) + 8)
+                tagliati.push_back(nomeControllo(testata) + ": " + titolo.toStdString());
+        }
+    }
+    return tagliati;
 }
 
 // The names one a line, for a test's failure message.

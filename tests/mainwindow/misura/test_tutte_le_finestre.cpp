@@ -17,7 +17,6 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -77,28 +76,6 @@ std::vector<std::string> controlla(QWidget *finestra, const QRect &area)
         schede->setCurrentIndex(prima);
     }
     return fuori;
-}
-
-// The list headers of `finestra` whose visible sections are narrower than
-// their titles ("Ragione S" for "Ragione Sociale"), as "list: title".
-std::vector<std::string> titoliTagliati(QWidget *finestra)
-{
-    std::vector<std::string> tagliati;
-    for (QHeaderView *testata : finestra->findChildren<QHeaderView *>()) {
-        if (!testata->isVisibleTo(finestra) || testata->orientation() != Qt::Horizontal)
-            continue;
-        const QAbstractItemModel *modello = testata->model();
-        for (int c = 0; modello && c < testata->count(); ++c) {
-            if (testata->isSectionHidden(c) || testata->sectionSize(c) == 0)
-                continue;
-            const QString titolo = modello->headerData(c, Qt::Horizontal).toString().trimmed();
-            if (titolo.isEmpty())
-                continue;
-            if (testata->sectionSize(c) < testata->fontMetrics().horizontalAdvance(titolo) + 8)
-                tagliati.push_back(nomeControllo(testata) + ": " + titolo.toStdString());
-        }
-    }
-    return tagliati;
 }
 
 // A modal window as it was met: its name and what did not fit.
