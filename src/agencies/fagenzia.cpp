@@ -1,6 +1,7 @@
 // FAGENZIA: the agencies archive window.
 #include "agencies/fagenzia.h"
 
+#include "agencies/titoli_lista.h"
 #include "common/caricatbris.h"
 #include "common/controlli.h"
 #include "common/errori.h"
@@ -154,6 +155,7 @@ void FAGENZIA::Lista()
                                    "SELECT OCOD AS \"Codice\", ORAG AS \"Ragione Sociale\", "
                                    "OCF AS \"Codice Fiscale\", OLOCA AS \"Localita\" "
                                    "FROM AGENZIE ORDER BY ORAG, OCOD");
+    TitoliInteri(LVOpe);
     LVOpe_Click();
 }
 

@@ -194,8 +194,27 @@ FAllegati::FAllegati(const Destinazione &dest, QWidget *parent) : QDialog(parent
     connect(command4, &QPushButton::clicked, this, [this] { command4_Click(); });
     connect(command3, &QPushButton::clicked, this, [this] { command3_Click(); });
 
+    // The caption and the folder can be longer than the window is wide:
+    // they are shortened with dots, whole in their tooltips.
+    for (QLabel *l : {Ltipo, Label3}) {
+        l->setSizePolicy(QSizePolicy::Ignored, l->sizePolicy().verticalPolicy());
+        l->setMinimumWidth(40);
+    }
     Label3->setText(q((cartella_ / "").string()));
+    Ltipo->setToolTip(Ltipo->text());
+    Label3->setToolTip(Label3->text());
     Riempi();
+}
+
+void FAllegati::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    layout()->activate();
+    for (QLabel *l : {Ltipo, Label3}) {
+        const QString intero = l->toolTip();
+        l->setText(l->fontMetrics().elidedText(intero, l == Label3 ? Qt::ElideMiddle : Qt::ElideRight,
+                                               l->contentsRect().width()));
+    }
 }
 
 void FAllegati::showEvent(QShowEvent *event)

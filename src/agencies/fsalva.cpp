@@ -8,6 +8,7 @@
 #include "mainwindow/finestre.h"
 #include "platform/clock.h"
 #include "platform/messagebox.h"
+#include "platform/settings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,6 +23,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <filesystem>
+#include <system_error>
+
 namespace vel {
 
 using controlli::q;
@@ -35,15 +39,23 @@ FSalva::SceltaFile &sceltaFile()
     return scelta;
 }
 
+// The folder of the file chosen last in this run.
+std::string &cartellaUsata()
+{
+    static std::string cartella;
+    return cartella;
+}
+
 // "BackUp VEL (*.VEL)|*.VEL" as a Qt filter: "BackUp VEL (*.VEL)".
 std::string sceltaReale(QWidget *parent, const FSalva::RichiestaFile &r)
 {
     const QString filtro = q(r.filtro.substr(0, r.filtro.find('|')));
+    const std::filesystem::path cartella(r.cartella);
     if (r.salva)
-        return QFileDialog::getSaveFileName(parent, q(r.titolo), q(r.nome), filtro, nullptr,
+        return QFileDialog::getSaveFileName(parent, q(r.titolo), q((cartella / r.nome).string()), filtro, nullptr,
                                             QFileDialog::DontConfirmOverwrite)
             .toStdString();
-    return QFileDialog::getOpenFileName(parent, q(r.titolo), q(r.nome), filtro).toStdString();
+    return QFileDialog::getOpenFileName(parent, q(r.titolo), q(r.cartella), filtro).toStdString();
 }
 
 } // namespace
@@ -51,6 +63,19 @@ std::string sceltaReale(QWidget *parent, const FSalva::RichiestaFile &r)
 void FSalva::impostaSceltaFile(SceltaFile scelta)
 {
     sceltaFile() = std::move(scelta);
+}
+
+std::string FSalva::cartellaProposta()
+{
+    std::error_code ec;
+    if (!cartellaUsata().empty() && std::filesystem::is_directory(cartellaUsata(), ec))
+        return cartellaUsata();
+    return programFolder().string();
+}
+
+void FSalva::dimenticaCartella()
+{
+    cartellaUsata().clear();
 }
 
 FSalva::FSalva(QWidget *parent) : QDialog(parent)
@@ -172,7 +197,10 @@ void FSalva::DimmiIlNome()
         r.filtro = web ? "BackUp VEL (*.VELW)|*.VELW" : "BackUp VEL (*.VEL)|*.VEL";
         r.nome = Salvataggio::NomeProposto(d.CodAgenzia, d.RagAgenzia, web);
     }
+    r.cartella = cartellaProposta();
     FileSalva = sceltaFile() ? sceltaFile()(this, r) : sceltaReale(this, r);
+    if (!FileSalva.empty())
+        cartellaUsata() = std::filesystem::path(FileSalva).parent_path().string();
 }
 
 void FSalva::Bconferma_Click()
@@ -237,6 +265,7 @@ bool FSalva::ControllaFile()
     ragioneFile_ = h->ragione;
     Label2->setText(q(h->codice + " " + h->terzo));
     Label3->show();
+    adattaAltezza();
     return true;
 }
 
@@ -277,6 +306,7 @@ bool FSalva::Ripristina()
 
     Label5->show();
     PERC->show();
+    adattaAltezza();
     d.NumRigaSalva = 0;
     Crip->setChecked(true);
 
@@ -297,6 +327,15 @@ bool FSalva::Ripristina()
         return false;
     }
     return true;
+}
+
+void FSalva::adattaAltezza()
+{
+    layout()->activate();
+    const int altezza = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                      : layout()->totalSizeHint().height();
+    if (altezza > height())
+        resize(width(), altezza);
 }
 
 void FSalva::Avanzamento(long righe)

@@ -33,9 +33,16 @@ public:
         std::string titolo;
         std::string filtro;   // "BackUp VEL (*.VEL)|*.VEL"
         std::string nome;
+        // Where the dialog opens: the folder used last in this run, else
+        // the program folder.
+        std::string cartella;
     };
     using SceltaFile = std::function<std::string(QWidget *parent, const RichiestaFile &richiesta)>;
     static void impostaSceltaFile(SceltaFile scelta);
+    // The folder the next file dialog opens in (see RichiestaFile), and
+    // forgetting the one used last.
+    static std::string cartellaProposta();
+    static void dimenticaCartella();
 
     // The events and procedures, callable as the controls raise them.
     void Bconferma_Click();
@@ -80,6 +87,8 @@ protected:
 
 private:
     void Avanzamento(long righe);
+    // Grows the window to what its shown labels need at its width.
+    void adattaAltezza();
 
     std::string codiceFile_;   // the agency of the file chosen for a restore
     std::string ragioneFile_;

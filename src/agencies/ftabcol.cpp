@@ -1,6 +1,7 @@
 // FTABCOL: the collaborators of the current agency.
 #include "agencies/ftabcol.h"
 
+#include "agencies/titoli_lista.h"
 #include "common/controlli.h"
 #include "common/errori.h"
 #include "common/codice_fiscale.h"
@@ -141,6 +142,7 @@ void FTABCOL::Lista()
                                    "SELECT CCOD AS \"Codice\", CNOME AS \"Nome\", CCF AS \"Codice Fiscale\", "
                                    "CDATA AS \"Data  Incarico\" FROM PCOL WHERE OCOD = ? ORDER BY CCOD",
                                    {d.CodAgenzia});
+    TitoliInteri(ListV);
     listv_Click();
 }
 

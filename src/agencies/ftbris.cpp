@@ -1,6 +1,7 @@
 // FTBRIS: the risk value tables of the current agency.
 #include "agencies/ftbris.h"
 
+#include "agencies/titoli_lista.h"
 #include "common/controlli.h"
 #include "common/errori.h"
 #include "common/dichiarazioni.h"
@@ -191,6 +192,7 @@ void FTBRIS::Lista()
                                    "SELECT TRCOD AS \"Codice\", TRDES AS \"Descrizione\", TRVAL AS \"Valore\", "
                                    "TRDEF AS \"Def\" FROM TBRIS WHERE TRTIPO = ? AND OCOD = ? ORDER BY TRCOD",
                                    {CdTAB, d.CodAgenzia});
+    TitoliInteri(ListV);
     listv_Click();
 }
 

@@ -4,6 +4,7 @@
 #include "common/cform.h"
 #include "platform/clock.h"
 #include "platform/formats.h"
+#include "platform/messagebox.h"
 
 #include <QCloseEvent>
 #include <QDate>
@@ -20,6 +21,8 @@
 #include <QScreen>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace vel {
 
 namespace {
@@ -29,12 +32,16 @@ constexpr int kAnnoMassimo = 2500;
 
 // Positions in pixels (twips / 15). The day cells are 378 twips apart.
 constexpr int kPasso = 25;
-constexpr int kCellaX = 14;       // left of column 0
+// A cell is wide enough for two digits in the bold face (3 pixels more on
+// its left than the 18 of the drawing; its right edge, where the number
+// stands, is where it was).
+constexpr int kCellaX = 11;       // left of column 0
 constexpr int kCellaY = 58;       // top of row 0
-constexpr int kCellaL = 18;       // cell width
+constexpr int kCellaL = 21;       // cell width
 constexpr int kCellaA = 19;       // cell height
-// The frame stands 100 twips left of and 50 twips above a cell.
-constexpr int kCorniceDx = 7;
+// The frame stands 100 twips left of and 50 twips above a cell as drawn
+// (18 pixels wide).
+constexpr int kCorniceDx = 7 - (kCellaL - 18);
 constexpr int kCorniceDy = 3;
 constexpr int kCorniceLato = 25;
 
@@ -153,7 +160,11 @@ FCale::FCale(QWidget *parent) : QDialog(parent)
     MyDate->setObjectName("MyDate");
     MyDate->hide();
 
-    setFixedSize(pctCAL->size());
+    // Wide enough for the whole caption in the title bar; the calendar
+    // stands in the middle.
+    const int largo = std::max(pctCAL->width(), larghezzaTitolo(windowTitle().toStdString()));
+    pctCAL->move((largo - pctCAL->width()) / 2, 0);
+    setFixedSize(largo, pctCAL->height());
 
     lblMESE->installEventFilter(this);
     lblANNO->installEventFilter(this);

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -13,10 +14,13 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QWindow>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <exception>
 
 #include "common/dichiarazioni.h"
@@ -251,7 +255,14 @@ void F0::CreaBarre()
     QAction *azioneCombo = barraCerca_->addWidget(combo_);
     azioneCombo->setData(808);
     azioneCombo->setText("Cerca... ");
-    connect(combo_->lineEdit(), &QLineEdit::returnPressed, this, [this] { EseguiComando(808); });
+    // Enter in the box runs the search once: the key is taken here, before
+    // the box would both report its line's Enter and choose an item with it.
+    combo_->installEventFilter(this);
+    combo_->lineEdit()->installEventFilter(this);
+    // The box would also choose the item matching its text when its line
+    // finishes editing (Enter, or the focus leaving it), which is not a
+    // choice of the user's.
+    disconnect(combo_->lineEdit(), &QLineEdit::editingFinished, combo_, nullptr);
     connect(combo_, &QComboBox::activated, this, [this] { EseguiComando(808); });
 }
 
@@ -357,17 +368,17 @@ void F0::esegui(int id, const QString &caption)
         // the window in use, so that window must be open.
         if (destinatario({"F1OPERA", "F2ANALISTA"})) {
             d.AllegatiCod.clear();
-            WindowRegistry::openDialog("FAllegati", this);
+            apriDialogo("FAllegati");
         }
         break;
     case 704:
-        WindowRegistry::openDialog("FStampa", this);
+        apriDialogo("FStampa");
         break;
     case 706:
         Miscellanea::ApriGuida(Miscellanea::ManualeProgramma);
         break;
     case 712:
-        WindowRegistry::openDialog("FVer", this);
+        apriDialogo("FVer");
         break;
     case 713:
         DORV_BASE::RichiestaAssistenza(setting(Setting::MailAssistenza), "");
@@ -380,11 +391,11 @@ void F0::esegui(int id, const QString &caption)
         if (d.CodAgenzia.empty())
             break;
         d.ModoSalva = "S";
-        WindowRegistry::openDialog("FSalva", this);
+        apriDialogo("FSalva");
         break;
     case 722:
         d.ModoSalva = "R";
-        WindowRegistry::openDialog("FSalva", this);
+        apriDialogo("FSalva");
         break;
     case 725:
         if (caption == PaginaAggiornamenti)
@@ -405,20 +416,43 @@ void F0::esegui(int id, const QString &caption)
         cerca();
         break;
     case 810:
-        WindowRegistry::openDialog("FTBRIS", this);
+        apriDialogo("FTBRIS");
         break;
     case 811:
-        WindowRegistry::openDialog("FTABCOL", this);
+        apriDialogo("FTABCOL");
         break;
     case 814:
-        WindowRegistry::openDialog("FTBRIS2", this);
+        apriDialogo("FTBRIS2");
         break;
     case 815:
-        WindowRegistry::openDialog("FUTILE", this);
+        apriDialogo("FUTILE");
         break;
     default:
         break;
     }
+}
+
+void F0::apriDialogo(const std::string &nome)
+{
+    if (!WindowRegistry::openDialog(nome, this))
+        avvisaNonDisponibile();
+}
+
+void F0::avvisaNonDisponibile()
+{
+    MsgBox("Questa funzione non è disponibile in questa versione del programma.", vbInformation);
+}
+
+bool F0::eventFilter(QObject *oggetto, QEvent *evento)
+{
+    if (evento->type() == QEvent::KeyPress && (oggetto == combo_ || (combo_ && oggetto == combo_->lineEdit()))) {
+        const auto *tasto = static_cast<QKeyEvent *>(evento);
+        if ((tasto->key() == Qt::Key_Return || tasto->key() == Qt::Key_Enter) && !combo_->view()->isVisible()) {
+            EseguiComando(808);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(oggetto, evento);
 }
 
 void F0::cambiaArchivio(int id)
@@ -431,7 +465,8 @@ void F0::cambiaArchivio(int id)
     // the search text of the archive before.
     if (id == 802)
         combo_->setEditText(TestoCerca);
-    ApriArchivio(nome);
+    if (!ApriArchivio(nome))
+        avvisaNonDisponibile();
 }
 
 void F0::cerca()
@@ -568,14 +603,47 @@ void F0::showEvent(QShowEvent *event)
     if (centrata_)
         return;
     centrata_ = true;
-    if (const QScreen *schermo = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = schermo->availableGeometry();
-        if (!testAttribute(Qt::WA_Resized))
-            resize(area.size().boundedTo(QSize(1200, 900)));
-        QRect r = frameGeometry();
-        r.moveCenter(area.center());
-        move(r.topLeft());
-    }
+    piazza();
+    // A window manager tells the frame only once the window is on the
+    // screen, a moment after it is shown.
+    for (int ms : {50, 250, 1000})
+        QTimer::singleShot(ms, this, &F0::ricontrollaCornice);
+}
+
+void F0::ricontrollaCornice()
+{
+    // Placed again when the frame turns out other than assumed.
+    if (centrata_ && !isMaximized() && !isFullScreen() && windowHandle()
+        && windowHandle()->frameMargins() != cornice_ && !windowHandle()->frameMargins().isNull())
+        piazza();
+}
+
+void F0::piazza()
+{
+    const QScreen *schermo = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!schermo || isMaximized() || isFullScreen())
+        return;
+    const QRect area = schermo->availableGeometry();
+    // The frame the window manager adds; before the window is on the screen
+    // a usual title bar and border are assumed.
+    QMargins m = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (m.isNull())
+        m = QMargins(8, 32, 8, 8);
+    cornice_ = m;
+    // The first time a size of 1200 x 900 unless one was set; then the size
+    // the window has. Never more than the area holds.
+    const QSize massimo = area.size().shrunkBy(m);
+    QSize interno = size();
+    if (!piazzata_ && !testAttribute(Qt::WA_Resized))
+        interno = QSize(1200, 900);
+    piazzata_ = true;
+    interno = interno.boundedTo(massimo);
+    QRect r(QPoint(0, 0), interno.grownBy(m));
+    r.moveCenter(area.center());
+    r.moveTopLeft(QPoint(std::max(r.left(), area.left()), std::max(r.top(), area.top())));
+    // The window's own rectangle inside the frame (a move() before the
+    // frame is known would place the window, not its frame, there).
+    setGeometry(QRect(r.topLeft() + QPoint(m.left(), m.top()), interno));
 }
 
 void F0::closeEvent(QCloseEvent *event)

@@ -16,6 +16,7 @@
 // come from the WindowRegistry (mainwindow/finestre.h), and they reach the
 // main window only through FinestraPrincipale.
 #include <QMainWindow>
+#include <QMargins>
 #include <QPointer>
 
 #include "mainwindow/f0ini.h"
@@ -110,11 +111,22 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *oggetto, QEvent *evento) override;
 
 private:
+    // Sizes the window to fit the screen's available area, frame included,
+    // and centres it there.
+    void piazza();
+    // Places the window again once the window manager has told its frame,
+    // when the frame is other than the one assumed.
+    void ricontrollaCornice();
     void CreaBarre();
     void esegui(int id, const QString &caption);
     void cambiaArchivio(int id);
+    // Opens a modal window of the registry; one that is not there is
+    // announced instead of doing nothing.
+    void apriDialogo(const std::string &nome);
+    static void avvisaNonDisponibile();
     void cerca();
     // The archive window named by FormAttivo when it is one of names; opens
     // it again when the user closed it. nullptr when none.
@@ -131,6 +143,8 @@ private:
     int premuto_ = 0;
     std::map<std::string, QPointer<QMdiSubWindow>> archivi_;
     bool centrata_ = false;
+    bool piazzata_ = false;
+    QMargins cornice_;
 };
 
 } // namespace vel

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QString>
@@ -81,6 +83,17 @@ MessageBoxRequest MessageBoxRequest::make(const std::string &text, int style, co
     return r;
 }
 
+int larghezzaTitolo(const std::string &title)
+{
+    if (!QApplication::instance())
+        return 0;
+    // Title bars use a bold face of about the application's size; the icon
+    // and the three buttons take some 110 pixels.
+    QFont carattere = QApplication::font();
+    carattere.setBold(true);
+    return QFontMetrics(carattere).horizontalAdvance(QString::fromStdString(title)) + 110;
+}
+
 int MsgBox(const std::string &text, int buttonsAndIcon, const std::string &title)
 {
     return messageService().show(MessageBoxRequest::make(text, buttonsAndIcon, title));
@@ -130,6 +143,14 @@ int QtMessageService::show(const MessageBoxRequest &request)
     for (std::size_t i = 0; i < results.size(); ++i) {
         if (results[i] == vbCancel || (results.size() == 1 && results[i] == vbOK))
             box.setEscapeButton(buttons[i]);
+    }
+
+    // The box is at least as wide as its title: a spacer across the bottom
+    // of its grid keeps the box from shrinking below it.
+    if (auto *griglia = qobject_cast<QGridLayout *>(box.layout())) {
+        griglia->addItem(new QSpacerItem(larghezzaTitolo(request.title), 0, QSizePolicy::Minimum,
+                                         QSizePolicy::Minimum),
+                         griglia->rowCount(), 0, 1, griglia->columnCount());
     }
 
     box.exec();

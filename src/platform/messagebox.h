@@ -59,6 +59,10 @@ public:
 // Shows a box and returns the button pressed.
 int MsgBox(const std::string &text, int buttonsAndIcon = vbOKOnly, const std::string &title = "VEL");
 
+// The width in pixels a window needs for its title bar to show `title`
+// whole, with the window manager's icon and buttons beside it.
+int larghezzaTitolo(const std::string &title);
+
 // The service in use; nullptr restores the real (QMessageBox) one.
 void setMessageService(MessageService *service);
 MessageService &messageService();

@@ -10,7 +10,10 @@
 #include "platform/settings.h"
 #include "platform/vbstring.h"
 #include "startup/aggiornamenti.h"
+#include "startup/ambiente.h"
 #include "startup/registro_finestre.h"
+
+#include <QCoreApplication>
 
 #include <filesystem>
 #include <regex>
@@ -125,6 +128,10 @@ void creaCartellaAllegati()
 void sequenza()
 {
     auto &d = dich();
+    // Qt's own texts in Italian; without the translations they stay English.
+    CaricaTraduzioniQt();
+    // Relative names and file dialogs start in the program folder.
+    EntraNellaCartellaProgramma();
     d.Release = TestoRelease;
     d.FileIni = configFile().string();
     // The "connessione"/"log" option has no effect and is not read. There is
@@ -158,6 +165,8 @@ void sequenza()
     RegistraFinestre();
     auto *f0 = new F0;
     f0->setAttribute(Qt::WA_DeleteOnClose);
+    // Closing the main window ends the program, whatever else is open.
+    QObject::connect(f0, &QObject::destroyed, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
     f0->show();
 }
 

@@ -20,11 +20,13 @@ struct Seen {
     QStringList buttons;
     QString defaultButton;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int width = 0;
 };
 
 // Shows a box, reads it when it appears and presses the named button (or
 // Esc when the name is empty).
-int showAndPress(const std::string &text, int style, const QString &press, Seen &seen)
+int showAndPress(const std::string &text, int style, const QString &press, Seen &seen,
+                 const std::string &title = "VEL")
 {
     setMessageService(nullptr);
     QTimer::singleShot(0, [&] {
@@ -36,6 +38,7 @@ int showAndPress(const std::string &text, int style, const QString &press, Seen 
         seen.title = box->windowTitle();
         seen.text = box->text();
         seen.icon = box->icon();
+        seen.width = box->frameGeometry().width();
         if (box->defaultButton())
             seen.defaultButton = box->defaultButton()->text();
         QAbstractButton *target = nullptr;
@@ -51,7 +54,7 @@ int showAndPress(const std::string &text, int style, const QString &press, Seen 
             QApplication::sendEvent(box, &esc);
         }
     });
-    const int result = MsgBox(text, style);
+    const int result = MsgBox(text, style, title);
     // the order of the buttons follows the desktop's convention
     seen.buttons.sort();
     return result;
@@ -78,4 +81,16 @@ TEST(QtMessageService, ShowsItalianButtonsAndReturnsThePressedOne)
     EXPECT_EQ(showAndPress("Fatto", vbOKOnly + vbInformation, "OK", ok), vbOK);
     EXPECT_EQ(ok.buttons, QStringList{"OK"});
     EXPECT_EQ(ok.icon, QMessageBox::Information);
+}
+
+TEST(QtMessageService, ANarrowBoxIsAsWideAsItsTitle)
+{
+    for (const std::string title : {"VEL", "Dati Agenzia Non compilati", "Esegui come Amministratore",
+                                    "Errore nella registrazione dei dati da conservare"}) {
+        SCOPED_TRACE(title);
+        Seen seen;
+        EXPECT_EQ(showAndPress("Ok.", vbOKOnly, "OK", seen, title), vbOK);
+        EXPECT_EQ(seen.title.toStdString(), title);
+        EXPECT_GE(seen.width, larghezzaTitolo(title));
+    }
 }

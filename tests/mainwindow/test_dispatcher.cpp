@@ -14,7 +14,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 #include <QToolBar>
+#include <QApplication>
 
 using namespace vel;
 using veltest::MainWinTest;
@@ -254,16 +256,44 @@ TEST_F(Dispatcher, BackupNeedsAnAgencyButRestoreDoesNot)
     EXPECT_EQ(veltest::registro, Righe{"FSalva R"});
 }
 
-TEST_F(Dispatcher, WindowsNotRegisteredDoNothing)
+TEST_F(Dispatcher, WindowsNotRegisteredSaySoOnce)
 {
-    WindowRegistry::unregister("FTBRIS");
-    WindowRegistry::unregister("F4AUI");
     dich().CodAgenzia = "01";
-    esegui(810);
-    esegui(804);
+    // Every command that opens a window, with that window missing.
+    const std::pair<int, const char *> comandi[] = {
+        {704, "FStampa"}, {712, "FVer"}, {721, "FSalva"}, {722, "FSalva"}, {810, "FTBRIS"},
+        {811, "FTABCOL"}, {814, "FTBRIS2"}, {815, "FUTILE"}, {804, "F4AUI"}, {801, "FAGENZIA"},
+    };
+    for (const auto &[id, nome] : comandi) {
+        SCOPED_TRACE(id);
+        WindowRegistry::unregister(nome);
+        msg.clear();
+        esegui(id);
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.lastText(), "Questa funzione non è disponibile in questa versione del programma.");
+        EXPECT_EQ(msg.last().icon, vbInformation);
+    }
     EXPECT_EQ(veltest::registro, Righe{});
-    EXPECT_EQ(msg.count(), 0);
     EXPECT_EQ(aperte(), 0);
+    // The attachments need an operations or customers window in use.
+    inUso("F1OPERA");
+    WindowRegistry::unregister("FAllegati");
+    msg.clear();
+    esegui(703);
+    EXPECT_EQ(msg.count(), 1);
+}
+
+TEST_F(Dispatcher, EveryCommandOfTheProgramsWindowsOpensAWindow)
+{
+    // The program's own windows, not the fakes: none of the commands that
+    // open a window finds it missing.
+    WindowRegistry::clear();
+    RegistraFinestre();
+    for (const char *nome : {"FAGENZIA", "F1OPERA", "F2ANALISTA", "F4AUI"})
+        EXPECT_TRUE(WindowRegistry::hasArchive(nome)) << nome;
+    for (const char *nome : {"FStampa", "FVer", "FSalva", "FTBRIS", "FTABCOL", "FTBRIS2", "FUTILE", "FAllegati",
+                             "F3STAMPA", "FFAS2", "F9ANA", "FANOMC", "FANOMO"})
+        EXPECT_TRUE(WindowRegistry::hasDialog(nome)) << nome;
 }
 
 // ---- Search ------------------------------------------------------------------------
@@ -272,10 +302,19 @@ TEST_F(Dispatcher, SearchReloadsTheArchiveInUseWithTheText)
 {
     inUso("F2ANALISTA");
     QComboBox *combo = f0->ComboCerca();
-    combo->setEditText("ROSSI");
-    combo->lineEdit()->returnPressed(); // the user presses Enter in the box
+    f0->MostraBarre(true);
+    f0->show();
+    f0->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f0.get()));
+    combo->setFocus();
+    ASSERT_TRUE(combo->hasFocus());
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), "ROSSI");
+    ASSERT_EQ(combo->currentText(), "ROSSI");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // once: one load, one item
     eliminaRinviati();
     EXPECT_EQ(veltest::caricamenti["F2ANALISTA"], 2);
+    EXPECT_EQ(combo->count(), 2);
     EXPECT_EQ(veltest::filtri.back(), "F2ANALISTA:ROSSI");
     EXPECT_TRUE(f0->pulsanteArchivio(803)->isChecked());
     EXPECT_EQ(aperte(), 1);

@@ -33,6 +33,8 @@ CartellaProgramma::CartellaProgramma()
 
 CartellaProgramma::~CartellaProgramma()
 {
+    std::error_code indietro;
+    std::filesystem::current_path(lavoro_, indietro);
     unsetenv("VEL_HOME");
     unsetenv("PUBLIC");
     unsetenv("PROGRAMDATA");

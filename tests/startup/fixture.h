@@ -34,6 +34,8 @@ public:
 
 private:
     CartellaTemporanea cartella_{"vel-startup"};
+    // The start-up enters the program folder: the test leaves it again.
+    std::filesystem::path lavoro_ = std::filesystem::current_path();
 };
 
 // Creates an SQLite database file from a schema file plus two rows of

@@ -8,13 +8,23 @@
 #include "platform/clock.h"
 #include "platform/db/database.h"
 #include "platform/messagebox.h"
+#include "startup/ambiente.h"
 #include "startup/avvio.h"
 
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -128,6 +138,43 @@ TEST_F(Avvio, SingleUserEditionStartsAndShowsTheMainWindow)
     EXPECT_EQ(f0->objectName(), "F0");
     EXPECT_TRUE(f0->isVisible());
     EXPECT_TRUE(f0->mdiArea()->subWindowList().isEmpty());
+    // The program works in its own folder.
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), prog.percorso()));
+}
+
+TEST_F(Avvio, ClosingTheMainWindowEndsTheProgram)
+{
+    prog.creaDatabase();
+    opzioni("TipoDb=Monoutente\r\n");
+    ASSERT_TRUE(startup::Main()) << msg.lastText();
+    // A window of its own stays open; the program ends all the same.
+    QWidget altra;
+    altra.show();
+    int fine = -1;
+    QTimer::singleShot(0, [] { F0::istanza()->close(); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(7); });
+    fine = QCoreApplication::exec();
+    EXPECT_EQ(fine, 0);
+    EXPECT_EQ(F0::istanza(), nullptr);
+}
+
+TEST(TestiDiQt, QtsOwnTextsSpeakItalianWhenTheTranslationsAreInstalled)
+{
+    const QString cartella = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFileInfo::exists(cartella + "/qtbase_it.qm"))
+        GTEST_SKIP() << "Qt's Italian translations are not installed";
+    ASSERT_TRUE(startup::CaricaTraduzioniQt());
+    EXPECT_TRUE(startup::CaricaTraduzioniQt()); // once is enough
+    // The text box's context menu and the file dialog.
+    QLineEdit casella;
+    std::unique_ptr<QMenu> menu(casella.createStandardContextMenu());
+    QStringList voci;
+    for (const QAction *a : menu->actions())
+        voci << a->text().section('\t', 0, 0);
+    EXPECT_TRUE(voci.contains("&Copia")) << voci.join('|').toStdString();
+    EXPECT_TRUE(voci.contains("&Incolla")) << voci.join('|').toStdString();
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "File &name:"), "File &name:");
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), "Look in:");
 }
 
 TEST_F(Avvio, TheStartUpRegistersTheWindowsOfEveryAreaForTheMainWindow)

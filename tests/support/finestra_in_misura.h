@@ -2,22 +2,29 @@
 // Whether a window fits the screen it lives on: every visible control lies
 // wholly inside its window (inside each of its parents, in fact, so nothing
 // is cut by a frame or a tab page) and is not squeezed below the size its
-// text needs, and the window lies inside the area it was given.
+// text needs (a wrapping label not below the height of its lines), and the
+// window lies inside the area it was given (frame included).
 //
 //     auto fuori = veltest::fuoriMisura(&finestra, QRect(0, 0, 1280, 800));
+//
+// Tests linked with vel_test_main_schermo run on a 1280 x 800 offscreen
+// screen whose windows have frames (support/test_main_schermo.cpp).
 //     EXPECT_TRUE(fuori.empty()) << veltest::elenca(fuori);
 //
 // The window must be shown (its layout done) before the check. Only what is
 // visible is checked: switch tabs, tick boxes, fill lists first to check
 // what they show. What scrolls inside a list or a scroll area is left to
-// the scroll bars; the list itself is checked.
+// the scroll bars; the list itself is checked. titoliTagliati() adds the
+// column titles a list header cuts.
 #include <QAbstractButton>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QAbstractScrollArea>
 #include <QLabel>
 #include <QRect>
 #include <QWidget>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -50,16 +57,25 @@ inline bool inAreaScorrevole(const QWidget *w, const QWidget *finestra)
     return false;
 }
 
-// A caption that needs more room than its control has is cut.
+// A caption that needs more room than its control has is cut; a control
+// squeezed to nothing is gone.
 inline bool schiacciato(const QWidget *w)
 {
-    // A control whose height follows its width wraps its caption.
+    if (w->width() <= 0 || w->height() <= 0)
+        return true;
+    // A label that wraps its caption needs the height of its lines.
+    if (const auto *l = qobject_cast<const QLabel *>(w); l && l->wordWrap() && !l->text().isEmpty())
+        return l->height() < l->heightForWidth(l->width());
+    // Another control whose height follows its width wraps its caption.
     if (w->sizePolicy().hasHeightForWidth())
         return false;
     if (const auto *b = qobject_cast<const QAbstractButton *>(w)) {
         const int testo = b->text().isEmpty() ? 0 : b->fontMetrics().horizontalAdvance(b->text());
         const int icona = b->icon().isNull() ? 0 : b->iconSize().width();
-        return b->width() < testo + icona + 4 || b->height() < b->fontMetrics().height();
+        // A button that wraps or elides its own caption says so by needing
+        // less room than the caption: it is held to what it needs.
+        const int serve = std::min(testo + icona + 4, b->minimumSizeHint().width());
+        return b->width() < serve || b->height() < b->fontMetrics().height();
     }
     if (const auto *l = qobject_cast<const QLabel *>(w); l && !l->wordWrap()) {
         const QSize minimo = l->minimumSizeHint();
@@ -92,6 +108,28 @@ inline std::vector<std::string> fuoriMisura(QWidget *finestra, const QRect &area
             fuori.push_back(nomeControllo(w));
     }
     return fuori;
+}
+
+// The list headers of `finestra` whose visible sections are narrower than
+// their titles ("Ragione S" for "Ragione Sociale"), as "list: title".
+inline std::vector<std::string> titoliTagliati(QWidget *finestra)
+{
+    std::vector<std::string> tagliati;
+    for (QHeaderView *testata : finestra->findChildren<QHeaderView *>()) {
+        if (!testata->isVisibleTo(finestra) || testata->orientation() != Qt::Horizontal)
+            continue;
+        const QAbstractItemModel *modello = testata->model();
+        for (int c = 0; modello && c < testata->count(); ++c) {
+            if (testata->isSectionHidden(c) || testata->sectionSize(c) == 0)
+                continue;
+            const QString titolo = modello->headerData(c, Qt::Horizontal).toString().trimmed();
+            if (titolo.isEmpty())
+                continue;
+            if (testata->sectionSize(c) < testata->fontMetrics().horizontalAdvance(titolo) + 8)
+                tagliati.push_back(nomeControllo(testata) + ": " + titolo.toStdString());
+        }
+    }
+    return tagliati;
 }
 
 // The names one a line, for a test's failure message.

@@ -3,6 +3,7 @@
 
 #include "agencies/fsalva.h"
 #include "mainwindow/finestre.h"
+#include "platform/settings.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -34,6 +35,7 @@ protected:
         preparaStato();
         apriDatabase(Motore::SQLite);
         popola();
+        vel::FSalva::dimenticaCartella();
         vel::FSalva::impostaSceltaFile([this](QWidget *, const vel::FSalva::RichiestaFile &r) {
             richieste.push_back(r);
             return scelta;
@@ -71,6 +73,26 @@ protected:
     std::vector<vel::FSalva::RichiestaFile> richieste;
     MessaggiConStato boxes;
 };
+
+TEST_F(FSalvaTest, FileDialogsOpenInTheProgramFolderThenWhereTheUserWentLast)
+{
+    const std::filesystem::path altrove = home_ / "chiavetta";
+    std::filesystem::create_directories(altrove);
+    backup(false, "chiavetta/primo.VEL");
+    ASSERT_EQ(richieste.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(richieste[0].cartella), vel::programFolder());
+    // The restore that follows opens where the backup went.
+    vel::dich().ModoSalva = "R";
+    vel::FSalva f;
+    scelta.clear();
+    f.Bconferma_Click();
+    ASSERT_EQ(richieste.size(), 2u);
+    EXPECT_EQ(std::filesystem::path(richieste[1].cartella), altrove);
+    // A folder that has gone since: the program folder again.
+    std::filesystem::remove_all(altrove);
+    backup(false, "secondo.VEL");
+    EXPECT_EQ(std::filesystem::path(richieste[2].cartella), vel::programFolder());
+}
 
 TEST_F(FSalvaTest, BackupModeProposesTheNameAndWritesTheFile)
 {

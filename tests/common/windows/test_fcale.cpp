@@ -1,6 +1,7 @@
 // The calendar FCale and Funzioni::ScegliData: the grid of a month, moving
 // between months and years within 1500-2500, and how a date is handed back.
 #include "finestre.h"
+#include "platform/messagebox.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +46,9 @@ TEST_F(FinestreTest, OpensOnTodaysMonthMondayFirst)
 {
     FCale c;   // 18 March 2021
     EXPECT_EQ(c.windowTitle(), "Seleziona una data");
+    // Wide enough for its whole title, the calendar inside.
+    EXPECT_GE(c.width(), vel::larghezzaTitolo("Seleziona una data"));
+    EXPECT_TRUE(c.rect().contains(c.pctCAL->geometry()));
     EXPECT_EQ(c.lblMESE->text(), "Marzo");
     EXPECT_EQ(c.lblANNO->text(), "2021");
     EXPECT_FALSE(c.lstMESI->isVisible());
@@ -167,7 +171,9 @@ TEST_F(FinestreTest, TheFrameKeepsItsDayAndMayStandOnABlankCell)
     vel::Clock::setFixed(2021, 3, 31);
     FCale c;
     EXPECT_EQ(c.CellaCornice(), 30);
-    EXPECT_EQ(c.Shape1->pos(), c.G[30]->pos() - QPoint(7, 3));
+    // 7 pixels left of the 18 a day's number is drawn in (the cell's right
+    // edge), 3 above.
+    EXPECT_EQ(c.Shape1->pos(), QPoint(c.G[30]->geometry().right() + 1 - 18 - 7, c.G[30]->y() - 3));
     QTest::mouseClick(c.Command3, Qt::LeftButton);
     // April 2021 runs from cell 3 to 32; day 31 would be cell 33.
     EXPECT_EQ(c.CellaCornice(), 33);

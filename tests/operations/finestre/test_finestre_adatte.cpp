@@ -3,8 +3,8 @@
 // screen with an agency's long data (company names of 120 characters, long
 // descriptions, notes and causals): every window lies inside the area it
 // lives in, and every control that shows lies inside its window.
-#include "operations/controlli_fuori.h"
 #include "operations/fixture.h"
+#include "support/finestra_in_misura.h"
 
 #include "mainwindow/f0.h"
 #include "operations/f4aui.h"
@@ -23,22 +23,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include <cstdlib>
 #include <string>
-
-namespace {
-
-// The offscreen screen of this suite is 1280 x 800: set before the
-// application starts, unless QT_QPA_PLATFORM names more than the plain
-// offscreen platform.
-const bool schermoImpostato = [] {
-    const char *piattaforma = getenv("QT_QPA_PLATFORM");
-    if (!piattaforma || std::string(piattaforma) == "offscreen")
-        setenv("QT_QPA_PLATFORM", "offscreen:configfile=" VEL_SCHERMO_PROVA, 1);
-    return true;
-}();
-
-} // namespace
 
 using namespace veltest;
 
@@ -150,7 +135,7 @@ TEST_F(FinestreAdatteTest, OperationsWindowFitsOnEveryTab)
         QTest::mouseClick(f->PB[tab], Qt::LeftButton);
         QCoreApplication::processEvents();
         ASSERT_EQ(f->TabCorrente(), tab) << boxes.lastText();
-        const std::vector<std::string> fuori = controlliFuori(f, areaArchivi());
+        const std::vector<std::string> fuori = fuoriMisura(f, areaArchivi());
         EXPECT_TRUE(fuori.empty()) << unisci(fuori);
         // The controls the issue found out of reach.
         for (QWidget *w : {static_cast<QWidget *>(f->vOPLOCAZ), static_cast<QWidget *>(f->cmdax[10]),
@@ -168,12 +153,12 @@ TEST_F(FinestreAdatteTest, RegisterWindowFitsWithAnnulledRowsShown)
     auto *f = qobject_cast<vel::F4AUI *>(apriArchivio("F4AUI"));
     ASSERT_TRUE(f);
     ASSERT_EQ(f->IGR->topLevelItemCount(), 15);
-    const std::vector<std::string> fuori = controlliFuori(f, areaArchivi());
+    const std::vector<std::string> fuori = fuoriMisura(f, areaArchivi());
     EXPECT_TRUE(fuori.empty()) << unisci(fuori);
     f->BRegAnn();
     QCoreApplication::processEvents();
     ASSERT_EQ(f->IGR->topLevelItemCount(), 30);
-    const std::vector<std::string> ancora = controlliFuori(f, areaArchivi());
+    const std::vector<std::string> ancora = fuoriMisura(f, areaArchivi());
     EXPECT_TRUE(ancora.empty()) << unisci(ancora);
 }
 
@@ -194,7 +179,7 @@ TEST_F(FinestreAdatteTest, CheckListFitsTheScreenOnEveryTab)
         QTest::mouseClick(schede, Qt::LeftButton, {}, schede->tabRect(i).center());
         QCoreApplication::processEvents();
         ASSERT_EQ(lista->SSTab1->currentIndex(), i);
-        const std::vector<std::string> fuori = controlliFuori(lista, kSchermo);
+        const std::vector<std::string> fuori = fuoriMisura(lista, kSchermo);
         EXPECT_TRUE(fuori.empty()) << unisci(fuori);
     }
     lista->close();
