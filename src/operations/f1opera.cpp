@@ -134,7 +134,12 @@ void adattaColonne(QTreeWidget *lista)
                 w += lista->iconSize().isValid() ? lista->iconSize().width() + 4 : 20;
             contenuto = std::max(contenuto, w);
         }
-        const int larghezza = std::max({lista->columnWidth(c), testata->sectionSizeHint(c),
+        // The title in the header's own font, with its margins and the room
+        // of the sort mark.
+        const int titolo = testata->fontMetrics().horizontalAdvance(lista->headerItem()->text(c))
+                           + 2 * testata->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, testata)
+                           + testata->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, testata);
+        const int larghezza = std::max({lista->columnWidth(c), testata->sectionSizeHint(c), titolo,
                                         std::min(contenuto, kLarghezzaContenuto)});
         if (larghezza > lista->columnWidth(c))
             lista->setColumnWidth(c, larghezza);

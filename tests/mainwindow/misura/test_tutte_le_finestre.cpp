@@ -248,6 +248,7 @@ TEST_F(TutteLeFinestre, EveryArchiveWindowFitsTheMainWindowsArea)
         ASSERT_TRUE(w) << boxes.lastText();
         const std::vector<std::string> fuori = controlla(w, areaArchivi());
         EXPECT_TRUE(fuori.empty()) << unisci(fuori);
+        EXPECT_TRUE(titoliTagliati(w).empty()) << unisci(titoliTagliati(w));
     }
 }
 
@@ -259,7 +260,7 @@ TEST_F(TutteLeFinestre, EmptyListsShowTheirWholeHeaders)
     d.CodAgenzia = "09";
     d.RagAgenzia = lungo("AGENZIA 9", 120);
     for (const auto &[id, nome] : {std::pair<int, const char *>{801, "FAGENZIA"}, {802, "F1OPERA"},
-                                   {803, "F2ANALISTA"}}) {
+                                   {803, "F2ANALISTA"}, {804, "F4AUI"}}) {
         SCOPED_TRACE(nome);
         QWidget *w = archivio(id, nome);
         ASSERT_TRUE(w) << boxes.lastText();
