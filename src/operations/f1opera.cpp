@@ -123,15 +123,7 @@ void mostraErrore(const std::string &descrizione)
 
 std::string numeroRegistro(const std::string &data)
 {
-    try {
-        return Operazioni::NuovoNumero(conn(), dich().CodAgenzia, Operazioni::Numerazione::Registro, data);
-    } catch (const ErroreNumerato &e) {
-        if (e.numero() == 6)
-            MsgBox(e.what(), vbExclamation);
-        return {};
-    } catch (const std::exception &) {
-        return {};
-    }
+    return Funzioni::NuovoNumeroAUI(data);
 }
 
 void adattaColonne(QTreeWidget *lista)

@@ -355,6 +355,43 @@ std::string riepilogo(const EsitoImport &e)
     return s;
 }
 
+// The outcome of an import whose transaction was committed.
+EsitoImport completato(EsitoImport e, std::string titolo)
+{
+    e.tipo = EsitoImport::Tipo::Completato;
+    e.titolo = std::move(titolo);
+    e.testo = "Importazione Anagrafiche e Registrazioni terminata correttamente" + riepilogo(e);
+    e.icona = vbInformation;
+    return e;
+}
+
+// What every import reads first: the source's agency rows (OPE) and
+// customers (ANAPO) of the agency. `mancanza` is the outcome to return when
+// either has none; ANAPO is not read without the agency.
+struct AgenziaSorgente {
+    TabellaSorgente ope, anapo;
+    std::vector<std::size_t> agenzie, clienti;
+    std::optional<EsitoImport> mancanza;
+};
+
+AgenziaSorgente leggiAgenzia(SorgenteDati &sorgente, const std::string &agenzia, const std::string &annullato)
+{
+    using T = EsitoImport::Tipo;
+    AgenziaSorgente a;
+    a.ope = sorgente.leggi("OPE");
+    a.agenzie = righeAgenzia(a.ope, agenzia);
+    if (a.agenzie.empty()) {
+        a.mancanza = esito(T::AgenziaMancante, annullato, "Non trovata AGENZIA  =" + agenzia, vbCritical);
+        return a;
+    }
+    a.anapo = sorgente.leggi("ANAPO");
+    a.clienti = righeAgenzia(a.anapo, agenzia);
+    if (a.clienti.empty())
+        a.mancanza = esito(T::AnagraficheMancanti, annullato,
+                           "Non trovate ANAGRAFICHE  per l'operatore =" + agenzia, vbCritical);
+    return a;
+}
+
 void avanza(const ParametriImport &p, long n, long totale)
 {
     if (p.avanzamento)
@@ -514,15 +551,11 @@ EsitoImport ImportaNuva(db::Connection &conn, SorgenteDati &sorgente, const Para
     const std::string annullato = " Import da NUVA annullato";
     try {
         // 1. The source, checked whole before anything is written.
-        const TabellaSorgente ope = sorgente.leggi("OPE");
-        const auto agenzie = righeAgenzia(ope, agenzia);
-        if (agenzie.empty())
-            return esito(T::AgenziaMancante, annullato, "Non trovata AGENZIA  =" + agenzia, vbCritical);
-        const TabellaSorgente anapo = sorgente.leggi("ANAPO");
-        const auto clienti = righeAgenzia(anapo, agenzia);
-        if (clienti.empty())
-            return esito(T::AnagraficheMancanti, annullato, "Non trovate ANAGRAFICHE  per l'operatore =" + agenzia,
-                         vbCritical);
+        const AgenziaSorgente letta = leggiAgenzia(sorgente, agenzia, annullato);
+        if (letta.mancanza)
+            return *letta.mancanza;
+        const TabellaSorgente &ope = letta.ope, &anapo = letta.anapo;
+        const std::vector<std::size_t> &agenzie = letta.agenzie, &clienti = letta.clienti;
         const TabellaSorgente regpo = sorgente.leggi("REGPO");
         auto registrazioni = righeAgenzia(regpo, agenzia);
         if (registrazioni.empty())
@@ -644,11 +677,7 @@ EsitoImport ImportaNuva(db::Connection &conn, SorgenteDati &sorgente, const Para
         insRegistro.svuota();
         insOperazione.svuota();
         t.commit();
-        e.tipo = T::Completato;
-        e.titolo = "Import da Nuva";
-        e.testo = "Importazione Anagrafiche e Registrazioni terminata correttamente" + riepilogo(e);
-        e.icona = vbInformation;
-        return e;
+        return completato(std::move(e), "Import da Nuva");
     } catch (const std::exception &ex) {
         return esito(T::Errore, annullato,
                      std::string("Importazione da NUVA non riuscita: nessun dato è stato modificato.\r\n") + ex.what(),
@@ -664,15 +693,11 @@ EsitoImport ImportaVondema(db::Connection &conn, SorgenteDati &sorgente, const P
     const std::string &agenzia = p.agenzia;
     const std::string annullato = " Import da VONDEMA annullato";
     try {
-        const TabellaSorgente ope = sorgente.leggi("OPE");
-        const auto agenzie = righeAgenzia(ope, agenzia);
-        if (agenzie.empty())
-            return esito(T::AgenziaMancante, annullato, "Non trovata AGENZIA  =" + agenzia, vbCritical);
-        const TabellaSorgente anapo = sorgente.leggi("ANAPO");
-        const auto clienti = righeAgenzia(anapo, agenzia);
-        if (clienti.empty())
-            return esito(T::AnagraficheMancanti, annullato, "Non trovate ANAGRAFICHE  per l'operatore =" + agenzia,
-                         vbCritical);
+        const AgenziaSorgente letta = leggiAgenzia(sorgente, agenzia, annullato);
+        if (letta.mancanza)
+            return *letta.mancanza;
+        const TabellaSorgente &ope = letta.ope, &anapo = letta.anapo;
+        const std::vector<std::size_t> &agenzie = letta.agenzie, &clienti = letta.clienti;
         const TabellaSorgente vndreg = sorgente.leggi("VNDREG");
         const auto registrazioni = righeAgenzia(vndreg, agenzia);
         if (registrazioni.empty())
@@ -792,11 +817,7 @@ EsitoImport ImportaVondema(db::Connection &conn, SorgenteDati &sorgente, const P
         insCliente.svuota();
         insOperazione.svuota();
         t.commit();
-        e.tipo = T::Completato;
-        e.titolo = "Import da VONDEMA TOLVE";
-        e.testo = "Importazione Anagrafiche e Registrazioni terminata correttamente" + riepilogo(e);
-        e.icona = vbInformation;
-        return e;
+        return completato(std::move(e), "Import da VONDEMA TOLVE");
     } catch (const std::exception &ex) {
         return esito(T::Errore, annullato,
                      std::string("Import VONDEMA TOLVE  - Errore: nessun dato è stato modificato.\r\n") + ex.what(),
