@@ -1,6 +1,7 @@
 // The utilities window.
 #include "utilities/futile.h"
 
+#include "common/controlli.h"
 #include "common/dichiarazioni.h"
 #include "common/fpass.h"
 #include "mainwindow/agenzia_corrente.h"
@@ -32,13 +33,7 @@ QRect twip(int x, int y, int w, int h)
     return QRect(x / 15, y / 15, w / 15, h / 15);
 }
 
-QFont tahoma(double punti, bool grassetto = false)
-{
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSizeF(punti);
-    f.setBold(grassetto);
-    return f;
-}
+using controlli::tahoma;
 
 // Tahoma is seldom installed: its stand-in is wider, so a caption that
 // would not fit its control gets a smaller size until it does.
@@ -174,7 +169,7 @@ FUTILE::FUTILE(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Utilità"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
-    setFont(tahoma(9));
+    setFont(tahoma(9, false));
     resize(7965 / 15, 5250 / 15);
 
     auto pulsante = [this](QWidget *genitore, const char *nome, const QString &testo, QRect r) {
@@ -191,7 +186,7 @@ FUTILE::FUTILE(QWidget *parent) : QDialog(parent)
     Label1->setGeometry(twip(360, 360, 7215, 375));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setFrameShape(QFrame::Box);
-    Label1->setFont(tahoma(11.25));
+    Label1->setFont(tahoma(11.25, false));
     Label1->setAutoFillBackground(true);
     {
         QPalette pal = Label1->palette();
@@ -215,7 +210,7 @@ FUTILE::FUTILE(QWidget *parent) : QDialog(parent)
     Label2 = new QLabel(this);
     Label2->setObjectName("Label2");
     Label2->setGeometry(twip(5520, 3720, 1695, 255));
-    Label2->setFont(tahoma(8.25));
+    Label2->setFont(tahoma(8.25, false));
     Label2->hide();
     PERC = new QLineEdit(QStringLiteral("Text1"), this);
     PERC->setObjectName("PERC");
