@@ -4,15 +4,11 @@
 // step; a save that waits for another user's numbering; and two processes
 // released at the same instant saving, registering and deleting operations.
 #include "fixture.h"
+#include "support/due_processi.h"
 
-#include <fcntl.h>
 #include <map>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
 #include <vector>
-
-extern char **environ;
 
 namespace veltest {
 namespace {
@@ -343,35 +339,15 @@ TEST_P(DueUtentiTest, TwoProcessesAtOnceLoseNothingAndShareNoNumber)
     constexpr int kPerProcesso = 30;
     const std::string rilascio =
         cartellaLavoro() + "/via-" + std::to_string(getpid()) + "-" + schemaProcesso();
-    std::filesystem::remove(rilascio);
-    struct Processo {
-        pid_t pid = 0;
-        std::string tag, uscita;
-    } processi[2] = {{0, "UNO", rilascio + ".uno"}, {0, "DUE", rilascio + ".due"}};
-    for (Processo &p : processi) {
-        posix_spawn_file_actions_t azioni;
-        posix_spawn_file_actions_init(&azioni);
-        posix_spawn_file_actions_addopen(&azioni, 1, p.uscita.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::vector<std::string> argomenti = {VEL_SALVA_OPERAZIONI, databaseProcesso(), schemaProcesso(), p.tag,
-                                              std::to_string(kPerProcesso), rilascio};
-        std::vector<char *> argv;
-        for (std::string &s : argomenti)
-            argv.push_back(s.data());
-        argv.push_back(nullptr);
-        ASSERT_EQ(posix_spawn(&p.pid, VEL_SALVA_OPERAZIONI, &azioni, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&azioni);
-    }
-    std::ofstream(rilascio).put('\n');
+    std::vector<UscitaProcesso> uscite;
+    ASSERT_NO_FATAL_FAILURE(dueProcessiInsieme(VEL_SALVA_OPERAZIONI, databaseProcesso(), schemaProcesso(),
+                                               kPerProcesso, rilascio, uscite));
 
     std::map<int, std::string> operazioniRiportate; // OPROG -> "OPNUM|OPDES|0"
     std::map<int, std::string> registroRiportato;   // RPROG -> "RNUM|OPNUM|0"
     std::size_t eliminate = 0; // their keys may be given again
-    for (Processo &p : processi) {
-        int stato = 0;
-        ASSERT_EQ(waitpid(p.pid, &stato, 0), p.pid);
-        std::ifstream in(p.uscita);
-        std::string riga;
-        while (std::getline(in, riga)) {
+    for (const UscitaProcesso &p : uscite) {
+        for (const std::string &riga : p.righe) {
             std::istringstream s(riga);
             std::string tipo;
             s >> tipo;
@@ -394,10 +370,7 @@ TEST_P(DueUtentiTest, TwoProcessesAtOnceLoseNothingAndShareNoNumber)
                 ADD_FAILURE() << p.tag << ": " << riga;
             }
         }
-        EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << p.tag << " status " << stato;
-        std::filesystem::remove(p.uscita);
     }
-    std::filesystem::remove(rilascio);
     EXPECT_EQ(operazioniRiportate.size() + eliminate, 2u * kPerProcesso);
     EXPECT_EQ(registroRiportato.size(), 2u * ((kPerProcesso + 1) / 2));
 
