@@ -173,4 +173,18 @@ protected:
     vel::ScriptedMessages boxes;
 };
 
+// A parametrised test on both engines with the rows above; PostgreSQL cases
+// skip without a server.
+class ElencoMotori : public ElencoBase, public ::testing::TestWithParam<Motore> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Motore::PostgreSQL && senzaPostgres())
+            GTEST_SKIP() << "VEL_TEST_PG_CONNSTR not set (run through scripts/with-postgres.sh)";
+        prepara(GetParam());
+        popola();
+    }
+    void TearDown() override { chiudi(); }
+};
+
 } // namespace veltest
