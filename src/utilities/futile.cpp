@@ -4,6 +4,7 @@
 #include "common/controlli.h"
 #include "common/dichiarazioni.h"
 #include "common/fpass.h"
+#include "common/miscellanea.h"
 #include "mainwindow/agenzia_corrente.h"
 #include "platform/db/database.h"
 #include "platform/launcher.h"
@@ -88,20 +89,6 @@ bool passwordReale(QWidget *parent)
     FPass dialogo("ADM", parent);
     dialogo.exec();
     return dialogo.passOK();
-}
-
-// A folder holding at least one file that is not hidden.
-bool cartellaConFile(const std::filesystem::path &cartella)
-{
-    std::error_code ec;
-    if (!std::filesystem::is_directory(cartella, ec))
-        return false;
-    for (std::filesystem::directory_iterator it(cartella, ec), fine; !ec && it != fine; it.increment(ec)) {
-        const std::string nome = it->path().filename().string();
-        if (!nome.empty() && nome.front() != '.' && it->is_regular_file(ec))
-            return true;
-    }
-    return false;
 }
 
 // The current agency and its defaults, kept to be put back when an import
@@ -270,7 +257,7 @@ void FUTILE::carica()
         MsgBox("Impossibile localizzare la cartella programmi. Contattare l'assistenza");
         return;
     }
-    if (cartellaConFile(resolvePath(DirProgrammi, "NUVAV3/Database"))) {
+    if (Miscellanea::cartellaConFile(resolvePath(DirProgrammi, "NUVAV3/Database"))) {
         pb1->setText(CaptionNuva);
         FonteNuva = true;
         StrConnImport = resolvePath(DirProgrammi, "NUVAv3/DataBase/NUVAV3_97.mdb").string();
