@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -258,6 +259,23 @@ std::vector<QWidget *> caselleVisibili(QWidget *finestra)
 
 class TastiClientiTest : public FinestreMisuraTest {
 protected:
+    // Runs `prova` in the record dialog of each long customer and in the list
+    // window.
+    void inOgniFinestra(const std::function<void(QWidget *, EditorAnagrafica *)> &prova)
+    {
+        clientiLunghi();
+        for (const char *codice : {"000001", "000002"}) {
+            vel::dich().AnaCod = codice;
+            vel::F9ANA f;
+            mostraAttiva(&f);
+            prova(&f, f.editor());
+        }
+        vel::F2ANALISTA w;
+        w.resize(1280, 700);
+        mostraAttiva(&w);
+        prova(&w, w.editor());
+    }
+
     // Tab and Shift+Tab pressed in every box of every tab move the focus
     // away and leave no tab character behind.
     void tabInOgniCasella(QWidget *finestra, EditorAnagrafica *e)
@@ -311,34 +329,14 @@ protected:
 
 TEST_F(TastiClientiTest, TabMovesTheFocusInEveryBox)
 {
-    clientiLunghi();
-    for (const char *codice : {"000001", "000002"}) {
-        vel::dich().AnaCod = codice;
-        vel::F9ANA f;
-        mostraAttiva(&f);
-        tabInOgniCasella(&f, f.editor());
-    }
-    vel::F2ANALISTA w;
-    w.resize(1280, 700);
-    mostraAttiva(&w);
-    tabInOgniCasella(&w, w.editor());
+    inOgniFinestra([this](QWidget *f, EditorAnagrafica *e) { tabInOgniCasella(f, e); });
 }
 
 // Disabled until the text-box behaviour cleans pasted text: today every
 // one-line box keeps the tabs and line breaks of what is pasted into it.
 TEST_F(TastiClientiTest, PastedTextKeepsOneLine)
 {
-    clientiLunghi();
-    for (const char *codice : {"000001", "000002"}) {
-        vel::dich().AnaCod = codice;
-        vel::F9ANA f;
-        mostraAttiva(&f);
-        incollaInOgniCasella(&f, f.editor());
-    }
-    vel::F2ANALISTA w;
-    w.resize(1280, 700);
-    mostraAttiva(&w);
-    incollaInOgniCasella(&w, w.editor());
+    inOgniFinestra([this](QWidget *f, EditorAnagrafica *e) { incollaInOgniCasella(f, e); });
 }
 
 // The order Tab follows on the first tab of the dialog, as the boxes are
