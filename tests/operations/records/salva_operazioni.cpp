@@ -12,6 +12,8 @@
 //   "DEL OPROG"                    an operation saved, then deleted
 //   "ERR text"                     anything that failed
 // Exit status 0 when nothing failed.
+#include "iniziate.h"
+
 #include "operations/operazione.h"
 #include "operations/registro.h"
 #include "platform/db/database.h"
@@ -34,14 +36,9 @@ const char *const kDate[] = {"16/03/2021", "17/03/2021", "18/03/2021"};
 void lavora(vel::db::Connection &c, const std::string &tag, int i)
 {
     const std::string data = kDate[i % 3];
-    O::Operazione op;
-    op.OPROG = O::NuovoProgressivo(c, AG, O::Progressivo::Operazioni);
-    op.OPDATAV = data;
-    op.OPNUM = O::NuovoNumero(c, AG, O::Numerazione::Operazioni, data);
+    O::Operazione op = veltest::operazioneIniziata(c, tag + " OP " + std::to_string(i), data);
     op.OPNATURA = " Incarico ";
     op.OPSCOPO = " Esigenze aziendali ";
-    op.OPDES = tag + " OP " + std::to_string(i);
-    op.OPRB = "|0|0|0|0|0|0|0|0";
     op.OPCDV = "|000001";
     op.OPCDV1D = "ROSSI MARIO";
     const std::string mostrato = op.OPNUM;
@@ -58,19 +55,9 @@ void lavora(vel::db::Connection &c, const std::string &tag, int i)
     std::cout << "OP " << e.OPROG << " " << e.OPNUM << " " << op.OPDES << "\n";
     if (i % 2 != 0)
         return;
-    R::DatiRegistrazione r;
-    r.RPROG = O::NuovoProgressivo(c, AG, O::Progressivo::Registro);
-    r.VDT = "18/03/2021";
-    r.vdti = data;
+    R::DatiRegistrazione r = veltest::registrazioneIniziata(c, e.OPNUM, data);
     // The operation's own number, or one asked for the registration date.
     r.VNUM = i % 4 == 0 ? e.OPNUM : O::NuovoNumero(c, AG, O::Numerazione::Registro, r.VDT);
-    r.vOPNUM = e.OPNUM;
-    r.vdiv = "242";
-    r.vtipod = "0=Normale";
-    r.VCAU = "8202 Contratto DEFINITIVO";
-    r.vimp = "1000";
-    r.vimpc = "0";
-    r.vtmp = "BONIFICO";
     r.RCDV = op.OPCDV;
     r.RCDV1D = op.OPCDV1D;
     const R::EsitoSalvataggio g = R::RegistraDaOperazione(c, AG, r, true, O::ChiaveOperazione::Progressivo(e.OPROG));

@@ -4,6 +4,7 @@
 // step; a save that waits for another user's numbering; and two processes
 // released at the same instant saving, registering and deleting operations.
 #include "fixture.h"
+#include "iniziate.h"
 #include "support/due_processi.h"
 
 #include <map>
@@ -24,29 +25,13 @@ struct Utente {
     // A new operation: key and number shown when it is begun.
     O::Operazione nuova(const std::string &des, const std::string &data = "18/03/2021")
     {
-        O::Operazione op;
-        op.OPROG = O::NuovoProgressivo(c, "AG1", O::Progressivo::Operazioni);
-        op.OPDATAV = data;
-        op.OPNUM = O::NuovoNumero(c, "AG1", O::Numerazione::Operazioni, data);
-        op.OPDES = des;
-        op.OPRB = "|0|0|0|0|0|0|0|0";
-        return op;
+        return operazioneIniziata(c, des, data);
     }
     // A registration of the operation, numbered as shown when begun.
     R::DatiRegistrazione registrazione(const O::Operazione &op, const std::string &numero)
     {
-        R::DatiRegistrazione r;
-        r.RPROG = O::NuovoProgressivo(c, "AG1", O::Progressivo::Registro);
-        r.VDT = "18/03/2021";
-        r.vdti = op.OPDATAV;
+        R::DatiRegistrazione r = registrazioneIniziata(c, op.OPNUM, op.OPDATAV);
         r.VNUM = numero;
-        r.vOPNUM = op.OPNUM;
-        r.vdiv = "242";
-        r.vtipod = "0=Normale";
-        r.VCAU = "8202 Contratto DEFINITIVO";
-        r.vimp = "1000";
-        r.vimpc = "0";
-        r.vtmp = "BONIFICO";
         return r;
     }
     O::EsitoSalvataggio salva(O::Operazione &op, bool nuova = true)
