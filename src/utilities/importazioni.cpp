@@ -365,16 +365,19 @@ EsitoImport completato(EsitoImport e, std::string titolo)
     return e;
 }
 
-// What every import reads first: the source's agency rows (OPE) and
-// customers (ANAPO) of the agency. `mancanza` is the outcome to return when
-// either has none; ANAPO is not read without the agency.
+// What every import reads first: the source's rows of the agency in OPE,
+// in ANAPO (customers) and in its table of registrations, each table read
+// only when the one before has rows of the agency. `mancanza` is the outcome
+// to return when one has none, titled `annullato`, or `titoloRegistrazioni`
+// for the registrations.
 struct AgenziaSorgente {
-    TabellaSorgente ope, anapo;
-    std::vector<std::size_t> agenzie, clienti;
+    TabellaSorgente ope, anapo, registro;
+    std::vector<std::size_t> agenzie, clienti, registrazioni;
     std::optional<EsitoImport> mancanza;
 };
 
-AgenziaSorgente leggiAgenzia(SorgenteDati &sorgente, const std::string &agenzia, const std::string &annullato)
+AgenziaSorgente leggiAgenzia(SorgenteDati &sorgente, const std::string &agenzia, const std::string &annullato,
+                             const std::string &tabellaRegistrazioni, const std::string &titoloRegistrazioni)
 {
     using T = EsitoImport::Tipo;
     AgenziaSorgente a;
@@ -386,9 +389,16 @@ AgenziaSorgente leggiAgenzia(SorgenteDati &sorgente, const std::string &agenzia,
     }
     a.anapo = sorgente.leggi("ANAPO");
     a.clienti = righeAgenzia(a.anapo, agenzia);
-    if (a.clienti.empty())
+    if (a.clienti.empty()) {
         a.mancanza = esito(T::AnagraficheMancanti, annullato,
                            "Non trovate ANAGRAFICHE  per l'operatore =" + agenzia, vbCritical);
+        return a;
+    }
+    a.registro = sorgente.leggi(tabellaRegistrazioni);
+    a.registrazioni = righeAgenzia(a.registro, agenzia);
+    if (a.registrazioni.empty())
+        a.mancanza = esito(T::RegistrazioniMancanti, titoloRegistrazioni,
+                           "Non trovate  REGISTRAZIONI  per l'operatore =" + agenzia, vbCritical);
     return a;
 }
 
@@ -551,16 +561,12 @@ EsitoImport ImportaNuva(db::Connection &conn, SorgenteDati &sorgente, const Para
     const std::string annullato = " Import da NUVA annullato";
     try {
         // 1. The source, checked whole before anything is written.
-        const AgenziaSorgente letta = leggiAgenzia(sorgente, agenzia, annullato);
+        const AgenziaSorgente letta = leggiAgenzia(sorgente, agenzia, annullato, "REGPO", annullato);
         if (letta.mancanza)
             return *letta.mancanza;
-        const TabellaSorgente &ope = letta.ope, &anapo = letta.anapo;
+        const TabellaSorgente &ope = letta.ope, &anapo = letta.anapo, &regpo = letta.registro;
         const std::vector<std::size_t> &agenzie = letta.agenzie, &clienti = letta.clienti;
-        const TabellaSorgente regpo = sorgente.leggi("REGPO");
-        auto registrazioni = righeAgenzia(regpo, agenzia);
-        if (registrazioni.empty())
-            return esito(T::RegistrazioniMancanti, annullato,
-                         "Non trovate  REGISTRAZIONI  per l'operatore =" + agenzia, vbCritical);
+        std::vector<std::size_t> registrazioni = letta.registrazioni;
         // The rows of one registration together, by RPROG and then RNUM,
         // whatever order the source gave them in.
         const int iRprog = regpo.indice("RPROG"), iRnum = regpo.indice("RNUM");
@@ -693,16 +699,12 @@ EsitoImport ImportaVondema(db::Connection &conn, SorgenteDati &sorgente, const P
     const std::string &agenzia = p.agenzia;
     const std::string annullato = " Import da VONDEMA annullato";
     try {
-        const AgenziaSorgente letta = leggiAgenzia(sorgente, agenzia, annullato);
+        const AgenziaSorgente letta = leggiAgenzia(sorgente, agenzia, annullato, "VNDREG", " Import da VONDEMA");
         if (letta.mancanza)
             return *letta.mancanza;
-        const TabellaSorgente &ope = letta.ope, &anapo = letta.anapo;
-        const std::vector<std::size_t> &agenzie = letta.agenzie, &clienti = letta.clienti;
-        const TabellaSorgente vndreg = sorgente.leggi("VNDREG");
-        const auto registrazioni = righeAgenzia(vndreg, agenzia);
-        if (registrazioni.empty())
-            return esito(T::RegistrazioniMancanti, " Import da VONDEMA",
-                         "Non trovate  REGISTRAZIONI  per l'operatore =" + agenzia, vbCritical);
+        const TabellaSorgente &ope = letta.ope, &anapo = letta.anapo, &vndreg = letta.registro;
+        const std::vector<std::size_t> &agenzie = letta.agenzie, &clienti = letta.clienti,
+                                       &registrazioni = letta.registrazioni;
         const TabellaSorgente vndana = sorgente.haTabella("VNDANA") ? sorgente.leggi("VNDANA") : TabellaSorgente();
 
         // Look-ups on the source: names by customer code (first row wins),
