@@ -68,16 +68,8 @@ Anagrafica compilata(Anagrafica r, const std::string &nome)
 
 } // namespace
 
-class DueUtentiTest : public DbTest {
+class DueUtentiTest : public SchemaDbTest {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        createSchema();
-    }
-
     // A second connection to the same database.
     std::unique_ptr<Connection> apriAltra()
     {
