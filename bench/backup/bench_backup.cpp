@@ -12,6 +12,7 @@
 #include "platform/db/database.h"
 #include "platform/db/schema.h"
 #include "platform/settings.h"
+#include "support/file_bench.h"
 #include "support/pari.h"
 
 #include <benchmark/benchmark.h>
@@ -28,23 +29,14 @@ namespace {
 namespace S = vel::Salvataggio;
 constexpr int Righe = 30000;
 
-std::filesystem::path cartella()
-{
-    const char *d = std::getenv("VEL_BENCH_DIR");
-    return d ? d : "/tmp";
-}
-
 vel::db::Connection &database()
 {
     static std::unique_ptr<vel::db::Connection> c = [] {
-        const auto file = cartella() / "bench-backup.db";
+        const auto file = velbench::cartellaBench() / "bench-backup.db";
         std::filesystem::remove(file);
         auto conn = vel::db::Connection::openSqlite(file.string(), true);
-        std::ifstream in(vel::db::defaultDataDir() + "/schema/schema.sql");
-        std::stringstream schema;
-        schema << in.rdbuf();
         vel::db::Transaction t(*conn);
-        conn->executeScript(schema.str());
+        conn->executeScript(velbench::scriptSchema());
         conn->execute("INSERT INTO AGENZIE (OCOD, ORAG, OCF, OPWD) VALUES ('01', 'AGENZIA DI PROVA', 'X', '')");
         for (int i = 1; i <= Righe; ++i) {
             char acod[8], num[8];
@@ -71,7 +63,7 @@ void BM_Backup(benchmark::State &state)
 {
     auto &c = database();
     const bool cripta = state.range(0) != 0;
-    const auto file = cartella() / "bench-backup.VEL";
+    const auto file = velbench::cartellaBench() / "bench-backup.VEL";
     long righe = 0;
     for (auto _ : state)
         righe = S::ScriviBackup(c, "01", file, S::SeparatoreNormale, cripta);
@@ -84,7 +76,7 @@ void BM_Ripristino(benchmark::State &state)
 {
     auto &c = database();
     const bool cripta = state.range(0) != 0;
-    const auto file = cartella() / "bench-ripristino.VEL";
+    const auto file = velbench::cartellaBench() / "bench-ripristino.VEL";
     S::ScriviBackup(c, "01", file, S::SeparatoreNormale, cripta);
     std::string motivo;
     const auto h = S::LeggiIntestazione(file, &motivo);
@@ -110,10 +102,10 @@ void BM_BackupRipristino_vs_sqlite3(benchmark::State &state)
         return;
     }
     const bool cripta = state.range(0) != 0;
-    const auto file = cartella() / "bench-confronto.VEL";
-    const std::string db = (cartella() / "bench-backup.db").string();
-    const std::string dump = (cartella() / "bench-confronto.sql").string();
-    const std::string ricaricato = (cartella() / "bench-confronto-ricaricato.db").string();
+    const auto file = velbench::cartellaBench() / "bench-confronto.VEL";
+    const std::string db = (velbench::cartellaBench() / "bench-backup.db").string();
+    const std::string dump = (velbench::cartellaBench() / "bench-confronto.sql").string();
+    const std::string ricaricato = (velbench::cartellaBench() / "bench-confronto-ricaricato.db").string();
     double nostroBackup = 0, nostroRipristino = 0, dumpT = 0, reloadT = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();

@@ -4,6 +4,7 @@
 // scripts/with-postgres.sh). Every field of every row is read.
 #include "platform/db/database.h"
 #include "platform/db/schema.h"
+#include "support/file_bench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,14 +20,6 @@ using namespace vel::db;
 namespace {
 
 constexpr int kRows = 30000;
-
-std::string schemaScript()
-{
-    std::ifstream in(defaultDataDir() + "/schema/schema.sql");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void fill(Connection &c)
 {
@@ -73,7 +66,7 @@ Source *sqliteSource()
         auto src = std::make_unique<Source>();
         src->file = "/tmp/vel-bench-" + std::to_string(getpid()) + ".db";
         src->db = Connection::openSqlite(src->file, true);
-        src->db->executeScript(schemaScript());
+        src->db->executeScript(velbench::scriptSchema());
         fill(*src->db);
         return src;
     }();
@@ -91,7 +84,7 @@ Source *pgSource()
         src->schema = "bench_" + std::to_string(getpid());
         src->db->execute("CREATE SCHEMA " + src->schema);
         src->db->execute("SET search_path TO " + src->schema);
-        src->db->executeScript(schemaScript());
+        src->db->executeScript(velbench::scriptSchema());
         fill(*src->db);
         return src;
     }();

@@ -5,6 +5,7 @@
 // VEL_BENCH_DIR (default /tmp); each iteration starts from a fresh target.
 #include "platform/db/database.h"
 #include "platform/db/schema.h"
+#include "support/file_bench.h"
 #include "utilities/importazioni.h"
 #include "utilities/sorgente.h"
 
@@ -20,12 +21,6 @@ namespace {
 
 namespace u = vel::utilita;
 constexpr int Righe = 30000;
-
-std::filesystem::path cartella()
-{
-    const char *d = std::getenv("VEL_BENCH_DIR");
-    return d ? d : "/tmp";
-}
 
 std::string codice(int i)
 {
@@ -43,7 +38,7 @@ std::string data(int i)
 const std::filesystem::path &sorgenteNuva()
 {
     static const std::filesystem::path file = [] {
-        const auto f = cartella() / "bench-utilities-nuva.db";
+        const auto f = velbench::cartellaBench() / "bench-utilities-nuva.db";
         std::filesystem::remove(f);
         auto c = vel::db::Connection::openSqlite(f.string(), true);
         c->executeScript(
@@ -74,7 +69,7 @@ const std::filesystem::path &sorgenteNuva()
 const std::filesystem::path &sorgenteVondema()
 {
     static const std::filesystem::path file = [] {
-        const auto f = cartella() / "bench-utilities-vondema.db";
+        const auto f = velbench::cartellaBench() / "bench-utilities-vondema.db";
         std::filesystem::remove(f);
         auto c = vel::db::Connection::openSqlite(f.string(), true);
         c->executeScript(
@@ -103,14 +98,11 @@ const std::filesystem::path &sorgenteVondema()
 
 std::unique_ptr<vel::db::Connection> nuovoTarget()
 {
-    const auto file = cartella() / "bench-utilities-target.db";
+    const auto file = velbench::cartellaBench() / "bench-utilities-target.db";
     std::filesystem::remove(file);
     auto conn = vel::db::Connection::openSqlite(file.string(), true);
-    std::ifstream in(vel::db::defaultDataDir() + "/schema/schema.sql");
-    std::stringstream schema;
-    schema << in.rdbuf();
     vel::db::Transaction t(*conn);
-    conn->executeScript(schema.str());
+    conn->executeScript(velbench::scriptSchema());
     conn->execute("INSERT INTO AGENZIE (OCOD, ORAG) VALUES ('01', 'AGENZIA')");
     t.commit();
     return conn;

@@ -132,6 +132,7 @@ void centraAllaPrimaApertura(QDialog *finestra, bool &centrata)
 QFont tahoma(double punti, bool grassetto)
 {
     QFont f(QStringLiteral("Tahoma"));
+    f.setStyleHint(QFont::SansSerif);
     f.setPointSizeF(punti);
     f.setBold(grassetto);
     return f;

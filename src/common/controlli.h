@@ -48,7 +48,8 @@ void centra(QDialog *finestra);
 // records that it is done, so that a later move by the user is kept.
 void centraAllaPrimaApertura(QDialog *finestra, bool &centrata);
 
-// Tahoma of that size in points, bold or not.
+// Tahoma of that size in points, bold or not; a sans-serif stand-in where
+// Tahoma is not installed.
 QFont tahoma(double punti, bool grassetto);
 
 // Light yellow while a box has the focus, the window background when it

@@ -2,6 +2,7 @@
 #include "common/fcale.h"
 
 #include "common/cform.h"
+#include "common/controlli.h"
 #include "platform/clock.h"
 #include "platform/formats.h"
 #include "platform/messagebox.h"
@@ -55,13 +56,7 @@ Funzioni::RispostaCalendario &rispostaCalendario()
     return risposta;
 }
 
-QFont tahoma(double punti, bool grassetto)
-{
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSizeF(punti);
-    f.setBold(grassetto);
-    return f;
-}
+using controlli::tahoma;
 
 QPushButton *freccia(QWidget *parent, const char *nome, const QString &testo, const QString &suggerimento)
 {

@@ -141,6 +141,10 @@ std::string NuovoNumeroGiorno(const std::string &tabella, const std::string &col
                               std::string_view data);
 std::string NuovoNumeroGiorno(db::Connection &c, const std::string &ocod, const std::string &tabella,
                               const std::string &colonna, std::string_view data);
+// The same for the day prefisso ("yyddd", as PrefissoGiorno gives); data
+// names the day in the message of a full day.
+std::string ProssimoNumeroGiorno(db::Connection &c, const std::string &ocod, const std::string &tabella,
+                                 const std::string &colonna, const std::string &prefisso, std::string_view data);
 // The next register number (REGAUI.RNUM) of the date; "" on any failure.
 // A day that already has 99 numbers shows a message and gives "".
 std::string NuovoNumeroAUI(std::string_view data);

@@ -139,6 +139,14 @@ std::string NuovoNumeroGiorno(db::Connection &c, const std::string &ocod, const 
     const std::string prefisso = PrefissoGiorno(data);
     if (prefisso.empty())
         throw ErroreNumerato(5, "Data non valida: " + std::string(data));
+    return ProssimoNumeroGiorno(c, ocod, tabella, colonna, prefisso, data);
+}
+
+std::string ProssimoNumeroGiorno(db::Connection &c, const std::string &ocod, const std::string &tabella,
+                                 const std::string &colonna, const std::string &prefisso, std::string_view data)
+{
+    detail::controllaNome(tabella);
+    detail::controllaNome(colonna);
     const std::string sql = "SELECT " + colonna + " FROM " + tabella + " WHERE OCOD = ? AND SUBSTR(" + colonna
         + ", 1, 5) = ? ORDER BY " + colonna;
     db::Recordset rs = c.open(sql, {ocod, prefisso});

@@ -97,6 +97,19 @@ bool EsisteFile(const std::string &percorso)
     return !percorso.empty() && fs::is_regular_file(percorsoDi(percorso), ec);
 }
 
+bool cartellaConFile(const std::filesystem::path &cartella)
+{
+    std::error_code ec;
+    if (!fs::is_directory(cartella, ec))
+        return false;
+    for (fs::directory_iterator it(cartella, ec), fine; !ec && it != fine; it.increment(ec)) {
+        const std::string nome = it->path().filename().string();
+        if (!nome.empty() && nome.front() != '.' && it->is_regular_file(ec))
+            return true;
+    }
+    return false;
+}
+
 Comando Comando::MD(std::string cartella)
 {
     Comando c;

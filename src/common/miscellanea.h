@@ -5,6 +5,7 @@
 // Nothing here runs a shell or a command file: folders are made and copied
 // with std::filesystem, pages and mail open through the Launcher, and no
 // program is ever downloaded.
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,10 @@ std::string CartellaPadre(std::string_view percorso);
 
 // True when the path names an existing file (not a folder).
 bool EsisteFile(const std::string &percorso);
+
+// True when the path names a folder holding at least one file that is not
+// hidden (a name starting with ".").
+bool cartellaConFile(const std::filesystem::path &cartella);
 
 // A folder command (create, copy), carried out directly with std::filesystem.
 struct Comando {

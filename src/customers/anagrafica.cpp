@@ -17,8 +17,6 @@ namespace vel::Anagrafe {
 
 namespace {
 
-constexpr long long kProgressivoMassimo = 32767;
-
 std::string trim(std::string_view s) { return vb::Trim(s); }
 
 // Characters of a UTF-8 text.
@@ -38,36 +36,6 @@ std::string primi(const std::string &s, std::size_t n)
             return s.substr(0, i);
     }
     return s;
-}
-
-[[noreturn]] void progressiviEsauriti()
-{
-    throw ErroreNumerato(6, "Raggiunto il numero massimo di codici (32767) della tabella ANAGRAFE"
-                            " per questa agenzia: impossibile assegnare un nuovo codice.");
-}
-
-bool soloCifre(std::string_view s)
-{
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
-}
-
-// The agency's highest all-digit customer code plus one; 0 without any.
-int nuovoCodiceAnagrafe(db::Connection &c, const std::string &agenzia)
-{
-    db::Recordset rs = c.open("SELECT ACOD FROM ANAGRAFE WHERE OCOD = ? ORDER BY ACOD", {agenzia});
-    long long massimo = -1;
-    for (; !rs.eof(); rs.moveNext()) {
-        const std::string codice = Funzioni::TogliNull(rs.field("ACOD"));
-        // codes typed or imported with other characters do not count
-        if (!soloCifre(codice) || codice.size() > 9)
-            continue;
-        massimo = std::max(massimo, std::stoll(codice));
-    }
-    if (massimo < 0)
-        return 0;
-    if (massimo + 1 > kProgressivoMassimo)
-        progressiviEsauriti();
-    return static_cast<int>(massimo + 1);
 }
 
 bool esisteProgressivo(db::Connection &c, const std::string &agenzia, int progressivo)
@@ -168,7 +136,7 @@ void assegnaChiave(db::Connection &c, const std::string &agenzia, Anagrafica &r,
     const int nuovoProg = progLibero ? *r.APROG : NuovoProgressivo(c, agenzia);
     std::string nuovoCodice = codiceLibero ? codicePrima : CodiceDi(nuovoProg);
     if (progressivoDelCodice(c, agenzia, nuovoCodice)) // a free progressive whose code is taken
-        nuovoCodice = Funzioni::Zeri(std::to_string(nuovoCodiceAnagrafe(c, agenzia)));
+        nuovoCodice = Funzioni::Zeri(std::to_string(Funzioni::NuovoCodiceAnagrafe(c, agenzia)));
     r.APROG = nuovoProg;
     r.ACOD = nuovoCodice;
     esito.chiaveCambiata = !codicePrima.empty() && nuovoCodice != codicePrima;
@@ -267,19 +235,7 @@ std::optional<Anagrafica> CaricaPerProgressivo(db::Connection &c, const std::str
 
 int NuovoProgressivo(db::Connection &c, const std::string &agenzia)
 {
-    long long candidato = 1;
-    {
-        db::Recordset rs = c.open("SELECT MAX(APROG) AS \"MaxDiAPROG\" FROM ANAGRAFE WHERE OCOD = ?", {agenzia});
-        if (!rs.eof()) {
-            const db::Value v = rs.field("MaxDiAPROG");
-            if (!v.isNull())
-                candidato = v.toInt() + 1;
-        }
-    }
-    if (candidato > kProgressivoMassimo)
-        progressiviEsauriti();
-    const int minimo = nuovoCodiceAnagrafe(c, agenzia);
-    return candidato < minimo ? minimo : static_cast<int>(candidato);
+    return Funzioni::NuovoProgressivo(c, agenzia, "ANAGRAFE", "APROG");
 }
 
 std::string CodiceDi(int progressivo) { return Funzioni::Zeri(std::to_string(progressivo)); }

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "common/dichiarazioni.h"
+#include "common/miscellanea.h"
 #include "mainwindow/agenzia_corrente.h"
 #include "mainwindow/finestre.h"
 #include "platform/db/database.h"
@@ -89,19 +90,6 @@ QLabel *immagine(QWidget *parent, const char *nome, const QPixmap &pm)
     return l;
 }
 
-bool cartellaConFile(const std::filesystem::path &cartella)
-{
-    std::error_code ec;
-    if (!std::filesystem::is_directory(cartella, ec))
-        return false;
-    for (std::filesystem::directory_iterator it(cartella, ec), fine; !ec && it != fine; it.increment(ec)) {
-        const std::string nome = it->path().filename().string();
-        if (!nome.empty() && nome[0] != '.' && it->is_regular_file(ec))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 F0INI::F0INI(QWidget *parent) : QWidget(parent)
@@ -151,7 +139,7 @@ bool F0INI::EsisteDatabaseGemello()
     if (programmi.empty())
         return false;
     for (const char *gemello : {"NUVAV3/Database", "VONDEMA_TOLVE/Database"}) {
-        if (cartellaConFile(resolvePath(programmi, gemello)))
+        if (Miscellanea::cartellaConFile(resolvePath(programmi, gemello)))
             return true;
     }
     return false;

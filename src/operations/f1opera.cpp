@@ -106,15 +106,7 @@ void scrivi(QLineEdit *c, const std::string &t)
 
 std::string numeroRegistro(const std::string &data)
 {
-    try {
-        return Operazioni::NuovoNumero(connessione(), dich().CodAgenzia, Operazioni::Numerazione::Registro, data);
-    } catch (const ErroreNumerato &e) {
-        if (e.numero() == 6)
-            MsgBox(e.what(), vbExclamation);
-        return {};
-    } catch (const std::exception &) {
-        return {};
-    }
+    return Funzioni::NuovoNumeroAUI(data);
 }
 
 void adattaColonne(QTreeWidget *lista)

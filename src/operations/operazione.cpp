@@ -13,15 +13,10 @@
 #include <QDate>
 
 #include <algorithm>
-#include <array>
-#include <charconv>
-#include <cstdio>
 
 namespace vel::Operazioni {
 
 namespace {
-
-constexpr std::array<int, 13> kGiorniMese{0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 const db::Updatable tabellaOperazioni{"OPERAZIONI", {"OCOD", "OPROG"}};
 const db::Updatable tabellaRegistro{"REGAUI", {"OCOD", "RPROG"}};
@@ -29,30 +24,6 @@ const db::Updatable tabellaRegistro{"REGAUI", {"OCOD", "RPROG"}};
 bool soloCifre(std::string_view s)
 {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-[[noreturn]] void chiaviEsaurite(const std::string &tabella)
-{
-    throw ErroreNumerato(6, "Raggiunto il numero massimo di codici (32767) della tabella " + tabella
-                                + " per questa agenzia: impossibile assegnare un nuovo codice.");
-}
-
-// The agency's next customer code: the floor of every new key.
-int prossimoCodiceCliente(db::Connection &c, const std::string &agenzia)
-{
-    db::Recordset rs = c.open("SELECT ACOD FROM ANAGRAFE WHERE OCOD = ? ORDER BY ACOD", {agenzia});
-    long long massimo = -1;
-    for (; !rs.eof(); rs.moveNext()) {
-        const std::string codice = Funzioni::TogliNull(rs.field(0));
-        if (!soloCifre(codice) || codice.size() > 9)
-            continue;
-        long long n = 0;
-        std::from_chars(codice.data(), codice.data() + codice.size(), n);
-        massimo = std::max(massimo, n);
-    }
-    if (massimo + 1 > ChiaveMassima)
-        chiaviEsaurite("ANAGRAFE");
-    return static_cast<int>(massimo + 1);
 }
 
 std::string campo(const db::Recordset &rs, const char *nome)
@@ -64,36 +35,13 @@ std::string campo(const db::Recordset &rs, const char *nome)
 
 int NuovoProgressivo(db::Connection &c, const std::string &agenzia, Progressivo tabella)
 {
-    const bool operazioni = tabella == Progressivo::Operazioni;
-    const char *sql = operazioni ? "SELECT MAX(OPROG) FROM OPERAZIONI WHERE OCOD = ?"
-                                 : "SELECT MAX(RPROG) FROM REGAUI WHERE OCOD = ?";
-    long long candidato = 1;
-    {
-        db::Recordset rs = c.open(sql, {agenzia});
-        if (!rs.eof() && !rs.field(0).isNull())
-            candidato = rs.field(0).toInt() + 1;
-    }
-    if (candidato > ChiaveMassima)
-        chiaviEsaurite(operazioni ? "OPERAZIONI" : "REGAUI");
-    const int minimo = prossimoCodiceCliente(c, agenzia);
-    return candidato < minimo ? minimo : static_cast<int>(candidato);
+    return tabella == Progressivo::Operazioni ? Funzioni::NuovoProgressivo(c, agenzia, "OPERAZIONI", "OPROG")
+                                              : Funzioni::NuovoProgressivo(c, agenzia, "REGAUI", "RPROG");
 }
 
 std::string PrefissoGiorno(std::string_view data)
 {
-    if (data.size() != 10 || !soloCifre(data.substr(0, 2)) || !soloCifre(data.substr(3, 2))
-        || !soloCifre(data.substr(8, 2)))
-        return {};
-    const int giorno = (data[0] - '0') * 10 + (data[1] - '0');
-    const int mese = (data[3] - '0') * 10 + (data[4] - '0');
-    if (mese < 1 || mese > 12 || giorno < 1 || giorno > 31)
-        return {};
-    int giornoAnno = giorno;
-    for (int m = 1; m < mese; ++m)
-        giornoAnno += kGiorniMese[static_cast<std::size_t>(m)];
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%03d", giornoAnno);
-    return std::string(data.substr(8, 2)) + buf;
+    return Funzioni::PrefissoGiorno(data);
 }
 
 namespace {
@@ -104,21 +52,9 @@ namespace {
 std::string prossimoDelGiorno(db::Connection &c, const std::string &agenzia, Numerazione serie,
                               const std::string &prefisso, std::string_view data)
 {
-    const char *sql = serie == Numerazione::Operazioni
-        ? "SELECT OPNUM FROM OPERAZIONI WHERE OCOD = ? AND SUBSTR(OPNUM, 1, 5) = ? ORDER BY OPNUM"
-        : "SELECT RNUM FROM REGAUI WHERE OCOD = ? AND SUBSTR(RNUM, 1, 5) = ? ORDER BY RNUM";
-    db::Recordset rs = c.open(sql, {agenzia, prefisso});
-    int contatore = 0;
-    for (; !rs.eof(); rs.moveNext()) {
-        const std::string numero = Funzioni::TogliNull(rs.field(0));
-        if (numero.size() != 7 || !soloCifre(numero) || numero.compare(0, 5, prefisso) != 0)
-            continue;
-        contatore = std::max(contatore, (numero[5] - '0') * 10 + (numero[6] - '0'));
-    }
-    if (contatore >= 99)
-        throw ErroreNumerato(6, Funzioni::MessaggioGiornoCompleto(data));
-    const int prossimo = contatore + 1;
-    return prefisso + static_cast<char>('0' + prossimo / 10) + static_cast<char>('0' + prossimo % 10);
+    return serie == Numerazione::Operazioni
+        ? Funzioni::ProssimoNumeroGiorno(c, agenzia, "OPERAZIONI", "OPNUM", prefisso, data)
+        : Funzioni::ProssimoNumeroGiorno(c, agenzia, "REGAUI", "RNUM", prefisso, data);
 }
 
 // The day "yyddd" of a seven-digit number; "" for any other text.

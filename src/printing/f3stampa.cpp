@@ -1,6 +1,7 @@
 // The print dialog: its controls, loaders and handlers.
 #include "printing/f3stampa.h"
 
+#include "common/controlli.h"
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
 #include "common/funzioni.h"
@@ -27,44 +28,17 @@ namespace vel {
 
 namespace {
 
-QString q(const std::string &s)
-{
-    return QString::fromStdString(s);
-}
-
-std::string t(const QLineEdit *e)
-{
-    return e->text().toStdString();
-}
-
-QFont tahoma(double punti, bool grassetto)
-{
-    QFont f("Tahoma");
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(punti);
-    f.setBold(grassetto);
-    return f;
-}
-
-QLineEdit *casella(QWidget *parent, const char *nome)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(nome);
-    return e;
-}
+using controlli::casella;
+using controlli::etichetta;
+using controlli::q;
+using controlli::tahoma;
+using controlli::testo;
 
 QCheckBox *spunta(QWidget *parent, const QString &nome, const QString &testo)
 {
     auto *c = new QCheckBox(testo, parent);
     c->setObjectName(nome);
     return c;
-}
-
-QLabel *etichetta(QWidget *parent, const char *nome, const QString &testo)
-{
-    auto *l = new QLabel(testo, parent);
-    l->setObjectName(nome);
-    return l;
 }
 
 void sfondo(QLineEdit *e, const char *colore)
@@ -287,7 +261,7 @@ void F3STAMPA::CaricaDati()
         NomeCli->setText(q(dati_.cliente.grezzo("ARAG")));
     for (int i = 1; i <= 3; ++i)
         CK[i]->setEnabled(false);
-    dati_.NomeCli = t(NomeCli);
+    dati_.NomeCli = testo(NomeCli);
     const int dichiarazione = PreimpostaFirma(dati_);
     CK[dichiarazione]->setChecked(true);
     CK[dichiarazione]->setEnabled(true);
@@ -337,15 +311,15 @@ void F3STAMPA::Command2_Click()
 
 void F3STAMPA::RaccogliDati()
 {
-    dati_.DesOpe = t(DesOpe);
-    dati_.NomeCli = t(NomeCli);
-    dati_.OPNatura = t(OPNatura);
-    dati_.OPScopo = t(OPScopo);
+    dati_.DesOpe = testo(DesOpe);
+    dati_.NomeCli = testo(NomeCli);
+    dati_.OPNatura = testo(OPNatura);
+    dati_.OPScopo = testo(OPScopo);
     dati_.StampaCollaboratore = StampaCollaboratore->isChecked();
     dati_.CmbCol = CmbCol->currentText().toStdString();
-    dati_.colcd = t(colcd);
-    dati_.colcf = t(colcf);
-    dati_.coldata = t(coldata);
+    dati_.colcd = testo(colcd);
+    dati_.colcf = testo(colcf);
+    dati_.coldata = testo(coldata);
     dati_.vista = vista_;
 }
 
@@ -362,7 +336,7 @@ void F3STAMPA::EseguiStampa()
 {
     if (!RigheTrovate(dati_))
         return;
-    const std::string data = t(vDTSTA);
+    const std::string data = testo(vDTSTA);
     if (!DataStampaValida(data)) {
         Funzioni::SegnalaErrore(vDTSTA, "Indicare una data di stampa valida (gg/mm/aaaa)");
         return;

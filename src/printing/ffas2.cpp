@@ -1,6 +1,7 @@
 // The customer-file document list window.
 #include "printing/ffas2.h"
 
+#include "common/controlli.h"
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
 #include "common/miscellanea.h"
@@ -24,14 +25,7 @@ namespace vel {
 
 namespace {
 
-QFont tahoma(double punti, bool grassetto)
-{
-    QFont f("Tahoma");
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(punti);
-    f.setBold(grassetto);
-    return f;
-}
+using controlli::tahoma;
 
 // The caption broken into lines of about `larghezza` characters, so that
 // the longest documents fit the window.

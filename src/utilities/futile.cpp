@@ -1,9 +1,11 @@
 // The utilities window.
 #include "utilities/futile.h"
 
+#include "common/controlli.h"
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
 #include "common/fpass.h"
+#include "common/miscellanea.h"
 #include "mainwindow/agenzia_corrente.h"
 #include "platform/db/database.h"
 #include "platform/launcher.h"
@@ -33,13 +35,7 @@ QRect twip(int x, int y, int w, int h)
     return QRect(x / 15, y / 15, w / 15, h / 15);
 }
 
-QFont tahoma(double punti, bool grassetto = false)
-{
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSizeF(punti);
-    f.setBold(grassetto);
-    return f;
-}
+using controlli::tahoma;
 
 // Tahoma is seldom installed: its stand-in is wider, so a caption that
 // would not fit its control gets a smaller size until it does.
@@ -94,20 +90,6 @@ bool passwordReale(QWidget *parent)
     FPass dialogo("ADM", parent);
     dialogo.exec();
     return dialogo.passOK();
-}
-
-// A folder holding at least one file that is not hidden.
-bool cartellaConFile(const std::filesystem::path &cartella)
-{
-    std::error_code ec;
-    if (!std::filesystem::is_directory(cartella, ec))
-        return false;
-    for (std::filesystem::directory_iterator it(cartella, ec), fine; !ec && it != fine; it.increment(ec)) {
-        const std::string nome = it->path().filename().string();
-        if (!nome.empty() && nome.front() != '.' && it->is_regular_file(ec))
-            return true;
-    }
-    return false;
 }
 
 // The current agency and its defaults, kept to be put back when an import
@@ -175,7 +157,7 @@ FUTILE::FUTILE(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Utilità"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
-    setFont(tahoma(9));
+    setFont(tahoma(9, false));
     resize(7965 / 15, 5250 / 15);
 
     auto pulsante = [this](QWidget *genitore, const char *nome, const QString &testo, QRect r) {
@@ -192,7 +174,7 @@ FUTILE::FUTILE(QWidget *parent) : QDialog(parent)
     Label1->setGeometry(twip(360, 360, 7215, 375));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setFrameShape(QFrame::Box);
-    Label1->setFont(tahoma(11.25));
+    Label1->setFont(tahoma(11.25, false));
     Label1->setAutoFillBackground(true);
     {
         QPalette pal = Label1->palette();
@@ -216,7 +198,7 @@ FUTILE::FUTILE(QWidget *parent) : QDialog(parent)
     Label2 = new QLabel(this);
     Label2->setObjectName("Label2");
     Label2->setGeometry(twip(5520, 3720, 1695, 255));
-    Label2->setFont(tahoma(8.25));
+    Label2->setFont(tahoma(8.25, false));
     Label2->hide();
     PERC = new QLineEdit(QStringLiteral("Text1"), this);
     PERC->setObjectName("PERC");
@@ -276,7 +258,7 @@ void FUTILE::carica()
         MsgBox("Impossibile localizzare la cartella programmi. Contattare l'assistenza");
         return;
     }
-    if (cartellaConFile(resolvePath(DirProgrammi, "NUVAV3/Database"))) {
+    if (Miscellanea::cartellaConFile(resolvePath(DirProgrammi, "NUVAV3/Database"))) {
         pb1->setText(CaptionNuva);
         FonteNuva = true;
         StrConnImport = resolvePath(DirProgrammi, "NUVAv3/DataBase/NUVAV3_97.mdb").string();

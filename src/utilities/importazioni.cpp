@@ -355,6 +355,53 @@ std::string riepilogo(const EsitoImport &e)
     return s;
 }
 
+// The outcome of an import whose transaction was committed.
+EsitoImport completato(EsitoImport e, std::string titolo)
+{
+    e.tipo = EsitoImport::Tipo::Completato;
+    e.titolo = std::move(titolo);
+    e.testo = "Importazione Anagrafiche e Registrazioni terminata correttamente" + riepilogo(e);
+    e.icona = vbInformation;
+    return e;
+}
+
+// What every import reads first: the source's rows of the agency in OPE,
+// in ANAPO (customers) and in its table of registrations, each table read
+// only when the one before has rows of the agency. `mancanza` is the outcome
+// to return when one has none, titled `annullato`, or `titoloRegistrazioni`
+// for the registrations.
+struct AgenziaSorgente {
+    TabellaSorgente ope, anapo, registro;
+    std::vector<std::size_t> agenzie, clienti, registrazioni;
+    std::optional<EsitoImport> mancanza;
+};
+
+AgenziaSorgente leggiAgenzia(SorgenteDati &sorgente, const std::string &agenzia, const std::string &annullato,
+                             const std::string &tabellaRegistrazioni, const std::string &titoloRegistrazioni)
+{
+    using T = EsitoImport::Tipo;
+    AgenziaSorgente a;
+    a.ope = sorgente.leggi("OPE");
+    a.agenzie = righeAgenzia(a.ope, agenzia);
+    if (a.agenzie.empty()) {
+        a.mancanza = esito(T::AgenziaMancante, annullato, "Non trovata AGENZIA  =" + agenzia, vbCritical);
+        return a;
+    }
+    a.anapo = sorgente.leggi("ANAPO");
+    a.clienti = righeAgenzia(a.anapo, agenzia);
+    if (a.clienti.empty()) {
+        a.mancanza = esito(T::AnagraficheMancanti, annullato,
+                           "Non trovate ANAGRAFICHE  per l'operatore =" + agenzia, vbCritical);
+        return a;
+    }
+    a.registro = sorgente.leggi(tabellaRegistrazioni);
+    a.registrazioni = righeAgenzia(a.registro, agenzia);
+    if (a.registrazioni.empty())
+        a.mancanza = esito(T::RegistrazioniMancanti, titoloRegistrazioni,
+                           "Non trovate  REGISTRAZIONI  per l'operatore =" + agenzia, vbCritical);
+    return a;
+}
+
 void avanza(const ParametriImport &p, long n, long totale)
 {
     if (p.avanzamento)
@@ -514,20 +561,12 @@ EsitoImport ImportaNuva(db::Connection &conn, SorgenteDati &sorgente, const Para
     const std::string annullato = " Import da NUVA annullato";
     try {
         // 1. The source, checked whole before anything is written.
-        const TabellaSorgente ope = sorgente.leggi("OPE");
-        const auto agenzie = righeAgenzia(ope, agenzia);
-        if (agenzie.empty())
-            return esito(T::AgenziaMancante, annullato, "Non trovata AGENZIA  =" + agenzia, vbCritical);
-        const TabellaSorgente anapo = sorgente.leggi("ANAPO");
-        const auto clienti = righeAgenzia(anapo, agenzia);
-        if (clienti.empty())
-            return esito(T::AnagraficheMancanti, annullato, "Non trovate ANAGRAFICHE  per l'operatore =" + agenzia,
-                         vbCritical);
-        const TabellaSorgente regpo = sorgente.leggi("REGPO");
-        auto registrazioni = righeAgenzia(regpo, agenzia);
-        if (registrazioni.empty())
-            return esito(T::RegistrazioniMancanti, annullato,
-                         "Non trovate  REGISTRAZIONI  per l'operatore =" + agenzia, vbCritical);
+        const AgenziaSorgente letta = leggiAgenzia(sorgente, agenzia, annullato, "REGPO", annullato);
+        if (letta.mancanza)
+            return *letta.mancanza;
+        const TabellaSorgente &ope = letta.ope, &anapo = letta.anapo, &regpo = letta.registro;
+        const std::vector<std::size_t> &agenzie = letta.agenzie, &clienti = letta.clienti;
+        std::vector<std::size_t> registrazioni = letta.registrazioni;
         // The rows of one registration together, by RPROG and then RNUM,
         // whatever order the source gave them in.
         const int iRprog = regpo.indice("RPROG"), iRnum = regpo.indice("RNUM");
@@ -644,11 +683,7 @@ EsitoImport ImportaNuva(db::Connection &conn, SorgenteDati &sorgente, const Para
         insRegistro.svuota();
         insOperazione.svuota();
         t.commit();
-        e.tipo = T::Completato;
-        e.titolo = "Import da Nuva";
-        e.testo = "Importazione Anagrafiche e Registrazioni terminata correttamente" + riepilogo(e);
-        e.icona = vbInformation;
-        return e;
+        return completato(std::move(e), "Import da Nuva");
     } catch (const std::exception &ex) {
         return esito(T::Errore, annullato,
                      std::string("Importazione da NUVA non riuscita: nessun dato è stato modificato.\r\n") + ex.what(),
@@ -664,20 +699,12 @@ EsitoImport ImportaVondema(db::Connection &conn, SorgenteDati &sorgente, const P
     const std::string &agenzia = p.agenzia;
     const std::string annullato = " Import da VONDEMA annullato";
     try {
-        const TabellaSorgente ope = sorgente.leggi("OPE");
-        const auto agenzie = righeAgenzia(ope, agenzia);
-        if (agenzie.empty())
-            return esito(T::AgenziaMancante, annullato, "Non trovata AGENZIA  =" + agenzia, vbCritical);
-        const TabellaSorgente anapo = sorgente.leggi("ANAPO");
-        const auto clienti = righeAgenzia(anapo, agenzia);
-        if (clienti.empty())
-            return esito(T::AnagraficheMancanti, annullato, "Non trovate ANAGRAFICHE  per l'operatore =" + agenzia,
-                         vbCritical);
-        const TabellaSorgente vndreg = sorgente.leggi("VNDREG");
-        const auto registrazioni = righeAgenzia(vndreg, agenzia);
-        if (registrazioni.empty())
-            return esito(T::RegistrazioniMancanti, " Import da VONDEMA",
-                         "Non trovate  REGISTRAZIONI  per l'operatore =" + agenzia, vbCritical);
+        const AgenziaSorgente letta = leggiAgenzia(sorgente, agenzia, annullato, "VNDREG", " Import da VONDEMA");
+        if (letta.mancanza)
+            return *letta.mancanza;
+        const TabellaSorgente &ope = letta.ope, &anapo = letta.anapo, &vndreg = letta.registro;
+        const std::vector<std::size_t> &agenzie = letta.agenzie, &clienti = letta.clienti,
+                                       &registrazioni = letta.registrazioni;
         const TabellaSorgente vndana = sorgente.haTabella("VNDANA") ? sorgente.leggi("VNDANA") : TabellaSorgente();
 
         // Look-ups on the source: names by customer code (first row wins),
@@ -792,11 +819,7 @@ EsitoImport ImportaVondema(db::Connection &conn, SorgenteDati &sorgente, const P
         insCliente.svuota();
         insOperazione.svuota();
         t.commit();
-        e.tipo = T::Completato;
-        e.titolo = "Import da VONDEMA TOLVE";
-        e.testo = "Importazione Anagrafiche e Registrazioni terminata correttamente" + riepilogo(e);
-        e.icona = vbInformation;
-        return e;
+        return completato(std::move(e), "Import da VONDEMA TOLVE");
     } catch (const std::exception &ex) {
         return esito(T::Errore, annullato,
                      std::string("Import VONDEMA TOLVE  - Errore: nessun dato è stato modificato.\r\n") + ex.what(),

@@ -1,28 +1,24 @@
-// A user at work for the tests of several users at once: opens the database,
-// waits until a file appears (so that two of these start at the same
-// instant), then saves customers through the record module the two ways the
-// windows do, and prints one line per customer whose save was reported done:
+// A user at work for the tests of several users at once
+// (support/utente_rilasciato.h): saves customers through the record module
+// the two ways the windows do, and prints one line per customer whose save
+// was reported done:
 //
 //   vel_test_salva_clienti DATABASE SCHEMA TAG N RELEASE
 //
-// DATABASE is an SQLite file, or "pg" for the PostgreSQL server named by
-// VEL_TEST_PG_CONNSTR (SCHEMA is then its search path). Customer i is named
-// "TAG CLIENTE i". Even i: the record dialog's way (blank row written at
-// once, filled in, saved again), every fourth one with the customer list's
-// purge of blank rows in between; odd i: the list window's way (key shown
-// when begun, row written at the save). Output: "OK APROG ACOD NAME" or
-// "ERR NAME reason". Exit status 0 when every save was done.
+// Customer i is named "TAG CLIENTE i". Even i: the record dialog's way (blank
+// row written at once, filled in, saved again), every fourth one with the
+// customer list's purge of blank rows in between; odd i: the list window's
+// way (key shown when begun, row written at the save). Output:
+// "OK APROG ACOD NAME" or "ERR NAME reason". Exit status 0 when every save
+// was done.
 #include "customers/anagrafica.h"
 #include "platform/db/database.h"
+#include "support/utente_rilasciato.h"
 
-#include <chrono>
-#include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
-#include <thread>
-#include <unistd.h>
 
 namespace A = vel::Anagrafe;
 
@@ -56,29 +52,12 @@ bool salva(vel::db::Connection &c, A::Anagrafica &r, bool nuova, std::string &er
 
 int main(int argc, char **argv)
 {
-    if (argc != 6) {
-        std::cerr << "uso: " << argv[0] << " DATABASE SCHEMA TAG N RILASCIO\n";
+    std::optional<veltest::UtenteRilasciato> u = veltest::attendiRilascio(argc, argv);
+    if (!u)
         return 2;
-    }
-    alarm(100); // never outlive the test
-    const std::string database = argv[1], schema = argv[2], tag = argv[3], rilascio = argv[5];
-    const int n = std::stoi(argv[4]);
-    std::unique_ptr<vel::db::Connection> c;
-    try {
-        if (database == "pg") {
-            const char *s = std::getenv("VEL_TEST_PG_CONNSTR");
-            c = vel::db::Connection::openOdbc(s ? s : "");
-            c->execute("SET search_path TO " + schema);
-        } else {
-            c = vel::db::Connection::openSqlite(database);
-            c->execute("PRAGMA synchronous = OFF"); // a throwaway file
-        }
-    } catch (const std::exception &e) {
-        std::cerr << e.what() << "\n";
-        return 2;
-    }
-    while (!std::filesystem::exists(rilascio))
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    vel::db::Connection *c = u->c.get();
+    const std::string &tag = u->tag;
+    const int n = u->n;
 
     int falliti = 0;
     for (int i = 0; i < n; ++i) {

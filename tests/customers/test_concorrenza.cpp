@@ -5,24 +5,19 @@
 #include "customers/anagrafica.h"
 
 #include "platform/db/db_fixture.h"
+#include "support/due_processi.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <fcntl.h>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <vector>
-
-extern char **environ;
 
 using vel::Anagrafe::Anagrafica;
 namespace A = vel::Anagrafe;
@@ -73,16 +68,8 @@ Anagrafica compilata(Anagrafica r, const std::string &nome)
 
 } // namespace
 
-class DueUtentiTest : public DbTest {
+class DueUtentiTest : public SchemaDbTest {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        createSchema();
-    }
-
     // A second connection to the same database.
     std::unique_ptr<Connection> apriAltra()
     {
@@ -252,35 +239,15 @@ TEST_P(DueUtentiTest, TwoProcessesSavingAtOnceLoseNothing)
     constexpr int kPerProcesso = 40;
     const std::string cartella = folder.empty() ? "/tmp" : folder;
     const std::string rilascio = cartella + "/via-" + std::to_string(getpid()) + "-" + schema;
-    std::filesystem::remove(rilascio);
     const std::string database = postgres() ? "pg" : folder + "/test.db";
-    struct Processo {
-        pid_t pid = 0;
-        std::string tag, uscita;
-    } processi[2] = {{0, "UNO", rilascio + ".uno"}, {0, "DUE", rilascio + ".due"}};
-    for (Processo &p : processi) {
-        posix_spawn_file_actions_t azioni;
-        posix_spawn_file_actions_init(&azioni);
-        posix_spawn_file_actions_addopen(&azioni, 1, p.uscita.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::vector<std::string> argomenti = {VEL_SALVA_CLIENTI, database, schema.empty() ? "-" : schema, p.tag,
-                                              std::to_string(kPerProcesso), rilascio};
-        std::vector<char *> argv;
-        for (std::string &s : argomenti)
-            argv.push_back(s.data());
-        argv.push_back(nullptr);
-        ASSERT_EQ(posix_spawn(&p.pid, VEL_SALVA_CLIENTI, &azioni, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&azioni);
-    }
-    std::ofstream(rilascio).put('\n');
+    std::vector<UscitaProcesso> uscite;
+    ASSERT_NO_FATAL_FAILURE(dueProcessiInsieme(VEL_SALVA_CLIENTI, database, schema.empty() ? "-" : schema,
+                                               kPerProcesso, rilascio, uscite));
 
     std::map<int, std::string> riportati; // APROG -> "ACOD|name" of every save reported done
     int fatti = 0;
-    for (Processo &p : processi) {
-        int stato = 0;
-        ASSERT_EQ(waitpid(p.pid, &stato, 0), p.pid);
-        std::ifstream in(p.uscita);
-        std::string riga;
-        while (std::getline(in, riga)) {
+    for (const UscitaProcesso &p : uscite) {
+        for (const std::string &riga : p.righe) {
             if (riga.rfind("OK ", 0) != 0) {
                 ADD_FAILURE() << p.tag << ": " << riga;
                 continue;
@@ -293,10 +260,7 @@ TEST_P(DueUtentiTest, TwoProcessesSavingAtOnceLoseNothing)
             EXPECT_TRUE(riportati.emplace(prog, codice + "|" + nome).second) << "key " << prog << " reported twice";
             ++fatti;
         }
-        EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << p.tag << " status " << stato;
-        std::filesystem::remove(p.uscita);
     }
-    std::filesystem::remove(rilascio);
     EXPECT_EQ(fatti, 2 * kPerProcesso);
 
     std::map<int, std::string> salvati;

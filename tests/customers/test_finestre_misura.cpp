@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -258,87 +259,90 @@ std::vector<QWidget *> caselleVisibili(QWidget *finestra)
 
 class TastiClientiTest : public FinestreMisuraTest {
 protected:
-    // Tab and Shift+Tab pressed in every box of every tab move the focus
-    // away and leave no tab character behind.
-    void tabInOgniCasella(QWidget *finestra, EditorAnagrafica *e)
+    // Runs `prova` in the record dialog of each long customer and in the list
+    // window.
+    void inOgniFinestra(const std::function<void(QWidget *, EditorAnagrafica *)> &prova)
     {
+        clientiLunghi();
+        for (const char *codice : {"000001", "000002"}) {
+            vel::dich().AnaCod = codice;
+            vel::F9ANA f;
+            mostraAttiva(&f);
+            prova(&f, f.editor());
+        }
+        vel::F2ANALISTA w;
+        w.resize(1280, 700);
+        mostraAttiva(&w);
+        prova(&w, w.editor());
+    }
+
+    // Runs `prova` on every visible box of every enabled tab, each tab
+    // shown in turn; a fatal failure in it ends the round.
+    void inOgniCasella(QWidget *finestra, EditorAnagrafica *e, const std::function<void(QWidget *)> &prova)
+    {
+        const bool fallitoPrima = HasFatalFailure();
         for (int t = 0; t < e->AnaTab->count(); ++t) {
             if (!e->AnaTab->isTabEnabled(t))
                 continue;
             e->AnaTab->setCurrentIndex(t);
             aspetta();
             for (QWidget *w : caselleVisibili(finestra)) {
-                for (Qt::Key tasto : {Qt::Key_Tab, Qt::Key_Backtab}) {
-                    w->setFocus(Qt::OtherFocusReason);
-                    aspetta();
-                    QWidget *prima = QApplication::focusWidget();
-                    ASSERT_TRUE(prima) << nome(w);
-                    QTest::keyClick(prima, tasto, tasto == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
-                    aspetta();
-                    EXPECT_NE(QApplication::focusWidget(), prima) << nome(w) << " tasto " << tasto;
-                    EXPECT_FALSE(vel::leggiTesto(w).find('\t') != std::string::npos) << nome(w);
-                }
+                prova(w);
+                if (!fallitoPrima && HasFatalFailure())
+                    return;
             }
         }
+    }
+
+    // Tab and Shift+Tab pressed in every box of every tab move the focus
+    // away and leave no tab character behind.
+    void tabInOgniCasella(QWidget *finestra, EditorAnagrafica *e)
+    {
+        inOgniCasella(finestra, e, [](QWidget *w) {
+            for (Qt::Key tasto : {Qt::Key_Tab, Qt::Key_Backtab}) {
+                w->setFocus(Qt::OtherFocusReason);
+                aspetta();
+                QWidget *prima = QApplication::focusWidget();
+                ASSERT_TRUE(prima) << nome(w);
+                QTest::keyClick(prima, tasto, tasto == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+                aspetta();
+                EXPECT_NE(QApplication::focusWidget(), prima) << nome(w) << " tasto " << tasto;
+                EXPECT_FALSE(vel::leggiTesto(w).find('\t') != std::string::npos) << nome(w);
+            }
+        });
     }
 
     // Text pasted into a one-line box keeps neither tabs nor line breaks.
     void incollaInOgniCasella(QWidget *finestra, EditorAnagrafica *e)
     {
-        for (int t = 0; t < e->AnaTab->count(); ++t) {
-            if (!e->AnaTab->isTabEnabled(t))
-                continue;
-            e->AnaTab->setCurrentIndex(t);
+        inOgniCasella(finestra, e, [](QWidget *w) {
+            w->setFocus(Qt::OtherFocusReason);
             aspetta();
-            for (QWidget *w : caselleVisibili(finestra)) {
-                w->setFocus(Qt::OtherFocusReason);
-                aspetta();
-                QWidget *casella = QApplication::focusWidget();
-                ASSERT_TRUE(casella == w || casella->parentWidget() == w) << nome(w);
-                const std::string prima = vel::leggiTesto(w);
-                QTest::keyClick(casella, Qt::Key_A, Qt::ControlModifier);
-                QApplication::clipboard()->setText("AB\tCD\r\nEF\nG");
-                QTest::keyClick(casella, Qt::Key_V, Qt::ControlModifier);
-                const std::string s = vel::leggiTesto(w);
-                EXPECT_NE(s, prima) << nome(w);
-                EXPECT_EQ(s.find_first_of("\t\r\n"), std::string::npos) << nome(w) << ": " << s;
-                // Back to what it held, so that leaving it checks nothing new.
-                vel::impostaTesto(w, prima);
-            }
-        }
+            QWidget *casella = QApplication::focusWidget();
+            ASSERT_TRUE(casella == w || casella->parentWidget() == w) << nome(w);
+            const std::string prima = vel::leggiTesto(w);
+            QTest::keyClick(casella, Qt::Key_A, Qt::ControlModifier);
+            QApplication::clipboard()->setText("AB\tCD\r\nEF\nG");
+            QTest::keyClick(casella, Qt::Key_V, Qt::ControlModifier);
+            const std::string s = vel::leggiTesto(w);
+            EXPECT_NE(s, prima) << nome(w);
+            EXPECT_EQ(s.find_first_of("\t\r\n"), std::string::npos) << nome(w) << ": " << s;
+            // Back to what it held, so that leaving it checks nothing new.
+            vel::impostaTesto(w, prima);
+        });
     }
 };
 
 TEST_F(TastiClientiTest, TabMovesTheFocusInEveryBox)
 {
-    clientiLunghi();
-    for (const char *codice : {"000001", "000002"}) {
-        vel::dich().AnaCod = codice;
-        vel::F9ANA f;
-        mostraAttiva(&f);
-        tabInOgniCasella(&f, f.editor());
-    }
-    vel::F2ANALISTA w;
-    w.resize(1280, 700);
-    mostraAttiva(&w);
-    tabInOgniCasella(&w, w.editor());
+    inOgniFinestra([this](QWidget *f, EditorAnagrafica *e) { tabInOgniCasella(f, e); });
 }
 
 // Disabled until the text-box behaviour cleans pasted text: today every
 // one-line box keeps the tabs and line breaks of what is pasted into it.
 TEST_F(TastiClientiTest, PastedTextKeepsOneLine)
 {
-    clientiLunghi();
-    for (const char *codice : {"000001", "000002"}) {
-        vel::dich().AnaCod = codice;
-        vel::F9ANA f;
-        mostraAttiva(&f);
-        incollaInOgniCasella(&f, f.editor());
-    }
-    vel::F2ANALISTA w;
-    w.resize(1280, 700);
-    mostraAttiva(&w);
-    incollaInOgniCasella(&w, w.editor());
+    inOgniFinestra([this](QWidget *f, EditorAnagrafica *e) { incollaInOgniCasella(f, e); });
 }
 
 // The order Tab follows on the first tab of the dialog, as the boxes are

@@ -7,6 +7,7 @@
 
 #include "mainwindow/finestre.h"
 #include "platform/db/schema.h"
+#include "support/database_motore.h"
 #include "platform/vbstring.h"
 #include "printing/registra_stampa.h"
 
@@ -447,30 +448,13 @@ protected:
             const char *pg = std::getenv("VEL_TEST_PG_CONNSTR");
             if (!pg || !*pg)
                 GTEST_SKIP() << "VEL_TEST_PG_CONNSTR not set (run through scripts/with-postgres.sh)";
-            vel::dich().Conn = vel::db::Connection::openOdbc(pg);
-            static std::atomic<int> n{0};
-            schema_ = "lf" + std::to_string(getpid()) + "_" + std::to_string(n++) + "_" +
-                      std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000);
-            vel::dich().Conn->execute("CREATE SCHEMA " + schema_);
-            vel::dich().Conn->execute("SET search_path TO " + schema_);
-        } else {
-            vel::dich().Conn = vel::db::Connection::openSqlite((cartella_.percorso() / "VEL.db").string(), true);
         }
-        std::ifstream in(vel::db::defaultDataDir() + "/schema/schema.sql", std::ios::binary);
-        std::ostringstream testo;
-        testo << in.rdbuf();
-        vel::db::Transaction t(*vel::dich().Conn);
-        vel::dich().Conn->executeScript(testo.str());
-        t.commit();
+        vel::dich().Conn = nuovoDatabase(GetParam() == Motore::PostgreSQL, "lf",
+                                         (cartella_.percorso() / "VEL.db").string(), schema_);
     }
     void TearDown() override
     {
-        if (vel::dich().Conn && !schema_.empty()) {
-            try {
-                vel::dich().Conn->execute("DROP SCHEMA " + schema_ + " CASCADE");
-            } catch (...) {
-            }
-        }
+        eliminaSchema(vel::dich().Conn.get(), schema_);
         vel::Clock::reset();
         vel::resetDichiarazioni();
     }

@@ -13,6 +13,7 @@
 #include "platform/messagebox.h"
 #include "platform/settings.h"
 #include "support/cartella_temporanea.h"
+#include "support/database_motore.h"
 #include "utilities/importazioni.h"
 #include "utilities/sorgente.h"
 
@@ -152,36 +153,13 @@ protected:
         vel::setProgramFolder(home_);
         vel::dich().DirAllegati = (home_ / "ALLEGATI").string();
         std::filesystem::create_directories(home_ / "ALLEGATI");
-        auto &d = vel::dich();
-        if (m == Motore::PostgreSQL) {
-            d.Conn = vel::db::Connection::openOdbc(std::getenv("VEL_TEST_PG_CONNSTR"));
-            static std::atomic<int> n{0};
-            schema_ = "ut" + std::to_string(getpid()) + "_" + std::to_string(n++) + "_"
-                      + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000);
-            d.Conn->execute("CREATE SCHEMA " + schema_);
-            d.Conn->execute("SET search_path TO " + schema_);
-        } else {
-            d.Conn = vel::db::Connection::openSqlite((home_ / "VEL.db").string(), true);
-            d.Conn->execute("PRAGMA synchronous = OFF");
-        }
-        const std::string schema = leggiTesto(vel::db::defaultDataDir() + "/schema/schema.sql");
-        vel::db::Transaction t(*d.Conn);
-        d.Conn->executeScript(schema);
-        t.commit();
+        vel::dich().Conn = nuovoDatabase(m == Motore::PostgreSQL, "ut", (home_ / "VEL.db").string(), schema_);
         popola();
     }
 
     void chiudi()
     {
-        auto &d = vel::dich();
-        if (d.Conn && !schema_.empty()) {
-            try {
-                if (d.Conn->inTransaction())
-                    d.Conn->rollback();
-                d.Conn->execute("DROP SCHEMA " + schema_ + " CASCADE");
-            } catch (...) {
-            }
-        }
+        eliminaSchema(vel::dich().Conn.get(), schema_);
         vel::resetDichiarazioni();
         vel::setProgramFolder({});
         cartella_.reset();

@@ -13,6 +13,7 @@
 #include "platform/messagebox.h"
 #include "platform/settings.h"
 #include "support/cartella_temporanea.h"
+#include "support/database_motore.h"
 
 #include <gtest/gtest.h>
 
@@ -79,37 +80,15 @@ protected:
 
     void apriDatabase(Motore m)
     {
-        auto &d = vel::dich();
         const bool pg = m == Motore::PostgreSQL;
-        if (pg) {
-            d.Conn = vel::db::Connection::openOdbc(std::getenv("VEL_TEST_PG_CONNSTR"));
-            static std::atomic<int> n{0};
-            schema_ = "bk" + std::to_string(getpid()) + "_" + std::to_string(n++) + "_"
-                      + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000);
-            d.Conn->execute("CREATE SCHEMA " + schema_);
-            d.Conn->execute("SET search_path TO " + schema_);
-        } else {
+        if (!pg)
             fileDb_ = (home_ / "VEL.db").string();
-            d.Conn = vel::db::Connection::openSqlite(fileDb_, true);
-            d.Conn->execute("PRAGMA synchronous = OFF");
-        }
-        const std::string schema = leggiFile(vel::db::defaultDataDir() + "/schema/schema.sql");
-        vel::db::Transaction t(*d.Conn);
-        d.Conn->executeScript(schema);
-        t.commit();
+        vel::dich().Conn = nuovoDatabase(pg, "bk", fileDb_, schema_);
     }
 
     void chiudi()
     {
-        auto &d = vel::dich();
-        if (d.Conn && !schema_.empty()) {
-            try {
-                if (d.Conn->inTransaction())
-                    d.Conn->rollback();
-                d.Conn->execute("DROP SCHEMA " + schema_ + " CASCADE");
-            } catch (...) {
-            }
-        }
+        eliminaSchema(vel::dich().Conn.get(), schema_);
         vel::resetDichiarazioni();
         vel::Clock::reset();
         vel::setProgramFolder({});

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/db/database.h"
 #include "platform/db/schema.h"
+#include "support/database_motore.h"
 
 #include <gtest/gtest.h>
 
@@ -47,26 +48,11 @@ protected:
             const char *pg = std::getenv("VEL_TEST_PG_CONNSTR");
             if (!pg || !*pg)
                 GTEST_SKIP() << "VEL_TEST_PG_CONNSTR not set (run through scripts/with-postgres.sh)";
-            conn_ = vel::db::Connection::openOdbc(pg);
-            static std::atomic<int> n{0};
-            schema_ = "op" + std::to_string(getpid()) + "_" + std::to_string(n++) + "_"
-                + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000);
-            conn_->execute("CREATE SCHEMA " + schema_);
-            conn_->execute("SET search_path TO " + schema_);
         } else {
             char modello[] = "/tmp/vel-records-XXXXXX";
             cartella_ = mkdtemp(modello);
-            conn_ = vel::db::Connection::openSqlite(cartella_ + "/VEL.db", true);
-            conn_->execute("PRAGMA synchronous = OFF");
         }
-        std::ifstream in(vel::db::defaultDataDir() + "/schema/schema.sql", std::ios::binary);
-        std::ostringstream testo;
-        testo << in.rdbuf();
-        {
-            vel::db::Transaction t(*conn_);
-            conn_->executeScript(testo.str());
-            t.commit();
-        }
+        conn_ = nuovoDatabase(GetParam() == Motore::PostgreSQL, "op", cartella_ + "/VEL.db", schema_);
         auto &c = *conn_;
         c.execute("INSERT INTO AGENZIE (OCOD, ORAG) VALUES ('AG1', 'AGENZIA UNO')");
         c.execute("INSERT INTO AGENZIE (OCOD, ORAG) VALUES ('AG2', 'AGENZIA DUE')");
@@ -84,15 +70,9 @@ protected:
 
     void TearDown() override
     {
-        if (conn_ && !schema_.empty()) {
-            try {
-                conn_->failAtStatement(0);
-                if (conn_->inTransaction())
-                    conn_->rollback();
-                conn_->execute("DROP SCHEMA " + schema_ + " CASCADE");
-            } catch (...) {
-            }
-        }
+        if (conn_)
+            conn_->failAtStatement(0);
+        eliminaSchema(conn_.get(), schema_);
         conn_.reset();
         if (!cartella_.empty())
             std::filesystem::remove_all(cartella_);
@@ -157,20 +137,7 @@ protected:
     }
 
     // Every register and operation row, for before/after comparisons.
-    std::string fotografia()
-    {
-        std::string s;
-        for (const char *sql :
-             {"SELECT * FROM REGAUI ORDER BY OCOD, RPROG", "SELECT * FROM OPERAZIONI ORDER BY OCOD, OPROG"}) {
-            auto rs = db().open(sql);
-            for (; !rs.eof(); rs.moveNext()) {
-                for (int i = 0; i < rs.fieldCount(); ++i)
-                    s += rs.field(i).toText() + "|";
-                s += "\n";
-            }
-        }
-        return s;
-    }
+    std::string fotografia() { return veltest::fotografia(db()); }
 
 private:
     std::unique_ptr<vel::db::Connection> conn_;

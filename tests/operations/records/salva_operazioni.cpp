@@ -1,33 +1,29 @@
-// A user at work for the tests of several users at once: opens the database,
-// waits until a file appears (so that two of these start at the same
-// instant), then, through the record modules as the operations window does,
-// begins operations (key and number shown when begun), saves them, registers
-// every other one and deletes every fourth right after saving it, with the
-// number it showed when begun:
+// A user at work for the tests of several users at once
+// (support/utente_rilasciato.h): through the record modules as the operations
+// window does, begins operations (key and number shown when begun), saves
+// them, registers every other one and deletes every fourth right after saving
+// it, with the number it showed when begun:
 //
 //   vel_test_salva_operazioni DATABASE SCHEMA TAG N RELEASE
 //
-// DATABASE is an SQLite file, or "pg" for the PostgreSQL server named by
-// VEL_TEST_PG_CONNSTR (SCHEMA is then its search path). The agency is "AG1".
-// Output, one line per save or delete reported done:
+// The agency is "AG1". Output, one line per save or delete reported done:
 //   "OP OPROG OPNUM DESCRIPTION"   an operation saved and kept
 //   "REG RPROG RNUM OPNUM"         a registration of such an operation
 //   "DEL OPROG"                    an operation saved, then deleted
 //   "ERR text"                     anything that failed
 // Exit status 0 when nothing failed.
+#include "iniziate.h"
+
 #include "operations/operazione.h"
 #include "operations/registro.h"
 #include "platform/db/database.h"
+#include "support/utente_rilasciato.h"
 
-#include <chrono>
-#include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <iostream>
-#include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
-#include <thread>
-#include <unistd.h>
 
 namespace O = vel::Operazioni;
 namespace R = vel::RegistroAUI;
@@ -40,14 +36,9 @@ const char *const kDate[] = {"16/03/2021", "17/03/2021", "18/03/2021"};
 void lavora(vel::db::Connection &c, const std::string &tag, int i)
 {
     const std::string data = kDate[i % 3];
-    O::Operazione op;
-    op.OPROG = O::NuovoProgressivo(c, AG, O::Progressivo::Operazioni);
-    op.OPDATAV = data;
-    op.OPNUM = O::NuovoNumero(c, AG, O::Numerazione::Operazioni, data);
+    O::Operazione op = veltest::operazioneIniziata(c, tag + " OP " + std::to_string(i), data);
     op.OPNATURA = " Incarico ";
     op.OPSCOPO = " Esigenze aziendali ";
-    op.OPDES = tag + " OP " + std::to_string(i);
-    op.OPRB = "|0|0|0|0|0|0|0|0";
     op.OPCDV = "|000001";
     op.OPCDV1D = "ROSSI MARIO";
     const std::string mostrato = op.OPNUM;
@@ -64,19 +55,9 @@ void lavora(vel::db::Connection &c, const std::string &tag, int i)
     std::cout << "OP " << e.OPROG << " " << e.OPNUM << " " << op.OPDES << "\n";
     if (i % 2 != 0)
         return;
-    R::DatiRegistrazione r;
-    r.RPROG = O::NuovoProgressivo(c, AG, O::Progressivo::Registro);
-    r.VDT = "18/03/2021";
-    r.vdti = data;
+    R::DatiRegistrazione r = veltest::registrazioneIniziata(c, e.OPNUM, data);
     // The operation's own number, or one asked for the registration date.
     r.VNUM = i % 4 == 0 ? e.OPNUM : O::NuovoNumero(c, AG, O::Numerazione::Registro, r.VDT);
-    r.vOPNUM = e.OPNUM;
-    r.vdiv = "242";
-    r.vtipod = "0=Normale";
-    r.VCAU = "8202 Contratto DEFINITIVO";
-    r.vimp = "1000";
-    r.vimpc = "0";
-    r.vtmp = "BONIFICO";
     r.RCDV = op.OPCDV;
     r.RCDV1D = op.OPCDV1D;
     const R::EsitoSalvataggio g = R::RegistraDaOperazione(c, AG, r, true, O::ChiaveOperazione::Progressivo(e.OPROG));
@@ -89,34 +70,14 @@ void lavora(vel::db::Connection &c, const std::string &tag, int i)
 
 int main(int argc, char **argv)
 {
-    if (argc != 6) {
-        std::cerr << "uso: " << argv[0] << " DATABASE SCHEMA TAG N RILASCIO\n";
+    std::optional<veltest::UtenteRilasciato> u = veltest::attendiRilascio(argc, argv);
+    if (!u)
         return 2;
-    }
-    alarm(100); // never outlive the test
-    const std::string database = argv[1], schema = argv[2], tag = argv[3], rilascio = argv[5];
-    const int n = std::stoi(argv[4]);
-    std::unique_ptr<vel::db::Connection> c;
-    try {
-        if (database == "pg") {
-            const char *s = std::getenv("VEL_TEST_PG_CONNSTR");
-            c = vel::db::Connection::openOdbc(s ? s : "");
-            c->execute("SET search_path TO " + schema);
-        } else {
-            c = vel::db::Connection::openSqlite(database);
-            c->execute("PRAGMA synchronous = OFF"); // a throwaway file
-        }
-    } catch (const std::exception &e) {
-        std::cerr << e.what() << "\n";
-        return 2;
-    }
-    while (!std::filesystem::exists(rilascio))
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
 
     int falliti = 0;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < u->n; ++i) {
         try {
-            lavora(*c, tag, i);
+            lavora(*u->c, u->tag, i);
         } catch (const std::exception &e) {
             ++falliti;
             std::cout << "ERR " << e.what() << "\n";

@@ -4,15 +4,12 @@
 // step; a save that waits for another user's numbering; and two processes
 // released at the same instant saving, registering and deleting operations.
 #include "fixture.h"
+#include "iniziate.h"
+#include "support/due_processi.h"
 
-#include <fcntl.h>
 #include <map>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
 #include <vector>
-
-extern char **environ;
 
 namespace veltest {
 namespace {
@@ -28,29 +25,13 @@ struct Utente {
     // A new operation: key and number shown when it is begun.
     O::Operazione nuova(const std::string &des, const std::string &data = "18/03/2021")
     {
-        O::Operazione op;
-        op.OPROG = O::NuovoProgressivo(c, "AG1", O::Progressivo::Operazioni);
-        op.OPDATAV = data;
-        op.OPNUM = O::NuovoNumero(c, "AG1", O::Numerazione::Operazioni, data);
-        op.OPDES = des;
-        op.OPRB = "|0|0|0|0|0|0|0|0";
-        return op;
+        return operazioneIniziata(c, des, data);
     }
     // A registration of the operation, numbered as shown when begun.
     R::DatiRegistrazione registrazione(const O::Operazione &op, const std::string &numero)
     {
-        R::DatiRegistrazione r;
-        r.RPROG = O::NuovoProgressivo(c, "AG1", O::Progressivo::Registro);
-        r.VDT = "18/03/2021";
-        r.vdti = op.OPDATAV;
+        R::DatiRegistrazione r = registrazioneIniziata(c, op.OPNUM, op.OPDATAV);
         r.VNUM = numero;
-        r.vOPNUM = op.OPNUM;
-        r.vdiv = "242";
-        r.vtipod = "0=Normale";
-        r.VCAU = "8202 Contratto DEFINITIVO";
-        r.vimp = "1000";
-        r.vimpc = "0";
-        r.vtmp = "BONIFICO";
         return r;
     }
     O::EsitoSalvataggio salva(O::Operazione &op, bool nuova = true)
@@ -343,35 +324,15 @@ TEST_P(DueUtentiTest, TwoProcessesAtOnceLoseNothingAndShareNoNumber)
     constexpr int kPerProcesso = 30;
     const std::string rilascio =
         cartellaLavoro() + "/via-" + std::to_string(getpid()) + "-" + schemaProcesso();
-    std::filesystem::remove(rilascio);
-    struct Processo {
-        pid_t pid = 0;
-        std::string tag, uscita;
-    } processi[2] = {{0, "UNO", rilascio + ".uno"}, {0, "DUE", rilascio + ".due"}};
-    for (Processo &p : processi) {
-        posix_spawn_file_actions_t azioni;
-        posix_spawn_file_actions_init(&azioni);
-        posix_spawn_file_actions_addopen(&azioni, 1, p.uscita.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::vector<std::string> argomenti = {VEL_SALVA_OPERAZIONI, databaseProcesso(), schemaProcesso(), p.tag,
-                                              std::to_string(kPerProcesso), rilascio};
-        std::vector<char *> argv;
-        for (std::string &s : argomenti)
-            argv.push_back(s.data());
-        argv.push_back(nullptr);
-        ASSERT_EQ(posix_spawn(&p.pid, VEL_SALVA_OPERAZIONI, &azioni, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&azioni);
-    }
-    std::ofstream(rilascio).put('\n');
+    std::vector<UscitaProcesso> uscite;
+    ASSERT_NO_FATAL_FAILURE(dueProcessiInsieme(VEL_SALVA_OPERAZIONI, databaseProcesso(), schemaProcesso(),
+                                               kPerProcesso, rilascio, uscite));
 
     std::map<int, std::string> operazioniRiportate; // OPROG -> "OPNUM|OPDES|0"
     std::map<int, std::string> registroRiportato;   // RPROG -> "RNUM|OPNUM|0"
     std::size_t eliminate = 0; // their keys may be given again
-    for (Processo &p : processi) {
-        int stato = 0;
-        ASSERT_EQ(waitpid(p.pid, &stato, 0), p.pid);
-        std::ifstream in(p.uscita);
-        std::string riga;
-        while (std::getline(in, riga)) {
+    for (const UscitaProcesso &p : uscite) {
+        for (const std::string &riga : p.righe) {
             std::istringstream s(riga);
             std::string tipo;
             s >> tipo;
@@ -394,10 +355,7 @@ TEST_P(DueUtentiTest, TwoProcessesAtOnceLoseNothingAndShareNoNumber)
                 ADD_FAILURE() << p.tag << ": " << riga;
             }
         }
-        EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << p.tag << " status " << stato;
-        std::filesystem::remove(p.uscita);
     }
-    std::filesystem::remove(rilascio);
     EXPECT_EQ(operazioniRiportate.size() + eliminate, 2u * kPerProcesso);
     EXPECT_EQ(registroRiportato.size(), 2u * ((kPerProcesso + 1) / 2));
 

@@ -13,6 +13,7 @@
 #include "platform/settings.h"
 #include "support/cartella_temporanea.h"
 #include "support/database_di_prova.h"
+#include "support/database_motore.h"
 #include "support/liste.h"
 
 #include <QComboBox>
@@ -76,19 +77,7 @@ protected:
     }
 
     // Every register and operation row, for before/after comparisons.
-    std::string fotografia()
-    {
-        std::string s;
-        for (const char *sql : {"SELECT * FROM REGAUI ORDER BY OCOD, RPROG", "SELECT * FROM OPERAZIONI ORDER BY OCOD, OPROG"}) {
-            auto rs = db().open(sql);
-            for (; !rs.eof(); rs.moveNext()) {
-                for (int i = 0; i < rs.fieldCount(); ++i)
-                    s += rs.field(i).toText() + "|";
-                s += "\n";
-            }
-        }
-        return s;
-    }
+    std::string fotografia() { return veltest::fotografia(db()); }
 
     static std::vector<std::string> colonna(const QTreeWidget *lista, int c) { return testiColonna(lista, c); }
 

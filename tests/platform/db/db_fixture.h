@@ -100,4 +100,16 @@ protected:
     std::string schema;
 };
 
+// A case that starts from the program's tables.
+class SchemaDbTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        createSchema();
+    }
+};
+
 }  // namespace veltest

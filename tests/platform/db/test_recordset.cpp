@@ -6,18 +6,17 @@
 
 using namespace vel::db;
 using veltest::DbKind;
-using veltest::DbTest;
+using veltest::SchemaDbTest;
 
 namespace {
 
-class RecordsetTest : public DbTest {
+class RecordsetTest : public SchemaDbTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        SchemaDbTest::SetUp();
         if (IsSkipped())
             return;
-        createSchema();
         for (auto [cod, rag, loca] : {std::tuple{"01", "ROSSI IMMOBILIARE", "MILANO"},
                                       std::tuple{"02", "BIANCHI CASE", "MILAZZO"},
                                       std::tuple{"03", "VERDI SRL", "ROMA"}})

@@ -4,20 +4,12 @@
 
 using namespace vel::db;
 using veltest::DbKind;
-using veltest::DbTest;
+using veltest::SchemaDbTest;
 
 namespace {
 
-class StatementTest : public DbTest {
+class StatementTest : public SchemaDbTest {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        createSchema();
-    }
-
     void addAgency(const std::string &code, const std::string &name = "X")
     {
         db->execute("INSERT INTO AGENZIE (OCOD, ORAG) VALUES (?, ?)", {code, name});

@@ -5,20 +5,12 @@
 
 using namespace vel::db;
 using veltest::DbKind;
-using veltest::DbTest;
+using veltest::SchemaDbTest;
 
 namespace {
 
-class WriteBackTest : public DbTest {
+class WriteBackTest : public SchemaDbTest {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        createSchema();
-    }
-
     Recordset openAgency(const std::string &code)
     {
         return db->open("SELECT * FROM AGENZIE WHERE OCOD = ?", {code}, {"AGENZIE", {"OCOD"}});

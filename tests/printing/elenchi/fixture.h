@@ -19,6 +19,7 @@
 #include "platform/settings.h"
 #include "printing/fstampa.h"
 #include "support/cartella_temporanea.h"
+#include "support/database_motore.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -88,13 +89,7 @@ protected:
     void chiudi()
     {
         vel::FStampa::impostaDialoghi({});
-        auto &d = vel::dich();
-        if (d.Conn && !schema_.empty()) {
-            try {
-                d.Conn->execute("DROP SCHEMA " + schema_ + " CASCADE");
-            } catch (...) {
-            }
-        }
+        eliminaSchema(vel::dich().Conn.get(), schema_);
         vel::resetDichiarazioni();
         vel::Clock::reset();
         vel::setProgramFolder({});
@@ -105,24 +100,8 @@ protected:
 
     void apriDatabase(Motore m)
     {
-        auto &d = vel::dich();
-        if (m == Motore::PostgreSQL) {
-            d.Conn = vel::db::Connection::openOdbc(std::getenv("VEL_TEST_PG_CONNSTR"));
-            static std::atomic<int> n{0};
-            schema_ = "el" + std::to_string(getpid()) + "_" + std::to_string(n++) + "_"
-                      + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000);
-            d.Conn->execute("CREATE SCHEMA " + schema_);
-            d.Conn->execute("SET search_path TO " + schema_);
-        } else {
-            d.Conn = vel::db::Connection::openSqlite((cartella_->percorso() / "VEL.db").string(), true);
-            d.Conn->execute("PRAGMA synchronous = OFF");
-        }
-        std::ifstream in(vel::db::defaultDataDir() + "/schema/schema.sql", std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        vel::db::Transaction t(*d.Conn);
-        d.Conn->executeScript(s.str());
-        t.commit();
+        vel::dich().Conn = nuovoDatabase(m == Motore::PostgreSQL, "el",
+                                         (cartella_->percorso() / "VEL.db").string(), schema_);
     }
 
     void cliente(const std::string &ocod, int aprog, const std::string &acod, const vel::db::Params &resto)
@@ -192,6 +171,20 @@ protected:
     int pagineImpostate = 0;
     int stampeChieste = 0;
     vel::ScriptedMessages boxes;
+};
+
+// A parametrised test on both engines with the rows above; PostgreSQL cases
+// skip without a server.
+class ElencoMotori : public ElencoBase, public ::testing::TestWithParam<Motore> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Motore::PostgreSQL && senzaPostgres())
+            GTEST_SKIP() << "VEL_TEST_PG_CONNSTR not set (run through scripts/with-postgres.sh)";
+        prepara(GetParam());
+        popola();
+    }
+    void TearDown() override { chiudi(); }
 };
 
 } // namespace veltest

@@ -84,17 +84,8 @@ double rapportoSpazi(const std::vector<Parola> &w, const std::vector<std::string
     return -1;
 }
 
-class FinestraElenco : public ElencoBase, public ::testing::TestWithParam<Motore> {
+class FinestraElenco : public ElencoMotori {
 protected:
-    void SetUp() override
-    {
-        if (GetParam() == Motore::PostgreSQL && senzaPostgres())
-            GTEST_SKIP() << "VEL_TEST_PG_CONNSTR not set (run through scripts/with-postgres.sh)";
-        prepara(GetParam());
-        popola();
-    }
-    void TearDown() override { chiudi(); }
-
     // Presses a toolbar button of the window with the mouse.
     static void premi(vel::FStampa &f, int id)
     {

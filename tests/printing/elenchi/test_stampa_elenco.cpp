@@ -9,17 +9,8 @@ using Celle = std::vector<std::string>;
 
 namespace {
 
-class RigheElenco : public ElencoBase, public ::testing::TestWithParam<Motore> {
+class RigheElenco : public ElencoMotori {
 protected:
-    void SetUp() override
-    {
-        if (GetParam() == Motore::PostgreSQL && senzaPostgres())
-            GTEST_SKIP() << "VEL_TEST_PG_CONNSTR not set (run through scripts/with-postgres.sh)";
-        prepara(GetParam());
-        popola();
-    }
-    void TearDown() override { chiudi(); }
-
     vel::elenco::Elenco carica(Archivio a)
     {
         return vel::elenco::carica(db(), "AG1", "AGENZIA UNO", a);
