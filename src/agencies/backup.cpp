@@ -3,6 +3,7 @@
 
 #include "common/cifra.h"
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/funzioni.h"
 #include "platform/cp1252.h"
 #include "platform/db/database.h"
@@ -491,7 +492,7 @@ EsitoRipristino Ripristina(db::Connection &c, const std::filesystem::path &file,
         esito.ok = true;
         return esito;
     } catch (const db::DbError &e) {
-        return fallisce(e.what());
+        return fallisce(errori::testo(e));
     }
 }
 

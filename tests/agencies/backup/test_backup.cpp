@@ -231,7 +231,7 @@ const CasoGuasto casiGuasti[] = {
     {"BadInteger", 2, "non è un numero intero", [](std::vector<std::string> &r) {
          r[1].replace(r[1].find("\xA6" "1\xA6"), 3, "\xA6X\xA6");
      }},
-    {"DuplicateRow", 24, "", [](std::vector<std::string> &r) { r.push_back(r.back()); }},
+    {"DuplicateRow", 24, "chiave già presente", [](std::vector<std::string> &r) { r.push_back(r.back()); }},
     {"AgencyLineNotFirst", 1, "separatore",
      [](std::vector<std::string> &r) { std::swap(r[0], r[1]); }},
 };
