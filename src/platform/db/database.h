@@ -180,6 +180,14 @@ public:
     // Opens any ODBC source by its full connection string. A string naming
     // the mdbtools driver or a .mdb DBQ gives a read-only .mdb connection.
     // Error texts never show the PWD= / Password= value.
+    // When the server goes away (restarted, network lost), the connection
+    // is opened again by itself: a query outside a transaction, or the first
+    // statement of a transaction, runs again on the new connection; a write
+    // outside a transaction, or a transaction under way, fails with
+    // DbError::Kind::ConnectionLost (the transaction is gone: every further
+    // statement of it fails alike until it is rolled back), and the next
+    // statement opens the connection again. Session settings made with SET
+    // do not survive this: put them in the connection string.
     static std::unique_ptr<Connection> openOdbc(const std::string &connectionString);
     // Opens a Jet .mdb file read-only through mdbtools' ODBC driver (the
     // environment variable VEL_MDB_DRIVER may name another driver file).
