@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -26,6 +27,12 @@ using veltest::CartellaProgramma;
 namespace {
 
 const char *const SqliteOdbc = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+
+// The driver manager's settings library keeps what it read of odbc.ini for
+// the life of the module, and the driver manager unloads it at exit, before
+// the leak checker looks: that memory would then count as leaked. Loaded
+// here once and never unloaded, it stays reachable.
+[[maybe_unused]] void *const ImpostazioniOdbc = dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_NODELETE);
 
 const std::string BoxAmministratore =
     "Errore Apertura: è necessario eseguire il programma  COME AMMINISTRATORE\r\n"
