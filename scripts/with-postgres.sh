@@ -10,6 +10,12 @@
 # connection string for psqlODBC. The cluster is stopped and removed when the
 # command ends, whether it succeeds or not; the command's exit status is kept.
 #
+# A test that stops and starts the server itself finds what it needs in
+# VEL_TEST_PG_CTL (pg_ctl), VEL_TEST_PG_DATA (the cluster's folder),
+# VEL_TEST_PG_LOG (its log file), VEL_TEST_PG_OPTIONS (the server options,
+# one argument for pg_ctl -o) and VEL_TEST_PG_RUNAS (the system user pg_ctl
+# must run as, "postgres" when the tests run as root, else empty).
+#
 # Without PostgreSQL or psqlODBC the command runs as is and the PostgreSQL
 # cases of the tests skip.
 set -uo pipefail
@@ -71,9 +77,8 @@ port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 for attempt in 1 2 3 4 5 6 7 8; do
   PORT=$(( 20000 + (RANDOM * 32768 + RANDOM) % 40000 ))
   port_in_use "$PORT" && continue
-  if as_pg "$PGBIN/pg_ctl" -D "$DATA" -l "$LOG" -w -t 30 \
-       -o "-c listen_addresses=127.0.0.1 -p $PORT -k $SOCK -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
-       start >/dev/null 2>&1; then
+  OPTIONS="-c listen_addresses=127.0.0.1 -p $PORT -k $SOCK -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+  if as_pg "$PGBIN/pg_ctl" -D "$DATA" -l "$LOG" -w -t 30 -o "$OPTIONS" start >/dev/null 2>&1; then
     started=1
     break
   fi
@@ -97,5 +102,12 @@ if ! psql_admin -c "CREATE ROLE $ROLE LOGIN PASSWORD '$PASS'" \
 fi
 
 export VEL_TEST_PG_CONNSTR="Driver=$DRIVER;Server=127.0.0.1;Port=$PORT;Database=$DB;Uid=$ROLE;Pwd=$PASS"
+export VEL_TEST_PG_CTL="$PGBIN/pg_ctl" VEL_TEST_PG_DATA="$DATA" VEL_TEST_PG_LOG="$LOG"
+export VEL_TEST_PG_OPTIONS="$OPTIONS"
+if [ "$PGUSER_OS" = "$(id -un)" ]; then
+  export VEL_TEST_PG_RUNAS=
+else
+  export VEL_TEST_PG_RUNAS="$PGUSER_OS"
+fi
 "$@"
 exit $?

@@ -3,9 +3,11 @@
 
 #include "common/cifra.h"
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/funzioni.h"
 #include "platform/cp1252.h"
 #include "platform/db/database.h"
+#include "platform/db/schema.h"
 #include "platform/settings.h"
 
 #include <algorithm>
@@ -23,14 +25,31 @@ namespace {
 
 enum class Tipo { Testo, Intero, Importo };
 
-// The numeric columns of the seven tables; every other column is text.
-Tipo tipoColonna(std::string_view colonna)
+// What a column of the file may hold: the type the schema declares for it,
+// the same on every engine (an SQLite file keeps any value in any column, a
+// server refuses what its types refuse).
+struct Colonna {
+    Tipo tipo = Tipo::Testo;
+    db::ColumnType dichiarato;
+};
+
+Colonna colonnaDi(std::string_view tabella, std::string_view colonna)
 {
-    if (colonna == "RIMP" || colonna == "RIMPC")
-        return Tipo::Importo;
-    if (colonna == "APROG" || colonna == "OPROG" || colonna == "RPROG" || colonna == "APEP")
-        return Tipo::Intero;
-    return Tipo::Testo;
+    Colonna k;
+    k.dichiarato = db::declaredType(tabella, colonna).value_or(db::ColumnType{});
+    switch (k.dichiarato.kind) {
+    case db::ColumnType::Double:
+        k.tipo = Tipo::Importo;
+        break;
+    case db::ColumnType::SmallInt:
+    case db::ColumnType::Integer:
+        k.tipo = Tipo::Intero;
+        break;
+    case db::ColumnType::Text:
+        k.tipo = Tipo::Testo;
+        break;
+    }
+    return k;
 }
 
 std::string maiuscolo(std::string_view s)
@@ -45,7 +64,7 @@ std::string maiuscolo(std::string_view s)
 
 struct Colonne {
     std::vector<std::string> nomi;
-    std::vector<Tipo> tipi;
+    std::vector<Colonna> tipi;
 };
 
 // The table's columns in the order the database defines them.
@@ -55,7 +74,7 @@ Colonne colonneDi(db::Connection &c, std::string_view tabella)
     db::Recordset rs = c.open("SELECT * FROM " + std::string(tabella) + " WHERE 1 = 0");
     for (int i = 0; i < rs.fieldCount(); ++i) {
         k.nomi.push_back(maiuscolo(rs.fieldName(i)));
-        k.tipi.push_back(tipoColonna(k.nomi.back()));
+        k.tipi.push_back(colonnaDi(tabella, k.nomi.back()));
     }
     return k;
 }
@@ -125,6 +144,15 @@ std::vector<std::string> dividi(std::string_view riga, char separatore)
         parti.emplace_back(riga.substr(inizio, p - inizio));
         inizio = p + 1;
     }
+}
+
+// Characters of a UTF-8 text, as a server counts them for VARCHAR(n).
+long caratteriDi(std::string_view utf8)
+{
+    long n = 0;
+    for (unsigned char ch : utf8)
+        n += (ch & 0xC0) != 0x80;
+    return n;
 }
 
 bool mostraAGE(std::string_view riga)
@@ -270,7 +298,7 @@ long ScriviBackup(db::Connection &c, const std::string &codice, const std::files
             riga += tabella;
             for (int i = 0; i < rs.fieldCount(); ++i) {
                 riga += separatore;
-                riga += valoreCampo(rs.field(i), i < static_cast<int>(k.tipi.size()) ? k.tipi[i] : Tipo::Testo,
+                riga += valoreCampo(rs.field(i), i < static_cast<int>(k.tipi.size()) ? k.tipi[i].tipo : Tipo::Testo,
                                     separatore);
             }
             dich().NumRigaSalva = ++righe;
@@ -385,6 +413,10 @@ EsitoRipristino Ripristina(db::Connection &c, const std::filesystem::path &file,
                     return fallisce("La riga non è leggibile: " + e.errore);
                 riga = std::move(e.testo);
             }
+            // No engine keeps a NUL inside a text (a server cuts the value
+            // there): such a line is not one the writer makes.
+            if (riga.find('\0') != std::string::npos)
+                return fallisce("La riga non è valida: contiene un carattere nullo.");
             if (riga[0] != h.separatore)
                 return fallisce("La riga non inizia con il separatore del file.");
             const std::vector<std::string> v = dividi(riga, h.separatore);
@@ -408,28 +440,42 @@ EsitoRipristino Ripristina(db::Connection &c, const std::filesystem::path &file,
             std::string segni;
             for (std::size_t i = 0; i < n; ++i) {
                 const std::string_view testo = spuntato(v[i + 2]);
-                const Tipo tipo = k.tipi[i];
+                const Colonna &col = k.tipi[i];
+                const std::string &nome = k.nomi[i];
                 if (i) {
                     sql += ", ";
                     segni += ", ";
                 }
-                sql += k.nomi[i];
+                sql += nome;
                 segni += "?";
-                if (tipo == Tipo::Testo) {
-                    p.emplace_back(cp1252::toUtf8(testo));
+                if (col.tipo == Tipo::Testo) {
+                    std::string utf8 = cp1252::toUtf8(testo);
+                    const long caratteri = caratteriDi(utf8);
+                    if (col.dichiarato.maxChars > 0 && caratteri > col.dichiarato.maxChars)
+                        return fallisce("Il valore della colonna " + nome + " è lungo " + std::to_string(caratteri)
+                                        + " caratteri, la colonna ne ammette al massimo "
+                                        + std::to_string(col.dichiarato.maxChars) + ".");
+                    p.emplace_back(std::move(utf8));
                 } else if (testo.empty()) {
-                    p.emplace_back(tipo == Tipo::Importo ? db::Value(0.0) : db::Value(0));
-                } else if (tipo == Tipo::Importo) {
+                    p.emplace_back(col.tipo == Tipo::Importo ? db::Value(0.0) : db::Value(0));
+                } else if (col.tipo == Tipo::Importo) {
                     const std::optional<double> d = LeggiImporto(testo);
                     if (!d)
-                        return fallisce("Il valore \"" + cp1252::toUtf8(testo) + "\" della colonna " + k.nomi[i]
+                        return fallisce("Il valore \"" + cp1252::toUtf8(testo) + "\" della colonna " + nome
                                         + " non è un importo.");
                     p.emplace_back(*d);
                 } else {
                     long long x = 0;
                     const auto r = std::from_chars(testo.data(), testo.data() + testo.size(), x);
+                    if (r.ec == std::errc::result_out_of_range
+                        || (r.ec == std::errc() && r.ptr == testo.data() + testo.size()
+                            && (x < col.dichiarato.minimum() || x > col.dichiarato.maximum())))
+                        return fallisce("Il valore \"" + cp1252::toUtf8(testo) + "\" della colonna " + nome
+                                        + " è fuori dall'intervallo ammesso (da "
+                                        + std::to_string(col.dichiarato.minimum()) + " a "
+                                        + std::to_string(col.dichiarato.maximum()) + ").");
                     if (r.ec != std::errc() || r.ptr != testo.data() + testo.size())
-                        return fallisce("Il valore \"" + cp1252::toUtf8(testo) + "\" della colonna " + k.nomi[i]
+                        return fallisce("Il valore \"" + cp1252::toUtf8(testo) + "\" della colonna " + nome
                                         + " non è un numero intero.");
                     p.emplace_back(x);
                 }
@@ -446,7 +492,7 @@ EsitoRipristino Ripristina(db::Connection &c, const std::filesystem::path &file,
         esito.ok = true;
         return esito;
     } catch (const db::DbError &e) {
-        return fallisce(e.what());
+        return fallisce(errori::testo(e));
     }
 }
 

@@ -114,9 +114,14 @@ using Avanzamento = std::function<void(long righe)>;
 
 // Replaces the agency's rows with the file's, in one transaction. A line
 // of another agency, a table outside the seven, a line with more values than
-// its table has columns, a bad number, a scrambled line that does not
-// unscramble, a file that ends in the middle of a line, a read error or a row
-// the database refuses rolls everything back and is reported with its line.
+// its table has columns, a line holding a NUL byte, a value its column's
+// declared type refuses (db::declaredType: a number that is no number, an
+// integer outside its column's range, a text longer than its column), a
+// scrambled line that does not unscramble, a file that ends in the middle of
+// a line, a read error or a row the database refuses rolls everything back
+// and is reported with its line. The values are checked against the types
+// of the schema, not against what the engine in use would let through, so a
+// file is refused alike, with the same words, on every engine.
 EsitoRipristino Ripristina(db::Connection &c, const std::filesystem::path &file, const Intestazione &intestazione,
                            const Avanzamento &avanzamento = {});
 

@@ -6,10 +6,29 @@
 
 namespace vel::errori {
 
+namespace {
+
+const char *fraseDi(const db::DbError &e)
+{
+    switch (e.kind()) {
+    case db::DbError::Kind::DuplicateKey:
+        return FraseChiaveDuplicata;
+    case db::DbError::Kind::Busy:
+        return FraseDatabaseOccupato;
+    case db::DbError::Kind::ConnectionLost:
+        return FraseConnessionePersa;
+    case db::DbError::Kind::Other:
+        break;
+    }
+    return FraseDatabase;
+}
+
+} // namespace
+
 std::string testo(const std::exception &e)
 {
-    if (dynamic_cast<const db::DbError *>(&e))
-        return std::string(FraseDatabase) + "\r\n" + e.what();
+    if (const auto *d = dynamic_cast<const db::DbError *>(&e))
+        return std::string(fraseDi(*d)) + "\r\n" + e.what();
     return e.what();
 }
 

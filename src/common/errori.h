@@ -1,18 +1,26 @@
 #pragma once
 // The one door for error boxes. Every handler that catches an error shows it
 // here: the box titled "Errore" with the critical icon. A database error
-// reads as one sentence of ours followed by the engine's own text; any other
-// error shows its description as it is.
+// reads as one sentence of ours, chosen by what happened, followed by the
+// engine's own text; any other error shows its description as it is.
 #include <exception>
 #include <string>
 
 namespace vel::errori {
 
-// The sentence that opens the text of every database error.
+// The sentences that open the text of a database error.
 inline constexpr const char *FraseDatabase = "Operazione sul database non riuscita.";
+inline constexpr const char *FraseChiaveDuplicata =
+    "Operazione sul database non riuscita: chiave già presente nell'archivio.";
+inline constexpr const char *FraseDatabaseOccupato =
+    "Operazione sul database non riuscita: database occupato da un altro utente, riprovare tra qualche istante.";
+inline constexpr const char *FraseConnessionePersa =
+    "Connessione al database persa: l'operazione non è stata eseguita.";
 
-// The text of the box for an error: FraseDatabase, a line break and the
-// engine's text for a db::DbError; the description for anything else.
+// The text of the box for an error: for a db::DbError the sentence of its
+// kind (a key already present, a database kept busy by another user, a lost
+// connection, anything else), a line break and the engine's text; the
+// description for anything else.
 std::string testo(const std::exception &e);
 
 // Shows the "Errore" box with testo(e).

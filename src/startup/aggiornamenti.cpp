@@ -1,4 +1,4 @@
-// The four schema upgrades and the frame they share (guard, transaction,
+// The schema upgrades and the frame they share (guard, transaction,
 // marker row).
 #include "startup/aggiornamenti.h"
 
@@ -289,9 +289,49 @@ EsitoAggiornamento AggiornaRelNUMU(std::string *avviso)
     return EsitoAggiornamento::Rinviato;
 }
 
+namespace {
+
+struct StatoEstero {
+    const char *nome;
+    const char *codice;
+};
+
+// The foreign states of T_COMUNICF as the tax code wants them: one row
+// each, under the code in use today.
+constexpr StatoEstero StatiEsteri[] = {
+    {"ARMENIA", "Z252"},    {"AZERBAIJAN", "Z253"}, {"GEORGIA", "Z254"},          {"KYRGYZSTAN", "Z256"},
+    {"TAGIKISTAN", "Z257"}, {"TURKMENISTAN", "Z258"}, {"UZBEKISTAN", "Z259"},     {"GUYANA FRANCESE", "Z607"},
+    {"SERBIA", "Z158"},     {"MONTENEGRO", "Z159"}, {"KOSOVO", "Z160"},           {"TERRITORI PALESTINESI", "Z161"},
+    {"ZIMBABWE", "Z337"},
+};
+
+// Superseded codes that stood first under the same name, so that a name
+// gave the wrong code.
+constexpr StatoEstero CodiciSuperati[] = {
+    {"ARMENIA", "Z137"},    {"AZERBAIJAN", "Z141"},   {"GEORGIA", "Z136"},    {"KYRGYZSTAN", "Z142"},
+    {"TAGIKISTAN", "Z147"}, {"TURKMENISTAN", "Z151"}, {"UZBEKISTAN", "Z143"},
+};
+
+} // namespace
+
+EsitoAggiornamento AggiornaRelCF25()
+{
+    return aggiorna("CF25", [](db::Connection &c) {
+        for (const StatoEstero &s : CodiciSuperati)
+            c.execute("DELETE FROM T_COMUNICF WHERE KEY_TAB = ? AND DESCRIZION = ?", {s.codice, s.nome});
+        for (const StatoEstero &s : StatiEsteri) {
+            if (c.execute("UPDATE T_COMUNICF SET DESCRIZION = ?, CD_PROV = ? WHERE KEY_TAB = ?",
+                          {s.nome, "EE", s.codice})
+                == 0)
+                c.execute("INSERT INTO T_COMUNICF (DESCRIZION, CD_PROV, KEY_TAB) VALUES (?, ?, ?)",
+                          {s.nome, "EE", s.codice});
+        }
+    });
+}
+
 bool AggiornaSchema()
 {
-    for (auto passo : {AggiornaRel001, AggiornaRelMEM3, AggiornaRelMEM2, AggiornaRelCAUI})
+    for (auto passo : {AggiornaRel001, AggiornaRelMEM3, AggiornaRelMEM2, AggiornaRelCAUI, AggiornaRelCF25})
         if (passo() == EsitoAggiornamento::Fallito)
             return false;
     std::string avviso;

@@ -1,7 +1,8 @@
 #pragma once
 // Schema upgrades. A database made by an older release lacks some columns,
-// has some text columns too narrow and lacks the register's search texts;
-// four upgrades, always run in this order, bring it up to date:
+// has some text columns too narrow, lacks the register's search texts and
+// has wrong birthplace codes for some foreign states; these upgrades, always
+// run in this order, bring it up to date:
 //
 //   "001"   REGAUI gets OPNUM, RDTV, RDTIV; OPERAZIONI gets OPDATAV,
 //           OPAUIDATAV; ANAGRAFE text columns widened; the dd/mm/yyyy copies
@@ -9,6 +10,11 @@
 //   "MEM3"  REGAUI gets RICAUI, OPERAZIONI gets RICOPE; both are filled.
 //   "MEM2"  OPERAZIONI gets OPLOCAZ.
 //   "CAUI"  the four party columns of REGAUI become long texts.
+//   "CF25"  the foreign states of T_COMUNICF: one row each under the code in
+//           use today (the former Soviet republics lose their superseded
+//           codes, Z607 is French Guiana, Serbia, Montenegro, Kosovo, the
+//           Palestinian territories and Zimbabwe are added), as a new
+//           database has them.
 //
 // Each upgrade leaves a marker row in TABELLE (TIPO "REL", COD = its code)
 // and never runs again once the marker exists. An upgrade runs in one
@@ -36,6 +42,7 @@ EsitoAggiornamento AggiornaRel001();
 EsitoAggiornamento AggiornaRelMEM3();
 EsitoAggiornamento AggiornaRelMEM2();
 EsitoAggiornamento AggiornaRelCAUI();
+EsitoAggiornamento AggiornaRelCF25();
 
 // "NUMU": the unique indexes of the active numbers, an operation number per
 // agency among operations not annulled (OPERAZIONI_OPNUM_ATTIVO) and a
@@ -47,7 +54,7 @@ EsitoAggiornamento AggiornaRelCAUI();
 // written and Rinviato comes back with the duplicates named in `avviso`.
 EsitoAggiornamento AggiornaRelNUMU(std::string *avviso = nullptr);
 
-// Runs the four in order, then "NUMU" (whose Rinviato is told to the user
+// Runs them in order, "NUMU" last (whose Rinviato is told to the user
 // with MsgBox and does not stop the start). After a failed upgrade the later ones wait for the
 // next start, so that added columns always come in the same order.
 // Returns false when one failed.

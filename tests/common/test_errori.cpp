@@ -23,11 +23,23 @@ struct CasoErrore {
 
 const std::string Frase = errori::FraseDatabase;
 
+using Tipo = db::DbError::Kind;
+
 const CasoErrore CasiErrore[] = {
-    {"database", [] { throw db::DbError("UNIQUE constraint failed: ANAGRAFE.ACOD", 19); },
-     Frase + "\r\nUNIQUE constraint failed: ANAGRAFE.ACOD"},
+    {"database", [] { throw db::DbError("no such column: ACODX", 1); }, Frase + "\r\nno such column: ACODX"},
     {"databaseDelServer", [] { throw db::DbError("ERROR: relation \"regaui\" does not exist", 1, "42P01"); },
      Frase + "\r\nERROR: relation \"regaui\" does not exist"},
+    {"chiaveDuplicata",
+     [] { throw db::DbError("UNIQUE constraint failed: ANAGRAFE.ACOD", Tipo::DuplicateKey, 2067); },
+     std::string(errori::FraseChiaveDuplicata) + "\r\nUNIQUE constraint failed: ANAGRAFE.ACOD"},
+    {"chiaveDuplicataDelServer",
+     [] { throw db::DbError("[23505] ERROR: duplicate key value", 7, "23505", true); },
+     std::string(errori::FraseChiaveDuplicata) + "\r\n[23505] ERROR: duplicate key value"},
+    {"occupato", [] { throw db::DbError("database is locked", Tipo::Busy, 5); },
+     std::string(errori::FraseDatabaseOccupato) + "\r\ndatabase is locked"},
+    {"connessionePersa",
+     [] { throw db::DbError("[08S01] server closed the connection unexpectedly", Tipo::ConnectionLost, 0, "08S01"); },
+     std::string(errori::FraseConnessionePersa) + "\r\n[08S01] server closed the connection unexpectedly"},
     {"numerato", [] { throw ErroreNumerato(91, "Variabile oggetto o variabile del blocco With non impostata"); },
      "Variabile oggetto o variabile del blocco With non impostata"},
     {"altro", [] { throw std::runtime_error("Data non valida: 31/02/2021"); }, "Data non valida: 31/02/2021"},
@@ -73,12 +85,54 @@ TEST(Errori, ATextHandedBackShowsTheSameBox)
     }
 }
 
-TEST(Errori, TheDatabaseSentenceIsOneItalianSentence)
+TEST(Errori, TheDatabaseSentencesAreOneItalianSentenceEach)
 {
-    const std::string frase = errori::FraseDatabase;
-    ASSERT_FALSE(frase.empty());
-    EXPECT_EQ(frase.back(), '.');
-    EXPECT_EQ(frase.find('\n'), std::string::npos);
+    for (const std::string frase : {errori::FraseDatabase, errori::FraseChiaveDuplicata,
+                                    errori::FraseDatabaseOccupato, errori::FraseConnessionePersa}) {
+        ASSERT_FALSE(frase.empty());
+        EXPECT_EQ(frase.back(), '.') << frase;
+        EXPECT_EQ(frase.find('.'), frase.size() - 1) << frase;
+        EXPECT_EQ(frase.find('\n'), std::string::npos) << frase;
+    }
+    EXPECT_NE(std::string(errori::FraseChiaveDuplicata).find("chiave già presente"), std::string::npos);
+    EXPECT_NE(std::string(errori::FraseDatabaseOccupato).find("database occupato da un altro utente"),
+              std::string::npos);
+    EXPECT_EQ(std::string(errori::FraseConnessionePersa).rfind("Connessione al database persa", 0), 0u);
+}
+
+// The engine's own errors reach the box with the sentence of their kind.
+TEST(Errori, EngineErrorsGetTheSentenceOfTheirKind)
+{
+    veltest::CartellaTemporanea cartella{"vel-errori"};
+    const std::string file = (cartella.percorso() / "prova.db").string();
+    auto c = db::Connection::openSqlite(file, true);
+    c->execute("CREATE TABLE T (K INTEGER PRIMARY KEY, V TEXT)");
+    c->execute("INSERT INTO T (K, V) VALUES (1, 'UNO')");
+
+    auto testoDi = [](const std::function<void()> &f) {
+        try {
+            f();
+        } catch (const std::exception &e) {
+            return errori::testo(e);
+        }
+        return std::string("nessun errore");
+    };
+    const std::string doppio = testoDi([&] { c->execute("INSERT INTO T (K, V) VALUES (1, 'ANCORA')"); });
+    EXPECT_EQ(doppio.rfind(std::string(errori::FraseChiaveDuplicata) + "\r\n", 0), 0u) << doppio;
+    EXPECT_NE(doppio.find("UNIQUE"), std::string::npos) << doppio;
+
+    // Another user holds the file's write lock past the busy timeout.
+    auto altro = db::Connection::openSqlite(file);
+    altro->begin();
+    altro->execute("UPDATE T SET V = 'ALTRO' WHERE K = 1");
+    const std::string occupato = testoDi([&] { c->execute("UPDATE T SET V = 'MIO' WHERE K = 1"); });
+    EXPECT_EQ(occupato.rfind(std::string(errori::FraseDatabaseOccupato) + "\r\n", 0), 0u) << occupato;
+    EXPECT_NE(occupato.find("locked"), std::string::npos) << occupato;
+    altro->rollback();
+    c->execute("UPDATE T SET V = 'MIO' WHERE K = 1");
+
+    const std::string altroErrore = testoDi([&] { c->open("SELECT NESSUNA FROM T"); });
+    EXPECT_EQ(altroErrore.rfind(Frase + "\r\n", 0), 0u) << altroErrore;
 }
 
 TEST(Connessione, WithoutAConnectionIsError91AndWithOneIsThatConnection)

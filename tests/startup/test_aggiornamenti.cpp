@@ -7,13 +7,18 @@
 
 #include "common/dichiarazioni.h"
 #include "platform/db/database.h"
+#include "platform/db/schema.h"
 #include "platform/messagebox.h"
 #include "startup/aggiornamenti.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <set>
+#include <tuple>
 
 using namespace vel;
 using startup::EsitoAggiornamento;
@@ -231,13 +236,14 @@ TEST_P(Aggiornamenti, SecondRunChangesNothing)
     EXPECT_EQ(startup::AggiornaRelMEM3(), EsitoAggiornamento::GiaEseguito);
     EXPECT_EQ(startup::AggiornaRelMEM2(), EsitoAggiornamento::GiaEseguito);
     EXPECT_EQ(startup::AggiornaRelCAUI(), EsitoAggiornamento::GiaEseguito);
+    EXPECT_EQ(startup::AggiornaRelCF25(), EsitoAggiornamento::GiaEseguito);
     EXPECT_EQ(veltest::dump(conn()), dopo);
 }
 
 TEST_P(Aggiornamenti, MarkersAloneKeepEveryUpgradeFromRunning)
 {
     apri();
-    for (const char *cod : {"001", "MEM3", "MEM2", "CAUI", "NUMU"})
+    for (const char *cod : {"001", "MEM3", "MEM2", "CAUI", "CF25", "NUMU"})
         conn().execute("INSERT INTO TABELLE (TIPO, COD) VALUES ('REL', ?)", {cod});
     const std::string prima = veltest::dump(conn());
     EXPECT_TRUE(startup::AggiornaSchema());
@@ -264,7 +270,7 @@ TEST_P(Aggiornamenti, ExistingColumnsWithoutMarkerGetTheirDatesRewritten)
     EXPECT_EQ(startup::AggiornaRel001(), EsitoAggiornamento::Eseguito);
     EXPECT_EQ(valore("SELECT OPDATAV FROM OPERAZIONI WHERE OCOD = 'A1' AND OPROG = 1"), "01/01/2022");
     EXPECT_EQ(valore("SELECT RDTV FROM REGAUI WHERE OCOD = 'B2' AND RPROG = 1"), "31/12/2020");
-    EXPECT_EQ(marcatori(), (std::vector<std::string>{"001", "CAUI", "MEM2", "MEM3", "NUMU"}));
+    EXPECT_EQ(marcatori(), (std::vector<std::string>{"001", "CAUI", "CF25", "MEM2", "MEM3", "NUMU"}));
 }
 
 TEST_P(Aggiornamenti, SearchTextUpgradeLeavesTheLastRowsAgency)
@@ -282,7 +288,7 @@ TEST_P(Aggiornamenti, EmptyTablesStillGetColumnsAndMarkers)
     EXPECT_EQ(dich().CodAgenzia, "");
     EXPECT_TRUE(conn().hasColumn("REGAUI", "RICAUI"));
     EXPECT_TRUE(conn().hasColumn("OPERAZIONI", "RICOPE"));
-    EXPECT_EQ(marcatori(), (std::vector<std::string>{"001", "CAUI", "MEM2", "MEM3", "NUMU"}));
+    EXPECT_EQ(marcatori(), (std::vector<std::string>{"001", "CAUI", "CF25", "MEM2", "MEM3", "NUMU"}));
 }
 
 // The active numbers become unique per agency; numbers the stored data
@@ -307,7 +313,7 @@ TEST_P(Aggiornamenti, ActiveNumbersBecomeUniqueUnlessTheDataAlreadyRepeatsThem)
               std::string::npos)
         << boxes.lastText();
     EXPECT_EQ(boxes.lastText().find("registrazioni"), std::string::npos);
-    EXPECT_EQ(marcatori(), (std::vector<std::string>{"001", "CAUI", "MEM2", "MEM3"}));
+    EXPECT_EQ(marcatori(), (std::vector<std::string>{"001", "CAUI", "CF25", "MEM2", "MEM3"}));
     // The register's index is in place, the operations' one waits.
     EXPECT_THROW(conn().execute(reg, {"A1", 9, "2107501", "1"}), db::DbError);
     conn().execute(reg, {"A1", 9, "2107501", "2"});
@@ -318,7 +324,7 @@ TEST_P(Aggiornamenti, ActiveNumbersBecomeUniqueUnlessTheDataAlreadyRepeatsThem)
     boxes.clear();
     EXPECT_TRUE(startup::AggiornaSchema());
     EXPECT_EQ(boxes.count(), 0);
-    EXPECT_EQ(marcatori(), (std::vector<std::string>{"001", "CAUI", "MEM2", "MEM3", "NUMU"}));
+    EXPECT_EQ(marcatori(), (std::vector<std::string>{"001", "CAUI", "CF25", "MEM2", "MEM3", "NUMU"}));
     EXPECT_THROW(conn().execute(op, {"A1", 10, "2107406", "0"}), db::DbError);
     conn().execute(op, {"A1", 10, "", "0"}); // empty numbers are not numbers
     conn().execute(op, {"A1", 11, "", "0"});
@@ -356,6 +362,71 @@ TEST_P(Aggiornamenti, ServerColumnsAreWidenedAndNeverNarrowed)
     EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE OCOD = 'A1' AND APROG = 1"), lungo);
 }
 
+// The foreign states ("EE") of the seed file a new database loads, as
+// DESCRIZION (apostrophes as back-quotes), CD_PROV, KEY_TAB.
+using RigaCF = std::tuple<std::string, std::string, std::string>;
+std::set<RigaCF> statiDelSeme()
+{
+    std::ifstream in(db::defaultDataDir() + "/seed/comunicf.csv", std::ios::binary);
+    std::set<RigaCF> out;
+    std::string riga;
+    std::getline(in, riga); // header
+    while (std::getline(in, riga)) {
+        if (!riga.empty() && riga.back() == '\r')
+            riga.pop_back();
+        const std::size_t a = riga.find(';'), b = riga.find(';', a + 1);
+        std::string nome = riga.substr(0, a);
+        std::replace(nome.begin(), nome.end(), '\'', '`');
+        if (riga.substr(a + 1, b - a - 1) == "EE")
+            out.emplace(nome, "EE", riga.substr(b + 1));
+    }
+    return out;
+}
+
+// A database of an older release holds the states as they stood then: the
+// former Soviet republics twice (their superseded code too), Z607 under the
+// name of its neighbour, five states missing. The upgrade leaves exactly the
+// rows of a new database, and no municipality changes.
+TEST_P(Aggiornamenti, ForeignStatesBecomeThoseOfANewDatabase)
+{
+    const std::set<RigaCF> seme = statiDelSeme();
+    ASSERT_GT(seme.size(), 200u);
+    apri();
+    {
+        const std::set<std::string> nuovi = {"Z158", "Z159", "Z160", "Z161", "Z337"};
+        db::Transaction t(conn());
+        const char *ins = "INSERT INTO T_COMUNICF (DESCRIZION, CD_PROV, KEY_TAB) VALUES (?, ?, ?)";
+        for (const auto &[nome, prov, codice] : seme) {
+            if (nuovi.count(codice))
+                continue;
+            conn().execute(ins, {codice == "Z607" ? "GUYANA" : nome, prov, codice});
+        }
+        for (const auto &[nome, codice] : {std::pair{"ARMENIA", "Z137"}, {"AZERBAIJAN", "Z141"}, {"GEORGIA", "Z136"},
+                                           {"KYRGYZSTAN", "Z142"}, {"TAGIKISTAN", "Z147"}, {"TURKMENISTAN", "Z151"},
+                                           {"UZBEKISTAN", "Z143"}})
+            conn().execute(ins, {nome, "EE", codice});
+        conn().execute(ins, {"MILANO", "MI", "F205"});
+        conn().execute(ins, {"SANT`ANGELO LODIGIANO", "LO", "I274"});
+        t.commit();
+    }
+    ASSERT_TRUE(startup::AggiornaSchema());
+    EXPECT_EQ(marcatori(), (std::vector<std::string>{"001", "CAUI", "CF25", "MEM2", "MEM3", "NUMU"}));
+
+    std::set<RigaCF> stati;
+    for (db::Recordset rs = conn().open("SELECT DESCRIZION, CD_PROV, KEY_TAB FROM T_COMUNICF WHERE CD_PROV = 'EE'");
+         !rs.eof(); rs.moveNext())
+        stati.emplace(rs.field(0).toText(), rs.field(1).toText(), rs.field(2).toText());
+    EXPECT_EQ(stati, seme);
+    EXPECT_EQ(valore("SELECT KEY_TAB FROM T_COMUNICF WHERE DESCRIZION = ?", {"ARMENIA"}), "Z252");
+    EXPECT_EQ(valore("SELECT DESCRIZION FROM T_COMUNICF WHERE KEY_TAB = ?", {"Z607"}), "GUYANA FRANCESE");
+    EXPECT_EQ(valore("SELECT COUNT(*) FROM T_COMUNICF WHERE CD_PROV <> 'EE'"), "2");
+
+    // Marked, it never runs again, whatever the rows became since.
+    conn().execute("DELETE FROM T_COMUNICF WHERE KEY_TAB = 'Z337'");
+    EXPECT_EQ(startup::AggiornaRelCF25(), EsitoAggiornamento::GiaEseguito);
+    EXPECT_EQ(valore("SELECT COUNT(*) FROM T_COMUNICF WHERE KEY_TAB = 'Z337'"), "0");
+}
+
 // For every statement an upgrade runs, in turn: that statement fails. The
 // upgrade then reports the failure (or, for its guard query, throws), writes
 // no marker and leaves the database as it was, so the next attempt starts
@@ -367,7 +438,8 @@ TEST_P(Aggiornamenti, AFailingStatementLeavesTheDatabaseAsItWas)
     const std::pair<const char *, Passo> passi[] = {{"001", startup::AggiornaRel001},
                                                     {"MEM3", startup::AggiornaRelMEM3},
                                                     {"MEM2", startup::AggiornaRelMEM2},
-                                                    {"CAUI", startup::AggiornaRelCAUI}};
+                                                    {"CAUI", startup::AggiornaRelCAUI},
+                                                    {"CF25", startup::AggiornaRelCF25}};
     apri();
     for (const auto &[codice, passo] : passi) {
         SCOPED_TRACE(codice);

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
 #include <memory>
 #include <fstream>
@@ -36,6 +37,12 @@ using veltest::CartellaProgramma;
 namespace {
 
 const char *const SqliteOdbc = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+
+// The driver manager's settings library keeps what it read of odbc.ini for
+// the life of the module, and the driver manager unloads it at exit, before
+// the leak checker looks: that memory would then count as leaked. Loaded
+// here once and never unloaded, it stays reachable.
+[[maybe_unused]] void *const ImpostazioniOdbc = dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_NODELETE);
 
 const std::string BoxAmministratore =
     "Errore Apertura: è necessario eseguire il programma  COME AMMINISTRATORE\r\n"
@@ -242,7 +249,7 @@ TEST_F(Avvio, FirstStartOnAnOldDatabaseRunsTheUpgrades)
     std::vector<std::string> marcatori;
     for (; !rs.eof(); rs.moveNext())
         marcatori.push_back(rs.field("COD").toText());
-    EXPECT_EQ(marcatori, (std::vector<std::string>{"001", "CAUI", "MEM2", "MEM3", "NUMU"}));
+    EXPECT_EQ(marcatori, (std::vector<std::string>{"001", "CAUI", "CF25", "MEM2", "MEM3", "NUMU"}));
     EXPECT_TRUE(c.hasColumn("OPERAZIONI", "OPLOCAZ"));
 }
 

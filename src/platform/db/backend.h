@@ -3,6 +3,7 @@
 // Nothing outside src/platform/db includes this header.
 #include "platform/db/database.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -97,13 +98,46 @@ std::unique_ptr<Backend> makeOdbcBackend(const std::string &connectionString, bo
 
 // The connection's shared state. Recordsets keep a weak reference to it, so
 // writing back through a recordset whose connection is gone fails cleanly.
+//
+// A broken connection (DbError::Kind::ConnectionLost from the engine) is
+// opened again through `reopen`, once per statement, when nothing is lost by
+// doing so:
+//   * a query outside a transaction is run again on the new connection;
+//   * the first statement of a transaction (nothing of it has reached the
+//     server yet) runs again in a new transaction on the new connection;
+//   * a write outside a transaction is not repeated (the server may have
+//     done it before the connection broke): the new connection serves the
+//     next statement, and the error goes to the caller;
+//   * later in a transaction the transaction is gone with the connection:
+//     the error goes to the caller, every statement until the transaction's
+//     rollback fails the same way, and the connection is opened again after.
+// When the connection cannot be opened again, the error goes to the caller
+// and the next statement tries again.
 struct Session {
     std::unique_ptr<Backend> backend;
     int transactionDepth = 0;
     int failCountdown = 0;  // > 0: the statement that brings it to 0 fails
+    // Opens the same database again; empty when the engine has no use for it
+    // (SQLite, .mdb files).
+    std::function<std::unique_ptr<Backend>()> reopen;
+    bool lost = false;                 // the connection broke; reopened before the next statement
+    std::string lostText;              // the engine's words when it broke
+    int statementsInTransaction = 0;   // statements run since the outermost begin
 
     // Counts one statement for the failure hook; throws when it is the one.
     void countStatement();
+
+    long long execute(std::string_view sql, const Params &params);
+    ResultSet query(std::string_view sql, const Params &params);
+    std::vector<std::string> tableNames();
+    void beginTransaction();
+    void endTransaction(bool commit);  // a rollback of a broken connection's transaction does nothing
+
+private:
+    enum class Retry { Never, Read };
+    template <typename Run>
+    auto guarded(Retry retry, Run run) -> decltype(run(*backend));
+    void reconnect();
 };
 
 // Identifiers pasted into generated SQL (tables, columns): letters, digits

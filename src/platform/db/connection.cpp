@@ -26,13 +26,119 @@ void detail::Session::countStatement()
         throw DbError("Errore simulato del database (prova).", -2);
 }
 
+void detail::Session::reconnect()
+{
+    std::unique_ptr<Backend> fresh;
+    try {
+        fresh = reopen();
+    } catch (const DbError &e) {
+        lost = true;
+        throw DbError(e.what(), DbError::Kind::ConnectionLost, e.code(), e.sqlState());
+    }
+    // The broken backend goes now: it empties its statement cache and
+    // closes what is left of its connection.
+    backend = std::move(fresh);
+    lost = false;
+}
+
+template <typename Run>
+auto detail::Session::guarded(Retry retry, Run run) -> decltype(run(*backend))
+{
+    if (lost) {
+        if (transactionDepth > 0)
+            throw DbError(lostText, DbError::Kind::ConnectionLost);
+        reconnect();
+    }
+    const bool firstOfTransaction = transactionDepth == 1 && statementsInTransaction == 0;
+    if (transactionDepth > 0)
+        ++statementsInTransaction;
+    try {
+        return run(*backend);
+    } catch (const DbError &e) {
+        if (!e.connectionLost() || !reopen)
+            throw;
+        lost = true;
+        lostText = e.what();
+        if (transactionDepth == 0 ? retry == Retry::Never : !firstOfTransaction)
+            throw;
+    }
+    // Nothing was done that the broken connection could have kept: once
+    // more on a new one.
+    reconnect();
+    try {
+        if (transactionDepth > 0)
+            backend->beginTransaction();
+        return run(*backend);
+    } catch (const DbError &e) {
+        if (e.connectionLost()) {
+            lost = true;
+            lostText = e.what();
+        }
+        throw;
+    }
+}
+
+long long detail::Session::execute(std::string_view sql, const Params &params)
+{
+    return guarded(Retry::Never, [&](Backend &b) { return b.execute(sql, params); });
+}
+
+detail::ResultSet detail::Session::query(std::string_view sql, const Params &params)
+{
+    return guarded(Retry::Read, [&](Backend &b) { return b.query(sql, params); });
+}
+
+std::vector<std::string> detail::Session::tableNames()
+{
+    return guarded(Retry::Read, [&](Backend &b) { return b.tableNames(); });
+}
+
+void detail::Session::beginTransaction()
+{
+    if (lost)
+        reconnect();
+    try {
+        backend->beginTransaction();
+    } catch (const DbError &e) {
+        if (!e.connectionLost() || !reopen)
+            throw;
+        reconnect();
+        backend->beginTransaction();
+    }
+    statementsInTransaction = 0;
+}
+
+void detail::Session::endTransaction(bool commit)
+{
+    if (lost) {
+        // The server dropped the transaction with the connection.
+        if (commit)
+            throw DbError(lostText, DbError::Kind::ConnectionLost);
+        return;
+    }
+    try {
+        if (commit)
+            backend->commitTransaction();
+        else
+            backend->rollbackTransaction();
+    } catch (const DbError &e) {
+        if (e.connectionLost() && reopen) {
+            lost = true;
+            lostText = e.what();
+            if (!commit)
+                return;
+        }
+        throw;
+    }
+}
+
 Connection::Connection(std::shared_ptr<Session> session) : d(std::move(session)) {}
 
 Connection::~Connection()
 {
     if (d && d->transactionDepth > 0) {
         try {
-            d->backend->rollbackTransaction();
+            d->endTransaction(false);
         } catch (...) {
         }
         d->transactionDepth = 0;
@@ -111,7 +217,10 @@ std::unique_ptr<Connection> Connection::openOdbc(const std::string &connectionSt
 {
     auto s = std::make_shared<Session>();
     const bool mdb = looksLikeMdb(connectionString);
-    s->backend = detail::makeOdbcBackend(mdb ? connectionString : withoutDriverLogs(connectionString), mdb);
+    const std::string effective = mdb ? connectionString : withoutDriverLogs(connectionString);
+    s->backend = detail::makeOdbcBackend(effective, mdb);
+    if (!mdb)  // a server may go away and come back; a read-only file does not
+        s->reopen = [effective] { return detail::makeOdbcBackend(effective, false); };
     return std::unique_ptr<Connection>(new Connection(std::move(s)));
 }
 
@@ -152,14 +261,14 @@ bool Connection::readOnly() const { return d->backend->isMdb(); }
 long long Connection::execute(std::string_view sql, const Params &p)
 {
     d->countStatement();
-    return d->backend->execute(sql, p);
+    return d->execute(sql, p);
 }
 
 void Connection::executeScript(std::string_view script)
 {
     for (const std::string &statement : detail::splitScript(script)) {
         d->countStatement();
-        d->backend->execute(statement, {});
+        d->execute(statement, {});
     }
 }
 
@@ -175,7 +284,7 @@ Recordset Connection::open(std::string_view sql, const Params &p, Updatable u)
             detail::checkIdentifier(k);
     }
     d->countStatement();
-    detail::ResultSet result = d->backend->query(sql, p);
+    detail::ResultSet result = d->query(sql, p);
     Recordset rs;
     rs.d = std::make_unique<Recordset::Impl>(d, std::move(result), std::move(u));
     return rs;
@@ -184,9 +293,9 @@ Recordset Connection::open(std::string_view sql, const Params &p, Updatable u)
 void Connection::begin()
 {
     if (d->transactionDepth == 0)
-        d->backend->beginTransaction();
+        d->beginTransaction();
     else if (!readOnly())
-        d->backend->execute("SAVEPOINT vel_sp_" + std::to_string(d->transactionDepth), {});
+        d->execute("SAVEPOINT vel_sp_" + std::to_string(d->transactionDepth), {});
     ++d->transactionDepth;
 }
 
@@ -196,10 +305,10 @@ void Connection::commit()
         throw DbError("Nessuna transazione aperta da confermare.");
     if (d->transactionDepth == 1) {
         try {
-            d->backend->commitTransaction();
+            d->endTransaction(true);
         } catch (...) {
             try {
-                d->backend->rollbackTransaction();
+                d->endTransaction(false);
             } catch (...) {
             }
             d->transactionDepth = 0;
@@ -208,11 +317,11 @@ void Connection::commit()
     } else if (!readOnly()) {
         std::string name = "vel_sp_" + std::to_string(d->transactionDepth - 1);
         try {
-            d->backend->execute("RELEASE SAVEPOINT " + name, {});
+            d->execute("RELEASE SAVEPOINT " + name, {});
         } catch (...) {
             try {
-                d->backend->execute("ROLLBACK TO SAVEPOINT " + name, {});
-                d->backend->execute("RELEASE SAVEPOINT " + name, {});
+                d->execute("ROLLBACK TO SAVEPOINT " + name, {});
+                d->execute("RELEASE SAVEPOINT " + name, {});
             } catch (...) {
             }
             --d->transactionDepth;
@@ -228,11 +337,11 @@ void Connection::rollback()
         throw DbError("Nessuna transazione aperta da annullare.");
     int depth = d->transactionDepth--;
     if (depth == 1) {
-        d->backend->rollbackTransaction();
-    } else if (!readOnly()) {
+        d->endTransaction(false);
+    } else if (!readOnly() && !d->lost) {
         std::string name = "vel_sp_" + std::to_string(depth - 1);
-        d->backend->execute("ROLLBACK TO SAVEPOINT " + name, {});
-        d->backend->execute("RELEASE SAVEPOINT " + name, {});
+        d->execute("ROLLBACK TO SAVEPOINT " + name, {});
+        d->execute("RELEASE SAVEPOINT " + name, {});
     }
 }
 
@@ -256,7 +365,7 @@ void Connection::lockAllocation(std::string_view table, std::string_view agency)
     for (char ch : agency)
         add(static_cast<unsigned char>(ch));
     d->countStatement();
-    d->backend->execute("SELECT pg_advisory_xact_lock(CAST(? AS BIGINT))", {static_cast<long long>(h)});
+    d->execute("SELECT pg_advisory_xact_lock(CAST(? AS BIGINT))", {static_cast<long long>(h)});
 }
 
 std::string Connection::containsClause(std::string_view column) const
@@ -291,7 +400,7 @@ void Connection::failAtStatement(int n) { d->failCountdown = n > 0 ? n : 0; }
 
 std::vector<std::string> Connection::tables()
 {
-    std::vector<std::string> names = d->backend->tableNames();
+    std::vector<std::string> names = d->tableNames();
     for (std::string &n : names) {
         std::string_view known = detail::schemaSpelling(n);
         if (!known.empty())
@@ -307,7 +416,7 @@ bool Connection::hasColumn(std::string_view table, std::string_view column)
         return false;
     detail::ResultSet r;
     try {
-        r = d->backend->query("SELECT * FROM " + std::string(table) + " WHERE 1 = 0", {});
+        r = d->query("SELECT * FROM " + std::string(table) + " WHERE 1 = 0", {});
     } catch (const DbError &) {
         return false;
     }

@@ -39,21 +39,30 @@ enum class Engine { SQLite, Odbc };
 // Every failure of the layer. code() is the engine's native error code
 // (SQLite result code, ODBC native error) or -1 for our own checks.
 // The message is meant for the "Errore" box: the engine's own diagnostic
-// text (never a password), or a sentence of ours in Italian.
+// text (never a password), or a sentence of ours in Italian. kind() tells
+// the failures a user is told about in words of their own.
 class DbError : public std::runtime_error {
 public:
+    enum class Kind {
+        Other,
+        DuplicateKey,    // the statement broke a primary key or unique index
+        Busy,            // another connection held the database past the busy timeout
+        ConnectionLost,  // the connection broke (and could not be opened again)
+    };
     explicit DbError(const std::string &message, int code = -1, std::string sqlState = {},
                      bool duplicateKey = false);
+    DbError(const std::string &message, Kind kind, int code = -1, std::string sqlState = {});
     int code() const { return code_; }
     // Five-character SQLSTATE from ODBC ("23505"...), empty for SQLite.
     const std::string &sqlState() const { return sqlState_; }
-    // The statement broke a primary key or unique index.
-    bool duplicateKey() const { return duplicateKey_; }
+    Kind kind() const { return kind_; }
+    bool duplicateKey() const { return kind_ == Kind::DuplicateKey; }
+    bool connectionLost() const { return kind_ == Kind::ConnectionLost; }
 
 private:
     int code_;
     std::string sqlState_;
-    bool duplicateKey_;
+    Kind kind_;
 };
 
 // Null, 64-bit integer, double or UTF-8 text.
@@ -171,6 +180,14 @@ public:
     // Opens any ODBC source by its full connection string. A string naming
     // the mdbtools driver or a .mdb DBQ gives a read-only .mdb connection.
     // Error texts never show the PWD= / Password= value.
+    // When the server goes away (restarted, network lost), the connection
+    // is opened again by itself: a query outside a transaction, or the first
+    // statement of a transaction, runs again on the new connection; a write
+    // outside a transaction, or a transaction under way, fails with
+    // DbError::Kind::ConnectionLost (the transaction is gone: every further
+    // statement of it fails alike until it is rolled back), and the next
+    // statement opens the connection again. Session settings made with SET
+    // do not survive this: put them in the connection string.
     static std::unique_ptr<Connection> openOdbc(const std::string &connectionString);
     // Opens a Jet .mdb file read-only through mdbtools' ODBC driver (the
     // environment variable VEL_MDB_DRIVER may name another driver file).

@@ -106,16 +106,27 @@ Diagnostic diagnose(SQLSMALLINT type, SQLHANDLE handle)
     return d;
 }
 
-[[noreturn]] void fail(SQLSMALLINT type, SQLHANDLE handle, const std::string &prefix = {})
+// What a diagnostic says happened: a broken key; a broken connection (the
+// class 08 states, and the server's shutdown states 57P01-57P03); else
+// nothing we tell apart.
+DbError::Kind kindOf(const Diagnostic &d)
 {
-    Diagnostic d = diagnose(type, handle);
     std::string lower = d.text;
     for (char &c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    bool dup = d.state == "23505" ||
-               (d.state.starts_with("23") &&
-                (lower.find("unique") != std::string::npos || lower.find("duplicate") != std::string::npos));
-    throw DbError(hideSecrets(prefix + d.text), d.native, d.state, dup);
+    if (d.state == "23505" ||
+        (d.state.starts_with("23") &&
+         (lower.find("unique") != std::string::npos || lower.find("duplicate") != std::string::npos)))
+        return DbError::Kind::DuplicateKey;
+    if (d.state.starts_with("08") || d.state == "57P01" || d.state == "57P02" || d.state == "57P03")
+        return DbError::Kind::ConnectionLost;
+    return DbError::Kind::Other;
+}
+
+[[noreturn]] void fail(SQLSMALLINT type, SQLHANDLE handle, const std::string &prefix = {})
+{
+    Diagnostic d = diagnose(type, handle);
+    throw DbError(hideSecrets(prefix + d.text), kindOf(d), d.native, d.state);
 }
 
 void check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle)
@@ -213,9 +224,10 @@ public:
         }
         SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
         std::u16string conn = toWide(connectionString);
-        SQLWCHAR out[1024];
-        SQLSMALLINT outLen = 0;
-        SQLRETURN rc = SQLDriverConnectW(dbc_, nullptr, wptr(conn), SQL_NTS, out, 1024, &outLen,
+        // No buffer for the completed connection string: nothing reads it,
+        // and filling one from the .mdb driver's answer makes the driver
+        // manager read past the end of a heap block of its own.
+        SQLRETURN rc = SQLDriverConnectW(dbc_, nullptr, wptr(conn), SQL_NTS, nullptr, 0, nullptr,
                                          SQL_DRIVER_NOPROMPT);
         if (!SQL_SUCCEEDED(rc)) {
             Diagnostic d = diagnose(SQL_HANDLE_DBC, dbc_);
@@ -257,17 +269,19 @@ public:
     {
         if (mdb_)
             throw DbError("La base dati .mdb è aperta in sola lettura.");
-        const long long affected = withStatement(sql, params, [](Stmt &st, SQLRETURN rc) -> long long {
-            if (rc == SQL_NO_DATA)
-                return 0;  // a searched UPDATE or DELETE that matched nothing
-            SQLLEN count = 0;
-            if (!SQL_SUCCEEDED(SQLRowCount(st.get(), &count)) || count < 0)
-                count = 0;
-            return count;
+        return noticingLoss([&] {
+            const long long affected = withStatement(sql, params, [](Stmt &st, SQLRETURN rc) -> long long {
+                if (rc == SQL_NO_DATA)
+                    return 0;  // a searched UPDATE or DELETE that matched nothing
+                SQLLEN count = 0;
+                if (!SQL_SUCCEEDED(SQLRowCount(st.get(), &count)) || count < 0)
+                    count = 0;
+                return count;
+            });
+            if (changesSchema(sql))
+                clearCache();
+            return affected;
         });
-        if (changesSchema(sql))
-            clearCache();
-        return affected;
     }
 
     ResultSet query(std::string_view sql, const Params &params) override
@@ -277,22 +291,59 @@ public:
             checkIdentifier(select.table);
             return applyMdbSelect(select, rawQuery("SELECT * FROM " + select.table, {}));
         }
-        return rawQuery(sql, params);
+        return noticingLoss([&] { return rawQuery(sql, params); });
     }
 
     void beginTransaction() override
     {
         if (mdb_)
             return;
-        check(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
-              SQL_HANDLE_DBC, dbc_);
+        noticingLoss([&] {
+            check(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
+                  SQL_HANDLE_DBC, dbc_);
+        });
         inTransaction_ = true;
     }
 
-    void commitTransaction() override { endTransaction(SQL_COMMIT); }
-    void rollbackTransaction() override { endTransaction(SQL_ROLLBACK); }
+    void commitTransaction() override
+    {
+        noticingLoss([&] { endTransaction(SQL_COMMIT); });
+    }
+    void rollbackTransaction() override
+    {
+        noticingLoss([&] { endTransaction(SQL_ROLLBACK); });
+    }
 
     std::vector<std::string> tableNames() override
+    {
+        return noticingLoss([&] { return listTables(); });
+    }
+
+private:
+    // The driver's own word on whether the connection is gone.
+    bool connectionDead()
+    {
+        SQLUINTEGER dead = SQL_CD_FALSE;
+        return SQL_SUCCEEDED(SQLGetConnectAttr(dbc_, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
+               dead == SQL_CD_TRUE;
+    }
+
+    // Runs work; an error the driver gives without a connection state
+    // (psqlODBC reports the server's goodbye as a general error) counts as a
+    // lost connection when the driver says the connection is dead.
+    template <typename Work>
+    auto noticingLoss(Work work) -> decltype(work())
+    {
+        try {
+            return work();
+        } catch (const DbError &e) {
+            if (e.kind() != DbError::Kind::Other || mdb_ || !connectionDead())
+                throw;
+            throw DbError(e.what(), DbError::Kind::ConnectionLost, e.code(), e.sqlState());
+        }
+    }
+
+    std::vector<std::string> listTables()
     {
         std::vector<std::string> out;
         if (postgres_) {
@@ -314,7 +365,6 @@ public:
         return out;
     }
 
-private:
     void endTransaction(SQLSMALLINT how)
     {
         if (mdb_ || !inTransaction_)
@@ -327,7 +377,7 @@ private:
             if (how == SQL_COMMIT)  // leave no half-open transaction behind
                 SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
             restoreAutocommit();
-            throw DbError(hideSecrets(d.text), d.native, d.state);
+            throw DbError(hideSecrets(d.text), kindOf(d), d.native, d.state);
         }
         restoreAutocommit();
     }

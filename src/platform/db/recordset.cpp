@@ -287,7 +287,7 @@ void Recordset::Impl::writePending()
             sql = "INSERT INTO " + target.table + " (" + names + ") VALUES (" + marks + ")";
         }
         s->countStatement();
-        s->backend->execute(sql, params);
+        s->execute(sql, params);
 
         std::vector<Value> row(columns.size());
         for (auto &[col, v] : pending)
@@ -310,7 +310,7 @@ void Recordset::Impl::writePending()
         }
         sql = "UPDATE " + target.table + " SET " + sets + " WHERE " + keyCondition(*this, loadedKeys[r], params);
         s->countStatement();
-        long long affected = s->backend->execute(sql, params);
+        long long affected = s->execute(sql, params);
         if (affected == 0)
             throw DbError("Il record da aggiornare non esiste più in " + target.table +
                           ": è stato modificato o eliminato nel frattempo.");
@@ -338,7 +338,7 @@ void Recordset::deleteCurrent()
     Params params;
     std::string sql = "DELETE FROM " + d->target.table + " WHERE " + keyCondition(*d, d->loadedKeys[r], params);
     session->countStatement();
-    long long affected = session->backend->execute(sql, params);
+    long long affected = session->execute(sql, params);
     if (affected == 0)
         throw DbError("Il record da eliminare non esiste più in " + d->target.table + ".");
     d->rows.eraseRow(r);

@@ -3,7 +3,9 @@
 // rows of data/seed/, in one transaction.
 #include "platform/db/database.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace vel::db {
 
@@ -20,5 +22,23 @@ std::string defaultDataDir();
 // on failure nothing is left behind and DbError is thrown.
 void createDatabase(Connection &c, const std::string &dataDir = defaultDataDir(),
                     SchemaVersion version = SchemaVersion::Current);
+
+// A column's type as the current schema declares it, the same for every
+// engine: what a server built from data/schema/schema.sql refuses is what
+// a check before writing must refuse on SQLite too.
+struct ColumnType {
+    enum Kind { Text, SmallInt, Integer, Double };
+    Kind kind = Text;
+    int maxChars = 0;  // Text: VARCHAR(n) holds n characters; 0 is unbounded
+
+    // The range of an integer kind (0, 0 for the others).
+    long long minimum() const;
+    long long maximum() const;
+    bool operator==(const ColumnType &) const = default;
+};
+
+// The declared type of a column of the schema's tables (names in any case);
+// nothing for a table or column the schema does not know.
+std::optional<ColumnType> declaredType(std::string_view table, std::string_view column);
 
 }  // namespace vel::db

@@ -59,6 +59,19 @@ ColumnKind kindOfDeclaredType(const char *decl)
     return ColumnKind::Unknown;
 }
 
+// The connection's last error, with its kind: a broken key, or a database
+// that another connection kept locked past the busy timeout.
+DbError errorOf(sqlite3 *db)
+{
+    const int ext = sqlite3_extended_errcode(db);
+    DbError::Kind kind = DbError::Kind::Other;
+    if (ext == SQLITE_CONSTRAINT_PRIMARYKEY || ext == SQLITE_CONSTRAINT_UNIQUE)
+        kind = DbError::Kind::DuplicateKey;
+    else if ((ext & 0xFF) == SQLITE_BUSY || (ext & 0xFF) == SQLITE_LOCKED)
+        kind = DbError::Kind::Busy;
+    return DbError(sqlite3_errmsg(db), kind, ext);
+}
+
 // Prepares one statement; more than one in the text is refused.
 sqlite3_stmt *prepare(sqlite3 *db, std::string_view sql)
 {
@@ -67,9 +80,7 @@ sqlite3_stmt *prepare(sqlite3 *db, std::string_view sql)
     int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt, &tail);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
-        int ext = sqlite3_extended_errcode(db);
-        bool dup = ext == SQLITE_CONSTRAINT_PRIMARYKEY || ext == SQLITE_CONSTRAINT_UNIQUE;
-        throw DbError(sqlite3_errmsg(db), ext, {}, dup);
+        throw errorOf(db);
     }
     if (!stmt)
         throw DbError("Istruzione SQL vuota.");
@@ -208,12 +219,7 @@ public:
 
     sqlite3_stmt *get() const { return stmt_; }
 
-    [[noreturn]] static void fail(sqlite3 *db)
-    {
-        int ext = sqlite3_extended_errcode(db);
-        bool dup = ext == SQLITE_CONSTRAINT_PRIMARYKEY || ext == SQLITE_CONSTRAINT_UNIQUE;
-        throw DbError(sqlite3_errmsg(db), ext, {}, dup);
-    }
+    [[noreturn]] static void fail(sqlite3 *db) { throw errorOf(db); }
 
 private:
     sqlite3 *db_;
@@ -249,7 +255,7 @@ public:
             cache_.clear();
             sqlite3_close(db_);
             db_ = nullptr;
-            throw DbError("Apertura del database " + path + " non riuscita: " + e.what(), e.code());
+            throw DbError("Apertura del database " + path + " non riuscita: " + e.what(), e.kind(), e.code());
         }
     }
 

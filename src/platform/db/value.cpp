@@ -13,7 +13,13 @@
 namespace vel::db {
 
 DbError::DbError(const std::string &message, int code, std::string sqlState, bool duplicateKey)
-    : std::runtime_error(message), code_(code), sqlState_(std::move(sqlState)), duplicateKey_(duplicateKey)
+    : std::runtime_error(message), code_(code), sqlState_(std::move(sqlState)),
+      kind_(duplicateKey ? Kind::DuplicateKey : Kind::Other)
+{
+}
+
+DbError::DbError(const std::string &message, Kind kind, int code, std::string sqlState)
+    : std::runtime_error(message), code_(code), sqlState_(std::move(sqlState)), kind_(kind)
 {
 }
 

@@ -231,7 +231,7 @@ const CasoGuasto casiGuasti[] = {
     {"BadInteger", 2, "non è un numero intero", [](std::vector<std::string> &r) {
          r[1].replace(r[1].find("\xA6" "1\xA6"), 3, "\xA6X\xA6");
      }},
-    {"DuplicateRow", 24, "", [](std::vector<std::string> &r) { r.push_back(r.back()); }},
+    {"DuplicateRow", 24, "chiave già presente", [](std::vector<std::string> &r) { r.push_back(r.back()); }},
     {"AgencyLineNotFirst", 1, "separatore",
      [](std::vector<std::string> &r) { std::swap(r[0], r[1]); }},
 };
@@ -288,6 +288,118 @@ TEST_P(BackupTest, BadFilesChangeNothingAndSayWhy)
     EXPECT_EQ(e.riga, 5);
     EXPECT_NE(e.causa.find("non è leggibile"), std::string::npos) << e.causa;
     EXPECT_EQ(istantanea("01"), prima);
+}
+
+// Values the strictest engine's column types refuse are refused on every
+// engine alike, before the database sees them, with the same words.
+struct CasoValore {
+    const char *nome;
+    long riga;
+    const char *causa; // the whole cause
+    void (*guasta)(std::vector<std::string> &righe);
+    bool cifrabile = true; // the scrambler takes the line (it refuses control characters)
+};
+
+// Value n (0 = OCOD) of a line of the file.
+void cambiaValore(std::string &riga, std::size_t n, const std::string &valore)
+{
+    std::vector<std::string> v;
+    std::size_t inizio = 1;
+    for (;;) {
+        const std::size_t p = riga.find('\xA6', inizio);
+        v.push_back(riga.substr(inizio, p == std::string::npos ? std::string::npos : p - inizio));
+        if (p == std::string::npos)
+            break;
+        inizio = p + 1;
+    }
+    v.at(n + 1) = valore;
+    riga.clear();
+    for (const std::string &x : v)
+        riga += "\xA6" + x;
+}
+
+const CasoValore casiValori[] = {
+    {"KeyAboveSmallint", 2,
+     "Il valore \"70000\" della colonna APROG è fuori dall'intervallo ammesso (da -32768 a 32767).",
+     [](std::vector<std::string> &r) { cambiaValore(r[1], 1, "70000"); }},
+    {"KeyBelowSmallint", 6,
+     "Il valore \"-40000\" della colonna OPROG è fuori dall'intervallo ammesso (da -32768 a 32767).",
+     [](std::vector<std::string> &r) { cambiaValore(r[5], 1, "-40000"); }},
+    {"KeyBeyondAnyInteger", 12,
+     "Il valore \"99999999999999999999\" della colonna RPROG è fuori dall'intervallo ammesso (da -32768 a "
+     "32767).",
+     [](std::vector<std::string> &r) { cambiaValore(r[11], 1, "99999999999999999999"); }},
+    {"PepAboveSmallint", 3,
+     "Il valore \"32768\" della colonna APEP è fuori dall'intervallo ammesso (da -32768 a 32767).",
+     [](std::vector<std::string> &r) { cambiaValore(r[2], 24, "32768"); }},
+    {"KeyWithLetters", 2, "Il valore \"12a\" della colonna APROG non è un numero intero.",
+     [](std::vector<std::string> &r) { cambiaValore(r[1], 1, "12a"); }},
+    {"NameLongerThanItsColumn", 4,
+     "Il valore della colonna ARAG è lungo 300 caratteri, la colonna ne ammette al massimo 250.",
+     [](std::vector<std::string> &r) { cambiaValore(r[3], 7, std::string(299, 'A') + "\xC8"); }},
+    {"DateCopyTooLong", 7,
+     "Il valore della colonna OPDATAV è lungo 11 caratteri, la colonna ne ammette al massimo 10.",
+     [](std::vector<std::string> &r) { cambiaValore(r[6], 16, "25/11/20210"); }},
+    {"NulInAValue", 5, "La riga non è valida: contiene un carattere nullo.",
+     [](std::vector<std::string> &r) { cambiaValore(r[4], 7, std::string("CLIENTE\0 3", 10)); }, false},
+};
+
+TEST_P(BackupTest, ValuesItsColumnsRefuseAreRefusedAlikeOnEveryEngine)
+{
+    const auto buono = file("buono.VEL");
+    S::ScriviBackup(db(), "01", buono, S::SeparatoreNormale, false);
+    const std::vector<std::string> righe = righeDi(leggiFile(buono));
+    ASSERT_EQ(righe.size(), 23u);
+    const Istantanea prima = istantanea("01");
+    S::Intestazione h;
+    h.codice = "01";
+    for (const CasoValore &caso : casiValori) {
+        SCOPED_TRACE(caso.nome);
+        for (bool cripta : {false, true}) {
+            if (cripta && !caso.cifrabile)
+                continue;
+            SCOPED_TRACE(cripta ? "scrambled" : "plain");
+            std::vector<std::string> r = righe;
+            caso.guasta(r);
+            std::string byte;
+            for (std::size_t i = 0; i < r.size(); ++i) {
+                std::string x = r[i];
+                if (cripta) {
+                    vel::dich().NumRigaSalva = static_cast<long>(i + 1);
+                    auto e = vel::Funzioni::CifraSalvaByte(x, vel::Funzioni::ModoScrivi);
+                    ASSERT_TRUE(e.ok()) << e.errore;
+                    x = e.testo;
+                }
+                byte += x + "\r\n";
+            }
+            const auto f = file(std::string(caso.nome) + ".VEL");
+            scriviFile(f, byte);
+            const S::EsitoRipristino e = S::Ripristina(db(), f, h);
+            EXPECT_FALSE(e.ok);
+            EXPECT_EQ(e.riga, caso.riga);
+            EXPECT_EQ(e.causa, caso.causa);
+            EXPECT_EQ(istantanea("01"), prima);
+            EXPECT_FALSE(db().inTransaction());
+        }
+    }
+
+    // At the edges of the ranges and lengths the same file goes in whole.
+    std::vector<std::string> r = righe;
+    cambiaValore(r[1], 1, "32767");
+    cambiaValore(r[2], 1, "-32768");
+    cambiaValore(r[3], 7, std::string(249, 'A') + "\xC8");
+    std::string byte;
+    for (const auto &x : r)
+        byte += x + "\r\n";
+    scriviFile(file("limiti.VEL"), byte);
+    const S::EsitoRipristino e = S::Ripristina(db(), file("limiti.VEL"), h);
+    ASSERT_TRUE(e.ok) << e.riga << ": " << e.causa;
+    EXPECT_EQ(db().open("SELECT ARAG FROM ANAGRAFE WHERE OCOD = '01' AND APROG = 3").field(0).toText(),
+              std::string(249, 'A') + "\xC3\x88");
+    EXPECT_EQ(db().open("SELECT COUNT(*) FROM ANAGRAFE WHERE OCOD = '01' AND APROG IN (32767, -32768)")
+                  .field(0)
+                  .toInt(),
+              2);
 }
 
 TEST_P(BackupTest, RecognisesOnlyBackupFiles)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cctype>
 #include <regex>
 #include <string>
 #include <vector>
@@ -90,7 +91,6 @@ TEST_F(Templates, EveryFilePassesQpdfAndTheReaderCountsItsPages)
 // Our own reading of the file layout the page import relies on.
 TEST_F(Templates, ClassicCrossReferenceUnencryptedAndA4MediaBoxOnEveryPage)
 {
-    static const std::regex object(R"((\d+) 0 obj\n([\s\S]*?)endobj)");
     for (const TemplateFile &t : templateFiles()) {
         SCOPED_TRACE(t.file);
         const std::string bytes = pdftest::readFile(templatePath(t.file));
@@ -106,15 +106,25 @@ TEST_F(Templates, ClassicCrossReferenceUnencryptedAndA4MediaBoxOnEveryPage)
         EXPECT_EQ(bytes.find("/Encrypt"), std::string::npos);
         EXPECT_EQ(bytes.find("/Type /XRef"), std::string::npos);
 
+        // The objects "n 0 obj ... endobj", found by hand: a regular
+        // expression recurses once per byte of a long object, past the
+        // stack of a sanitizer build.
         int pages = 0;
-        for (std::sregex_iterator it(bytes.begin(), bytes.end(), object), stop; it != stop; ++it) {
-            const std::string body = (*it)[2];
+        const std::string head = " 0 obj\n";
+        for (std::size_t at = bytes.find(head); at != std::string::npos; at = bytes.find(head, at + 1)) {
+            std::size_t start = at;
+            while (start > 0 && std::isdigit(static_cast<unsigned char>(bytes[start - 1])))
+                --start;
+            const std::size_t close = bytes.find("endobj", at + head.size());
+            if (start == at || close == std::string::npos)
+                continue;
+            const std::string body = bytes.substr(at + head.size(), close - at - head.size());
             const std::size_t type = body.find("/Type /Page");
             if (type == std::string::npos || body.compare(type, 12, "/Type /Pages") == 0)
                 continue;
             ++pages;
             EXPECT_NE(body.find("/MediaBox [0 0 596 842]"), std::string::npos)
-                << "page object " << (*it)[1];
+                << "page object " << bytes.substr(start, at - start);
         }
         EXPECT_EQ(pages, t.pages);
     }

@@ -63,6 +63,62 @@ TEST(SchemaFilesTest, UpgradeColumnsComeLast)
     EXPECT_EQ(cur["ANAGRAFE"].size(), 51u);
 }
 
+// Table -> column -> its declared type text ("VARCHAR(250)", "SMALLINT"...).
+std::map<std::string, std::map<std::string, std::string>> declaredTypes(const std::string &file)
+{
+    std::map<std::string, std::map<std::string, std::string>> out;
+    std::string sql = readText(vel::db::defaultDataDir() + "/schema/" + file);
+    std::regex table(R"(CREATE TABLE (\w+) \(([^;]*)\n\);)");
+    for (std::sregex_iterator it(sql.begin(), sql.end(), table), end; it != end; ++it) {
+        std::string body = (*it)[2];
+        std::regex line(R"(\n\s+(\w+)\s+([A-Z]+(?: PRECISION)?(?:\(\d+\))?))");
+        for (std::sregex_iterator l(body.begin(), body.end(), line); l != end; ++l)
+            if ((*l)[1] != "PRIMARY")
+                out[(*it)[1]][(*l)[1]] = (*l)[2];
+    }
+    return out;
+}
+
+ColumnType typeOf(const std::string &declared)
+{
+    std::smatch m;
+    if (declared == "TEXT")
+        return {ColumnType::Text, 0};
+    if (std::regex_match(declared, m, std::regex(R"(VARCHAR\((\d+)\))")))
+        return {ColumnType::Text, std::stoi(m[1])};
+    if (declared == "SMALLINT")
+        return {ColumnType::SmallInt, 0};
+    if (declared == "INTEGER")
+        return {ColumnType::Integer, 0};
+    if (declared == "DOUBLE PRECISION")
+        return {ColumnType::Double, 0};
+    ADD_FAILURE() << "type unknown to the test: " << declared;
+    return {};
+}
+
+TEST(SchemaFilesTest, DeclaredTypesAreTheSchemaFiles)
+{
+    const auto tables = declaredTypes("schema.sql");
+    ASSERT_EQ(tables.size(), 11u);
+    int bounded = 0;
+    for (const auto &[table, columns] : tables) {
+        for (const auto &[column, declared] : columns) {
+            SCOPED_TRACE(table + "." + column + " " + declared);
+            const ColumnType expected = typeOf(declared);
+            bounded += expected != ColumnType{};
+            EXPECT_EQ(declaredType(table, column), expected);
+        }
+    }
+    EXPECT_EQ(bounded, 23) << "every bounded column of the list is in the schema";
+    EXPECT_EQ(declaredType("anagrafe", "aprog"), (ColumnType{ColumnType::SmallInt, 0}));
+    EXPECT_EQ(declaredType("OPERAZIONI", "OPNUM"), (ColumnType{ColumnType::Text, 0}));
+    EXPECT_EQ(declaredType("REGAUI", "OPNUM"), (ColumnType{ColumnType::Text, 255}));
+    EXPECT_FALSE(declaredType("ANAGRAFE", "NESSUNA"));
+    EXPECT_FALSE(declaredType("NESSUNA", "ARAG"));
+    EXPECT_EQ(ColumnType{ColumnType::SmallInt}.minimum(), -32768);
+    EXPECT_EQ(ColumnType{ColumnType::SmallInt}.maximum(), 32767);
+}
+
 class SchemaTest : public DbTest {};
 
 TEST_P(SchemaTest, NewDatabaseHoldsTheReferenceRows)
@@ -106,7 +162,7 @@ TEST_P(SchemaTest, NewDatabaseHoldsTheReferenceRows)
         markers.push_back(rel.field("COD").toText());
         EXPECT_TRUE(rel.field("DES").isNull());
     }
-    EXPECT_EQ(markers, (std::vector<std::string>{"001", "CAUI", "MEM2", "MEM3", "NUMU"}));
+    EXPECT_EQ(markers, (std::vector<std::string>{"001", "CAUI", "CF25", "MEM2", "MEM3", "NUMU"}));
 
     Recordset town = db->open("SELECT * FROM T_COMUNI WHERE COMUNE = ?", {"MILANO"});
     ASSERT_EQ(town.recordCount(), 1);
@@ -117,6 +173,36 @@ TEST_P(SchemaTest, NewDatabaseHoldsTheReferenceRows)
     EXPECT_EQ(count("FROM T_COMUNI WHERE COMUNE LIKE ?", {"%'%"}), 0);
     Recordset cf = db->open("SELECT * FROM T_COMUNICF WHERE KEY_TAB = ?", {"F205"});
     EXPECT_EQ(cf.field("DESCRIZION").toText(), "MILANO");
+}
+
+// What a server built from the schema enforces is what the list says.
+TEST_P(SchemaTest, ServerDeclaresTheListedTypes)
+{
+    if (!postgres())
+        GTEST_SKIP() << "SQLite enforces no declared type";
+    createSchema();
+    Recordset rs = db->open(
+        "SELECT table_name, column_name, data_type, character_maximum_length FROM information_schema.columns "
+        "WHERE table_schema = current_schema() ORDER BY table_name, ordinal_position");
+    int columns = 0;
+    for (; !rs.eof(); rs.moveNext(), ++columns) {
+        const std::string table = rs.field(0).toText(), column = rs.field(1).toText(),
+                          type = rs.field(2).toText();
+        SCOPED_TRACE(table + "." + column + " " + type);
+        ColumnType server;
+        if (type == "smallint")
+            server = {ColumnType::SmallInt, 0};
+        else if (type == "integer")
+            server = {ColumnType::Integer, 0};
+        else if (type == "double precision")
+            server = {ColumnType::Double, 0};
+        else if (type == "character varying")
+            server = {ColumnType::Text, static_cast<int>(rs.field(3).toInt())};
+        else
+            EXPECT_EQ(type, "text");
+        EXPECT_EQ(declaredType(table, column), server);
+    }
+    EXPECT_GT(columns, 130);
 }
 
 TEST_P(SchemaTest, TemplateRiskTablesHaveOneDefaultEach)
