@@ -242,7 +242,7 @@ bool FSalva::CreaBackup(const std::string &codice)
                                   Crip->isChecked() && !web);
         return true;
     } catch (const std::exception &e) {
-        MsgBox(std::string("Il file di backUp non è stato creato.\r\n") + e.what(), vbCritical, "Errore");
+        MsgBox(std::string("Il file di backUp non è stato creato.\r\n") + errori::testo(e), vbCritical, "Errore");
         return false;
     }
 }
@@ -299,7 +299,7 @@ bool FSalva::Ripristina()
                                   Crip->isChecked() && !sWEB->isChecked());
     } catch (const std::exception &e) {
         MsgBox(std::string("Impossibile scrivere la copia di sicurezza: il ripristino non è stato eseguito.\r\n")
-                   + e.what(),
+                   + errori::testo(e),
                vbCritical, "Errore");
         return false;
     }

@@ -1,4 +1,5 @@
 // Gestione_ListView: filling, sorting and reading back a list.
+#include "common/errori.h"
 #include "common/listview.h"
 
 #include "common/dichiarazioni.h"
@@ -416,7 +417,7 @@ void CaricaLista(QTreeWidget *lista, const std::string &sql, const db::Params &p
     } catch (const std::exception &e) {
         d.RsLista.reset();
         d.FiltroLista.clear();
-        MsgBox(std::string("Errore LV: ") + e.what() + "\r\nLric: " + sql, vbOKOnly);
+        MsgBox(std::string("Errore LV: ") + errori::testo(e) + "\r\nLric: " + sql, vbOKOnly);
     }
 }
 

@@ -236,7 +236,7 @@ std::string F1OPERA::NuovoNumero()
         return Operazioni::NuovoNumero(connessione(), dich().CodAgenzia, Operazioni::Numerazione::Operazioni,
                                        testoPulito(vOPDATA));
     } catch (const std::exception &e) {
-        MsgBox(e.what(), vbExclamation, "Numero Operazione");
+        MsgBox(errori::testo(e), vbExclamation, "Numero Operazione");
         return {};
     }
 }

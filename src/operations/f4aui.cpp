@@ -106,7 +106,7 @@ F4AUI::F4AUI(QWidget *parent) : QWidget(parent)
         setWindowTitle(QString::fromStdString(dich().Release + " ARCHIVIO AUI COMPLETO Agenzia: " + dich().RagAgenzia));
         Lista();
     } catch (const std::exception &e) {
-        MsgBox("Errore F4AUI: " + std::string(e.what()));
+        MsgBox("Errore F4AUI: " + errori::testo(e));
     }
 }
 

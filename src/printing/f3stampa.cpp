@@ -219,7 +219,7 @@ void F3STAMPA::CaricaCollaboratori()
     try {
         collaboratori_ = vel::CaricaCollaboratori();
     } catch (const std::exception &e) {
-        MsgBox(std::string("Errore nella lettura dei collaboratori: ") + e.what(), vbExclamation, "Errore");
+        MsgBox(std::string("Errore nella lettura dei collaboratori: ") + errori::testo(e), vbExclamation, "Errore");
     }
     for (const auto &c : collaboratori_)
         CmbCol->addItem(q(c.nome));
@@ -245,7 +245,7 @@ void F3STAMPA::CaricaDati()
     try {
         CaricaRighe(dati_, d.ProgOperazione, d.CodSoggetto);
     } catch (const std::exception &e) {
-        MsgBox(std::string("Errore nella lettura dei dati da stampare: ") + e.what(), vbExclamation, "Errore");
+        MsgBox(std::string("Errore nella lettura dei dati da stampare: ") + errori::testo(e), vbExclamation, "Errore");
     }
     if (dati_.operazione.trovata())
         vDTSTA->setText(q(Funzioni::InvertiData(dati_.operazione.testo("OPDATA"))));

@@ -318,7 +318,7 @@ std::unique_ptr<utilita::SorgenteDati> FUTILE::apri(const std::filesystem::path 
         return utilita::apriSorgente(file);
     } catch (const std::exception &e) {
         MsgBox(std::string("Impossibile aprire la base dati da importare: nessun dato è stato importato.\r\n")
-                   + e.what(),
+                   + errori::testo(e),
                vbCritical);
         return nullptr;
     }
@@ -341,7 +341,7 @@ void FUTILE::pb1_Click()
             } catch (const std::exception &e) {
                 blocca(false);
                 MsgBox(std::string("Importazione delle agenzie non riuscita: nessuna agenzia è stata aggiunta.\r\n")
-                           + e.what(),
+                           + errori::testo(e),
                        vbCritical);
                 return;
             }
@@ -512,7 +512,7 @@ void FUTILE::PushButton3_Click()
                vbInformation, "Rinumera");
     } catch (const std::exception &e) {
         blocca(false);
-        MsgBox(std::string("Rinumerazione non riuscita: nessun codice è stato cambiato.\r\n") + e.what(), vbCritical,
+        MsgBox(std::string("Rinumerazione non riuscita: nessun codice è stato cambiato.\r\n") + errori::testo(e), vbCritical,
                "Rinumera");
     }
 }
