@@ -143,9 +143,17 @@ void adattaColonne(QTreeWidget *lista)
         if (lista->isColumnHidden(c))
             continue;
         int contenuto = 0;
+        // Rows mostly share one font: its metrics are made once.
+        QFont carattere = lista->topLevelItem(0) ? lista->topLevelItem(0)->font(c) : QFont();
+        QFontMetrics metrica(carattere);
         for (int r = 0; r < righe; ++r) {
             const QTreeWidgetItem *riga = lista->topLevelItem(r);
-            int w = QFontMetrics(riga->font(c)).horizontalAdvance(riga->text(c)) + 12;
+            const QFont f = riga->font(c);
+            if (f != carattere) {
+                carattere = f;
+                metrica = QFontMetrics(carattere);
+            }
+            int w = metrica.horizontalAdvance(riga->text(c)) + 12;
             if (!riga->icon(c).isNull())
                 w += lista->iconSize().isValid() ? lista->iconSize().width() + 4 : 20;
             contenuto = std::max(contenuto, w);
@@ -433,17 +441,23 @@ void F1OPERA::Lista()
         NuovoRec();
         return;
     }
-    for (size_t i = 0; i < righe.size(); ++i) {
+    // The row of the number last shown, then the row of the operation last
+    // saved; each is looked for until found.
+    bool cercaNumero = !NuovaRiga && !dich().UltimoNumero.empty();
+    bool cercaProg = dich().ProgOperazione != 0;
+    const QString numeroCercato = QString::fromStdString(dich().UltimoNumero);
+    const QString progCercato = QString::number(dich().ProgOperazione);
+    for (size_t i = 0; i < righe.size() && (cercaNumero || cercaProg); ++i) {
         const int numeroRiga = static_cast<int>(i) + 1;
-        const std::string numero = righe[i]->text(cOPNUM).toStdString();
-        const std::string chiave = righe[i]->text(cOPROG).toStdString();
-        if (!NuovaRiga && !dich().UltimoNumero.empty() && numero == dich().UltimoNumero) {
+        if (cercaNumero && righe[i]->text(cOPNUM) == numeroCercato) {
             RigaCorrente = numeroRiga;
             dich().UltimoNumero.clear();
+            cercaNumero = false;
         }
-        if (dich().ProgOperazione != 0 && chiave == std::to_string(dich().ProgOperazione)) {
+        if (cercaProg && righe[i]->text(cOPROG) == progCercato) {
             RigaCorrente = numeroRiga;
             dich().ProgOperazione = 0;
+            cercaProg = false;
         }
     }
     IGOPE->addTopLevelItems(QList<QTreeWidgetItem *>(righe.begin(), righe.end()));
