@@ -332,6 +332,9 @@ private:
     // would: the same entries that can improve the match, nearest first.
     static constexpr int kWindow = 32768;
     static constexpr int kBucketBits = 15;
+    // How many already searched entries a search steps over before it
+    // keeps to the prefix's own list instead.
+    static constexpr int kMaxSkipped = 8;
 
     struct Link4 {
         uint16_t back; // distance to the previous position of the four-byte list
@@ -380,15 +383,6 @@ private:
         buckets[b] = int32_t(p);
         const int64_t d = head < 0 ? kWindow : p - head;
         return d < kWindow ? uint16_t(d) : 0;
-    }
-
-    // Brings the list heads that inserting p will touch into the cache.
-    void prefetchHeads(int64_t p) const
-    {
-        if (p + 3 < len_) {
-            __builtin_prefetch(&buckets3_[bucket3(in_ + p)]);
-            __builtin_prefetch(&buckets4_[bucket4(in_ + p)]);
-        }
     }
 
     void insertPosition(int64_t p)
@@ -463,21 +457,37 @@ private:
         if (limit <= 3 || limit <= matchLen_)
             return;
         const uint32_t four = load32(in_ + p);
-        if (!restart || floor <= 3) {
+        if (floor <= 3) {
             walk(p, 0, -1, four, limit, stop);
             return;
         }
+        if (cursor_ < 0)
+            return;
         // A match longer than the floor also holds the four bytes that end
         // at offset floor, so the list of those four bytes, read `shift`
         // back, offers the same candidates in the same order, usually far
         // fewer. It holds only recorded positions: the nearest candidates,
         // whose shifted position is not recorded yet, come from the
-        // prefix's own list first.
+        // prefix's own list first. Candidates newer than the cursor have
+        // been looked at already: when many of them head the other list,
+        // the search stays on the prefix's own.
+        const int64_t from = cursor_;
         const int shift = floor - 3;
         const int64_t until = inserted_ - shift;
         if (!walk(p, 0, until, four, limit, stop))
             return;
-        cursor_ = buckets4_[bucket4(in_ + p + shift)];
+        const int64_t rest = cursor_;
+        int64_t r = buckets4_[bucket4(in_ + p + shift)];
+        for (int skipped = 0; r >= 0 && r - shift > from; ++skipped) {
+            if (skipped == kMaxSkipped) {
+                cursor_ = rest;
+                walk(p, 0, -1, four, limit, stop);
+                return;
+            }
+            const uint16_t step = link4(r).back;
+            r = step == 0 ? -1 : r - step;
+        }
+        cursor_ = r;
         walk(p, shift, 0, four, limit, stop);
         cursor_ = -1;
     }
@@ -587,7 +597,6 @@ private:
             ++distFreq_[distanceCode(distance, 29)];
             ++litFreq_[257 + lengthCodeIndex(matchLen_)];
             for (int k = 0; k < matchLen_; ++k) {
-                prefetchHeads(p + k + 4);
                 insertPosition(p + k);
                 if (p + k == len_ - 3)
                     break;
