@@ -363,10 +363,13 @@ private:
 
     // The newest recorded position with the same three bytes as p, within
     // the window; -1 when there is none.
-    int64_t newestOfPrefix(int64_t p) const
+    int64_t newestOfPrefix(int64_t p) const { return newestFrom(p, buckets3_[bucket3(in_ + p)]); }
+
+    // The same, going down the three-byte list from its head.
+    int64_t newestFrom(int64_t p, int64_t head) const
     {
         const uint8_t *a = in_ + p;
-        for (int64_t q = buckets3_[bucket3(a)]; q >= 0; q = back(back3_, q)) {
+        for (int64_t q = head; q >= 0; q = back(back3_, q)) {
             if (p - q > kMaxDistance)
                 return -1;
             if (in_[q] == a[0] && in_[q + 1] == a[1] && in_[q + 2] == a[2])
@@ -387,13 +390,15 @@ private:
 
     void insertPosition(int64_t p)
     {
+        const size_t b3 = bucket3(in_ + p);
+        const int64_t head = buckets3_[b3];
         // The search at p has usually just looked this up.
-        const int64_t previous = searched_ == p ? newest_ : newestOfPrefix(p);
+        const int64_t previous = searched_ == p ? newest_ : newestFrom(p, head);
         searched_ = -1;
         inserted_ = p + 1;
         Link4 &l = link4(p);
         l.rank = previous < 0 ? 0 : uint16_t(link4(previous).rank + 1);
-        back3_[size_t(p) & (kWindow - 1)] = link(buckets3_, bucket3(in_ + p), p);
+        back3_[size_t(p) & (kWindow - 1)] = link(buckets3_, b3, p);
         if (p + 3 < len_)
             l.back = link(buckets4_, bucket4(in_ + p), p);
     }
