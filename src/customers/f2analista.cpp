@@ -17,6 +17,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QSet>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QStyle>
@@ -155,10 +156,22 @@ void F2ANALISTA::FormattaGriglia()
     const int margine = 2 * IGANA->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, IGANA) + 12;
     for (int c = 2; c < 9; ++c) {
         int larghezza = std::max(kLarghezze[c], titolo.horizontalAdvance(IGANA->headerItem()->text(c)) + margine);
+        // The content is measured on the first rows, as the other archive
+        // lists do: each text once, and no further once one reaches the
+        // limit.
+        constexpr int kRigheMisurate = 200;
+        const int tetto = 2 * kLarghezze[c];
+        const int righe = std::min(IGANA->topLevelItemCount(), kRigheMisurate);
         int contenuto = 0;
-        for (int r = 0; r < IGANA->topLevelItemCount(); ++r)
-            contenuto = std::max(contenuto, testo.horizontalAdvance(IGANA->topLevelItem(r)->text(c)) + margine);
-        larghezza = std::max(larghezza, std::min(contenuto, 2 * kLarghezze[c]));
+        QSet<QString> misurati;
+        for (int r = 0; r < righe && contenuto < tetto; ++r) {
+            const QString t = IGANA->topLevelItem(r)->text(c);
+            if (misurati.contains(t))
+                continue;
+            misurati.insert(t);
+            contenuto = std::max(contenuto, testo.horizontalAdvance(t) + margine);
+        }
+        larghezza = std::max(larghezza, std::min(contenuto, tetto));
         IGANA->setColumnWidth(c, larghezza);
     }
     if (IGANA->topLevelItemCount() == 0)

@@ -119,9 +119,17 @@ void adattaColonne(QTreeWidget *lista)
         if (lista->isColumnHidden(c))
             continue;
         int contenuto = 0;
+        // Rows mostly share one font: its metrics are made once.
+        QFont carattere = lista->topLevelItem(0) ? lista->topLevelItem(0)->font(c) : QFont();
+        QFontMetrics metrica(carattere);
         for (int r = 0; r < righe; ++r) {
             const QTreeWidgetItem *riga = lista->topLevelItem(r);
-            int w = QFontMetrics(riga->font(c)).horizontalAdvance(riga->text(c)) + 12;
+            const QFont f = riga->font(c);
+            if (f != carattere) {
+                carattere = f;
+                metrica = QFontMetrics(carattere);
+            }
+            int w = metrica.horizontalAdvance(riga->text(c)) + 12;
             if (!riga->icon(c).isNull())
                 w += lista->iconSize().isValid() ? lista->iconSize().width() + 4 : 20;
             contenuto = std::max(contenuto, w);
@@ -411,19 +419,24 @@ void F1OPERA::Lista()
         NuovoRec();
         return;
     }
-    // The row to select is chosen by number or key; its place is taken once
-    // the list is in its final order.
+    // The row of the number last shown, then the row of the operation last
+    // saved, each looked for until found; its place is taken once the list
+    // is in its final order.
     QTreeWidgetItem *scelta = nullptr;
-    for (size_t i = 0; i < righe.size(); ++i) {
-        const std::string numero = righe[i]->text(cOPNUM).toStdString();
-        const std::string chiave = righe[i]->text(cOPROG).toStdString();
-        if (!NuovaRiga && !dich().UltimoNumero.empty() && numero == dich().UltimoNumero) {
+    bool cercaNumero = !NuovaRiga && !dich().UltimoNumero.empty();
+    bool cercaProg = dich().ProgOperazione != 0;
+    const QString numeroCercato = QString::fromStdString(dich().UltimoNumero);
+    const QString progCercato = QString::number(dich().ProgOperazione);
+    for (size_t i = 0; i < righe.size() && (cercaNumero || cercaProg); ++i) {
+        if (cercaNumero && righe[i]->text(cOPNUM) == numeroCercato) {
             scelta = righe[i];
             dich().UltimoNumero.clear();
+            cercaNumero = false;
         }
-        if (dich().ProgOperazione != 0 && chiave == std::to_string(dich().ProgOperazione)) {
+        if (cercaProg && righe[i]->text(cOPROG) == progCercato) {
             scelta = righe[i];
             dich().ProgOperazione = 0;
+            cercaProg = false;
         }
     }
     IGOPE->addTopLevelItems(QList<QTreeWidgetItem *>(righe.begin(), righe.end()));

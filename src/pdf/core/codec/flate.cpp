@@ -299,8 +299,7 @@ public:
         // Entries of the window tables are read only for recorded positions,
         // which wrote them first: they need no clearing.
         back3_.reset(new uint16_t[kWindow]);
-        back4_.reset(new uint16_t[kWindow]);
-        rank_.reset(new uint16_t[kWindow]);
+        links4_.reset(new Link4[kWindow]);
         tokens_.reserve(size_t(std::min<int64_t>(len_, int64_t(1) << 24)) / 2 + 16);
     }
 
@@ -319,11 +318,12 @@ private:
     // window matter, and those are kept in two sets of hashed lists: by the
     // first three bytes (buckets3_, heads of lists of the positions whose
     // three bytes hash alike) and by the first four (buckets4_). back3_ and
-    // back4_ hold, for every position of the window, the distance back to
+    // links4_ hold, for every position of the window, the distance back to
     // the previous position of the same list (0: none within the window).
-    // rank_ counts the positions of a prefix within the window, so that
+    // The rank counts the positions of a prefix within the window, so that
     // the depth of an entry in its prefix's list is the newest entry's rank
-    // less its own.
+    // less its own; it sits beside the four-byte link, which a search reads
+    // anyway.
     //
     // The first entry of a prefix's list always matches three bytes; a
     // later one can only do better when it matches four, and those are
@@ -332,6 +332,14 @@ private:
     // would: the same entries that can improve the match, nearest first.
     static constexpr int kWindow = 32768;
     static constexpr int kBucketBits = 15;
+    // How many already searched entries a search steps over before it
+    // keeps to the prefix's own list instead.
+    static constexpr int kMaxSkipped = 8;
+
+    struct Link4 {
+        uint16_t back; // distance to the previous position of the four-byte list
+        uint16_t rank; // positions of the same three bytes before this one
+    };
 
     static uint32_t load32(const uint8_t *b)
     {
@@ -351,13 +359,17 @@ private:
         const uint16_t step = links[size_t(q) & (kWindow - 1)];
         return step == 0 ? -1 : q - step;
     }
+    Link4 &link4(int64_t q) const { return links4_[size_t(q) & (kWindow - 1)]; }
 
     // The newest recorded position with the same three bytes as p, within
     // the window; -1 when there is none.
-    int64_t newestOfPrefix(int64_t p) const
+    int64_t newestOfPrefix(int64_t p) const { return newestFrom(p, buckets3_[bucket3(in_ + p)]); }
+
+    // The same, going down the three-byte list from its head.
+    int64_t newestFrom(int64_t p, int64_t head) const
     {
         const uint8_t *a = in_ + p;
-        for (int64_t q = buckets3_[bucket3(a)]; q >= 0; q = back(back3_, q)) {
+        for (int64_t q = head; q >= 0; q = back(back3_, q)) {
             if (p - q > kMaxDistance)
                 return -1;
             if (in_[q] == a[0] && in_[q + 1] == a[1] && in_[q + 2] == a[2])
@@ -366,24 +378,29 @@ private:
         return -1;
     }
 
-    static void link(std::vector<int32_t> &buckets, std::unique_ptr<uint16_t[]> &links, size_t b, int64_t p)
+    // Puts p at the head of the list of bucket b; returns the distance
+    // back to the previous head, 0 when none lies within the window.
+    static uint16_t link(std::vector<int32_t> &buckets, size_t b, int64_t p)
     {
         const int64_t head = buckets[b];
-        const int64_t d = head < 0 ? kWindow : p - head;
-        links[size_t(p) & (kWindow - 1)] = d < kWindow ? uint16_t(d) : 0;
         buckets[b] = int32_t(p);
+        const int64_t d = head < 0 ? kWindow : p - head;
+        return d < kWindow ? uint16_t(d) : 0;
     }
 
     void insertPosition(int64_t p)
     {
+        const size_t b3 = bucket3(in_ + p);
+        const int64_t head = buckets3_[b3];
         // The search at p has usually just looked this up.
-        const int64_t previous = searched_ == p ? newest_ : newestOfPrefix(p);
+        const int64_t previous = searched_ == p ? newest_ : newestFrom(p, head);
         searched_ = -1;
-        rank_[size_t(p) & (kWindow - 1)] =
-            previous < 0 ? 0 : uint16_t(rank_[size_t(previous) & (kWindow - 1)] + 1);
-        link(buckets3_, back3_, bucket3(in_ + p), p);
+        inserted_ = p + 1;
+        Link4 &l = link4(p);
+        l.rank = previous < 0 ? 0 : uint16_t(link4(previous).rank + 1);
+        back3_[size_t(p) & (kWindow - 1)] = link(buckets3_, b3, p);
         if (p + 3 < len_)
-            link(buckets4_, back4_, bucket4(in_ + p), p);
+            l.back = link(buckets4_, bucket4(in_ + p), p);
     }
 
     // Length of the common run of in_[p..] and in_[q..], from offset `from`
@@ -413,10 +430,13 @@ private:
     // Searches the positions of the prefix at p for the longest match,
     // the nearest among equal ones, stopping at the goal. With restart the
     // search begins at the newest position; without, it goes on where the
-    // previous search (of the same p) stopped.
-    void longestMatch(int64_t p, int goal, bool restart)
+    // previous search (of the same p) stopped. Only matches longer than
+    // `floor` are looked for: matchLen_ stays at floor when there is none
+    // (the caller has one of that length already, and the first match
+    // longer than it is the one the whole search would end with).
+    void longestMatch(int64_t p, int goal, bool restart, int floor = 2)
     {
-        matchLen_ = 2;
+        matchLen_ = floor;
         // The last byte of the input is never part of a match.
         const int limit = int(std::min<int64_t>(kMaxMatch, len_ - 1 - p));
         // Nothing beats a match of the longest possible length.
@@ -429,38 +449,93 @@ private:
             searched_ = p;
             if (newest_ < 0)
                 return;
-            newestRank_ = rank_[size_t(newest_) & (kWindow - 1)];
-            matchLen_ = matchLength(p, newest_, 3, limit);
-            matchPos_ = newest_;
+            newestRank_ = link4(newest_).rank;
+            const int length = matchLength(p, newest_, 3, limit);
+            if (length > matchLen_) {
+                matchLen_ = length;
+                matchPos_ = newest_;
+            }
             cursor_ = limit > 3 ? buckets4_[bucket4(in_ + p)] : -1;
             if (matchLen_ >= stop)
                 return;
         }
-        if (limit <= 3)
+        if (limit <= 3 || limit <= matchLen_)
             return;
         const uint32_t four = load32(in_ + p);
-        while (cursor_ >= 0) {
-            const int64_t q = cursor_;
-            if (p - q > kMaxDistance)
+        if (floor <= 3) {
+            walk(p, 0, -1, four, limit, stop);
+            return;
+        }
+        if (cursor_ < 0)
+            return;
+        // A match longer than the floor also holds the four bytes that end
+        // at offset floor, so the list of those four bytes, read `shift`
+        // back, offers the same candidates in the same order, usually far
+        // fewer. It holds only recorded positions: the nearest candidates,
+        // whose shifted position is not recorded yet, come from the
+        // prefix's own list first. Candidates newer than the cursor have
+        // been looked at already: when many of them head the other list,
+        // the search stays on the prefix's own.
+        const int64_t from = cursor_;
+        const int shift = floor - 3;
+        const int64_t until = inserted_ - shift;
+        if (!walk(p, 0, until, four, limit, stop))
+            return;
+        const int64_t rest = cursor_;
+        int64_t r = buckets4_[bucket4(in_ + p + shift)];
+        for (int skipped = 0; r >= 0 && r - shift > from; ++skipped) {
+            if (skipped == kMaxSkipped) {
+                cursor_ = rest;
+                walk(p, 0, -1, four, limit, stop);
                 return;
-            cursor_ = back(back4_, q);
-            if (q >= newest_ || in_[q + matchLen_] != in_[p + matchLen_] || load32(in_ + q) != four)
+            }
+            const uint16_t step = link4(r).back;
+            r = step == 0 ? -1 : r - step;
+        }
+        cursor_ = r;
+        walk(p, shift, 0, four, limit, stop);
+        cursor_ = -1;
+    }
+
+    // Goes through the candidates q = r - shift for the entries r of a
+    // four-byte list, from cursor_ on (nearest first), while q is not below
+    // `until`. Returns false when the search is over: the goal reached, or
+    // the rest too far back or too deep; true when the list has no more
+    // candidates from `until` on.
+    bool walk(int64_t p, int shift, int64_t until, uint32_t four, int limit, int stop)
+    {
+        while (cursor_ >= 0) {
+            const int64_t r = cursor_;
+            const int64_t q = r - shift;
+            if (q < until)
+                return true;
+            if (p - q > kMaxDistance) {
+                cursor_ = -1;
+                return false;
+            }
+            const Link4 l = link4(r);
+            cursor_ = l.back == 0 ? -1 : r - l.back;
+            if (q >= newest_ || load32(in_ + q) != four)
                 continue;
             // Both lie in the window, so fewer than 32768 positions of the
             // prefix come between them: the 16-bit difference is exact.
-            if (uint16_t(newestRank_ - rank_[size_t(q) & (kWindow - 1)]) >= level_.chainLimit) {
+            const uint16_t rank = shift == 0 ? l.rank : link4(q).rank;
+            if (uint16_t(newestRank_ - rank) >= level_.chainLimit) {
                 // This one and every older one lie deeper than a search goes.
                 cursor_ = -1;
-                return;
+                return false;
             }
+            if (in_[q + matchLen_] != in_[p + matchLen_])
+                continue;
             const int length = matchLength(p, q, 4, limit);
             if (length > matchLen_) {
                 matchLen_ = length;
                 matchPos_ = q;
                 if (matchLen_ >= stop)
-                    return;
+                    return false;
             }
         }
+        return true;
     }
 
     void putLiteral(int64_t &p, int &runLen, size_t &runIndex, bool record)
@@ -491,7 +566,7 @@ private:
             if (matchLen_ >= 3 && matchLen_ < level_.secondGoal) {
                 const int keptLen = matchLen_;
                 const int64_t keptPos = matchPos_;
-                longestMatch(p, level_.secondGoal, false);
+                longestMatch(p, level_.secondGoal, false, keptLen);
                 if (matchLen_ <= keptLen) {
                     matchLen_ = keptLen;
                     matchPos_ = keptPos;
@@ -500,7 +575,7 @@ private:
             if (matchLen_ >= 3 && matchLen_ < level_.lazyLimit) {
                 const int keptLen = matchLen_;
                 const int64_t keptPos = matchPos_;
-                longestMatch(p + 1, level_.lazyLimit, true);
+                longestMatch(p + 1, level_.lazyLimit, true, keptLen);
                 if (matchLen_ > keptLen) {
                     // A longer match one byte later: p goes out as a literal.
                     putLiteral(p, runLen, runIndex, true);
@@ -747,9 +822,10 @@ private:
 
     int bucketBits_ = 0;
     std::vector<int32_t> buckets3_, buckets4_; // newest position of each list, -1 none
-    std::unique_ptr<uint16_t[]> back3_, back4_;
-    std::unique_ptr<uint16_t[]> rank_;
+    std::unique_ptr<uint16_t[]> back3_;
+    std::unique_ptr<Link4[]> links4_;
     int64_t cursor_ = -1;
+    int64_t inserted_ = 0; // positions below it are recorded
     int64_t searched_ = -1; // the position whose newest_ is known, -1 none
     int64_t newest_ = 0;
     uint16_t newestRank_ = 0;
