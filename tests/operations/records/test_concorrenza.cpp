@@ -1,5 +1,5 @@
 // Two users of one agency on one database, on SQLite and on PostgreSQL: each
-// interleaving that used to give two operations or two registrations one
+// interleaving that could give two operations or two registrations one
 // number, or let one user's delete annul the other's registration, step by
 // step; a save that waits for another user's numbering; and two processes
 // released at the same instant saving, registering and deleting operations.
