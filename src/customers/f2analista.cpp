@@ -127,10 +127,13 @@ void F2ANALISTA::Lista()
         }
         QList<QTreeWidgetItem *> righe;
         righe.reserve(static_cast<int>(rs.recordCount()));
+        std::string_view t;
         for (; !rs.eof(); rs.moveNext()) {
             QStringList valori;
+            valori.reserve(9);
             for (int c = 0; c < 9; ++c)
-                valori << QString::fromStdString(rs.field(c).toText());
+                valori << (rs.textView(c, t) ? QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()))
+                                             : QString::fromStdString(rs.field(c).toText()));
             righe << new QTreeWidgetItem(valori);
         }
         IGANA->addTopLevelItems(righe);

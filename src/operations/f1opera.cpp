@@ -109,6 +109,18 @@ std::string numeroRegistro(const std::string &data)
     return Funzioni::NuovoNumeroAUI(data);
 }
 
+QString testoLista(const db::Recordset &rs, int k)
+{
+    std::string_view t;
+    if (!rs.textView(k, t))
+        return QString::fromStdString(Funzioni::TogliNull(rs.field(k)));
+    while (!t.empty() && t.front() == ' ')
+        t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ')
+        t.remove_suffix(1);
+    return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
+}
+
 void adattaColonne(QTreeWidget *lista)
 {
     constexpr int kRigheMisurate = 200;
@@ -395,7 +407,7 @@ void F1OPERA::Lista()
             // from its list of texts costs less than one set cell by cell.
             testi.clear();
             for (int k = 0; k < nColonne; ++k)
-                testi << QString::fromStdString(Funzioni::TogliNull(rs.field(k)));
+                testi << testoLista(rs, k);
             const bool registrata = testi.at(cOPAUI) == QLatin1String("1");
             if (registrata)
                 testi[cOPAUI] = QString();

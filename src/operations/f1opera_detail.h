@@ -1,10 +1,16 @@
 #pragma once
 // Small helpers shared by the source files of the operations and register
 // windows.
+#include <QString>
+
 #include <string>
 
 class QLineEdit;
 class QTreeWidget;
+
+namespace vel::db {
+class Recordset;
+}
 
 namespace vel::operazioni {
 
@@ -22,5 +28,8 @@ std::string numeroRegistro(const std::string &data);
 // numbers, amounts and states whole; long names keep the column's width
 // and are elided). Only a sample of rows is measured.
 void adattaColonne(QTreeWidget *lista);
+// Field k of the current row as a list shows it: Null as "", a text
+// trimmed of its blanks (read in place), a number as written by TogliNull.
+QString testoLista(const db::Recordset &rs, int k);
 
 } // namespace vel::operazioni

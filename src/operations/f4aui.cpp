@@ -167,20 +167,17 @@ void F4AUI::Lista()
         // All the texts at once: an item built from its list of texts is
         // several times cheaper than one set column by column.
         testi.clear();
-        testi << QString::fromStdString(rs.field(0).toText())
-              << QString::fromStdString(Funzioni::TogliNull(rs.field(1)));
+        testi << QString::fromStdString(rs.field(0).toText()) << operazioni::testoLista(rs, 1);
         QString chiavi[2];
         for (int col : {ColRegistrazione, ColOperazione}) {
             const db::Value v = rs.field(col);
             testi << QString::fromStdString(Funzioni::InvertiData(Funzioni::TogliNull(v)));
             chiavi[col - ColRegistrazione] = QString::fromStdString(Gestione_ListView::ChiaveData(v));
         }
-        testi << QString::fromStdString(Funzioni::TogliNull(rs.field(4)))
-              << QString::fromStdString(Funzioni::TogliNull(rs.field(5)))
+        testi << operazioni::testoLista(rs, 4) << operazioni::testoLista(rs, 5)
               << QString::fromStdString(fmt::numeroItaliano(rs.field(ColImporto).toDouble()))
-              << QString::fromStdString(Funzioni::TogliNull(rs.field(7)))
-              << QString::fromStdString(Funzioni::TogliNull(rs.field(ColStato)))
-              << QString::fromStdString(Funzioni::TogliNull(rs.field(ColCDS)));
+              << operazioni::testoLista(rs, 7) << operazioni::testoLista(rs, ColStato)
+              << operazioni::testoLista(rs, ColCDS);
         auto *r = new RigaRegistro(testi);
         r->setData(ColRegistrazione, Qt::UserRole, chiavi[0]);
         r->setData(ColOperazione, Qt::UserRole, chiavi[1]);

@@ -42,6 +42,15 @@ public:
 
     Value get(size_t row, size_t col) const;
     bool isNull(size_t row, size_t col) const { return cell(row, col).kind == Null; }
+    // The text of a text cell, read in place; false for any other kind.
+    bool textView(size_t row, size_t col, std::string_view &out) const
+    {
+        const Cell &c = cell(row, col);
+        if (c.kind != Text)
+            return false;
+        out = std::string_view(arena_).substr(c.text.offset, c.text.length);
+        return true;
+    }
     void set(size_t row, size_t col, const Value &v);
     void eraseRow(size_t row);
 

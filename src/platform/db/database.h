@@ -146,6 +146,10 @@ public:
     bool hasField(std::string_view name) const;   // case-insensitive
     Value field(std::string_view name) const;     // DbError if no such field; Null at EOF/BOF
     Value field(int i) const;
+    // The current row's value of field i when it is a text, read in place
+    // (valid until the recordset moves or changes); false for any other
+    // value, and while a row is being edited or added.
+    bool textView(int i, std::string_view &out) const;
 
     // Writing back (Updatable recordsets only; the query must return the
     // table's own column names, the key columns among them). The row is

@@ -187,6 +187,15 @@ Value Recordset::field(int i) const
     return d->rows.get(static_cast<size_t>(d->pos), static_cast<size_t>(i));
 }
 
+bool Recordset::textView(int i, std::string_view &out) const
+{
+    if (i < 0 || i >= fieldCount())
+        throw DbError("Indice di campo fuori intervallo: " + std::to_string(i));
+    if (d->mode != Impl::Mode::Browse || d->deletedCurrent || !d->onRow())
+        return false;
+    return d->rows.textView(static_cast<size_t>(d->pos), static_cast<size_t>(i), out);
+}
+
 Value Recordset::field(std::string_view name) const
 {
     int i = d->columnIndex(name);

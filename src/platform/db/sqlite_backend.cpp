@@ -233,7 +233,9 @@ public:
     {
         if (!create && !std::filesystem::exists(path))
             throw DbError("Database non trovato: " + path, SQLITE_CANTOPEN);
-        int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+        // A connection is used by one thread at a time (a second thread
+        // opens its own), so the engine need not lock on every call.
+        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
         int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
         if (rc != SQLITE_OK) {
             std::string msg = db_ ? sqlite3_errmsg(db_) : "memoria insufficiente";
