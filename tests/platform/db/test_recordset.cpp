@@ -106,6 +106,28 @@ TEST_P(RecordsetTest, ReadsAreNullSafe)
     EXPECT_THROW(rs.field(7), DbError);
 }
 
+TEST_P(RecordsetTest, InPlaceTextReadsAgreeWithFieldAndRefuseEverythingElse)
+{
+    Recordset rs = db->open("SELECT ORAG, OCF, 7 AS N FROM AGENZIE WHERE OCOD = '01'");
+    std::string_view t;
+    ASSERT_TRUE(rs.textView(0, t));
+    EXPECT_EQ(t, "ROSSI IMMOBILIARE");
+    EXPECT_FALSE(rs.textView(1, t));  // Null
+    EXPECT_FALSE(rs.textView(2, t));  // a number
+    EXPECT_THROW(rs.textView(3, t), DbError);
+    rs.moveNext();
+    EXPECT_FALSE(rs.textView(0, t));  // EOF
+
+    // While a row is edited its buffer is what field() reads: no in-place text.
+    Recordset ed = db->open("SELECT OCOD, ORAG FROM AGENZIE WHERE OCOD = '01'", {}, {"AGENZIE", {"OCOD"}});
+    ed.set("ORAG", "ALTRA");
+    EXPECT_FALSE(ed.textView(1, t));
+    EXPECT_EQ(ed.field(1).toText(), "ALTRA");
+    ed.cancelUpdate();
+    ASSERT_TRUE(ed.textView(1, t));
+    EXPECT_EQ(t, "ROSSI IMMOBILIARE");
+}
+
 TEST_P(RecordsetTest, FieldNamesIgnoreCaseAndAliasesKeepTheirs)
 {
     Recordset rs = db->open("SELECT ocod AS \"Codice\", orag AS \"Ragione Sociale\", oloca, OPR "
