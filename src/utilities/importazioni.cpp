@@ -3,6 +3,7 @@
 
 #include "common/caricatbris.h"
 #include "common/cartelle_allegati.h"
+#include "common/errori.h"
 #include "common/funzioni.h"
 #include "common/ricerca.h"
 #include "platform/messagebox.h"
@@ -686,7 +687,8 @@ EsitoImport ImportaNuva(db::Connection &conn, SorgenteDati &sorgente, const Para
         return completato(std::move(e), "Import da Nuva");
     } catch (const std::exception &ex) {
         return esito(T::Errore, annullato,
-                     std::string("Importazione da NUVA non riuscita: nessun dato è stato modificato.\r\n") + ex.what(),
+                     std::string("Importazione da NUVA non riuscita: nessun dato è stato modificato.\r\n")
+                         + errori::testo(ex),
                      vbCritical);
     }
 }
@@ -822,7 +824,8 @@ EsitoImport ImportaVondema(db::Connection &conn, SorgenteDati &sorgente, const P
         return completato(std::move(e), "Import da VONDEMA TOLVE");
     } catch (const std::exception &ex) {
         return esito(T::Errore, annullato,
-                     std::string("Import VONDEMA TOLVE  - Errore: nessun dato è stato modificato.\r\n") + ex.what(),
+                     std::string("Import VONDEMA TOLVE  - Errore: nessun dato è stato modificato.\r\n")
+                         + errori::testo(ex),
                      vbCritical);
     }
 }

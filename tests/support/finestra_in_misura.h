@@ -141,4 +141,15 @@ inline std::string elenca(const std::vector<std::string> &nomi)
     return s;
 }
 
+// A text of exactly n characters: `inizio` followed by words, for the long
+// names, descriptions and towns a window must show without growing.
+inline std::string testoLungo(const std::string &inizio, std::size_t n)
+{
+    static const char *const parole[] = {" IMMOBILIARE", " COSTRUZIONI", " GESTIONI", " PARTECIPAZIONI", " SERVIZI"};
+    std::string t = inizio;
+    for (std::size_t i = 0; t.size() < n; ++i)
+        t += parole[i % 5];
+    return t.substr(0, n);
+}
+
 } // namespace veltest

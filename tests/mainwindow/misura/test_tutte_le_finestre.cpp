@@ -35,24 +35,6 @@ namespace veltest {
 
 namespace {
 
-// A text of exactly n characters, made of words.
-std::string lungo(const std::string &inizio, size_t n)
-{
-    std::string t = inizio;
-    static const char *parole[] = {" IMMOBILIARE", " COSTRUZIONI", " GESTIONI", " PARTECIPAZIONI", " SERVIZI"};
-    for (size_t i = 0; t.size() < n; ++i)
-        t += parole[i % 5];
-    return t.substr(0, n);
-}
-
-std::string unisci(const std::vector<std::string> &v)
-{
-    std::string s;
-    for (const std::string &x : v)
-        s += x + "\n";
-    return s;
-}
-
 // What does not fit in `finestra`, on every page of each of its tab
 // widgets; the page is named before the control.
 std::vector<std::string> controlla(QWidget *finestra, const QRect &area)
@@ -93,31 +75,31 @@ protected:
         OperazioniTest::SetUp();
         ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1280, 800));
         auto &d = vel::dich();
-        d.RagAgenzia = lungo("AGENZIA IMMOBILIARE UNO", 120);
+        d.RagAgenzia = veltest::testoLungo("AGENZIA IMMOBILIARE UNO", 120);
         db().execute("UPDATE AGENZIE SET ORAG = ?, OINDI = ?, OLOCA = ?, OCAP = '00100', OPR = 'RM' WHERE OCOD = '01'",
-                     {d.RagAgenzia, lungo("VIA DEI MILLE CENTOVENTICINQUE", 120), lungo("SAN GIOVANNI IN PERSICETO", 60)});
+                     {d.RagAgenzia, veltest::testoLungo("VIA DEI MILLE CENTOVENTICINQUE", 120), veltest::testoLungo("SAN GIOVANNI IN PERSICETO", 60)});
         for (int i = 2; i <= 9; ++i)
             db().execute("INSERT INTO AGENZIE (OCOD, ORAG, OCF, OPIVA, OLOCA, OPWD) VALUES (?, ?, ?, ?, ?, '')",
-                         {"0" + std::to_string(i), lungo("AGENZIA " + std::to_string(i), 120), "01234567890",
-                          "01234567890", lungo("CASTELNUOVO DI GARFAGNANA", 60)});
+                         {"0" + std::to_string(i), veltest::testoLungo("AGENZIA " + std::to_string(i), 120), "01234567890",
+                          "01234567890", veltest::testoLungo("CASTELNUOVO DI GARFAGNANA", 60)});
         for (int i = 1; i <= 8; ++i)
             db().execute("INSERT INTO PCOL (OCOD, CCOD, CNOME, CCF, CDATA, CREV, CREVD) VALUES ('01', ?, ?, "
                          "'DLCMRA80E52H501X', '20210305', '0', '')",
-                         {std::to_string(i), lungo("COLLABORATORE " + std::to_string(i), 120)});
-        db().execute("UPDATE TBRIS SET TRDES = ? WHERE OCOD = '01'", {lungo("DESCRIZIONE DEL VALORE DI RISCHIO", 120)});
+                         {std::to_string(i), veltest::testoLungo("COLLABORATORE " + std::to_string(i), 120)});
+        db().execute("UPDATE TBRIS SET TRDES = ? WHERE OCOD = '01'", {veltest::testoLungo("DESCRIZIONE DEL VALORE DI RISCHIO", 120)});
         for (int i = 11; i <= 16; ++i) {
             char codice[8];
             std::snprintf(codice, sizeof codice, "%06d", i);
-            nomi.push_back(lungo("SOCIETA " + std::to_string(i) + " S.R.L.", 120));
+            nomi.push_back(veltest::testoLungo("SOCIETA " + std::to_string(i) + " S.R.L.", 120));
             db().execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG, ACDFIRD, ACDTIT1D, ACDTIT2D) "
                          "VALUES ('01', ?, ?, ?, ?, ?, ?)",
-                         {i, codice, nomi.back(), lungo("FIRMATARIO " + std::to_string(i), 120),
-                          lungo("TITOLARE UNO", 120), lungo("TITOLARE DUE", 120)});
+                         {i, codice, nomi.back(), veltest::testoLungo("FIRMATARIO " + std::to_string(i), 120),
+                          veltest::testoLungo("TITOLARE UNO", 120), veltest::testoLungo("TITOLARE DUE", 120)});
         }
         for (int i = 1; i <= 12; ++i) {
             char num[8];
             std::snprintf(num, sizeof num, "21064%02d", i);
-            inserisci(i, num, "05/03/2021", lungo("VENDITA DI UN COMPLESSO", 250), "|000011|000012", "|000013|000014");
+            inserisci(i, num, "05/03/2021", veltest::testoLungo("VENDITA DI UN COMPLESSO", 250), "|000011|000012", "|000013|000014");
             db().execute("UPDATE OPERAZIONI SET OPCDV1D = ?, OPCDC1D = ?, OPLOCAZ = ? WHERE OPROG = ?",
                          {nomi[0], nomi[2], i == 12 ? "1" : "0", i});
             db().execute("INSERT INTO REGAUI (OCOD, RPROG, RNUM, OPNUM, RCS, RCSD, RDT, RDTV, RDTI, RDTIV, RIMP, "
@@ -125,7 +107,7 @@ protected:
                          "?, ?, '0', 'Mai modificata', '20210305', '05/03/2021', '20210305', '05/03/2021', "
                          "123456789.5, 99999999.99, '242', '0=Normale', '8299 Contratto di LOCAZIONE', ?, ?, "
                          "'ABCDEFGHIJKLMNO', '|000011|000012', '|000013|000014', ?, ?)",
-                         {i, num, num, lungo("ASSEGNI CIRCOLARI", 30), lungo("NOTE DELLA REGISTRAZIONE", 200),
+                         {i, num, num, veltest::testoLungo("ASSEGNI CIRCOLARI", 30), veltest::testoLungo("NOTE DELLA REGISTRAZIONE", 200),
                           nomi[0], nomi[2]});
         }
         vel::WindowRegistry::clear();
@@ -218,7 +200,7 @@ TEST_F(TutteLeFinestre, TheMainWindowLiesWholeInsideTheScreenFrameIncluded)
         << f0->frameGeometry().x() << "," << f0->frameGeometry().y() << " " << f0->frameGeometry().width() << "x"
         << f0->frameGeometry().height();
     EXPECT_GT(f0->frameGeometry().height(), f0->geometry().height()); // the frame was counted
-    EXPECT_TRUE(fuoriMisura(f0.get(), schermo()).empty()) << unisci(fuoriMisura(f0.get(), schermo()));
+    EXPECT_TRUE(fuoriMisura(f0.get(), schermo()).empty()) << veltest::elenca(fuoriMisura(f0.get(), schermo()));
 }
 
 TEST_F(TutteLeFinestre, TheArchivesCloseBoxClosesTheArchiveOnly)
@@ -247,8 +229,8 @@ TEST_F(TutteLeFinestre, EveryArchiveWindowFitsTheMainWindowsArea)
         QWidget *w = archivio(id, nome);
         ASSERT_TRUE(w) << boxes.lastText();
         const std::vector<std::string> fuori = controlla(w, areaArchivi());
-        EXPECT_TRUE(fuori.empty()) << unisci(fuori);
-        EXPECT_TRUE(titoliTagliati(w).empty()) << unisci(titoliTagliati(w));
+        EXPECT_TRUE(fuori.empty()) << veltest::elenca(fuori);
+        EXPECT_TRUE(titoliTagliati(w).empty()) << veltest::elenca(titoliTagliati(w));
     }
 }
 
@@ -258,19 +240,19 @@ TEST_F(TutteLeFinestre, EmptyListsShowTheirWholeHeaders)
     // operations.
     auto &d = vel::dich();
     d.CodAgenzia = "09";
-    d.RagAgenzia = lungo("AGENZIA 9", 120);
+    d.RagAgenzia = veltest::testoLungo("AGENZIA 9", 120);
     for (const auto &[id, nome] : {std::pair<int, const char *>{801, "FAGENZIA"}, {802, "F1OPERA"},
                                    {803, "F2ANALISTA"}, {804, "F4AUI"}}) {
         SCOPED_TRACE(nome);
         QWidget *w = archivio(id, nome);
         ASSERT_TRUE(w) << boxes.lastText();
-        EXPECT_TRUE(titoliTagliati(w).empty()) << unisci(titoliTagliati(w));
+        EXPECT_TRUE(titoliTagliati(w).empty()) << veltest::elenca(titoliTagliati(w));
     }
     for (const char *nome : {"FTABCOL", "FTBRIS", "FTBRIS2"}) {
         SCOPED_TRACE(nome);
         const Incontro i = dialogo(nome);
         EXPECT_EQ(i.nome, nome) << boxes.lastText();
-        EXPECT_TRUE(i.fuori.empty()) << unisci(i.fuori);
+        EXPECT_TRUE(i.fuori.empty()) << veltest::elenca(i.fuori);
     }
 }
 
@@ -283,7 +265,7 @@ TEST_F(TutteLeFinestre, EveryDialogOfTheMainWindowFitsTheScreen)
         SCOPED_TRACE(nome);
         const Incontro i = dialogo(nome);
         EXPECT_EQ(i.nome, nome) << boxes.lastText();
-        EXPECT_TRUE(i.fuori.empty()) << unisci(i.fuori);
+        EXPECT_TRUE(i.fuori.empty()) << veltest::elenca(i.fuori);
     }
 }
 
@@ -296,7 +278,7 @@ TEST_F(TutteLeFinestre, TheOperationsDialogsFitTheScreen)
         vel::dich().AllegatiCod.clear();
         const Incontro i = dialogo(nome, operazioni);
         EXPECT_EQ(i.nome, nome) << boxes.lastText();
-        EXPECT_TRUE(i.fuori.empty()) << unisci(i.fuori);
+        EXPECT_TRUE(i.fuori.empty()) << veltest::elenca(i.fuori);
     }
 }
 
@@ -305,7 +287,7 @@ TEST_F(TutteLeFinestre, BackupAndRestoreFitWithTheRestoreQuestionWhole)
     vel::dich().ModoSalva = "S";
     Incontro salva = dialogo("FSalva");
     EXPECT_EQ(salva.nome, "FSalva");
-    EXPECT_TRUE(salva.fuori.empty()) << unisci(salva.fuori);
+    EXPECT_TRUE(salva.fuori.empty()) << veltest::elenca(salva.fuori);
 
     // A restore with the file chosen: the agency and the question show.
     const std::filesystem::path file = home.percorso() / "prova.VEL";
@@ -321,7 +303,7 @@ TEST_F(TutteLeFinestre, BackupAndRestoreFitWithTheRestoreQuestionWhole)
             i.fuori.push_back("dopo la scelta: " + n);
     });
     EXPECT_EQ(ripristina.nome, "FSalva");
-    EXPECT_TRUE(ripristina.fuori.empty()) << unisci(ripristina.fuori);
+    EXPECT_TRUE(ripristina.fuori.empty()) << veltest::elenca(ripristina.fuori);
 }
 
 TEST_F(TutteLeFinestre, TheSharedDialogsFitTheScreen)
@@ -333,7 +315,7 @@ TEST_F(TutteLeFinestre, TheSharedDialogsFitTheScreen)
             c.exec();
         });
         EXPECT_EQ(i.nome, "FCale");
-        EXPECT_TRUE(i.fuori.empty()) << unisci(i.fuori);
+        EXPECT_TRUE(i.fuori.empty()) << veltest::elenca(i.fuori);
     }
     {
         SCOPED_TRACE("FPass");
@@ -342,7 +324,7 @@ TEST_F(TutteLeFinestre, TheSharedDialogsFitTheScreen)
             p.exec();
         });
         EXPECT_EQ(i.nome, "FPass");
-        EXPECT_TRUE(i.fuori.empty()) << unisci(i.fuori);
+        EXPECT_TRUE(i.fuori.empty()) << veltest::elenca(i.fuori);
     }
     for (const char *codice : {"ANAOPE", "DIV", "PAESI"}) {
         SCOPED_TRACE(codice);
@@ -353,7 +335,7 @@ TEST_F(TutteLeFinestre, TheSharedDialogsFitTheScreen)
             t.exec();
         });
         EXPECT_EQ(i.nome, "FTAB");
-        EXPECT_TRUE(i.fuori.empty()) << unisci(i.fuori);
+        EXPECT_TRUE(i.fuori.empty()) << veltest::elenca(i.fuori);
     }
 }
 

@@ -31,24 +31,6 @@ namespace {
 
 const QRect kSchermo(0, 0, 1280, 800);
 
-// A text of exactly n characters, made of words.
-std::string lungo(const std::string &inizio, size_t n)
-{
-    std::string t = inizio;
-    static const char *parole[] = {" IMMOBILIARE", " COSTRUZIONI", " GESTIONI", " PARTECIPAZIONI", " SERVIZI"};
-    for (size_t i = 0; t.size() < n; ++i)
-        t += parole[i % 5];
-    return t.substr(0, n);
-}
-
-std::string unisci(const std::vector<std::string> &v)
-{
-    std::string s;
-    for (const std::string &x : v)
-        s += x + " ";
-    return s;
-}
-
 class FinestreAdatteTest : public OperazioniTest {
 protected:
     void SetUp() override
@@ -60,18 +42,18 @@ protected:
         for (int i = 11; i <= 16; ++i) {
             char codice[8];
             std::snprintf(codice, sizeof codice, "%06d", i);
-            nomi.push_back(lungo("SOCIETA " + std::to_string(i) + " S.R.L.", 120));
+            nomi.push_back(veltest::testoLungo("SOCIETA " + std::to_string(i) + " S.R.L.", 120));
             db().execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG, ACDFIRD, ACDTIT1D, ACDTIT2D) "
                          "VALUES ('01', ?, ?, ?, ?, ?, ?)",
-                         {i, codice, nomi.back(), lungo("FIRMATARIO " + std::to_string(i), 60),
-                          lungo("TITOLARE UNO", 60), lungo("TITOLARE DUE", 60)});
+                         {i, codice, nomi.back(), veltest::testoLungo("FIRMATARIO " + std::to_string(i), 60),
+                          veltest::testoLungo("TITOLARE UNO", 60), veltest::testoLungo("TITOLARE DUE", 60)});
         }
         // Thirty operations with long descriptions, two parties a side; the
         // newest (shown first) is a lease.
         for (int i = 1; i <= 30; ++i) {
             char num[8];
             std::snprintf(num, sizeof num, "21064%02d", i);
-            inserisci(i, num, "05/03/2021", lungo("VENDITA DI UN COMPLESSO", 250), "|000011|000012",
+            inserisci(i, num, "05/03/2021", veltest::testoLungo("VENDITA DI UN COMPLESSO", 250), "|000011|000012",
                       "|000013|000014");
             db().execute("UPDATE OPERAZIONI SET OPCDV1D = ?, OPCDC1D = ?, OPNATURA = 'Mandato', "
                          "OPSCOPO = 'Esigenze di famiglia', OPLOCAZ = ? WHERE OPROG = ?",
@@ -81,8 +63,8 @@ protected:
                          "?, ?, ?, ?, '20210305', '05/03/2021', '20210305', '05/03/2021', "
                          "123456789.5, 99999999.99, '242', '0=Normale', '8299 Contratto di LOCAZIONE', ?, ?, "
                          "'ABCDEFGHIJKLMNO', '|000011|000012', '|000013|000014', ?, ?)",
-                         {i, num, num, i % 2 ? "0" : "3", i % 2 ? "Mai modificata" : "Sostituita per rettifica", lungo("ASSEGNI CIRCOLARI", 30),
-                          lungo("NOTE DELLA REGISTRAZIONE", 200), nomi[0], nomi[2]});
+                         {i, num, num, i % 2 ? "0" : "3", i % 2 ? "Mai modificata" : "Sostituita per rettifica", veltest::testoLungo("ASSEGNI CIRCOLARI", 30),
+                          veltest::testoLungo("NOTE DELLA REGISTRAZIONE", 200), nomi[0], nomi[2]});
         }
         vel::RegistraFinestreOperazioni();
         vel::RegistraFinestreRegistro();
@@ -136,7 +118,7 @@ TEST_F(FinestreAdatteTest, OperationsWindowFitsOnEveryTab)
         QCoreApplication::processEvents();
         ASSERT_EQ(f->TabCorrente(), tab) << boxes.lastText();
         const std::vector<std::string> fuori = fuoriMisura(f, areaArchivi());
-        EXPECT_TRUE(fuori.empty()) << unisci(fuori);
+        EXPECT_TRUE(fuori.empty()) << veltest::elenca(fuori);
         // The controls the issue found out of reach.
         for (QWidget *w : {static_cast<QWidget *>(f->vOPLOCAZ), static_cast<QWidget *>(f->cmdax[10]),
                            static_cast<QWidget *>(f->IGCOM)}) {
@@ -154,12 +136,12 @@ TEST_F(FinestreAdatteTest, RegisterWindowFitsWithAnnulledRowsShown)
     ASSERT_TRUE(f);
     ASSERT_EQ(f->IGR->topLevelItemCount(), 15);
     const std::vector<std::string> fuori = fuoriMisura(f, areaArchivi());
-    EXPECT_TRUE(fuori.empty()) << unisci(fuori);
+    EXPECT_TRUE(fuori.empty()) << veltest::elenca(fuori);
     f->BRegAnn();
     QCoreApplication::processEvents();
     ASSERT_EQ(f->IGR->topLevelItemCount(), 30);
     const std::vector<std::string> ancora = fuoriMisura(f, areaArchivi());
-    EXPECT_TRUE(ancora.empty()) << unisci(ancora);
+    EXPECT_TRUE(ancora.empty()) << veltest::elenca(ancora);
 }
 
 TEST_F(FinestreAdatteTest, CheckListFitsTheScreenOnEveryTab)
@@ -180,7 +162,7 @@ TEST_F(FinestreAdatteTest, CheckListFitsTheScreenOnEveryTab)
         QCoreApplication::processEvents();
         ASSERT_EQ(lista->SSTab1->currentIndex(), i);
         const std::vector<std::string> fuori = fuoriMisura(lista, kSchermo);
-        EXPECT_TRUE(fuori.empty()) << unisci(fuori);
+        EXPECT_TRUE(fuori.empty()) << veltest::elenca(fuori);
     }
     lista->close();
 }
