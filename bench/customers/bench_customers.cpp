@@ -23,35 +23,39 @@ namespace {
 
 std::string g_ricerca = "Cerca...  ";
 
+// The agencies' customers in a database file of the program's shape.
+struct Archivio : velbench::DatabaseBench {
+    Archivio() : DatabaseBench("customers")
+    {
+        auto &c = db();
+        for (const char *agenzia : {"01", "C1", "C2"}) {
+            c.execute("INSERT INTO AGENZIE (OCOD, ORAG, OPWD) VALUES (?, 'AGENZIA', '')", {agenzia});
+            c.execute("INSERT INTO TBRIS (OCOD, TRTIPO, TRCOD, TRDES, TRVAL, TRDEF) "
+                      "SELECT ?, TRTIPO, TRCOD, TRDES, TRVAL, TRDEF FROM TBRIS WHERE OCOD = 'BASETAB'",
+                      {agenzia});
+        }
+        const char *cognomi[] = {"ROSSI", "BIANCHI", "VERDI", "ESPOSITO", "ROMANO", "COLOMBO", "RICCI", "MARINO"};
+        vel::db::Transaction t(c);
+        for (const auto &[agenzia, quante] : {std::pair<const char *, int>{"C1", 1000}, {"C2", 8000}, {"01", 32767}})
+            for (int i = 1; i <= quante; ++i) {
+                char codice[12];
+                std::snprintf(codice, sizeof codice, "%06d", i);
+                const std::string nome = std::string(cognomi[i % 8]) + " CLIENTE " + std::to_string(i);
+                c.execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG, ACF, ATP, ARLOCA, ASTATOE, ACDFIRD, ACDTIT1D) "
+                          "VALUES (?, ?, ?, ?, 'RSSMRA80E52H501M', 'PF', 'MILANO', '086', '', '')",
+                          {agenzia, i, std::string(codice), nome});
+            }
+        t.commit();
+        auto &d = vel::dich();
+        d.CodAgenzia = "01";
+        d.RagAgenzia = "AGENZIA";
+        d.DataOggi = "18/03/2021";
+    }
+};
+
 void preparaDatabase()
 {
-    auto &d = vel::dich();
-    if (d.Conn)
-        return;
-    d.Conn = vel::db::Connection::openSqlite(":memory:", true);
-    vel::db::createDatabase(*d.Conn);
-    auto &c = *d.Conn;
-    for (const char *agenzia : {"01", "C1", "C2"}) {
-        c.execute("INSERT INTO AGENZIE (OCOD, ORAG, OPWD) VALUES (?, 'AGENZIA', '')", {agenzia});
-        c.execute("INSERT INTO TBRIS (OCOD, TRTIPO, TRCOD, TRDES, TRVAL, TRDEF) "
-                  "SELECT ?, TRTIPO, TRCOD, TRDES, TRVAL, TRDEF FROM TBRIS WHERE OCOD = 'BASETAB'",
-                  {agenzia});
-    }
-    const char *cognomi[] = {"ROSSI", "BIANCHI", "VERDI", "ESPOSITO", "ROMANO", "COLOMBO", "RICCI", "MARINO"};
-    vel::db::Transaction t(c);
-    for (const auto &[agenzia, quante] : {std::pair<const char *, int>{"C1", 1000}, {"C2", 8000}, {"01", 32767}})
-        for (int i = 1; i <= quante; ++i) {
-            char codice[12];
-            std::snprintf(codice, sizeof codice, "%06d", i);
-            const std::string nome = std::string(cognomi[i % 8]) + " CLIENTE " + std::to_string(i);
-            c.execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG, ACF, ATP, ARLOCA, ASTATOE, ACDFIRD, ACDTIT1D) "
-                      "VALUES (?, ?, ?, ?, 'RSSMRA80E52H501M', 'PF', 'MILANO', '086', '', '')",
-                      {agenzia, i, std::string(codice), nome});
-        }
-    t.commit();
-    d.CodAgenzia = "01";
-    d.RagAgenzia = "AGENZIA";
-    d.DataOggi = "18/03/2021";
+    static Archivio a;
 }
 
 void BM_ApriListaClienti(benchmark::State &state)
@@ -85,12 +89,7 @@ BENCHMARK(BM_RicercaClienti)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
     vel::ScriptedMessages boxes;
     vel::F2ANALISTA::impostaTestoRicerca([] { return g_ricerca; });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velbench::eseguiBenchmark(argc, argv);
 }

@@ -166,7 +166,9 @@ CREATE TABLE OPERAZIONI (
     OPLOCAZ     VARCHAR(1),
     PRIMARY KEY (OCOD, OPROG)
 );
-CREATE INDEX OPERAZIONI_OPNUM ON OPERAZIONI (OCOD, OPNUM);
+-- In the operations list's order (number, then progressive, both read
+-- backwards), so that the list needs no sorting.
+CREATE INDEX OPERAZIONI_OPNUM ON OPERAZIONI (OCOD, OPNUM, OPROG);
 -- An operation number belongs to one operation of the agency that is not
 -- annulled.
 CREATE UNIQUE INDEX OPERAZIONI_OPNUM_ATTIVO ON OPERAZIONI (OCOD, OPNUM) WHERE OPANN = '0' AND OPNUM <> '';
@@ -201,7 +203,8 @@ CREATE TABLE REGAUI (
     RICAUI      TEXT,
     PRIMARY KEY (OCOD, RPROG)
 );
-CREATE INDEX REGAUI_RNUM ON REGAUI (OCOD, RNUM);
+-- In the register list's order (number, highest first, then progressive).
+CREATE INDEX REGAUI_RNUM ON REGAUI (OCOD, RNUM DESC, RPROG);
 -- A register number belongs to one active row (state "0" or "1") of the
 -- agency; a row replaced by a rectification keeps its number.
 CREATE UNIQUE INDEX REGAUI_RNUM_ATTIVO ON REGAUI (OCOD, RNUM) WHERE RCS IN ('0','1') AND RNUM <> '';
@@ -222,3 +225,4 @@ INSERT INTO TABELLE (TIPO, COD, DES) VALUES ('REL', 'MEM2', NULL);
 INSERT INTO TABELLE (TIPO, COD, DES) VALUES ('REL', 'CAUI', NULL);
 INSERT INTO TABELLE (TIPO, COD, DES) VALUES ('REL', 'CF25', NULL);
 INSERT INTO TABELLE (TIPO, COD, DES) VALUES ('REL', 'NUMU', NULL);
+INSERT INTO TABELLE (TIPO, COD, DES) VALUES ('REL', 'LIST', NULL);

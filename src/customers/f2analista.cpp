@@ -6,6 +6,7 @@
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
 #include "common/funzioni.h"
+#include "common/riga_lista.h"
 #include "customers/anagrafica.h"
 #include "customers/editor_anagrafica.h"
 #include "customers/fanomc.h"
@@ -39,6 +40,13 @@ const char *const kTitoli[9] = {"Prog", "ERR", "Codice", "Tp", "Nome Anagrafica"
                                 "Localita", "Firmatario", "Titolari"};
 const int kLarghezze[9] = {0, 0, 50, 30, 230, 130, 180, 150, 300};
 
+QFont carattereTitoli()
+{
+    QFont f("Tahoma");
+    f.setBold(true);
+    return f;
+}
+
 } // namespace
 
 void F2ANALISTA::impostaTestoRicerca(std::function<std::string()> testo) { testoRicercaHook() = std::move(testo); }
@@ -55,6 +63,9 @@ F2ANALISTA::F2ANALISTA(QWidget *parent) : QWidget(parent)
     IGANA->setSelectionMode(QAbstractItemView::SingleSelection);
     IGANA->setUniformRowHeights(true);
     IGANA->setAlternatingRowColors(true);
+    // Set while the list is empty: on a long list the header's font change
+    // would cost as much as filling a thousand rows.
+    IGANA->header()->setFont(carattereTitoli());
     editor_ = new EditorAnagrafica(EditorAnagrafica::Modo::Pannello);
     divisore->addWidget(IGANA);
     divisore->addWidget(editor_);
@@ -108,8 +119,7 @@ void F2ANALISTA::Lista()
         const std::string sql = "SELECT APROG AS \"Prog\", AERR AS \"ERR\", ACOD AS \"Codice\", ATP AS \"Tp\", "
                    "ARAG AS \"Nome Anagrafica\", ACF AS \"Codice Fiscale\", ARLOCA AS \"Localita\", "
                    "ACDFIRD AS \"Firmatario\", "
-                   "COALESCE(ACDTIT1D, '') || ' ' || COALESCE(ACDTIT2D, '') || ' ' || COALESCE(ACDTIT3D, '') "
-                   "AS \"Titolari\" FROM ANAGRAFE WHERE OCOD = ?"
+                   "ACDTIT1D, ACDTIT2D, ACDTIT3D FROM ANAGRAFE WHERE OCOD = ?"
                    + filtro + " ORDER BY ARAG, APROG";
         riempimento_ = true;
         IGANA->clear();
@@ -127,14 +137,19 @@ void F2ANALISTA::Lista()
         }
         QList<QTreeWidgetItem *> righe;
         righe.reserve(static_cast<int>(rs.recordCount()));
-        std::string_view t;
+        const auto testo = [&rs](int c) {
+            std::string_view t;
+            return rs.textView(c, t) ? QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()))
+                                     : QString::fromStdString(rs.field(c).toText());
+        };
         for (; !rs.eof(); rs.moveNext()) {
             QStringList valori;
             valori.reserve(9);
-            for (int c = 0; c < 9; ++c)
-                valori << (rs.textView(c, t) ? QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()))
-                                             : QString::fromStdString(rs.field(c).toText()));
-            righe << new QTreeWidgetItem(valori);
+            for (int c = 0; c < 8; ++c)
+                valori << testo(c);
+            // The owners side by side, a missing one as an empty text.
+            valori << testo(8) + u' ' + testo(9) + u' ' + testo(10);
+            righe << new RigaLista(std::move(valori));
         }
         IGANA->addTopLevelItems(righe);
     } catch (const std::exception &) {
@@ -149,9 +164,7 @@ void F2ANALISTA::FormattaGriglia()
     // The columns are laid out with rows and without: the technical ones
     // hidden, the others as wide as their header and their texts need (a
     // long name no wider than the design width allows it to grow).
-    QFont f("Tahoma");
-    f.setBold(true);
-    IGANA->header()->setFont(f);
+    const QFont f = carattereTitoli();
     IGANA->setColumnHidden(0, true);
     IGANA->setColumnHidden(1, true);
     const QFontMetrics titolo(f);

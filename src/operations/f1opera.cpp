@@ -6,6 +6,7 @@
 #include "common/cform.h"
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
+#include "common/riga_lista.h"
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
 #include "mainwindow/comandi.h"
@@ -52,15 +53,15 @@ const char *const titoliLista[nColonne] = {"OPROG", "Numero", "Data", "Descrizio
 const int larghezzeLista[nColonne] = {0, 70, 80, 350, 200, 200, 30, 100, 0};
 
 // A list row that sorts its two date columns as calendar dates.
-class RigaOperazione : public QTreeWidgetItem {
+class RigaOperazione : public RigaLista {
 public:
-    using QTreeWidgetItem::QTreeWidgetItem;
+    using RigaLista::RigaLista;
     bool operator<(const QTreeWidgetItem &altra) const override
     {
         const int c = treeWidget() ? treeWidget()->sortColumn() : 0;
         if (c == cOPDATAV || c == cOPAUIDATAV)
             return F1OPERA::ConfrontaDate(text(c).toStdString(), altra.text(c).toStdString()) < 0;
-        return QTreeWidgetItem::operator<(altra);
+        return RigaLista::operator<(altra);
     }
 };
 
@@ -401,17 +402,16 @@ void F1OPERA::Lista()
         db::Recordset rs = c.open(sql, p);
         const QIcon marchio = style()->standardIcon(QStyle::SP_DialogApplyButton);
         righe.reserve(size_t(rs.recordCount()));
-        QStringList testi;
         for (; !rs.eof(); rs.moveNext()) {
-            // The query's fields come in the columns' order; an item built
-            // from its list of texts costs less than one set cell by cell.
-            testi.clear();
+            // The query's fields come in the columns' order.
+            QStringList testi;
+            testi.reserve(nColonne);
             for (int k = 0; k < nColonne; ++k)
                 testi << testoLista(rs, k);
             const bool registrata = testi.at(cOPAUI) == QLatin1String("1");
             if (registrata)
                 testi[cOPAUI] = QString();
-            auto *riga = new RigaOperazione(testi);
+            auto *riga = new RigaOperazione(std::move(testi));
             if (registrata) {
                 riga->setData(cOPAUI, Qt::UserRole, QString("1"));
                 riga->setIcon(cOPAUI, marchio);

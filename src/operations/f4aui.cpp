@@ -5,6 +5,7 @@
 #include "common/errori.h"
 #include "common/funzioni.h"
 #include "common/listview.h"
+#include "common/riga_lista.h"
 #include "operations/f1opera_detail.h"
 #include "operations/fanomo.h"
 #include "operations/registrazione.h"
@@ -12,12 +13,17 @@
 #include "platform/messagebox.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace vel {
 
@@ -29,19 +35,58 @@ std::function<std::string()> &leggiRicerca()
     return f;
 }
 
-// A list row; the two date columns sort by their yyyymmdd keys (a row
-// without a date sorts before every date).
-class RigaRegistro : public QTreeWidgetItem {
+// A list row; the amount is right-aligned and the two date columns sort by
+// their yyyymmdd keys (a row without a date sorts before every date). The
+// keys are kept with the row rather than as item data: a list of tens of
+// thousands of rows is filled noticeably faster.
+class RigaRegistro : public RigaLista {
 public:
-    using QTreeWidgetItem::QTreeWidgetItem;
+    RigaRegistro(QStringList testi, std::string registrazione, std::string operazione)
+        : RigaLista(std::move(testi)), chiavi_{std::move(registrazione), std::move(operazione)}
+    {
+    }
+    QVariant data(int colonna, int ruolo) const override
+    {
+        if (ruolo == Qt::TextAlignmentRole && colonna == F4AUI::ColImporto)
+            return QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
+        return RigaLista::data(colonna, ruolo);
+    }
     bool operator<(const QTreeWidgetItem &altra) const override
     {
         const int c = treeWidget() ? treeWidget()->sortColumn() : 0;
-        if (c == F4AUI::ColRegistrazione || c == F4AUI::ColOperazione)
-            return data(c, Qt::UserRole).toString() < altra.data(c, Qt::UserRole).toString();
-        return QTreeWidgetItem::operator<(altra);
+        const auto *riga = dynamic_cast<const RigaRegistro *>(&altra);
+        if (riga && (c == F4AUI::ColRegistrazione || c == F4AUI::ColOperazione))
+            return chiavi_[c - F4AUI::ColRegistrazione] < riga->chiavi_[c - F4AUI::ColRegistrazione];
+        return RigaLista::operator<(altra);
     }
+
+private:
+    std::string chiavi_[2];
 };
+
+// A date cell of the list: its dd/mm/yyyy text and its sort key. A stored
+// yyyymmdd date, the usual case, is read in place.
+QString dataLista(const db::Recordset &rs, int colonna, std::string &chiave)
+{
+    std::string_view t;
+    if (rs.textView(colonna, t) && t.size() == 8
+        && std::all_of(t.begin(), t.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+        const auto cifre = [t](size_t da, size_t n) {
+            int v = 0;
+            for (size_t i = da; i < da + n; ++i)
+                v = v * 10 + (t[i] - '0');
+            return v;
+        };
+        if (QDate(cifre(0, 4), cifre(4, 2), cifre(6, 2)).isValid()) {
+            chiave.assign(t);
+            const char testo[10] = {t[6], t[7], '/', t[4], t[5], '/', t[0], t[1], t[2], t[3]};
+            return QString::fromLatin1(testo, 10);
+        }
+    }
+    const db::Value v = rs.field(colonna);
+    chiave = Gestione_ListView::ChiaveData(v);
+    return QString::fromStdString(Funzioni::InvertiData(Funzioni::TogliNull(v)));
+}
 
 } // namespace
 
@@ -76,11 +121,13 @@ F4AUI::F4AUI(QWidget *parent) : QWidget(parent)
     reg_->setObjectName("FR(3)");
     layout->addWidget(reg_);
 
+    // A click sorts the column ascending, the next click on it descending,
+    // and so on. The order is kept here: the header turns its own indicator
+    // at every click before telling us.
     connect(IGR->header(), &QHeaderView::sectionClicked, this, [this](int c) {
-        const Qt::SortOrder o = IGR->sortColumn() == c && IGR->header()->sortIndicatorOrder() == Qt::AscendingOrder
-            ? Qt::DescendingOrder
-            : Qt::AscendingOrder;
-        IGR->sortItems(c, o);
+        ordine_ = colonnaOrdinata_ == c && ordine_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        colonnaOrdinata_ = c;
+        IGR->sortItems(c, ordine_);
     });
     auto scelta = [this](QTreeWidgetItem *riga) {
         if (!riga)
@@ -134,6 +181,7 @@ void F4AUI::Lista()
     const QSignalBlocker blocco(IGR);
     IGR->setUpdatesEnabled(false);
     IGR->clear();
+    colonnaOrdinata_ = -1;
     IGR->setColumnCount(rs.fieldCount());
     QStringList titoli;
     for (int i = 0; i < rs.fieldCount(); ++i)
@@ -162,33 +210,24 @@ void F4AUI::Lista()
     bool grigie = false;
     QList<QTreeWidgetItem *> righe;
     righe.reserve(rs.recordCount());
-    QStringList testi;
     for (; !rs.eof(); rs.moveNext()) {
-        // All the texts at once: an item built from its list of texts is
-        // several times cheaper than one set column by column.
-        testi.clear();
+        QStringList testi;
+        testi.reserve(10);
         testi << QString::fromStdString(rs.field(0).toText()) << operazioni::testoLista(rs, 1);
-        QString chiavi[2];
-        for (int col : {ColRegistrazione, ColOperazione}) {
-            const db::Value v = rs.field(col);
-            testi << QString::fromStdString(Funzioni::InvertiData(Funzioni::TogliNull(v)));
-            chiavi[col - ColRegistrazione] = QString::fromStdString(Gestione_ListView::ChiaveData(v));
-        }
+        std::string chiavi[2];
+        testi << dataLista(rs, ColRegistrazione, chiavi[0]) << dataLista(rs, ColOperazione, chiavi[1]);
         testi << operazioni::testoLista(rs, 4) << operazioni::testoLista(rs, 5)
               << QString::fromStdString(fmt::numeroItaliano(rs.field(ColImporto).toDouble()))
               << operazioni::testoLista(rs, 7) << operazioni::testoLista(rs, ColStato)
               << operazioni::testoLista(rs, ColCDS);
-        auto *r = new RigaRegistro(testi);
-        r->setData(ColRegistrazione, Qt::UserRole, chiavi[0]);
-        r->setData(ColOperazione, Qt::UserRole, chiavi[1]);
-        r->setTextAlignment(ColImporto, Qt::AlignRight | Qt::AlignVCenter);
+        auto *r = new RigaRegistro(std::move(testi), std::move(chiavi[0]), std::move(chiavi[1]));
         if (rs.field(ColCDS).toDouble() >= 2) {
             r->setIcon(ColNumero, icona);
             for (int i = 0; i < 10; ++i)
                 r->setBackground(i, grigio);
             grigie = true;
         }
-        if (!numero.isEmpty() && testi.at(ColNumero) == numero)
+        if (!numero.isEmpty() && r->text(ColNumero) == numero)
             conNumero = r;
         righe.append(r);
     }

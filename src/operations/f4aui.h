@@ -63,6 +63,10 @@ private:
 
     Registrazione *reg_ = nullptr;
     std::unique_ptr<CForm> cform_;
+    // The column the user last sorted and its order; -1 while the list is
+    // in the query's order.
+    int colonnaOrdinata_ = -1;
+    Qt::SortOrder ordine_ = Qt::AscendingOrder;
 };
 
 // Registers the register window "F4AUI" and the dialog "FANOMO" with the

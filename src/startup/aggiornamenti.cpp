@@ -329,9 +329,20 @@ EsitoAggiornamento AggiornaRelCF25()
     });
 }
 
+EsitoAggiornamento AggiornaRelLIST()
+{
+    return aggiorna("LIST", [](db::Connection &c) {
+        esegui(c, "DROP INDEX IF EXISTS OPERAZIONI_OPNUM");
+        esegui(c, "CREATE INDEX OPERAZIONI_OPNUM ON OPERAZIONI (OCOD, OPNUM, OPROG)");
+        esegui(c, "DROP INDEX IF EXISTS REGAUI_RNUM");
+        esegui(c, "CREATE INDEX REGAUI_RNUM ON REGAUI (OCOD, RNUM DESC, RPROG)");
+    });
+}
+
 bool AggiornaSchema()
 {
-    for (auto passo : {AggiornaRel001, AggiornaRelMEM3, AggiornaRelMEM2, AggiornaRelCAUI, AggiornaRelCF25})
+    for (auto passo :
+         {AggiornaRel001, AggiornaRelMEM3, AggiornaRelMEM2, AggiornaRelCAUI, AggiornaRelCF25, AggiornaRelLIST})
         if (passo() == EsitoAggiornamento::Fallito)
             return false;
     std::string avviso;

@@ -15,6 +15,9 @@
 //           codes, Z607 is French Guiana, Serbia, Montenegro, Kosovo, the
 //           Palestinian territories and Zimbabwe are added), as a new
 //           database has them.
+//   "LIST"  the number indexes of OPERAZIONI and REGAUI follow the order of
+//           the operations and register lists (number, then progressive),
+//           which then read the rows in order instead of sorting them.
 //
 // Each upgrade leaves a marker row in TABELLE (TIPO "REL", COD = its code)
 // and never runs again once the marker exists. An upgrade runs in one
@@ -43,6 +46,7 @@ EsitoAggiornamento AggiornaRelMEM3();
 EsitoAggiornamento AggiornaRelMEM2();
 EsitoAggiornamento AggiornaRelCAUI();
 EsitoAggiornamento AggiornaRelCF25();
+EsitoAggiornamento AggiornaRelLIST();
 
 // "NUMU": the unique indexes of the active numbers, an operation number per
 // agency among operations not annulled (OPERAZIONI_OPNUM_ATTIVO) and a

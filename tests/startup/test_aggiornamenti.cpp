@@ -155,6 +155,26 @@ protected:
         return out;
     }
 
+    // The key columns of an index as "OCOD, RNUM DESC, RPROG"; empty when
+    // there is no such index.
+    std::string indice(const std::string &nome)
+    {
+        if (!conn().isPostgres())
+            return valore("SELECT COALESCE(group_concat(name || CASE WHEN \"desc\" THEN ' DESC' ELSE '' END, ', '), '') "
+                          "FROM (SELECT name, \"desc\" FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno)",
+                          {nome});
+        std::string def = valore("SELECT indexdef FROM pg_indexes WHERE schemaname = current_schema() "
+                                 "AND indexname = lower(?)",
+                                 {nome});
+        if (def == "<nessuna riga>")
+            return {};
+        def = def.substr(def.rfind('(') + 1);
+        def = def.substr(0, def.find(')'));
+        for (char &ch : def)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        return def;
+    }
+
     std::unique_ptr<Motore> motore_;
 };
 
@@ -243,7 +263,7 @@ TEST_P(Aggiornamenti, SecondRunChangesNothing)
 TEST_P(Aggiornamenti, MarkersAloneKeepEveryUpgradeFromRunning)
 {
     apri();
-    for (const char *cod : {"001", "MEM3", "MEM2", "CAUI", "CF25", "NUMU"})
+    for (const char *cod : {"001", "MEM3", "MEM2", "CAUI", "CF25", "LIST", "NUMU"})
         conn().execute("INSERT INTO TABELLE (TIPO, COD) VALUES ('REL', ?)", {cod});
     const std::string prima = veltest::dump(conn());
     EXPECT_TRUE(startup::AggiornaSchema());
@@ -270,7 +290,7 @@ TEST_P(Aggiornamenti, ExistingColumnsWithoutMarkerGetTheirDatesRewritten)
     EXPECT_EQ(startup::AggiornaRel001(), EsitoAggiornamento::Eseguito);
     EXPECT_EQ(valore("SELECT OPDATAV FROM OPERAZIONI WHERE OCOD = 'A1' AND OPROG = 1"), "01/01/2022");
     EXPECT_EQ(valore("SELECT RDTV FROM REGAUI WHERE OCOD = 'B2' AND RPROG = 1"), "31/12/2020");
-    EXPECT_EQ(marcatori(), (std::vector<std::string>{"001", "CAUI", "CF25", "MEM2", "MEM3", "NUMU"}));
+    EXPECT_EQ(marcatori(), (std::vector<std::string>{"001", "CAUI", "CF25", "LIST", "MEM2", "MEM3", "NUMU"}));
 }
 
 TEST_P(Aggiornamenti, SearchTextUpgradeLeavesTheLastRowsAgency)
@@ -288,7 +308,7 @@ TEST_P(Aggiornamenti, EmptyTablesStillGetColumnsAndMarkers)
     EXPECT_EQ(dich().CodAgenzia, "");
     EXPECT_TRUE(conn().hasColumn("REGAUI", "RICAUI"));
     EXPECT_TRUE(conn().hasColumn("OPERAZIONI", "RICOPE"));
-    EXPECT_EQ(marcatori(), (std::vector<std::string>{"001", "CAUI", "CF25", "MEM2", "MEM3", "NUMU"}));
+    EXPECT_EQ(marcatori(), (std::vector<std::string>{"001", "CAUI", "CF25", "LIST", "MEM2", "MEM3", "NUMU"}));
 }
 
 // The active numbers become unique per agency; numbers the stored data
@@ -313,7 +333,7 @@ TEST_P(Aggiornamenti, ActiveNumbersBecomeUniqueUnlessTheDataAlreadyRepeatsThem)
               std::string::npos)
         << boxes.lastText();
     EXPECT_EQ(boxes.lastText().find("registrazioni"), std::string::npos);
-    EXPECT_EQ(marcatori(), (std::vector<std::string>{"001", "CAUI", "CF25", "MEM2", "MEM3"}));
+    EXPECT_EQ(marcatori(), (std::vector<std::string>{"001", "CAUI", "CF25", "LIST", "MEM2", "MEM3"}));
     // The register's index is in place, the operations' one waits.
     EXPECT_THROW(conn().execute(reg, {"A1", 9, "2107501", "1"}), db::DbError);
     conn().execute(reg, {"A1", 9, "2107501", "2"});
@@ -324,11 +344,44 @@ TEST_P(Aggiornamenti, ActiveNumbersBecomeUniqueUnlessTheDataAlreadyRepeatsThem)
     boxes.clear();
     EXPECT_TRUE(startup::AggiornaSchema());
     EXPECT_EQ(boxes.count(), 0);
-    EXPECT_EQ(marcatori(), (std::vector<std::string>{"001", "CAUI", "CF25", "MEM2", "MEM3", "NUMU"}));
+    EXPECT_EQ(marcatori(), (std::vector<std::string>{"001", "CAUI", "CF25", "LIST", "MEM2", "MEM3", "NUMU"}));
     EXPECT_THROW(conn().execute(op, {"A1", 10, "2107406", "0"}), db::DbError);
     conn().execute(op, {"A1", 10, "", "0"}); // empty numbers are not numbers
     conn().execute(op, {"A1", 11, "", "0"});
     EXPECT_EQ(startup::AggiornaRelNUMU(), EsitoAggiornamento::GiaEseguito);
+}
+
+// The number indexes of an older database take the order of the operations
+// and register lists, as a new database has them; a failure half way keeps
+// the old ones.
+TEST_P(Aggiornamenti, NumberIndexesFollowTheListsOrder)
+{
+    apri("schema.sql", false);
+    const std::string operazioni = indice("OPERAZIONI_OPNUM"), registro = indice("REGAUI_RNUM");
+    EXPECT_EQ(operazioni, "OCOD, OPNUM, OPROG");
+    EXPECT_EQ(registro, "OCOD, RNUM DESC, RPROG");
+
+    apri();
+    EXPECT_EQ(indice("OPERAZIONI_OPNUM"), "OCOD, OPNUM");
+    EXPECT_EQ(indice("REGAUI_RNUM"), "OCOD, RNUM");
+    for (int n = 2;; ++n) {
+        ASSERT_LT(n, 20);
+        conn().failAtStatement(n);
+        const EsitoAggiornamento esito = startup::AggiornaRelLIST();
+        conn().failAtStatement(0);
+        if (esito == EsitoAggiornamento::Eseguito)
+            break;
+        ASSERT_EQ(esito, EsitoAggiornamento::Fallito) << n;
+        EXPECT_EQ(indice("OPERAZIONI_OPNUM"), "OCOD, OPNUM") << n;
+        EXPECT_EQ(indice("REGAUI_RNUM"), "OCOD, RNUM") << n;
+    }
+    EXPECT_EQ(indice("OPERAZIONI_OPNUM"), operazioni);
+    EXPECT_EQ(indice("REGAUI_RNUM"), registro);
+    conn().execute("DELETE FROM TABELLE WHERE TIPO = 'REL' AND COD = 'LIST'");
+    ASSERT_TRUE(startup::AggiornaSchema());
+    EXPECT_EQ(indice("OPERAZIONI_OPNUM"), operazioni);
+    EXPECT_EQ(indice("REGAUI_RNUM"), registro);
+    EXPECT_EQ(startup::AggiornaRelLIST(), EsitoAggiornamento::GiaEseguito);
 }
 
 TEST_P(Aggiornamenti, GuardErrorsGoToTheCaller)
@@ -410,7 +463,7 @@ TEST_P(Aggiornamenti, ForeignStatesBecomeThoseOfANewDatabase)
         t.commit();
     }
     ASSERT_TRUE(startup::AggiornaSchema());
-    EXPECT_EQ(marcatori(), (std::vector<std::string>{"001", "CAUI", "CF25", "MEM2", "MEM3", "NUMU"}));
+    EXPECT_EQ(marcatori(), (std::vector<std::string>{"001", "CAUI", "CF25", "LIST", "MEM2", "MEM3", "NUMU"}));
 
     std::set<RigaCF> stati;
     for (db::Recordset rs = conn().open("SELECT DESCRIZION, CD_PROV, KEY_TAB FROM T_COMUNICF WHERE CD_PROV = 'EE'");
@@ -439,7 +492,8 @@ TEST_P(Aggiornamenti, AFailingStatementLeavesTheDatabaseAsItWas)
                                                     {"MEM3", startup::AggiornaRelMEM3},
                                                     {"MEM2", startup::AggiornaRelMEM2},
                                                     {"CAUI", startup::AggiornaRelCAUI},
-                                                    {"CF25", startup::AggiornaRelCF25}};
+                                                    {"CF25", startup::AggiornaRelCF25},
+                                                    {"LIST", startup::AggiornaRelLIST}};
     apri();
     for (const auto &[codice, passo] : passi) {
         SCOPED_TRACE(codice);

@@ -249,7 +249,7 @@ TEST_F(Avvio, FirstStartOnAnOldDatabaseRunsTheUpgrades)
     std::vector<std::string> marcatori;
     for (; !rs.eof(); rs.moveNext())
         marcatori.push_back(rs.field("COD").toText());
-    EXPECT_EQ(marcatori, (std::vector<std::string>{"001", "CAUI", "CF25", "MEM2", "MEM3", "NUMU"}));
+    EXPECT_EQ(marcatori, (std::vector<std::string>{"001", "CAUI", "CF25", "LIST", "MEM2", "MEM3", "NUMU"}));
     EXPECT_TRUE(c.hasColumn("OPERAZIONI", "OPLOCAZ"));
 }
 

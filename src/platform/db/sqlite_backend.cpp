@@ -1,7 +1,8 @@
 // The SQLite engine, through its C API.
 //
 // The connection is opened read-write (created only when asked), with a busy
-// timeout, foreign keys off and LIKE ignoring ASCII case (SQLite's default).
+// timeout, foreign keys off, a page cache of up to 32 MiB and LIKE ignoring
+// ASCII case (SQLite's default).
 // UPPER and LOWER are replaced by Unicode-aware versions, so that
 // Connection::containsClause() ignores the case of accented letters as it
 // does on PostgreSQL.
@@ -251,6 +252,10 @@ public:
                                    nullptr, nullptr, nullptr);
         try {
             execute("PRAGMA foreign_keys = OFF", {});
+            // Up to 32 MiB of pages (the engine's default is 2 MiB): a list
+            // of some tens of thousands of rows is read and sorted in memory
+            // instead of going through a temporary file. Taken only as used.
+            execute("PRAGMA cache_size = -32768", {});
             // Reading the catalogue tells a file that is no database at once.
             query("SELECT count(*) FROM sqlite_master", {});
         } catch (const DbError &e) {

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
+#include <QTest>
 
 namespace veltest {
 namespace {
@@ -62,6 +63,58 @@ TEST_F(FinestraTest, ListsActiveRowsNewestFirstAndShowsTheSelectedOne)
     }
     f->BRegAnn();
     EXPECT_EQ(f->IGR->topLevelItemCount(), 2);
+}
+
+// A click on a date column's header sorts by date whatever form the date
+// was stored in (a missing one counts as the oldest): oldest first, then at
+// the next click newest first, then oldest first again; a new list comes
+// in the query's order and the next click sorts oldest first again.
+TEST_F(FinestraTest, HeaderClickSortsTheDateColumnsByDate)
+{
+    const struct {
+        int rprog;
+        const char *rdt, *rdti;
+    } righe[] = {
+        {1, "20210318", "20210310"},
+        {2, "20201231", "20211105"},
+        {3, "15/01/2022", "20200101"},
+        {4, nullptr, "20211399"},
+    };
+    for (const auto &r : righe) {
+        riga(r.rprog, "21077" + std::to_string(10 + r.rprog), "0", 1000.5 * r.rprog);
+        db().execute("UPDATE REGAUI SET RDT = ?, RDTI = ? WHERE RPROG = ?",
+                     {r.rdt ? vel::db::Value(r.rdt) : vel::db::Value(), r.rdti, r.rprog});
+    }
+    auto f = apri();
+    f->resize(1200, 700);
+    f->show();
+    QHeaderView *testata = f->IGR->header();
+    const auto clic = [&](int c) {
+        QTest::mouseClick(testata->viewport(), Qt::LeftButton, {},
+                          QPoint(testata->sectionViewportPosition(c) + 5, testata->height() / 2));
+    };
+    EXPECT_EQ(colonna(f->IGR, F4AUI::ColRegistrazione),
+              (std::vector<std::string>{"", "20220115", "31/12/2020", "18/03/2021"}));
+    EXPECT_EQ(colonna(f->IGR, F4AUI::ColImporto)[0], "4.002,00");
+    EXPECT_EQ(f->IGR->topLevelItem(0)->textAlignment(F4AUI::ColImporto), int(Qt::AlignRight | Qt::AlignVCenter));
+
+    const std::vector<std::string> crescente{"4", "2", "1", "3"}, decrescente{"3", "1", "2", "4"};
+    clic(F4AUI::ColRegistrazione);
+    EXPECT_EQ(colonna(f->IGR, F4AUI::ColProg), crescente);
+    clic(F4AUI::ColRegistrazione);
+    EXPECT_EQ(colonna(f->IGR, F4AUI::ColProg), decrescente);
+    clic(F4AUI::ColRegistrazione);
+    EXPECT_EQ(colonna(f->IGR, F4AUI::ColProg), crescente);
+    clic(F4AUI::ColOperazione);
+    EXPECT_EQ(colonna(f->IGR, F4AUI::ColOperazione),
+              (std::vector<std::string>{"01/01/2020", "10/03/2021", "05/11/2021", "99/13/2021"}));
+    clic(F4AUI::ColOperazione);
+    EXPECT_EQ(colonna(f->IGR, F4AUI::ColProg), (std::vector<std::string>{"4", "2", "1", "3"}));
+
+    f->Lista();
+    EXPECT_EQ(colonna(f->IGR, F4AUI::ColProg), (std::vector<std::string>{"4", "3", "2", "1"}));
+    clic(F4AUI::ColOperazione);
+    EXPECT_EQ(colonna(f->IGR, F4AUI::ColProg), (std::vector<std::string>{"3", "1", "2", "4"}));
 }
 
 TEST_F(FinestraTest, EmptyRegisterShowsEmptyList)

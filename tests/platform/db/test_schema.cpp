@@ -162,7 +162,7 @@ TEST_P(SchemaTest, NewDatabaseHoldsTheReferenceRows)
         markers.push_back(rel.field("COD").toText());
         EXPECT_TRUE(rel.field("DES").isNull());
     }
-    EXPECT_EQ(markers, (std::vector<std::string>{"001", "CAUI", "CF25", "MEM2", "MEM3", "NUMU"}));
+    EXPECT_EQ(markers, (std::vector<std::string>{"001", "CAUI", "CF25", "LIST", "MEM2", "MEM3", "NUMU"}));
 
     Recordset town = db->open("SELECT * FROM T_COMUNI WHERE COMUNE = ?", {"MILANO"});
     ASSERT_EQ(town.recordCount(), 1);
