@@ -85,7 +85,8 @@ inline double listaNuda(int n)
 // Opening an archive window as a user meets it: built (query and list
 // fill), shown and painted. Only that is timed, not the closing. Counters:
 // the rows listed, the time per 1,000 rows (flat when the cost grows
-// linearly), the share of the 100 ms budget, the heap the open window
+// linearly), the share of the 100 ms budget, the first opening of the run
+// (prima_ms: caches still cold), the heap the open window
 // holds and the peak resident memory the openings added. In every round a
 // plain list of as many rows of ten short texts, built in the cheapest
 // way, shown and painted, runs as the peer: ratio_lista_nuda is the window
@@ -94,7 +95,7 @@ inline void apriFinestra(benchmark::State &state, const std::function<std::uniqu
                          const std::function<int(QWidget &)> &righe)
 {
     int n = 0;
-    double totale = 0, pari = 0;
+    double totale = 0, pari = 0, primaApertura = -1;
     size_t heap = 0;
     azzeraPicco();
     const long base = memoriaKb("VmRSS");
@@ -107,6 +108,8 @@ inline void apriFinestra(benchmark::State &state, const std::function<std::uniqu
         w->repaint();
         const double t = secondiDa(t0);
         state.SetIterationTime(t);
+        if (primaApertura < 0)
+            primaApertura = t;
         totale += t;
         n = righe(*w);
         heap = std::max(heap, heapInUso() - std::min(prima, heapInUso()));
@@ -117,6 +120,7 @@ inline void apriFinestra(benchmark::State &state, const std::function<std::uniqu
     state.counters["righe"] = n;
     state.counters["ms_per_1000_righe"] = n > 0 ? ms * 1000 / n : 0;
     state.counters["ratio_budget_100ms"] = ms / 100;
+    state.counters["prima_ms"] = primaApertura * 1000;
     state.counters["lista_nuda_ms"] = pari * 1000 / double(state.iterations());
     state.counters["ratio_lista_nuda"] = pari > 0 ? totale / pari : 0;
     state.counters["heap_MB"] = double(heap) / (1024 * 1024);

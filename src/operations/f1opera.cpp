@@ -26,6 +26,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -128,23 +129,32 @@ void adattaColonne(QTreeWidget *lista)
     constexpr int kLarghezzaContenuto = 160;
     QHeaderView *testata = lista->header();
     const int righe = std::min(lista->topLevelItemCount(), kRigheMisurate);
+    const int icona = lista->iconSize().isValid() ? lista->iconSize().width() + 4 : 20;
     for (int c = 0; c < lista->columnCount(); ++c) {
         if (lista->isColumnHidden(c))
             continue;
         int contenuto = 0;
-        // Rows mostly share one font: its metrics are made once.
+        // Rows mostly share one font and many texts: the metrics are made
+        // once per font and each text is measured once. Past the limit the
+        // content can widen the column no further.
         QFont carattere = lista->topLevelItem(0) ? lista->topLevelItem(0)->font(c) : QFont();
         QFontMetrics metrica(carattere);
-        for (int r = 0; r < righe; ++r) {
+        QHash<QString, int> misurati;
+        for (int r = 0; r < righe && contenuto < kLarghezzaContenuto; ++r) {
             const QTreeWidgetItem *riga = lista->topLevelItem(r);
             const QFont f = riga->font(c);
             if (f != carattere) {
                 carattere = f;
                 metrica = QFontMetrics(carattere);
+                misurati.clear();
             }
-            int w = metrica.horizontalAdvance(riga->text(c)) + 12;
+            const QString testo = riga->text(c);
+            auto it = misurati.constFind(testo);
+            if (it == misurati.constEnd())
+                it = misurati.insert(testo, metrica.horizontalAdvance(testo) + 12);
+            int w = *it;
             if (!riga->icon(c).isNull())
-                w += lista->iconSize().isValid() ? lista->iconSize().width() + 4 : 20;
+                w += icona;
             contenuto = std::max(contenuto, w);
         }
         // The title in the header's own font, with its margins and the room

@@ -336,6 +336,8 @@ EsitoAggiornamento AggiornaRelLIST()
         esegui(c, "CREATE INDEX OPERAZIONI_OPNUM ON OPERAZIONI (OCOD, OPNUM, OPROG)");
         esegui(c, "DROP INDEX IF EXISTS REGAUI_RNUM");
         esegui(c, "CREATE INDEX REGAUI_RNUM ON REGAUI (OCOD, RNUM DESC, RPROG)");
+        esegui(c, "DROP INDEX IF EXISTS ANAGRAFE_ARAG");
+        esegui(c, "CREATE INDEX ANAGRAFE_ARAG ON ANAGRAFE (OCOD, ARAG, APROG)");
     });
 }
 

@@ -17,7 +17,9 @@
 //           database has them.
 //   "LIST"  the number indexes of OPERAZIONI and REGAUI follow the order of
 //           the operations and register lists (number, then progressive),
-//           which then read the rows in order instead of sorting them.
+//           and ANAGRAFE gets one in the customer list's order (name, then
+//           progressive): the lists read the rows in order instead of
+//           sorting them.
 //
 // Each upgrade leaves a marker row in TABELLE (TIPO "REL", COD = its code)
 // and never runs again once the marker exists. An upgrade runs in one

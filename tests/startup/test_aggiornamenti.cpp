@@ -351,19 +351,22 @@ TEST_P(Aggiornamenti, ActiveNumbersBecomeUniqueUnlessTheDataAlreadyRepeatsThem)
     EXPECT_EQ(startup::AggiornaRelNUMU(), EsitoAggiornamento::GiaEseguito);
 }
 
-// The number indexes of an older database take the order of the operations
-// and register lists, as a new database has them; a failure half way keeps
-// the old ones.
-TEST_P(Aggiornamenti, NumberIndexesFollowTheListsOrder)
+// The indexes of an older database take the order of the operations,
+// register and customer lists, as a new database has them; a failure half
+// way keeps the old ones.
+TEST_P(Aggiornamenti, IndexesFollowTheListsOrder)
 {
     apri("schema.sql", false);
-    const std::string operazioni = indice("OPERAZIONI_OPNUM"), registro = indice("REGAUI_RNUM");
+    const std::string operazioni = indice("OPERAZIONI_OPNUM"), registro = indice("REGAUI_RNUM"),
+                      clienti = indice("ANAGRAFE_ARAG");
     EXPECT_EQ(operazioni, "OCOD, OPNUM, OPROG");
     EXPECT_EQ(registro, "OCOD, RNUM DESC, RPROG");
+    EXPECT_EQ(clienti, "OCOD, ARAG, APROG");
 
     apri();
     EXPECT_EQ(indice("OPERAZIONI_OPNUM"), "OCOD, OPNUM");
     EXPECT_EQ(indice("REGAUI_RNUM"), "OCOD, RNUM");
+    EXPECT_EQ(indice("ANAGRAFE_ARAG"), "");
     for (int n = 2;; ++n) {
         ASSERT_LT(n, 20);
         conn().failAtStatement(n);
@@ -374,13 +377,16 @@ TEST_P(Aggiornamenti, NumberIndexesFollowTheListsOrder)
         ASSERT_EQ(esito, EsitoAggiornamento::Fallito) << n;
         EXPECT_EQ(indice("OPERAZIONI_OPNUM"), "OCOD, OPNUM") << n;
         EXPECT_EQ(indice("REGAUI_RNUM"), "OCOD, RNUM") << n;
+        EXPECT_EQ(indice("ANAGRAFE_ARAG"), "") << n;
     }
     EXPECT_EQ(indice("OPERAZIONI_OPNUM"), operazioni);
     EXPECT_EQ(indice("REGAUI_RNUM"), registro);
+    EXPECT_EQ(indice("ANAGRAFE_ARAG"), clienti);
     conn().execute("DELETE FROM TABELLE WHERE TIPO = 'REL' AND COD = 'LIST'");
     ASSERT_TRUE(startup::AggiornaSchema());
     EXPECT_EQ(indice("OPERAZIONI_OPNUM"), operazioni);
     EXPECT_EQ(indice("REGAUI_RNUM"), registro);
+    EXPECT_EQ(indice("ANAGRAFE_ARAG"), clienti);
     EXPECT_EQ(startup::AggiornaRelLIST(), EsitoAggiornamento::GiaEseguito);
 }
 
