@@ -11,8 +11,10 @@
 #include <zlib.h>
 
 #include <map>
+#include <random>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 using namespace vel::pdf;
 using deflatetrace::lit;
@@ -117,6 +119,33 @@ TEST(DeflateCompress, TinyInputsGiveExactBytes)
 {
     EXPECT_EQ(deflateCompress(""), bytes({0x78, 0x5E, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01}));
     EXPECT_EQ(deflateCompress("a"), bytes({0x78, 0x5E, 0x4B, 0x04, 0x00, 0x00, 0x62, 0x00, 0x62}));
+}
+
+// A thread keeps its tables from one stream to the next: what a stream
+// leaves in them never changes the next one's bytes, whatever the sizes and
+// qualities in between, and another thread gets the same bytes.
+TEST(DeflateCompress, EveryStreamGivesItsOwnBytesWhateverCameBefore)
+{
+    std::mt19937 gen(3);
+    auto testo = [&gen](size_t n, int alfabeto) {
+        std::string s(n, ' ');
+        for (char &c : s)
+            c = char('a' + gen() % unsigned(alfabeto));
+        return s;
+    };
+    const std::string piccolo = "BT /F1 10 Tf 56 700 Td (Riga) Tj ET BT /F1 10 Tf 56 688 Td (Riga) Tj ET";
+    const std::string medio = testo(70000, 4), grande = testo(3000000, 3);
+    const std::string attesi[] = {deflateCompress(piccolo, 3), deflateCompress(medio, 3), deflateCompress(medio, 5)};
+    int stato = -1;
+    EXPECT_EQ(zlibInflate(deflateCompress(grande, 3), grande.size(), &stato), grande);
+    EXPECT_EQ(stato, Z_OK);
+    EXPECT_EQ(deflateCompress(piccolo, 3), attesi[0]);
+    EXPECT_EQ(deflateCompress(medio, 3), attesi[1]);
+    EXPECT_EQ(deflateCompress(medio, 5), attesi[2]);
+    EXPECT_EQ(deflateCompress(piccolo, 3), attesi[0]);
+    std::string altroThread;
+    std::thread([&] { altroThread = deflateCompress(medio, 3); }).join();
+    EXPECT_EQ(altroThread, attesi[1]);
 }
 
 TEST(DeflateCompress, QualityOutsideTheLevelTableIsRefused)

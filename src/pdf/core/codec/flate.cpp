@@ -284,10 +284,30 @@ void walkTree(const std::vector<CodeRecord> &table, int &last, Emit emit)
     }
 }
 
+constexpr int kWindow = 32768;
+
+struct Link4 {
+    uint16_t back; // distance to the previous position of the four-byte list
+    uint16_t rank; // positions of the same three bytes before this one
+};
+
+// The tables of a compression, a few hundred kilobytes. A thread keeps
+// them from one stream to the next: a document compresses many streams,
+// and allocating and first touching the tables anew cost more than
+// compressing a short one.
+struct WorkArea {
+    std::vector<int32_t> buckets3, buckets4; // newest position of each list, -1 none
+    std::unique_ptr<uint16_t[]> back3{new uint16_t[kWindow]};
+    std::unique_ptr<Link4[]> links4{new Link4[kWindow]};
+    std::vector<uint8_t> tokens;
+};
+
 class Deflater {
 public:
-    Deflater(std::string_view in, const Level &level)
-        : in_(reinterpret_cast<const uint8_t *>(in.data())), len_(int64_t(in.size())), level_(level)
+    Deflater(std::string_view in, const Level &level, WorkArea &area)
+        : in_(reinterpret_cast<const uint8_t *>(in.data())), len_(int64_t(in.size())), level_(level),
+          buckets3_(area.buckets3), buckets4_(area.buckets4), back3_(area.back3), links4_(area.links4),
+          tokens_(area.tokens)
     {
         // Fewer list heads for small inputs: the table is cleared per call.
         int bits = 8;
@@ -298,8 +318,7 @@ public:
         buckets4_.assign(size_t(1) << bits, -1);
         // Entries of the window tables are read only for recorded positions,
         // which wrote them first: they need no clearing.
-        back3_.reset(new uint16_t[kWindow]);
-        links4_.reset(new Link4[kWindow]);
+        tokens_.clear();
         tokens_.reserve(size_t(std::min<int64_t>(len_, int64_t(1) << 24)) / 2 + 16);
     }
 
@@ -330,16 +349,10 @@ private:
     // found on the four-byte lists, checked for four equal bytes and for
     // their depth. Walking them in order gives what walking the whole list
     // would: the same entries that can improve the match, nearest first.
-    static constexpr int kWindow = 32768;
     static constexpr int kBucketBits = 15;
     // How many already searched entries a search steps over before it
     // keeps to the prefix's own list instead.
     static constexpr int kMaxSkipped = 8;
-
-    struct Link4 {
-        uint16_t back; // distance to the previous position of the four-byte list
-        uint16_t rank; // positions of the same three bytes before this one
-    };
 
     static uint32_t load32(const uint8_t *b)
     {
@@ -821,9 +834,9 @@ private:
     Level level_;
 
     int bucketBits_ = 0;
-    std::vector<int32_t> buckets3_, buckets4_; // newest position of each list, -1 none
-    std::unique_ptr<uint16_t[]> back3_;
-    std::unique_ptr<Link4[]> links4_;
+    std::vector<int32_t> &buckets3_, &buckets4_;
+    const std::unique_ptr<uint16_t[]> &back3_;
+    const std::unique_ptr<Link4[]> &links4_;
     int64_t cursor_ = -1;
     int64_t inserted_ = 0; // positions below it are recorded
     int64_t searched_ = -1; // the position whose newest_ is known, -1 none
@@ -832,7 +845,7 @@ private:
     int matchLen_ = 2;
     int64_t matchPos_ = 0;
 
-    std::vector<uint8_t> tokens_;
+    std::vector<uint8_t> &tokens_;
     std::vector<int64_t> litFreq_ = std::vector<int64_t>(288, 0);
     std::vector<int64_t> distFreq_ = std::vector<int64_t>(32, 0);
     std::vector<int64_t> blCount_;
@@ -888,9 +901,13 @@ std::string deflateCompress(std::string_view in, int quality)
     // Positions are kept in 32 bits.
     if (in.size() > size_t(INT32_MAX))
         throw std::length_error("deflateCompress: input of 2 GB or more");
-    // The work area holds a few hundred kilobytes of tables: on the heap.
-    auto deflater = std::make_unique<Deflater>(in, kLevels[size_t(quality)]);
-    return deflater->run();
+    thread_local WorkArea area;
+    std::string out = Deflater(in, kLevels[size_t(quality)], area).run();
+    // The token buffer of a large stream is not kept for the next.
+    constexpr size_t kTokensKept = size_t(1) << 20;
+    if (area.tokens.capacity() > kTokensKept)
+        std::vector<uint8_t>().swap(area.tokens);
+    return out;
 }
 
 } // namespace vel::pdf
