@@ -19,14 +19,12 @@
 #include <functional>
 #include <set>
 #include <tuple>
+#include <unistd.h>
 
 using namespace vel;
 using startup::EsitoAggiornamento;
 
 namespace {
-
-const char *const TabelleVecchie[] = {"TABELLE", "T_COMUNI", "T_COMUNICF", "TBTPI", "AGENZIE", "TBRIS",
-                                      "PCOL", "ANAGRAFE", "OPERAZIONI", "REGAUI", "VNDDOCFAS"};
 
 // Customers of two agencies; 000003 exists only in agency B2.
 void inserisciDati(db::Connection &c)
@@ -75,15 +73,30 @@ private:
     veltest::CartellaProgramma prog_;
 };
 
+// Each database in a schema of its own, dropped at the end: the cases of
+// both engines run side by side, each in a process of its own.
 class MotorePostgres : public Motore {
 public:
     explicit MotorePostgres(std::string connStr) : connStr_(std::move(connStr)) {}
+    ~MotorePostgres() override
+    {
+        if (schemi_.empty())
+            return;
+        try {
+            auto c = db::Connection::openOdbc(connStr_);
+            for (const std::string &s : schemi_)
+                c->execute("DROP SCHEMA IF EXISTS " + s + " CASCADE");
+        } catch (...) {
+        }
+    }
     std::unique_ptr<db::Connection> crea(const std::string &schemaFile, bool conDati) override
     {
         auto c = db::Connection::openOdbc(connStr_);
+        static int n = 0;
+        schemi_.push_back("agg_" + std::to_string(getpid()) + "_" + std::to_string(n++));
+        c->execute("CREATE SCHEMA " + schemi_.back());
+        c->execute("SET search_path TO " + schemi_.back());
         db::Transaction t(*c); // one commit instead of one per statement
-        for (const char *tab : TabelleVecchie)
-            c->execute(std::string("DROP TABLE IF EXISTS ") + tab);
         c->executeScript(veltest::schema(schemaFile));
         if (conDati)
             inserisciDati(*c);
@@ -93,25 +106,26 @@ public:
 
 private:
     std::string connStr_;
+    std::vector<std::string> schemi_;
 };
 
-std::vector<std::string> motori()
-{
-    std::vector<std::string> m = {"SQLite"};
-    if (const char *pg = std::getenv("VEL_TEST_PG_CONNSTR"); pg && *pg)
-        m.push_back("PostgreSQL");
-    return m;
-}
+// Both engines are always listed, so that the test list CTest reads at
+// build time holds the server's cases too; they skip without a server.
+std::vector<std::string> motori() { return {"SQLite", "PostgreSQL"}; }
 
 class Aggiornamenti : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override
     {
         resetDichiarazioni();
-        if (GetParam() == "SQLite")
+        if (GetParam() == "SQLite") {
             motore_ = std::make_unique<MotoreSqlite>();
-        else
-            motore_ = std::make_unique<MotorePostgres>(std::getenv("VEL_TEST_PG_CONNSTR"));
+            return;
+        }
+        const char *pg = std::getenv("VEL_TEST_PG_CONNSTR");
+        if (!pg || !*pg)
+            GTEST_SKIP() << "VEL_TEST_PG_CONNSTR not set (run through scripts/with-postgres.sh)";
+        motore_ = std::make_unique<MotorePostgres>(pg);
     }
     void TearDown() override { resetDichiarazioni(); }
 
