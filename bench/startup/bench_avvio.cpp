@@ -59,14 +59,17 @@ void creaDatabase(const fs::path &file, const std::string &schemaFile)
                    "VALUES ('A1', ?, ?, ?, ?, 'ROMA', '20200101')",
                    {i, codice(i), "CLIENTE NUMERO " + std::to_string(i), i % 3 ? "" : "FIRMATARIO"});
     for (int i = 1; i <= Righe; ++i) {
-        const std::string num = "21" + codice(i % 365 + 1).substr(3) + "01";
+        // Day and counter of the day: one number per row, as the program
+        // gives them.
+        char num[8];
+        std::snprintf(num, sizeof num, "21%03d%02d", (i - 1) / 99 % 365 + 1, (i - 1) % 99 + 1);
         c->execute("INSERT INTO OPERAZIONI (OCOD, OPROG, OPDATA, OPNUM, OPNATURA, OPSCOPO, OPDES, OPCDV, "
                    "OPCDC, OPAUIDATA) VALUES ('A1', ?, '20210315', ?, 'V', 'ABIT', ?, ?, ?, '20210316')",
-                   {i, num, "Vendita immobile " + std::to_string(i), "|" + codice(i),
+                   {i, std::string(num), "Vendita immobile " + std::to_string(i), "|" + codice(i),
                     "|" + codice(Righe + 1 - i) + "|" + codice((i * 7) % Righe + 1)});
         c->execute("INSERT INTO REGAUI (OCOD, RPROG, RNUM, RDT, RDTI, RCAU, RIMP, RTMP, RPRA, RCDV, RCDC, RCS) "
                    "VALUES ('A1', ?, ?, '20210316', '20210315', 'AA', ?, 'B', '1', ?, ?, '0')",
-                   {i, num, 1000.0 + i * 0.5, "|" + codice(i), "|" + codice(Righe + 1 - i)});
+                   {i, std::string(num), 1000.0 + i * 0.5, "|" + codice(i), "|" + codice(Righe + 1 - i)});
     }
     t.commit();
 }
