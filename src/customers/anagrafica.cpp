@@ -476,10 +476,12 @@ void EliminaVuote(db::Connection &c, const std::string &agenzia, const std::stri
 {
     db::Transaction t(c);
     c.lockAllocation("ANAGRAFE", agenzia);
-    if (codice.empty())
-        c.execute("DELETE FROM ANAGRAFE WHERE OCOD = ? AND COALESCE(ARAG, '') = '' AND COALESCE(ACF, '') = ''",
-                  {agenzia});
-    else
+    if (codice.empty()) {
+        // A blank name is missing or empty: two look-ups on the name index
+        // instead of reading every customer of the agency.
+        c.execute("DELETE FROM ANAGRAFE WHERE OCOD = ? AND ARAG IS NULL AND COALESCE(ACF, '') = ''", {agenzia});
+        c.execute("DELETE FROM ANAGRAFE WHERE OCOD = ? AND ARAG = '' AND COALESCE(ACF, '') = ''", {agenzia});
+    } else
         c.execute("DELETE FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ? AND COALESCE(ARAG, '') = '' "
                   "AND COALESCE(ACF, '') = ''",
                   {agenzia, codice});
