@@ -4,6 +4,7 @@
 // fails leaves the database exactly as it was and no marker.
 // Runs on SQLite, and on PostgreSQL when VEL_TEST_PG_CONNSTR is set.
 #include "fixture.h"
+#include "support/database_motore.h"
 
 #include "common/dichiarazioni.h"
 #include "platform/db/database.h"
@@ -19,7 +20,6 @@
 #include <functional>
 #include <set>
 #include <tuple>
-#include <unistd.h>
 
 using namespace vel;
 using startup::EsitoAggiornamento;
@@ -85,22 +85,20 @@ public:
         try {
             auto c = db::Connection::openOdbc(connStr_);
             for (const std::string &s : schemi_)
-                c->execute("DROP SCHEMA IF EXISTS " + s + " CASCADE");
+                veltest::eliminaSchema(c.get(), s);
         } catch (...) {
         }
     }
     std::unique_ptr<db::Connection> crea(const std::string &schemaFile, bool conDati) override
     {
-        auto c = db::Connection::openOdbc(connStr_);
-        static int n = 0;
-        schemi_.push_back("agg_" + std::to_string(getpid()) + "_" + std::to_string(n++));
-        c->execute("CREATE SCHEMA " + schemi_.back());
-        c->execute("SET search_path TO " + schemi_.back());
-        db::Transaction t(*c); // one commit instead of one per statement
-        c->executeScript(veltest::schema(schemaFile));
-        if (conDati)
+        std::string schema;
+        auto c = veltest::nuovoDatabase(true, "agg", "", schema, schemaFile);
+        schemi_.push_back(schema);
+        if (conDati) {
+            db::Transaction t(*c); // one commit instead of one per statement
             inserisciDati(*c);
-        t.commit();
+            t.commit();
+        }
         return c;
     }
 

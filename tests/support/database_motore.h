@@ -3,6 +3,7 @@
 // engines: an SQLite file, or a PostgreSQL schema of its own on the server
 // named by VEL_TEST_PG_CONNSTR (scripts/with-postgres.sh).
 #include "platform/db/database.h"
+#include "platform/db/schema.h"
 
 #include <atomic>
 #include <chrono>
@@ -18,10 +19,12 @@ namespace veltest {
 // On PostgreSQL a new schema named from `prefisso`, the process, a counter
 // and the clock, made the search path, its name in `schema`; otherwise the
 // SQLite file `fileSqlite`, with synchronous writes off (it is thrown away)
-// and `schema` left empty. The tables come from data/schema/schema.sql, in
-// one transaction.
+// and `schema` left empty. The tables come from data/schema/`fileSchema`
+// (the program's own by default, or an older release's), in one
+// transaction.
 inline std::unique_ptr<vel::db::Connection> nuovoDatabase(bool postgres, const std::string &prefisso,
-                                                          const std::string &fileSqlite, std::string &schema)
+                                                          const std::string &fileSqlite, std::string &schema,
+                                                          const std::string &fileSchema = "schema.sql")
 {
     std::unique_ptr<vel::db::Connection> c;
     if (postgres) {
@@ -36,7 +39,7 @@ inline std::unique_ptr<vel::db::Connection> nuovoDatabase(bool postgres, const s
         c = vel::db::Connection::openSqlite(fileSqlite, true);
         c->execute("PRAGMA synchronous = OFF");
     }
-    std::ifstream in(vel::db::defaultDataDir() + "/schema/schema.sql", std::ios::binary);
+    std::ifstream in(vel::db::defaultDataDir() + "/schema/" + fileSchema, std::ios::binary);
     std::ostringstream testo;
     testo << in.rdbuf();
     vel::db::Transaction t(*c);
