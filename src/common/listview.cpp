@@ -237,6 +237,19 @@ int ColonnaOrdinamento(const std::string &nome)
     return 0;
 }
 
+bool DataArchivio(std::string_view testo)
+{
+    if (testo.size() != 8 || !std::all_of(testo.begin(), testo.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    const auto cifre = [testo](size_t da, size_t n) {
+        int v = 0;
+        for (size_t i = da; i < da + n; ++i)
+            v = v * 10 + (testo[i] - '0');
+        return v;
+    };
+    return QDate(cifre(0, 4), cifre(4, 2), cifre(6, 2)).isValid();
+}
+
 std::string ChiaveData(const db::Value &valore)
 {
     if (valore.isNull())
@@ -247,18 +260,9 @@ std::string ChiaveData(const db::Value &valore)
         return d.isValid() ? fmt::dataArchivio(d) : valore.toText();
     }
     const std::string testo = valore.toText();
-    // The archive stores dates as yyyymmdd: those are their own key, with
-    // no need to go through QString.
-    if (testo.size() == 8 && std::all_of(testo.begin(), testo.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        const auto cifre = [&testo](size_t da, size_t n) {
-            int v = 0;
-            for (size_t i = da; i < da + n; ++i)
-                v = v * 10 + (testo[i] - '0');
-            return v;
-        };
-        if (QDate(cifre(0, 4), cifre(4, 2), cifre(6, 2)).isValid())
-            return testo;
-    }
+    // No need to go through QString for the usual case.
+    if (DataArchivio(testo))
+        return testo;
     const QString t = q(testo).trimmed();
     if (t.isEmpty())
         return {};

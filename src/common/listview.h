@@ -36,6 +36,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -98,5 +99,9 @@ int ColonnaOrdinamento(const std::string &nome);
 // two-digit year is 20yy up to 29, else 19yy) or of a yyyymmdd text; "" for
 // Null or a blank text; any other text as it is.
 std::string ChiaveData(const db::Value &valore);
+
+// True for a date as the archive stores it: eight digits, yyyymmdd, of a
+// real day. Such a text is its own sort key.
+bool DataArchivio(std::string_view testo);
 
 } // namespace vel::Gestione_ListView

@@ -220,6 +220,9 @@ private:
     void rimuoviParte(QTreeWidget *griglia);
     void stampaAllegati(int indice);
     void caricaParti(QTreeWidget *griglia, const std::string &lista);
+    // The party texts of an operation shown or just saved: those of the
+    // grids and the copies the registration takes.
+    void ricordaParti(const Operazioni::Operazione &op);
     void aggiungiRiga(QTreeWidget *griglia, const Operazioni::Parte &parte);
     void copiaParti(QTreeWidget *da, QTreeWidget *a, bool venditori);
     void impostaDidascalieLocazione(bool locazione);

@@ -88,15 +88,19 @@ void F1OPERA::Mostra(const Operazioni::Operazione &op)
     PartiCompratori.clear();
     caricaParti(IGVEN, op.OPCDV);
     caricaParti(IGCOM, op.OPCDC);
+    ricordaParti(op);
+    OperazioneNuova = false;
+    RigaCaricata = op.caricata;
+}
+
+void F1OPERA::ricordaParti(const Operazioni::Operazione &op)
+{
     PartiVenditori = op.OPCDV;
     PartiCompratori = op.OPCDC;
-    // The copies the registration takes follow the operation shown.
     VenditoriSalvati = op.OPCDV;
     CompratoriSalvati = op.OPCDC;
     PrimoVenditoreSalvato = op.OPCDV1D;
     PrimoCompratoreSalvato = op.OPCDC1D;
-    OperazioneNuova = false;
-    RigaCaricata = op.caricata;
 }
 
 // ---- Load, new, save, delete --------------------------------------------------
@@ -175,12 +179,7 @@ bool F1OPERA::SalvaOperazione()
                "Registra Operazione");
     OperazioneNuova = false;
     RigaCaricata = esito.riga;
-    VenditoriSalvati = op.OPCDV;
-    CompratoriSalvati = op.OPCDC;
-    PrimoVenditoreSalvato = op.OPCDV1D;
-    PrimoCompratoreSalvato = op.OPCDC1D;
-    PartiVenditori = op.OPCDV;
-    PartiCompratori = op.OPCDC;
+    ricordaParti(op);
 
     if (!NuovaRiga) {
         // Refresh the operation's row of the list and load it again.

@@ -13,7 +13,6 @@
 #include "platform/messagebox.h"
 
 #include <QApplication>
-#include <QDate>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,7 +20,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -69,19 +67,10 @@ private:
 QString dataLista(const db::Recordset &rs, int colonna, std::string &chiave)
 {
     std::string_view t;
-    if (rs.textView(colonna, t) && t.size() == 8
-        && std::all_of(t.begin(), t.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
-        const auto cifre = [t](size_t da, size_t n) {
-            int v = 0;
-            for (size_t i = da; i < da + n; ++i)
-                v = v * 10 + (t[i] - '0');
-            return v;
-        };
-        if (QDate(cifre(0, 4), cifre(4, 2), cifre(6, 2)).isValid()) {
-            chiave.assign(t);
-            const char testo[10] = {t[6], t[7], '/', t[4], t[5], '/', t[0], t[1], t[2], t[3]};
-            return QString::fromLatin1(testo, 10);
-        }
+    if (rs.textView(colonna, t) && Gestione_ListView::DataArchivio(t)) {
+        chiave.assign(t);
+        const char testo[10] = {t[6], t[7], '/', t[4], t[5], '/', t[0], t[1], t[2], t[3]};
+        return QString::fromLatin1(testo, 10);
     }
     const db::Value v = rs.field(colonna);
     chiave = Gestione_ListView::ChiaveData(v);
