@@ -16,6 +16,8 @@
 // what they show. What scrolls inside a list or a scroll area is left to
 // the scroll bars; the list itself is checked. titoliTagliati() adds the
 // column titles a list header cuts.
+#include "platform/db/database.h"
+
 #include <QAbstractButton>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -25,6 +27,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -150,6 +153,24 @@ inline std::string testoLungo(const std::string &inizio, std::size_t n)
     for (std::size_t i = 0; t.size() < n; ++i)
         t += parole[i % 5];
     return t.substr(0, n);
+}
+
+// Customers 11 to 16 of agency "01": companies with names of 120
+// characters, each with a signatory and two owners whose names have
+// `lunghezzaParti` characters. Returns the companies' names in order.
+inline std::vector<std::string> inserisciSocietaLunghe(vel::db::Connection &c, std::size_t lunghezzaParti)
+{
+    std::vector<std::string> nomi;
+    for (int i = 11; i <= 16; ++i) {
+        char codice[8];
+        std::snprintf(codice, sizeof codice, "%06d", i);
+        nomi.push_back(testoLungo("SOCIETA " + std::to_string(i) + " S.R.L.", 120));
+        c.execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG, ACDFIRD, ACDTIT1D, ACDTIT2D) "
+                  "VALUES ('01', ?, ?, ?, ?, ?, ?)",
+                  {i, codice, nomi.back(), testoLungo("FIRMATARIO " + std::to_string(i), lunghezzaParti),
+                   testoLungo("TITOLARE UNO", lunghezzaParti), testoLungo("TITOLARE DUE", lunghezzaParti)});
+    }
+    return nomi;
 }
 
 } // namespace veltest

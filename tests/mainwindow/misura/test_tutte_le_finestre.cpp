@@ -87,15 +87,7 @@ protected:
                          "'DLCMRA80E52H501X', '20210305', '0', '')",
                          {std::to_string(i), veltest::testoLungo("COLLABORATORE " + std::to_string(i), 120)});
         db().execute("UPDATE TBRIS SET TRDES = ? WHERE OCOD = '01'", {veltest::testoLungo("DESCRIZIONE DEL VALORE DI RISCHIO", 120)});
-        for (int i = 11; i <= 16; ++i) {
-            char codice[8];
-            std::snprintf(codice, sizeof codice, "%06d", i);
-            nomi.push_back(veltest::testoLungo("SOCIETA " + std::to_string(i) + " S.R.L.", 120));
-            db().execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG, ACDFIRD, ACDTIT1D, ACDTIT2D) "
-                         "VALUES ('01', ?, ?, ?, ?, ?, ?)",
-                         {i, codice, nomi.back(), veltest::testoLungo("FIRMATARIO " + std::to_string(i), 120),
-                          veltest::testoLungo("TITOLARE UNO", 120), veltest::testoLungo("TITOLARE DUE", 120)});
-        }
+        nomi = veltest::inserisciSocietaLunghe(db(), 120);
         for (int i = 1; i <= 12; ++i) {
             char num[8];
             std::snprintf(num, sizeof num, "21064%02d", i);

@@ -39,15 +39,7 @@ protected:
         ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), kSchermo) << "the suite's screen is not set";
         // Customers 11..16 with names of 120 characters, their signatory and
         // owners with long names too.
-        for (int i = 11; i <= 16; ++i) {
-            char codice[8];
-            std::snprintf(codice, sizeof codice, "%06d", i);
-            nomi.push_back(veltest::testoLungo("SOCIETA " + std::to_string(i) + " S.R.L.", 120));
-            db().execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG, ACDFIRD, ACDTIT1D, ACDTIT2D) "
-                         "VALUES ('01', ?, ?, ?, ?, ?, ?)",
-                         {i, codice, nomi.back(), veltest::testoLungo("FIRMATARIO " + std::to_string(i), 60),
-                          veltest::testoLungo("TITOLARE UNO", 60), veltest::testoLungo("TITOLARE DUE", 60)});
-        }
+        nomi = veltest::inserisciSocietaLunghe(db(), 60);
         // Thirty operations with long descriptions, two parties a side; the
         // newest (shown first) is a lease.
         for (int i = 1; i <= 30; ++i) {
