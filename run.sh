@@ -5,8 +5,34 @@ set -euo pipefail
 cd "$(dirname "$0")"
 SRC=$PWD
 ./scripts/deps.sh
+
+# The documents and the guide open in the desktop's PDF viewer, through
+# xdg-open: when no program is registered for PDF files (or the registered
+# one is gone), install a small viewer from Debian (xpdf) and register it for
+# this user. A viewer the user already has stays the default.
+pdf_viewer_ok() {
+  local app dir d
+  app=$(xdg-mime query default application/pdf 2>/dev/null || true)
+  [ -n "$app" ] || return 1
+  for dir in "${XDG_DATA_HOME:-$HOME/.local/share}" ${XDG_DATA_DIRS:-/usr/local/share:/usr/share}; do
+    for d in ${dir//:/ }; do
+      [ -f "$d/applications/$app" ] && return 0
+    done
+  done
+  return 1
+}
+if ! pdf_viewer_ok; then
+  if ! command -v xpdf >/dev/null 2>&1; then
+    echo "Nessun programma per i PDF: installo xpdf."
+    SUDO=""
+    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends xpdf >/dev/null
+  fi
+  xdg-mime default xpdf.desktop application/pdf
+fi
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DVEL_BUILD_TESTS=OFF -DVEL_BUILD_BENCH=OFF >/dev/null
-cmake --build build-release -j"$(nproc)" --target vel vel-newdb vel_templates
+cmake --build build-release -j"$(nproc)" --target vel vel-newdb vel_templates vel_help
 
 PROG=${VEL_HOME:-$SRC/program}
 mkdir -p "$PROG/DataBase" "$PROG/stampe" "$PROG/ALLEGATI" "$PROG/Help"
@@ -16,9 +42,11 @@ fi
 if [ ! -f "$PROG/DataBase/VEL.db" ]; then
   "$SRC/build-release/vel-newdb" --engine sqlite --file "$PROG/DataBase/VEL.db"
 fi
-# Files that ship with the program (templates, pictures, guides); never
+# Files that ship with the program (templates, pictures, the guide); never
 # overwrite what the agency already has (a template it replaced stays).
 cp -rn "$SRC/build-release/program-data/." "$PROG/"
+# The guide is the program's own: a newer build's guide replaces the old one.
+cp -f "$SRC/build-release/program-data/Help/VEL - Manuale.pdf" "$PROG/Help/"
 if [ -d "$SRC/data/program" ]; then
   cp -rn "$SRC/data/program/." "$PROG/"
 fi

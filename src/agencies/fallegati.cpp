@@ -6,12 +6,12 @@
 #include "common/errori.h"
 #include "common/cform.h"
 #include "common/dichiarazioni.h"
+#include "platform/dialoghi_file.h"
 #include "platform/launcher.h"
 #include "platform/messagebox.h"
 #include "platform/settings.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -63,7 +63,7 @@ std::string testoControllo(const std::string &finestra, const std::string &contr
 
 std::string sceltaReale(QWidget *parent)
 {
-    return QFileDialog::getOpenFileName(parent).toStdString();
+    return dialoghiFile::scegliDaAprire(parent, {}, {}, {});
 }
 
 // Why a launch failed, or "" when it worked.

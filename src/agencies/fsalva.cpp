@@ -7,13 +7,13 @@
 #include "common/dichiarazioni.h"
 #include "mainwindow/finestre.h"
 #include "platform/clock.h"
+#include "platform/dialoghi_file.h"
 #include "platform/messagebox.h"
 #include "platform/settings.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QFont>
@@ -49,13 +49,11 @@ std::string &cartellaUsata()
 // "BackUp VEL (*.VEL)|*.VEL" as a Qt filter: "BackUp VEL (*.VEL)".
 std::string sceltaReale(QWidget *parent, const FSalva::RichiestaFile &r)
 {
-    const QString filtro = q(r.filtro.substr(0, r.filtro.find('|')));
+    const std::string filtro = r.filtro.substr(0, r.filtro.find('|'));
     const std::filesystem::path cartella(r.cartella);
     if (r.salva)
-        return QFileDialog::getSaveFileName(parent, q(r.titolo), q((cartella / r.nome).string()), filtro, nullptr,
-                                            QFileDialog::DontConfirmOverwrite)
-            .toStdString();
-    return QFileDialog::getOpenFileName(parent, q(r.titolo), q(r.cartella), filtro).toStdString();
+        return dialoghiFile::scegliDoveSalvare(parent, r.titolo, (cartella / r.nome).string(), filtro, false);
+    return dialoghiFile::scegliDaAprire(parent, r.titolo, r.cartella, filtro);
 }
 
 } // namespace

@@ -215,7 +215,14 @@ void ApriGuida(const std::string &nomeFile)
         MsgBox("La guida non è installata: manca il file " + guida.string() + ".", vbInformation);
         return;
     }
-    DORV_BASE::Esegui(guida.string());
+    // Without a PDF viewer (or with one that fails) the user is told where
+    // the guide is, rather than left with a command that does nothing.
+    const LaunchResult r = Launcher::instance().open(guida.string());
+    if (!r.started || r.exitCode > 0)
+        MsgBox("Impossibile aprire la guida: sul computer non c'è un programma che apra i file PDF, "
+               "oppure non è riuscito ad aprirla.\r\nLa guida è il file " + guida.string()
+                   + "; per leggerla installare un visualizzatore di PDF.",
+               vbInformation);
 }
 
 } // namespace vel::Miscellanea

@@ -70,9 +70,9 @@ void MigraCartellaComune();
 // configured remote-assistance page.
 void AssistenzaRemota();
 
-// Opens the guide <program folder>/Help/<nomeFile> in the desktop's viewer;
-// when it is not installed, says so in an information box. Throws as
-// DORV_BASE::Esegui when the viewer cannot be started.
+// Opens the guide <program folder>/Help/<nomeFile> in the desktop's viewer.
+// When the guide is not installed, or no viewer opens it, an information box
+// says so and names the file; nothing is thrown.
 void ApriGuida(const std::string &nomeFile);
 inline constexpr const char *ManualeProgramma = "VEL - Manuale.pdf";
 

@@ -1,0 +1,115 @@
+#include "platform/dialoghi_file.h"
+
+#include <QAbstractFileIconProvider>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
+
+namespace vel::dialoghiFile {
+
+namespace {
+
+const QLocale &italiano()
+{
+    static const QLocale it(QLocale::Italian, QLocale::Italy);
+    return it;
+}
+
+// The MIME database describes file types in the language of the default
+// locale. It is made Italian once, on the GUI thread, before the first
+// dialog starts the thread that reads the folders; it stays Italian after,
+// as the whole program is.
+void localeItaliano()
+{
+    if (QLocale().language() != QLocale::Italian)
+        QLocale::setDefault(italiano());
+}
+
+// The type column: "Cartella" for a folder (Qt's Italian catalogue misses
+// it), the MIME description otherwise. Called from the folder-reading thread
+// as well, so it keeps no state.
+class TipiItaliani : public QAbstractFileIconProvider {
+public:
+    QString type(const QFileInfo &info) const override
+    {
+        if (info.isDir() && !info.isRoot())
+            return QStringLiteral("Cartella");
+        if (info.isRoot())
+            return QStringLiteral("Unità");
+        return QAbstractFileIconProvider::type(info);
+    }
+};
+
+// Sizes and dates as an Italian reads them ("2 byte", "19,53 KiB",
+// "13/12/2026 09:30"), whatever the system locale; folders' type as above.
+class ColonneItaliane : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        auto *fs = qobject_cast<QFileSystemModel *>(sourceModel());
+        if (!fs || role != Qt::DisplayRole || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex s = mapToSource(index);
+        switch (index.column()) {
+        case 1:
+            return fs->isDir(s) ? QString() : italiano().formattedDataSize(fs->size(s));
+        case 2:
+            return fs->isDir(s) ? QStringLiteral("Cartella") : QIdentityProxyModel::data(index, role);
+        case 3: {
+            const QDateTime quando = fs->lastModified(s);
+            return quando.isValid() ? italiano().toString(quando, QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
+        }
+        default:
+            return QIdentityProxyModel::data(index, role);
+        }
+    }
+};
+
+std::string scegli(QFileDialog *d)
+{
+    std::string scelto;
+    if (d->exec() == QDialog::Accepted && !d->selectedFiles().isEmpty())
+        scelto = d->selectedFiles().constFirst().toStdString();
+    delete d;
+    return scelto;
+}
+
+} // namespace
+
+QFileDialog *crea(QWidget *parent, const QString &titolo, const QString &cartella, const QString &filtro,
+                  bool salva)
+{
+    localeItaliano();
+    auto *d = new QFileDialog(parent, titolo, cartella, filtro);
+    // Qt's own dialog, so that the texts below are the ones shown.
+    d->setOption(QFileDialog::DontUseNativeDialog, true);
+    static TipiItaliani tipi;
+    d->setIconProvider(&tipi);
+    d->setProxyModel(new ColonneItaliane(d));
+    d->setAcceptMode(salva ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    d->setFileMode(salva ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    return d;
+}
+
+std::string scegliDaAprire(QWidget *parent, const std::string &titolo, const std::string &cartella,
+                           const std::string &filtro)
+{
+    return scegli(crea(parent, QString::fromStdString(titolo), QString::fromStdString(cartella),
+                       QString::fromStdString(filtro), false));
+}
+
+std::string scegliDoveSalvare(QWidget *parent, const std::string &titolo, const std::string &proposta,
+                              const std::string &filtro, bool chiediSovrascrittura)
+{
+    QFileDialog *d = crea(parent, QString::fromStdString(titolo), QString::fromStdString(proposta),
+                          QString::fromStdString(filtro), true);
+    d->setOption(QFileDialog::DontConfirmOverwrite, !chiediSovrascrittura);
+    return scegli(d);
+}
+
+} // namespace vel::dialoghiFile

@@ -1,0 +1,227 @@
+// The user's guide that ships in Help/: a sound PDF whose pages carry the
+// chapters its index lists, every word of its text read back whole (accents
+// and the euro sign included) and drawn inside the margins; and the help
+// command of the main window opens it, or says plainly why it cannot.
+#include "mainwindow/fixture.h"
+#include "pdf/support/pdftools.h"
+
+#include <QAction>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kGuida = VEL_HELP_OUTPUT;
+const fs::path kTesto = VEL_HELP_SOURCE;
+
+// The chapters a user looks for, in the order the guide gives them.
+const std::vector<std::string> kCapitoli = {
+    "Che cosa fa VEL",
+    "Primi passi",
+    "Le agenzie",
+    "Le anagrafiche dei clienti",
+    "Le operazioni",
+    "I dati da conservare",
+    "La stampa dei documenti",
+    "Gli allegati",
+    "La stampa delle liste",
+    "Salvataggio e ripristino",
+    "Funzioni di utilità e importazioni",
+    "Le edizioni condivise",
+    "Aiuto e assistenza",
+};
+
+std::vector<std::string> parole(const std::string &testo)
+{
+    std::vector<std::string> out;
+    std::istringstream in(testo);
+    std::string p;
+    while (in >> p)
+        out.push_back(p);
+    return out;
+}
+
+// The text of each page, as pdftotext reads it.
+std::vector<std::string> pagine()
+{
+    const std::string tutto = pdftest::pdftotext(kGuida.string());
+    std::vector<std::string> out;
+    std::size_t da = 0;
+    for (std::size_t ff; (ff = tutto.find('\f', da)) != std::string::npos; da = ff + 1)
+        out.push_back(tutto.substr(da, ff - da));
+    return out;
+}
+
+// The words of the guide's text, without its mark-up.
+std::vector<std::string> paroleDelTesto()
+{
+    std::ifstream in(kTesto, std::ios::binary);
+    std::vector<std::string> out;
+    std::string riga;
+    while (std::getline(in, riga)) {
+        std::vector<std::string> p = parole(riga);
+        if (!p.empty() && (p[0] == "%" || p[0] == "%%" || p[0] == "%%%" || p[0] == "#" || p[0] == "##"
+                           || p[0] == "-"))
+            p.erase(p.begin());
+        out.insert(out.end(), p.begin(), p.end());
+    }
+    return out;
+}
+
+class Guida : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(fs::is_regular_file(kGuida)) << kGuida; }
+};
+
+TEST_F(Guida, PassesQpdfAndEveryChapterIsOnThePageItsIndexGives)
+{
+    const auto check = pdftest::qpdfCheck(kGuida.string());
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+
+    const std::vector<std::string> p = pagine();
+    ASSERT_GE(p.size(), 5u);
+    const std::string totale = std::to_string(p.size());
+    for (std::size_t n = 0; n < p.size(); ++n)
+        EXPECT_NE(p[n].find("Pagina " + std::to_string(n + 1) + " di " + totale), std::string::npos) << n + 1;
+
+    EXPECT_NE(p[0].find("Manuale d'uso"), std::string::npos);
+    EXPECT_NE(p[0].find("Indice"), std::string::npos);
+    for (std::size_t i = 0; i < kCapitoli.size(); ++i) {
+        const std::string titolo = std::to_string(i + 1) + ". " + kCapitoli[i];
+        SCOPED_TRACE(titolo);
+        std::smatch m;
+        const std::regex voce(std::regex_replace(titolo, std::regex(R"([.()])"), R"(\$&)")
+                              + R"(\s+(\d+))");
+        ASSERT_TRUE(std::regex_search(p[0], m, voce)) << p[0];
+        const std::size_t pagina = std::stoul(m[1]);
+        ASSERT_GE(pagina, 2u);
+        ASSERT_LE(pagina, p.size());
+        EXPECT_NE(p[pagina - 1].find(titolo + "\n"), std::string::npos) << p[pagina - 1];
+    }
+}
+
+TEST_F(Guida, EveryWordOfTheTextIsReadBackWholeAndInOrder)
+{
+    const std::vector<std::string> attese = paroleDelTesto();
+    std::string letto;
+    for (const std::string &pagina : pagine())
+        letto += pagina + "\n";
+    const std::vector<std::string> lette = parole(letto);
+    ASSERT_GT(attese.size(), 1500u);
+
+    // The text's words come back in their order; the index, the chapter
+    // numbers and the page footers are the only words in between.
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < attese.size(); ++i) {
+        while (j < lette.size() && lette[j] != attese[i])
+            ++j;
+        ASSERT_LT(j, lette.size()) << "word " << i << " \"" << attese[i] << "\" not read back";
+        ++j;
+    }
+    for (const char *parola : {"250.000,00 €", "utilità", "più", "perché", " è ", "l'agenzia"})
+        EXPECT_NE(letto.find(parola), std::string::npos) << parola;
+}
+
+TEST_F(Guida, EveryWordLiesInsideTheMarginsOfItsPage)
+{
+    const std::string xml = pdftest::pdftotext(kGuida.string(), {"-bbox"});
+    static const std::regex pagina(R"re(<page width="([0-9.]+)" height="([0-9.]+)">)re");
+    static const std::regex parola(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+    const double cm = 72.0 / 2.54;
+    const double sinistra = 2.2 * cm - 0.5, destra = 18.8 * cm + 0.5;
+    int parole = 0, pagine = 0;
+    for (std::sregex_iterator pg(xml.begin(), xml.end(), pagina), fine; pg != fine; ++pg) {
+        ++pagine;
+        const double larghezza = std::stod((*pg)[1]), altezza = std::stod((*pg)[2]);
+        EXPECT_NEAR(larghezza, 595.3, 1.0);
+        EXPECT_NEAR(altezza, 841.9, 1.0);
+        const auto da = xml.begin() + (pg->position() + pg->length());
+        const std::size_t chiusa = xml.find("</page>", std::size_t(pg->position()));
+        const auto a = xml.begin() + std::ptrdiff_t(chiusa);
+        for (std::sregex_iterator w(da, a, parola), stop; w != stop; ++w) {
+            ++parole;
+            const std::smatch &m = *w;
+            const double x0 = std::stod(m[1]), y0 = std::stod(m[2]), x1 = std::stod(m[3]), y1 = std::stod(m[4]);
+            EXPECT_GE(x0, sinistra) << m[5] << " page " << pagine;
+            EXPECT_LE(x1, destra) << m[5] << " page " << pagine;
+            EXPECT_GE(y0, 1.5 * cm) << m[5] << " page " << pagine;
+            EXPECT_LE(y1, altezza - 1.0 * cm) << m[5] << " page " << pagine;
+        }
+    }
+    EXPECT_GE(pagine, 5);
+    EXPECT_GT(parole, 1500);
+}
+
+// ---- The help command ----------------------------------------------------------------
+
+class ComandoGuida : public veltest::MainWinTest {
+protected:
+    // The guide installed as ./run.sh installs it, and the main window with
+    // its bars shown, as after ENTRA.
+    fs::path installa()
+    {
+        const fs::path guida = home.percorso() / "Help" / "VEL - Manuale.pdf";
+        fs::create_directories(guida.parent_path());
+        fs::copy_file(kGuida, guida, fs::copy_options::overwrite_existing);
+        apriF0();
+        f0->show();
+        f0->MostraBarre(true);
+        return guida;
+    }
+    void premiDocumentazione()
+    {
+        auto *barra = f0->findChild<QToolBar *>("Base");
+        ASSERT_NE(barra, nullptr);
+        QAction *azione = nullptr;
+        for (QAction *a : barra->actions())
+            if (a->data().toInt() == 706)
+                azione = a;
+        ASSERT_NE(azione, nullptr);
+        QWidget *pulsante = barra->widgetForAction(azione);
+        ASSERT_NE(pulsante, nullptr);
+        ASSERT_TRUE(pulsante->isVisible());
+        QTest::mouseClick(pulsante, Qt::LeftButton);
+        eliminaRinviati();
+    }
+};
+
+TEST_F(ComandoGuida, DocumentazioneOpensTheShippedGuide)
+{
+    const fs::path guida = installa();
+    premiDocumentazione();
+    EXPECT_EQ(launcher.aperti, std::vector<std::string>{guida.string()});
+    EXPECT_EQ(msg.count(), 0);
+}
+
+TEST_F(ComandoGuida, WithoutAViewerTheUserIsToldWhereTheGuideIs)
+{
+    const fs::path guida = installa();
+    for (const vel::LaunchResult &esito : {vel::LaunchResult{false, -1, "xdg-open: not found"},
+                                          vel::LaunchResult{true, 3, {}}}) {
+        launcher.esito = esito;
+        const int prima = msg.count();
+        premiDocumentazione();
+        ASSERT_EQ(msg.count(), prima + 1);
+        const std::string testo = msg.lastText();
+        EXPECT_NE(testo.find("Impossibile aprire la guida"), std::string::npos) << testo;
+        EXPECT_NE(testo.find(guida.string()), std::string::npos) << testo;
+        EXPECT_NE(testo.find("visualizzatore di PDF"), std::string::npos) << testo;
+        EXPECT_EQ(testo.find("xdg-open"), std::string::npos) << testo;
+        EXPECT_EQ(testo.find("codice"), std::string::npos) << testo;
+    }
+    EXPECT_EQ(launcher.aperti.size(), 2u);
+}
+
+} // namespace
