@@ -2,6 +2,8 @@
 // program turns into form fields, the general conditions and the approvals.
 #include "forms.h"
 
+#include <algorithm>
+
 namespace vel::templates {
 
 namespace {
@@ -19,10 +21,14 @@ void labelRight(Page &p, float xr, float rowY, const char *text)
     p.right(xr, rowY + 0.27f, text);
 }
 
-// A line under a form field, so that the blank shows on paper too.
+// A line under a form field, so that the blank shows on paper too; it
+// stays inside the margins where the field reaches past them.
 void under(Page &p, float x, float rowY, float w)
 {
-    p.line(x, rowY + 0.33f, x + w, rowY + 0.33f, 0.01f, "#A6A6A6");
+    const float width = 0.01f;
+    const float x1 = std::max(x, kPageLeft + width / 2);
+    const float x2 = std::min(x + w, kPageRight - width / 2);
+    p.line(x1, rowY + 0.33f, x2, rowY + 0.33f, width, "#A6A6A6");
 }
 
 void mandateTitle(Page &p, float y)
@@ -126,10 +132,10 @@ void page2(Page &p)
     label(p, 1.7f, 4.5f, 2.45f, "al n.");
     label(p, 6.8f, 4.5f, 12.05f, "del registro delle imprese / REA, come");
     label(p, 12.5f, 4.5f, 16.05f, "agente titolare dell'impresa");
-    label(p, 16.5f, 4.5f, 20.5f, "agente per conto di società");
+    label(p, 16.5f, 4.5f, kPageRight, "agente per conto di società");
     label(p, 0.5f, 4.85f, 0.95f, "di");
     label(p, 10.1f, 4.85f, 11.65f, "in data");
-    label(p, 13.8f, 4.85f, 20.5f, "(di seguito \u00abl'Agente\u00bb)");
+    label(p, 13.8f, 4.85f, kPageRight, "(di seguito \u00abl'Agente\u00bb)");
     label(p, 0.5f, 5.25f, 7.15f, "assicurato per la responsabilità civile professionale con");
     label(p, 7.3f, 5.65f, 8.65f, "polizza n.");
     label(p, 11.8f, 5.65f, 13.95f, "con scadenza");
@@ -151,24 +157,24 @@ void page2(Page &p)
     label(p, 14.6f, 10.0f, 15.4f, "lettere");
     label(p, 5.9f, 10.4f, 9.75f, "modalità di pagamento");
     label(p, 0.5f, 10.75f, 2.75f, "durata fino al");
-    label(p, 8.0f, 10.75f, 20.5f, "(l'incarico non si rinnova tacitamente)");
+    label(p, 8.0f, 10.75f, kPageRight, "(l'incarico non si rinnova tacitamente)");
 
     // Commission and conditions.
     p.heading(0.5f, 11.85f, "PROVVIGIONE E CONDIZIONI", 7.5f);
     p.font("Arial", 6.5f);
-    label(p, 0.78f, 11.95f, 20.5f,
+    label(p, 0.78f, 11.95f, kPageRight,
           "incarico in esclusiva per tutta la durata (clausola 3 delle condizioni generali)");
     label(p, 1.25f, 12.3f, 3.1f, "in percentuale");
     label(p, 3.4f, 12.3f, 3.9f, "fissa");
-    label(p, 4.2f, 12.3f, 20.5f, "mista: la provvigione a carico del Venditore è indicata qui sotto");
+    label(p, 4.2f, 12.3f, kPageRight, "mista: la provvigione a carico del Venditore è indicata qui sotto");
     p.fit(1.25f, 12.92f, 13.05f, "oltre IVA nella misura di legge; altre pattuizioni sulla provvigione");
     label(p, 0.5f, 13.0f, 0.95f, "su");
     label(p, 6.55f, 13.0f, 6.95f, "%");
     label(p, 8.35f, 13.0f, 9.35f, "euro");
-    label(p, 12.45f, 13.0f, 20.5f, "dovuta alla conclusione del contratto");
+    label(p, 12.45f, 13.0f, kPageRight, "dovuta alla conclusione del contratto");
     label(p, 0.5f, 13.4f, 10.15f, "provvigione a carico dell'acquirente, per informazione del Venditore");
     label(p, 0.5f, 13.75f, 7.45f, "rimborso delle spese documentate fino a");
-    p.fit(0.78f, 14.42f, 20.5f, "altre pattuizioni (prelazione, condizioni particolari):");
+    p.fit(0.78f, 14.42f, kPageRight, "altre pattuizioni (prelazione, condizioni particolari):");
     p.heading(0.5f, 15.1f, "PUBBLICITÀ, VISITE E DICHIARAZIONI DEL VENDITORE", 6.5f);
     p.font("Arial", 6.5f);
     label(p, 0.5f, 15.17f, 6.75f, "cartello e pubblicità sui portali:");
@@ -179,19 +185,19 @@ void page2(Page &p)
     p.fit(0.5f, 16.6f, 14.3f, "L'Agente può avvalersi di collaboratori e di altri mediatori:");
     p.fit(14.6f, 16.6f, 15.55f, "sì");
     p.fit(15.85f, 16.6f, 18.7f, "no");
-    p.fit(19.0f, 16.6f, 20.5f, "con assenso");
-    p.fit(0.78f, 16.92f, 20.5f,
+    p.fit(19.0f, 16.6f, kPageRight, "con assenso");
+    p.fit(0.78f, 16.92f, kPageRight,
           "il Venditore dichiara che l'immobile è conforme alle norme urbanistiche ed edilizie e "
           "alle risultanze catastali");
     p.fit(0.78f, 17.62f, 6.25f, "attestato di prestazione energetica: classe");
     p.fit(7.05f, 17.62f, 11.35f, "indice di prestazione energetica");
-    p.fit(0.78f, 17.92f, 20.5f, "l'immobile è libero da ipoteche, pignoramenti e altre formalità "
+    p.fit(0.78f, 17.92f, kPageRight, "l'immobile è libero da ipoteche, pignoramenti e altre formalità "
                                 "pregiudizievoli");
-    p.fit(0.78f, 18.32f, 20.5f, "sull'immobile gravano le formalità indicate nei documenti "
+    p.fit(0.78f, 18.32f, kPageRight, "sull'immobile gravano le formalità indicate nei documenti "
                                 "consegnati all'Agente");
-    p.fit(0.78f, 18.92f, 20.5f, "il Venditore consegna copia dell'atto di provenienza e della "
+    p.fit(0.78f, 18.92f, kPageRight, "il Venditore consegna copia dell'atto di provenienza e della "
                                 "planimetria catastale");
-    p.fit(0.78f, 19.32f, 20.5f, "il Venditore dichiara di aver ricevuto l'informativa sul "
+    p.fit(0.78f, 19.32f, kPageRight, "il Venditore dichiara di aver ricevuto l'informativa sul "
                                 "trattamento dei dati personali");
 
     p.font("Arial", 8);
@@ -205,7 +211,7 @@ void page2(Page &p)
     p.font("Arial", 7.5f, Italic);
     p.text(0.5f, 23.8f, "Il Venditore");
     p.text(11.0f, 23.8f, "L'Agente (timbro e firma)");
-    p.line(0.5f, 25.0f, 8.5f, 25.0f, 0.02f, kInk);
+    p.line(kPageLeft + 0.01f, 25.0f, 8.5f, 25.0f, 0.02f, kInk);
     p.line(11.0f, 25.0f, 19.8f, 25.0f, 0.02f, kInk);
 }
 

@@ -24,7 +24,7 @@ void rowLabels(Page &p, float y, std::initializer_list<const char *> labels)
     p.font("Arial", 8);
     for (const char *label : labels) {
         p.fit(1.0f, y, 7.0f, label);
-        p.line(1.0f, y + 0.13f, 20.2f, y + 0.13f, 0.01f, "#BFBFBF");
+        p.line(1.0f, y + 0.13f, kPageRight - 0.005f, y + 0.13f, 0.01f, "#BFBFBF");
         y += 0.5f;
     }
 }
@@ -71,7 +71,7 @@ void makeSAR(const std::filesystem::path &dir, std::vector<std::string> &faults)
     p.right(19.0f, 18.8f, "Totale punti operazione (B)");
     p.font("Arial", 9, Bold);
     p.right(19.0f, 19.8f, "PUNTEGGIO COMPLESSIVO (A + B)");
-    p.box(19.05f, 19.25f, 1.5f, 0.75f, 0.03f, kInk);
+    p.box(19.05f, 19.25f, kPageRight - 0.02f - 19.05f, 0.75f, 0.03f, kInk);
 
     p.font("Arial", 7.5f);
     p.para(1.0f, 20.55f, 19.0f,

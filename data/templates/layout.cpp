@@ -2,6 +2,7 @@
 
 #include "platform/cp1252.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace vel::templates {
@@ -61,7 +62,15 @@ void Page::place(float x, float y, const std::string &bytes)
             break;
         }
     }
+    inside(x, x + width, "\"" + cp1252::toUtf8(bytes) + "\"");
     pdf_.DrawText(x, y, bytes, 1);
+}
+
+void Page::inside(float x1, float x2, const std::string &what)
+{
+    if (x1 < kPageLeft - 0.001f || x2 > kPageRight + 0.001f)
+        faults_.push_back(file_ + " page " + std::to_string(page_) + ": " + what + " from "
+                          + std::to_string(x1) + " to " + std::to_string(x2) + " crosses the margins");
 }
 
 float Page::text(float x, float y, std::string_view utf8)
@@ -140,6 +149,7 @@ void Page::heading(float x, float y, std::string_view utf8, float size)
 
 void Page::line(float x1, float y1, float x2, float y2, float width, const char *rgb)
 {
+    inside(std::min(x1, x2) - width / 2, std::max(x1, x2) + width / 2, "a line");
     pdf_.SetColorLine(rgb);
     pdf_.SetLineWidth(width);
     pdf_.DrawLine(x1, y1, x2, y2);
@@ -147,6 +157,7 @@ void Page::line(float x1, float y1, float x2, float y2, float width, const char 
 
 void Page::box(float x, float y, float w, float h, float width, const char *rgb)
 {
+    inside(x - width / 2, x + w + width / 2, "a box");
     pdf_.SetColorLine(rgb);
     pdf_.SetLineWidth(width);
     pdf_.DrawRect(x, y, w, h, 0);
@@ -154,6 +165,7 @@ void Page::box(float x, float y, float w, float h, float width, const char *rgb)
 
 void Page::shade(float x, float y, float w, float h, const char *rgb)
 {
+    inside(x, x + w, "a shade");
     pdf_.SetColorFill(rgb);
     pdf_.DrawRect(x, y, w, h, 5);
     pdf_.SetColorFill("#FFFFFF");

@@ -16,6 +16,10 @@ enum Style { Regular = 0, Bold = 1, Italic = 2 };
 
 inline constexpr float kLeft = 1.2f;     // left margin of the wording
 inline constexpr float kRightEdge = 19.8f; // right margin of the wording
+// The margins no drawing of a template crosses (the documents keep their
+// own texts inside the same right margin).
+inline constexpr float kPageLeft = 0.5f;
+inline constexpr float kPageRight = 20.0f;
 inline constexpr const char *kInk = "#000000";
 inline constexpr const char *kHeading = "#1F3864";
 inline constexpr const char *kShade = "#E8EDF5";
@@ -61,6 +65,8 @@ public:
 
 private:
     void place(float x, float y, const std::string &bytes);
+    // A fault when the drawing from x1 to x2 crosses the margins.
+    void inside(float x1, float x2, const std::string &what);
 
     Ostrel &pdf_;
     std::string file_;

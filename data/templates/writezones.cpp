@@ -8,7 +8,7 @@ namespace vel::templates {
 
 namespace {
 
-constexpr float kRight = 20.6f;   // right edge of a line that may run to the margin
+constexpr float kRight = 20.0f;   // the right margin, where a line that may run to it ends
 
 struct Builder {
     std::vector<WriteZone> zones;

@@ -8,6 +8,7 @@
 #include "platform/vbstring.h"
 #include "printing/documenti.h"
 #include "printing/documenti_detail.h"
+#include "printing/testo_adatto.h"
 #include "printing/vista_operazioni.h"
 
 #include <cmath>
@@ -26,6 +27,11 @@ long long Intero(double v)
         throw ErroreNumerato(6, "Overflow");
     return static_cast<long long>(std::nearbyint(v));
 }
+
+// The points column of the risk sheet: the answers end before it.
+constexpr float kColonnaPunti = 19.0f;
+// The blank kept before the next item of a row.
+constexpr float kStacco = 0.2f;
 
 } // namespace
 
@@ -68,52 +74,53 @@ void StampaSAR(ContestoStampa &c, DatiStampa &d)
     const PuntiRischio p = CalcolaPunti(d);
     c.ApriWriter("SR");
     Ostrel &w = *c.Writer("SR");
+    Penna pen(w);
     w.SetColorText(d.Colore);
     w.BeginPage();
     w.ImportPage(Modello("baseSAR.pdf"), 1, 0, 0, 0, 0);
 
-    c.ScriviPdf(1.0f, 4.0f, "Cliente: ", "A", 8, 0);
-    c.ScriviPdf(3.5f, 4.0f, cl.grezzo("ACOD") + " " + cl.grezzo("ARAG"), "T", 12, 1);
+    pen.Scrivi(1.0f, 4.0f, "Cliente: ", "A", 8, 0);
+    pen.Scrivi(3.5f, 4.0f, cl.grezzo("ACOD") + " " + cl.grezzo("ARAG"), "T", 12, 1);
     if (!cl.testo("ACDTIT1").empty()) {
-        c.ScriviPdf(1.0f, 4.5f, "Titolare Effettivo: ", "A", 8, 0);
-        c.ScriviPdf(3.5f, 4.5f, cl.grezzo("ACDTIT1") + " " + cl.grezzo("ACDTIT1D"), "T", 12, 1);
+        pen.Scrivi(1.0f, 4.5f, "Titolare Effettivo: ", "A", 8, 0);
+        pen.Scrivi(3.5f, 4.5f, cl.grezzo("ACDTIT1") + " " + cl.grezzo("ACDTIT1D"), "T", 12, 1);
     }
-    c.ScriviPdf(1.0f, 5.5f, "OPERAZIONE: ", "A", 8, 0);
-    c.ScriviPdf(3.5f, 5.5f, d.operazione.grezzo("OPDES"), "T", 14, 1);
-    c.ScriviPdf(1.0f, 6.0f, "Natura: ", "A", 8, 0);
-    c.ScriviPdf(3.5f, 6.0f, vb::UCase(d.OPNatura), "T", 10, 1);
-    c.ScriviPdf(1.0f, 6.5f, "Scopo: ", "A", 8, 0);
-    c.ScriviPdf(3.5f, 6.5f, vb::UCase(d.OPScopo), "T", 10, 1);
+    pen.Scrivi(1.0f, 5.5f, "OPERAZIONE: ", "A", 8, 0);
+    pen.Scrivi(3.5f, 5.5f, d.operazione.grezzo("OPDES"), "T", 14, 1);
+    pen.Scrivi(1.0f, 6.0f, "Natura: ", "A", 8, 0);
+    pen.Scrivi(3.5f, 6.0f, vb::UCase(d.OPNatura), "T", 10, 1);
+    pen.Scrivi(1.0f, 6.5f, "Scopo: ", "A", 8, 0);
+    pen.Scrivi(3.5f, 6.5f, vb::UCase(d.OPScopo), "T", 10, 1);
     for (int a = 1; a <= 5; ++a) {
         const std::string n = "ARA0" + std::to_string(a);
         const float y = 10.0f + 0.5f * static_cast<float>(a - 1);
-        c.ScriviPdf(7.2f, y, vb::UCase(cl.testo(n)), "T", 12, 1);
-        c.ScriviPdf(19.2f, y, vb::UCase(cl.testo(n + "V")), "T", 12, 1);
+        pen.Scrivi(7.2f, y, vb::UCase(cl.testo(n)), "T", 12, 1, FinoA(kColonnaPunti));
+        pen.Scrivi(19.2f, y, vb::UCase(cl.testo(n + "V")), "T", 12, 1);
     }
-    c.ScriviPdf(19.2f, 12.6f, fmt::numeroTesto(p.cliente), "T", 14, 1);
+    pen.Scrivi(19.2f, 12.6f, fmt::numeroTesto(p.cliente), "T", 14, 1);
     d.Ri = 14.7f;
     for (int i = 1; i <= 8; ++i) {
         const std::string risposta = d.vista ? d.vista->TestoRischio(i) : std::string();
         const std::string punti = d.vista ? d.vista->PuntiMostrati(i) : std::string();
-        c.ScriviPdf(7.2f, d.Ri, vb::UCase(risposta), "T", 12, 1);
-        c.ScriviPdf(19.2f, d.Ri, vb::UCase(punti), "T", 12, 1);
+        pen.Scrivi(7.2f, d.Ri, vb::UCase(risposta), "T", 12, 1, FinoA(kColonnaPunti));
+        pen.Scrivi(19.2f, d.Ri, vb::UCase(punti), "T", 12, 1);
         d.Ri += 0.5f;
     }
-    c.ScriviPdf(19.2f, 18.8f, p.conPuntiOperazione ? std::to_string(p.operazione) : std::string(), "T", 14, 1);
-    c.ScriviPdf(19.2f, 19.8f, std::to_string(p.totale), "T", 14, 1);
-    c.ScriviPdf(1.0f, 22.0f, "GARI DI RISCHIO: ", "A", 8, 0);
-    c.ScriviPdf(1.0f, 22.5f, "COMPORTAMENTO CORRETTO: ", "A", 8, 0);
-    c.ScriviPdf(4.0f, 22.0f, p.classe, "T", 12, 1);
-    c.ScriviPdf(5.5f, 22.5f, p.verifica, "", 0, 0);
-    c.ScriviPdf(1.0f, 23.5f, "AGENZIA:  ", "A", 8, 0);
-    c.ScriviPdf(2.5f, 23.5f, ag.grezzo("ORAG"), "T", 10, 1);
-    c.ScriviPdf(1.0f, 24.0f, "Partita Iva: ", "A", 8, 0);
-    c.ScriviPdf(2.5f, 24.0f, ag.grezzo("OPIVA"), "T", 10, 1);
+    pen.Scrivi(19.2f, 18.8f, p.conPuntiOperazione ? std::to_string(p.operazione) : std::string(), "T", 14, 1);
+    pen.Scrivi(19.2f, 19.8f, std::to_string(p.totale), "T", 14, 1);
+    pen.Scrivi(1.0f, 22.0f, "GARI DI RISCHIO: ", "A", 8, 0);
+    pen.Scrivi(1.0f, 22.5f, "COMPORTAMENTO CORRETTO: ", "A", 8, 0);
+    pen.Scrivi(4.0f, 22.0f, p.classe, "T", 12, 1);
+    pen.Scrivi(5.5f, 22.5f, p.verifica, "", 0, 0);
+    pen.Scrivi(1.0f, 23.5f, "AGENZIA:  ", "A", 8, 0);
+    pen.Scrivi(2.5f, 23.5f, ag.grezzo("ORAG"), "T", 10, 1);
+    pen.Scrivi(1.0f, 24.0f, "Partita Iva: ", "A", 8, 0);
+    pen.Scrivi(2.5f, 24.0f, ag.grezzo("OPIVA"), "T", 10, 1);
     if (d.StampaCollaboratore && !vb::Trim(d.CmbCol).empty()) {
-        c.ScriviPdf(1.0f, 24.5f, "COLLABORATORE:  ", "A", 8, 0);
-        c.ScriviPdf(3.8f, 24.5f, d.colcd + " " + d.CmbCol + " - Codice Fiscale  " + d.colcf, "T", 10, 1);
+        pen.Scrivi(1.0f, 24.5f, "COLLABORATORE:  ", "A", 8, 0);
+        pen.Scrivi(3.8f, 24.5f, d.colcd + " " + d.CmbCol + " - Codice Fiscale  " + d.colcf, "T", 10, 1);
     }
-    c.ScriviPdf(1.0f, 26.1f, ag.grezzo("OLOCA") + ",  il " + dich().DataVerifica, "A", 10, 0);
+    pen.Scrivi(1.0f, 26.1f, ag.grezzo("OLOCA") + ",  il " + dich().DataVerifica, "A", 10, 0);
     c.FinisciDocumento("SR", d.Apri, true);
 }
 
@@ -127,17 +134,18 @@ void StampaINFP(ContestoStampa &c, DatiStampa &d)
     if (!c.IniziaDocumento("INFP", PercorsoDocumento(d, "-IP ")))
         return;
     Ostrel &w = *c.Writer("INFP");
+    Penna pen(w);
     const std::string linea = ag.grezzo("OINDI") + " - " + ag.testo("OCAP") + " " + ag.testo("OLOCA") + " (" +
                               ag.grezzo("OPR") + ")";
     w.SetColorText(d.Colore);
     w.BeginPage();
     w.ImportPage(modello, 1, 0, 0, 0, 0);
     w.SetColorText("blue");
-    c.ScriviPdf(1.0f, 1.0f, ag.grezzo("ORAG"), "T", 12, 1);
-    c.ScriviPdf(1.0f, 1.5f, linea, "T", 10, 0);
-    c.ScriviPdf(1.0f, 2.0f, "Partita IVA: " + ag.grezzo("OPIVA"), "T", 10, 0);
-    c.ScriviPdf(1.5f, 7.1f, ag.grezzo("ORAG"), "A", 12, 1);
-    c.ScriviPdf(1.5f, 7.5f, linea, "T", 10, 0);
+    pen.Scrivi(1.0f, 1.0f, ag.grezzo("ORAG"), "T", 12, 1);
+    pen.Scrivi(1.0f, 1.5f, linea, "T", 10, 0);
+    pen.Scrivi(1.0f, 2.0f, "Partita IVA: " + ag.grezzo("OPIVA"), "T", 10, 0);
+    pen.Scrivi(1.5f, 7.1f, ag.grezzo("ORAG"), "A", 12, 1);
+    pen.Scrivi(1.5f, 7.5f, linea, "T", 10, 0);
     w.EndPage();
     w.BeginPage();
     w.ImportPage(modello, 2, 0, 0, 0, 0);
@@ -145,11 +153,11 @@ void StampaINFP(ContestoStampa &c, DatiStampa &d)
     const float xFirma = d.Procu ? 13.0f : 14.7f;
     const int punti = d.Procu ? 8 : 10;
     const std::string luogo = ag.grezzo("OLOCA") + " ,  " + dich().DataVerifica;
-    c.ScriviPdf(1.0f, 1.0f, ag.grezzo("ORAG"), "T", 12, 1);
-    c.ScriviPdf(1.0f, 1.5f, linea, "T", 10, 0);
+    pen.Scrivi(1.0f, 1.0f, ag.grezzo("ORAG"), "T", 12, 1);
+    pen.Scrivi(1.0f, 1.5f, linea, "T", 10, 0);
     for (const float y : {20.65f, 24.2f, 27.9f}) {
-        c.ScriviPdf(1.8f, y, luogo, "A", 9, 0);
-        c.ScriviPdf(xFirma, y, d.Firma, "A", punti, 1);
+        pen.Scrivi(1.8f, y, luogo, "A", 9, 0, FinoA(xFirma - kStacco));
+        pen.Scrivi(xFirma, y, d.Firma, "A", punti, 1);
     }
     c.FinisciDocumento("INFP", true, true);
 }
@@ -163,25 +171,26 @@ void StampaFascicolo(ContestoStampa &c, DatiStampa &d)
     if (!c.IniziaDocumento("FC", PercorsoDocumento(d, "-FC ")))
         return;
     Ostrel &w = *c.Writer("FC");
+    Penna pen(w);
     w.BeginPage();
     w.ImportPage(Modello("AF.pdf"), 1, 0, 0, 0, 0);
     w.SetColorText("blue");
-    Carattere(w, "Times", 14, 1);
-    Testo(w, 2, 20, cl.grezzo("ARAG"));
+    pen.Carattere("Times", 14, 1);
+    pen.Testo(2, 20, cl.grezzo("ARAG"), Righe(2, 0.5f));
     const std::string codiceFirmatario = cl.testo("ACDFIR");
     if (!codiceFirmatario.empty()) {
         const RigaStampa fir = CercaSoggetto(codiceFirmatario);
         if (fir.trovata()) {
-            c.ScriviPdf(4, 21, "Firmatario", "", 10, 1);
-            c.ScriviPdf(7, 21, fir.grezzo("ARAG"), "", 12, 1);
+            pen.Scrivi(4, 21, "Firmatario", "", 10, 1);
+            pen.Scrivi(7, 21, fir.grezzo("ARAG"), "", 12, 1);
         }
     }
     if (!cl.testo("ACDTIT1D").empty()) {
-        c.ScriviPdf(4, 21.5f, "Titolare Effettivo ", "", 10, 1);
-        c.ScriviPdf(7, 21.5f, cl.grezzo("ACDTIT1D"), "", 12, 1);
+        pen.Scrivi(4, 21.5f, "Titolare Effettivo ", "", 10, 1);
+        pen.Scrivi(7, 21.5f, cl.grezzo("ACDTIT1D"), "", 12, 1);
     }
-    Testo(w, 2, 24.5f, d.operazione.grezzo("OPNUM"));
-    Testo(w, 4, 24.5f, d.operazione.grezzo("OPDES"));
+    pen.Testo(2, 24.5f, d.operazione.grezzo("OPNUM"), FinoA(4 - kStacco));
+    pen.Testo(4, 24.5f, d.operazione.grezzo("OPDES"), Righe(2, 0.6f));
     c.FinisciDocumento("FC", d.Apri, true);
 }
 
@@ -204,14 +213,15 @@ void StampaFascicoloTolve(ContestoStampa &c, DatiStampa &d)
     if (!iniziato)
         return;
     Ostrel &w = *c.Writer("FC");
+    Penna pen(w);
     w.BeginPage();
     w.ImportPage(modello, 1, 0, 0, 0, 0);
     w.SetColorText(d.Colore);
-    Carattere(w, "Times", 14, 1);
-    Testo(w, 5.3f, 26.2f, cl.grezzo("ACOD"));
-    Testo(w, 7.4f, 27, cl.grezzo("ACDTIT1"));
-    Testo(w, 3.5f, 27.8f, cl.grezzo("ARAG"));
-    Testo(w, 5.7f, 28.5f, cl.grezzo("ACDTIT1D"));
+    pen.Carattere("Times", 14, 1);
+    pen.Testo(5.3f, 26.2f, cl.grezzo("ACOD"));
+    pen.Testo(7.4f, 27, cl.grezzo("ACDTIT1"));
+    pen.Testo(3.5f, 27.8f, cl.grezzo("ARAG"));
+    pen.Testo(5.7f, 28.5f, cl.grezzo("ACDTIT1D"));
     w.EndPage();
     w.BeginPage();
     w.ImportPage(modello, 2, 0, 0, 0, 0);
@@ -219,25 +229,25 @@ void StampaFascicoloTolve(ContestoStampa &c, DatiStampa &d)
     w.BeginPage();
     w.ImportPage(modello, 3, 0, 0, 0, 0);
     w.SetColorText(d.Colore);
-    Carattere(w, "Times", 10, 1);
-    Testo(w, 2.5f, 3.1f, d.colcd);
-    Testo(w, 4.2f, 3.8f, d.CmbCol);
-    Testo(w, 14.2f, 3.8f, d.colcf);
-    Testo(w, 3.5f, 4.5f, d.coldata);
-    Carattere(w, "Times", 14, 1);
-    Testo(w, 6, 10.2f, ag.grezzo("ORAG"));
-    Carattere(w, "Times", 10, 1);
-    Testo(w, 4, 10.8f, ag.grezzo("OLOCA"));
-    Testo(w, 12.5f, 10.8f, ag.grezzo("OPR"));
-    Testo(w, 17.8f, 10.8f, ag.grezzo("OCAP"));
-    Testo(w, 3, 11.4f, ag.grezzo("OINDI"));
-    Testo(w, 3.5f, 12, ag.grezzo("OPIVA"));
-    Testo(w, 12.3f, 12, ag.grezzo("OPIVA"));
-    Carattere(w, "Times", 14, 1);
-    Testo(w, 6, 24.5f, d.operazione.grezzo("OPNUM"));
-    Carattere(w, "Times", 10, 1);
-    Testo(w, 2.3f, 26, ag.grezzo("OLOCA"));
-    Testo(w, 9, 26, dich().DataVerifica);
+    pen.Carattere("Times", 10, 1);
+    pen.Testo(2.5f, 3.1f, d.colcd);
+    pen.Testo(4.2f, 3.8f, d.CmbCol, FinoA(14.2f - kStacco));
+    pen.Testo(14.2f, 3.8f, d.colcf);
+    pen.Testo(3.5f, 4.5f, d.coldata);
+    pen.Carattere("Times", 14, 1);
+    pen.Testo(6, 10.2f, ag.grezzo("ORAG"));
+    pen.Carattere("Times", 10, 1);
+    pen.Testo(4, 10.8f, ag.grezzo("OLOCA"), FinoA(12.5f - kStacco));
+    pen.Testo(12.5f, 10.8f, ag.grezzo("OPR"), FinoA(17.8f - kStacco));
+    pen.Testo(17.8f, 10.8f, ag.grezzo("OCAP"));
+    pen.Testo(3, 11.4f, ag.grezzo("OINDI"));
+    pen.Testo(3.5f, 12, ag.grezzo("OPIVA"), FinoA(12.3f - kStacco));
+    pen.Testo(12.3f, 12, ag.grezzo("OPIVA"));
+    pen.Carattere("Times", 14, 1);
+    pen.Testo(6, 24.5f, d.operazione.grezzo("OPNUM"));
+    pen.Carattere("Times", 10, 1);
+    pen.Testo(2.3f, 26, ag.grezzo("OLOCA"), FinoA(9 - kStacco));
+    pen.Testo(9, 26, dich().DataVerifica);
     w.EndPage();
     w.BeginPage();
     w.ImportPage(modello, 4, 0, 0, 0, 0);

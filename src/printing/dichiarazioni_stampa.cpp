@@ -5,6 +5,7 @@
 #include "platform/vbstring.h"
 #include "printing/documenti.h"
 #include "printing/documenti_detail.h"
+#include "printing/testo_adatto.h"
 
 namespace vel {
 
@@ -17,16 +18,25 @@ const char *const kPepSi = "di APPARTENERE alle PERSONE POLITICAMENTE ESPOSTE co
 const char *const kOrigineFondi = "Dichiaro inoltre  che l'ORIGINE DEI FONDI è ";
 
 // The agency block at the top right: the name on one or two lines of 40
-// characters, the address, the town with its province.
-void BloccoAgenzia(ContestoStampa &c, const RigaStampa &ag, float yNome, float yNome2, float yIndirizzo,
+// characters, the address, the town with its province. A name longer than
+// 80 characters, or whose line would cross the margin, is laid out whole on
+// the two lines of the name instead.
+void BloccoAgenzia(Penna &pen, const RigaStampa &ag, float yNome, float yNome2, float yIndirizzo,
                    float yLocalita)
 {
     const std::string rag = ag.grezzo("ORAG");
-    c.ScriviPdf(12.5f, yNome, vb::Left(rag, 40), "T", 10, 1);
-    if (vb::Len(rag) > 40)
-        c.ScriviPdf(12.5f, yNome2, vb::Trim(vb::Mid(rag, 41, 40)), "", 0, 0);
-    c.ScriviPdf(12.5f, yIndirizzo, ag.grezzo("OINDI"), "A", 9, 1);
-    c.ScriviPdf(12.5f, yLocalita, ag.testo("OLOCA") + " (" + ag.grezzo("OPR") + ")", "A", 9, 1);
+    const std::string prima = vb::Left(rag, 40);
+    const std::string seconda = vb::Trim(vb::Mid(rag, 41, 40));
+    pen.Carattere("Times", 10, 1);
+    if (vb::Len(rag) <= 80 && pen.Entra(12.5f, prima) && pen.Entra(12.5f, seconda)) {
+        pen.Testo(12.5f, yNome, prima);
+        if (vb::Len(rag) > 40)
+            pen.Testo(12.5f, yNome2, seconda);
+    } else {
+        pen.Testo(12.5f, yNome, rag, Righe(2, yNome2 - yNome));
+    }
+    pen.Scrivi(12.5f, yIndirizzo, ag.grezzo("OINDI"), "A", 9, 1);
+    pen.Scrivi(12.5f, yLocalita, ag.testo("OLOCA") + " (" + ag.grezzo("OPR") + ")", "A", 9, 1);
 }
 
 std::string Luogo(const RigaStampa &ag)
@@ -52,65 +62,62 @@ void StampaDPF(ContestoStampa &c, DatiStampa &d)
         return;
     d.MF = Genere(cl);
     Ostrel &w = *c.Writer("PF");
+    Penna pen(w);
     w.SetColorText(d.Colore);
     w.BeginPage();
     w.ImportPage(Modello("basePF.pdf"), 1, 0, 0, 0, 0);
     w.SetColorText(d.Colore);
-    Carattere(w, "Times", 10, 1);
+    pen.Carattere("Times", 10, 1);
 
     const std::string rag = ag.grezzo("ORAG");
-    c.ScriviPdf(12.5f, 4.2f, vb::Left(rag, 40), "T", 10, 1);
-    if (vb::Len(rag) > 40)
-        c.ScriviPdf(12.5f, 4.6f, vb::Trim(vb::Mid(rag, 41, 40)), "", 0, 0);
-    c.ScriviPdf(12.5f, 5.0f, ag.grezzo("OINDI"), "A", 9, 1);
-    c.ScriviPdf(12.5f, 5.4f, ag.testo("OLOCA") + " (" + ag.grezzo("OPR") + ")", "A", 9, 1);
-    Testo(w, 1.2f, 6.5f, Luogo(ag));
-    Carattere(w, "Arial", 8, 0);
-    Testo(w, 1.2f, 7.5f, "Io sottoscritt" + d.MF);
-    Carattere(w, "Arial", 10, 1);
-    Testo(w, 3.2f, 7.5f, cl.grezzo("ARAG") + ", Codice Fiscale: " + cl.grezzo("ACF"));
-    Carattere(w, "Arial", 8, 0);
-    Testo(w, 1.2f, 8.0f, "Nat" + d.MF + " a ");
-    Carattere(w, "Arial", 10, 1);
-    Testo(w, 2.2f, 8.0f, Nascita(cl));
-    Carattere(w, "Arial", 8, 0);
-    Testo(w, 1.2f, 8.5f, "Residente in ");
-    Carattere(w, "Arial", 10, 1);
-    Testo(w, 2.9f, 8.5f, Indirizzo(cl));
-    Carattere(w, "Arial", 8, 0);
-    Testo(w, 1.2f, 9.0f, "Documento: ");
-    Carattere(w, "Arial", 10, 1);
-    Testo(w, 2.9f, 9.0f, DocumentoIdentita(cl));
-    Carattere(w, "Arial", 8, 0);
-    Testo(w, 1.2f, 13.0f,
+    BloccoAgenzia(pen, ag, 4.2f, 4.6f, 5.0f, 5.4f);
+    pen.Testo(1.2f, 6.5f, Luogo(ag));
+    pen.Carattere("Arial", 8, 0);
+    pen.Testo(1.2f, 7.5f, "Io sottoscritt" + d.MF);
+    pen.Carattere("Arial", 10, 1);
+    pen.Testo(3.2f, 7.5f, cl.grezzo("ARAG") + ", Codice Fiscale: " + cl.grezzo("ACF"));
+    pen.Carattere("Arial", 8, 0);
+    pen.Testo(1.2f, 8.0f, "Nat" + d.MF + " a ");
+    pen.Carattere("Arial", 10, 1);
+    pen.Testo(2.2f, 8.0f, Nascita(cl));
+    pen.Carattere("Arial", 8, 0);
+    pen.Testo(1.2f, 8.5f, "Residente in ");
+    pen.Carattere("Arial", 10, 1);
+    pen.Testo(2.9f, 8.5f, Indirizzo(cl));
+    pen.Carattere("Arial", 8, 0);
+    pen.Testo(1.2f, 9.0f, "Documento: ");
+    pen.Carattere("Arial", 10, 1);
+    pen.Testo(2.9f, 9.0f, DocumentoIdentita(cl));
+    pen.Carattere("Arial", 8, 0);
+    pen.Testo(1.2f, 13.0f,
           "di NON operare per conto di altri soggetti e pertanto di essere unico titolare effettivo riguardo "
           "l'operazione");
-    Carattere(w, "Arial", 10, 1);
-    Testo(w, 1.2f, 13.5f, d.operazione.grezzo("OPDES"));
-    Carattere(w, "Arial", 8, 0);
-    Testo(w, 1.2f, 14.0f, "messa in atto con la vostra Agenzia ");
-    Carattere(w, "Arial", 10, 1);
-    Testo(w, 1.2f, 14.5f, rag + " P.Iva " + ag.grezzo("OPIVA") + " Codice Fiscale " + ag.grezzo("OCF"));
-    Carattere(w, "Arial", 8, 0);
-    Testo(w, 1.2f, 15.0f, "attraverso adeguato conferimento contestuale alla presente.");
-    c.ScriviPdf(1.2f, 16.0f, "NATURA dell'operazione:  ", "A", 8, 0);
-    c.ScriviPdf(5.0f, 16.0f, vb::UCase(d.OPNatura), "A", 10, 1);
-    c.ScriviPdf(1.2f, 16.5f, "SCOPO dell'operazione:  ", "A", 8, 0);
-    c.ScriviPdf(5.0f, 16.5f, vb::UCase(d.OPScopo), "A", 10, 1);
+    pen.Carattere("Arial", 10, 1);
+    pen.Testo(1.2f, 13.5f, d.operazione.grezzo("OPDES"));
+    pen.Carattere("Arial", 8, 0);
+    pen.Testo(1.2f, 14.0f, "messa in atto con la vostra Agenzia ");
+    pen.Carattere("Arial", 10, 1);
+    pen.Testo(1.2f, 14.5f, rag + " P.Iva " + ag.grezzo("OPIVA") + " Codice Fiscale " + ag.grezzo("OCF"));
+    pen.Carattere("Arial", 8, 0);
+    pen.Testo(1.2f, 15.0f, "attraverso adeguato conferimento contestuale alla presente.");
+    pen.Scrivi(1.2f, 16.0f, "NATURA dell'operazione:  ", "A", 8, 0);
+    pen.Scrivi(5.0f, 16.0f, vb::UCase(d.OPNatura), "A", 10, 1);
+    pen.Scrivi(1.2f, 16.5f, "SCOPO dell'operazione:  ", "A", 8, 0);
+    pen.Scrivi(5.0f, 16.5f, vb::UCase(d.OPScopo), "A", 10, 1);
     const bool pep = cl.testo("APEP") == "1";
-    Carattere(w, "Arial", 8, 0);
-    Testo(w, 1.2f, 17.5f,
+    pen.Carattere("Arial", 8, 0);
+    pen.Testo(1.2f, 17.5f,
           pep ? kPepSi
               : "di NON APPARTENERE alle PERSONE POLITICAMENTE ESPOSTE così come definite dall'art. 1, comma 2, "
                 "lettera DD del D.Legislativo 90/2017");
     if (pep) {
-        Carattere(w, "Arial", 8, 0);
-        Testo(w, 1.2f, 18.0f, kOrigineFondi);
-        Carattere(w, "Arial", 10, 1);
-        Testo(w, 7.0f, 18.5f, vb::UCase(cl.grezzo("APEPOF")));
+        pen.Carattere("Arial", 8, 0);
+        pen.Testo(1.2f, 18.0f, kOrigineFondi);
+        pen.Carattere("Arial", 10, 1);
+        pen.Testo(7.0f, 18.5f, vb::UCase(cl.grezzo("APEPOF")));
     }
-    Carattere(w, "Arial", 10, 1);
-    Testo(w, 13.7f, 27.0f, d.Firma);
+    pen.Carattere("Arial", 10, 1);
+    pen.Testo(13.7f, 27.0f, d.Firma);
     c.FinisciDocumento("PF", true, true);
 }
 
@@ -124,13 +131,14 @@ void StampaDPG(ContestoStampa &c, DatiStampa &d)
     if (!c.IniziaDocumento("PG", PercorsoDocumento(d, "-DPG ")))
         return;
     Ostrel &w = *c.Writer("PG");
+    Penna pen(w);
     const std::string modello = Modello(d.TitEff ? "basePG-S.pdf" : "basePG-N.pdf");
     w.BeginPage();
     w.ImportPage(modello, 1, 0, 0, 0, 0);
     w.SetColorText(d.Colore);
 
-    BloccoAgenzia(c, ag, 3.7f, 4.1f, 4.6f, 5.0f);
-    Testo(w, 1.2f, 6.0f, Luogo(ag));
+    BloccoAgenzia(pen, ag, 3.7f, 4.1f, 4.6f, 5.0f);
+    pen.Testo(1.2f, 6.0f, Luogo(ag));
 
     const RigaStampa fir = CercaSoggetto(cl.grezzo("ACDFIR"));
     if (!fir.trovata()) {
@@ -139,57 +147,57 @@ void StampaDPG(ContestoStampa &c, DatiStampa &d)
         return;
     }
     d.MF = Genere(fir);
-    c.ScriviPdf(1.2f, 7.5f, "Io sottoscritt" + d.MF, "A", 8, 0);
-    c.ScriviPdf(3.2f, 7.5f, fir.grezzo("ARAG") + ", Codice Fiscale: " + fir.grezzo("ACF"), "", 10, 1);
-    c.ScriviPdf(1.2f, 8.0f, "Nat" + d.MF + " a ", "", 8, 0);
-    c.ScriviPdf(2.2f, 8.0f, Nascita(fir), "", 10, 1);
-    c.ScriviPdf(1.2f, 8.5f, "Residente in ", "", 8, 0);
-    c.ScriviPdf(2.9f, 8.5f, Indirizzo(fir), "", 10, 1);
-    c.ScriviPdf(1.2f, 9.0f, "Documento: ", "", 8, 0);
-    c.ScriviPdf(2.9f, 9.0f, DocumentoIdentita(fir), "", 10, 1);
-    c.ScriviPdf(1.2f, 10.0f,
+    pen.Scrivi(1.2f, 7.5f, "Io sottoscritt" + d.MF, "A", 8, 0);
+    pen.Scrivi(3.2f, 7.5f, fir.grezzo("ARAG") + ", Codice Fiscale: " + fir.grezzo("ACF"), "", 10, 1);
+    pen.Scrivi(1.2f, 8.0f, "Nat" + d.MF + " a ", "", 8, 0);
+    pen.Scrivi(2.2f, 8.0f, Nascita(fir), "", 10, 1);
+    pen.Scrivi(1.2f, 8.5f, "Residente in ", "", 8, 0);
+    pen.Scrivi(2.9f, 8.5f, Indirizzo(fir), "", 10, 1);
+    pen.Scrivi(1.2f, 9.0f, "Documento: ", "", 8, 0);
+    pen.Scrivi(2.9f, 9.0f, DocumentoIdentita(fir), "", 10, 1);
+    pen.Scrivi(1.2f, 10.0f,
                 "Vi confermo sin d'ora che tutte le operazioni successive saranno riferibili esclusivamente alla "
                 "persona giuridica da me rappresentata:",
                 "", 8, 0);
-    c.ScriviPdf(1.2f, 10.5f, cl.grezzo("ARAG"), "", 10, 1);
-    c.ScriviPdf(1.2f, 11.0f, "Partita Iva " + cl.grezzo("ACF"), "", 0, 0);
-    c.ScriviPdf(1.2f, 11.5f, "Sede Legale " + Indirizzo(cl), "", 10, 1);
-    c.ScriviPdf(1.2f, 12.5f, "In qualità di:  ", "", 8, 0);
-    c.ScriviPdf(2.8f, 12.5f, cl.grezzo("AFIRLEGAME"), "", 10, 1);
+    pen.Scrivi(1.2f, 10.5f, cl.grezzo("ARAG"), "", 10, 1);
+    pen.Scrivi(1.2f, 11.0f, "Partita Iva " + cl.grezzo("ACF"), "", 0, 0);
+    pen.Scrivi(1.2f, 11.5f, "Sede Legale " + Indirizzo(cl), "", 10, 1);
+    pen.Scrivi(1.2f, 12.5f, "In qualità di:  ", "", 8, 0);
+    pen.Scrivi(2.8f, 12.5f, cl.grezzo("AFIRLEGAME"), "", 10, 1);
     if (!cl.testo("AFIRVISURA").empty() || !cl.testo("AFIRCERT").empty()) {
-        c.ScriviPdf(1.2f, 13.0f, "Come attestato dai seguenti documenti: ", "", 8, 0);
-        c.ScriviPdf(6.3f, 13.0f, cl.testo("AFIRVISURA") + ", " + cl.testo("AFIRCERT"), "", 10, 1);
+        pen.Scrivi(1.2f, 13.0f, "Come attestato dai seguenti documenti: ", "", 8, 0);
+        pen.Scrivi(6.3f, 13.0f, cl.testo("AFIRVISURA") + ", " + cl.testo("AFIRCERT"), "", 10, 1);
     }
     const bool pep = fir.testo("APEP") == "1";
-    c.ScriviPdf(1.2f, 14.7f,
+    pen.Scrivi(1.2f, 14.7f,
                 pep ? kPepSi
                     : "di NON APPARTENERE alle PERSONE POLITICAMENTE ESPOSTE così come definite dall'art. 1, comma 2, "
                       "lettera DD del Decreto Legislativo 90/2017",
                 "", 8, 0);
     if (pep) {
-        c.ScriviPdf(1.2f, 15.2f, kOrigineFondi, "", 0, 0);
-        c.ScriviPdf(7.0f, 15.2f, vb::UCase(fir.grezzo("APEPOF")), "", 10, 1);
+        pen.Scrivi(1.2f, 15.2f, kOrigineFondi, "", 0, 0);
+        pen.Scrivi(7.0f, 15.2f, vb::UCase(fir.grezzo("APEPOF")), "", 10, 1);
     }
-    c.ScriviPdf(1.2f, 16.0f, "Che l'operazione  ", "", 8, 0);
-    c.ScriviPdf(3.5f, 16.0f, vb::UCase(d.operazione.grezzo("OPDES")), "", 10, 1);
-    c.ScriviPdf(6.9f, 16.5f, "instaurata con Voi tramite adeguato conferimento ", "", 8, 0);
-    c.ScriviPdf(1.2f, 17.0f, "la cui NATURA è:   ", "", 8, 0);
-    c.ScriviPdf(3.5f, 17.0f, vb::UCase(d.OPNatura), "", 10, 1);
-    c.ScriviPdf(1.2f, 17.5f, "e il cui SCOPO è:   ", "", 8, 0);
-    c.ScriviPdf(3.5f, 17.5f, vb::UCase(d.OPScopo), "", 10, 1);
+    pen.Scrivi(1.2f, 16.0f, "Che l'operazione  ", "", 8, 0);
+    pen.Scrivi(3.5f, 16.0f, vb::UCase(d.operazione.grezzo("OPDES")), "", 10, 1);
+    pen.Scrivi(6.9f, 16.5f, "instaurata con Voi tramite adeguato conferimento ", "", 8, 0);
+    pen.Scrivi(1.2f, 17.0f, "la cui NATURA è:   ", "", 8, 0);
+    pen.Scrivi(3.5f, 17.0f, vb::UCase(d.OPNatura), "", 10, 1);
+    pen.Scrivi(1.2f, 17.5f, "e il cui SCOPO è:   ", "", 8, 0);
+    pen.Scrivi(3.5f, 17.5f, vb::UCase(d.OPScopo), "", 10, 1);
 
     const std::string societa = "Che la persona Giuridica " + vb::UCase(cl.grezzo("ARAG"));
     if (!d.TitEff) {
-        c.ScriviPdf(1.2f, 23.9f, societa, "", 10, 1);
-        c.ScriviPdf(1.2f, 24.4f,
+        pen.Scrivi(1.2f, 23.9f, societa, "", 10, 1);
+        pen.Scrivi(1.2f, 24.4f,
                     "NON è partecipata da soggetti qualificabili come TITOLARI EFFETTIVI ai sensi dell'Art. 20 Dlgs "
                     "90/2017)",
                     "", 10, 1);
-        c.ScriviPdf(13.7f, 28.0f, d.Firma, "", 0, 0);
+        pen.Scrivi(13.7f, 28.0f, d.Firma, "", 0, 0);
     } else {
-        c.ScriviPdf(1.2f, 27.0f, societa, "", 10, 1);
-        c.ScriviPdf(1.2f, 27.4f, "Ha i seguenti TITOLARI EFFETTIVI ai sensi dell'Art. 20 Dlgs 90/2017:", "", 10, 1);
-        c.ScriviPdf(18.0f, 29.0f, "Segue ./.", "", 10, 1);
+        pen.Scrivi(1.2f, 27.0f, societa, "", 10, 1);
+        pen.Scrivi(1.2f, 27.4f, "Ha i seguenti TITOLARI EFFETTIVI ai sensi dell'Art. 20 Dlgs 90/2017:", "", 10, 1);
+        pen.Scrivi(18.0f, 29.0f, "Segue ./.", "", 10, 1);
         w.EndPage();
         w.BeginPage();
         w.ImportPage(modello, 2, 0, 0, 0, 0);
@@ -202,28 +210,28 @@ void StampaDPG(ContestoStampa &c, DatiStampa &d)
             if (!t.trovata())
                 continue;
             d.Ri = basi[k];
-            c.ScriviPdf(5.0f, d.Ri - 1, " ___________________________________________________", "", 10, 0);
-            c.ScriviPdf(1.2f, d.Ri, vb::UCase(t.grezzo("ARAG")) + ", Codice Fiscale: " + t.grezzo("ACF"), "", 12, 1);
-            c.ScriviPdf(1.2f, d.Ri + 0.5f, "Luogo di nascita e data di nascita:", "", 8, 0);
-            c.ScriviPdf(5.7f, d.Ri + 0.5f, Nascita(t), "", 10, 1);
-            c.ScriviPdf(1.2f, d.Ri + 1, "Residente in ", "", 8, 0);
-            c.ScriviPdf(2.9f, d.Ri + 1, Indirizzo(t), "", 10, 1);
+            pen.Scrivi(5.0f, d.Ri - 1, " ___________________________________________________", "", 10, 0);
+            pen.Scrivi(1.2f, d.Ri, vb::UCase(t.grezzo("ARAG")) + ", Codice Fiscale: " + t.grezzo("ACF"), "", 12, 1);
+            pen.Scrivi(1.2f, d.Ri + 0.5f, "Luogo di nascita e data di nascita:", "", 8, 0);
+            pen.Scrivi(5.7f, d.Ri + 0.5f, Nascita(t), "", 10, 1);
+            pen.Scrivi(1.2f, d.Ri + 1, "Residente in ", "", 8, 0);
+            pen.Scrivi(2.9f, d.Ri + 1, Indirizzo(t), "", 10, 1);
             if (!t.testo("ADOCTP").empty()) {
-                c.ScriviPdf(1.2f, d.Ri + 1.5f, "Documento: ", "", 8, 0);
-                c.ScriviPdf(2.9f, d.Ri + 1.5f, DocumentoIdentita(t), "", 10, 1);
+                pen.Scrivi(1.2f, d.Ri + 1.5f, "Documento: ", "", 8, 0);
+                pen.Scrivi(2.9f, d.Ri + 1.5f, DocumentoIdentita(t), "", 10, 1);
             }
             const bool pepT = t.testo("APEP") == "1";
-            c.ScriviPdf(1.2f, d.Ri + 2.5f,
+            pen.Scrivi(1.2f, d.Ri + 2.5f,
                         pepT ? "APPARTENENTE alle PERSONE POLITICAMENTE ESPOSTE (D. Lgs 90/2017, art. 1)"
                              : "NON APPARTENENTE alle PERSONE POLITICAMENTE ESPOSTE (D. Lgs 90/2017, art. 1)",
                         "", 10, 1);
             if (pepT) {
-                c.ScriviPdf(1.2f, d.Ri + 3, "ORIGINE DEI FONDI:  ", "", 8, 0);
-                c.ScriviPdf(4.2f, d.Ri + 3, vb::UCase(t.grezzo("APEPOF")) + " " + vb::UCase(t.grezzo("APEPRIS")), "",
+                pen.Scrivi(1.2f, d.Ri + 3, "ORIGINE DEI FONDI:  ", "", 8, 0);
+                pen.Scrivi(4.2f, d.Ri + 3, vb::UCase(t.grezzo("APEPOF")) + " " + vb::UCase(t.grezzo("APEPRIS")), "",
                             10, 1);
             }
         }
-        c.ScriviPdf(13.7f, 27.2f, d.Firma, "", 0, 0);
+        pen.Scrivi(13.7f, 27.2f, d.Firma, "", 0, 0);
     }
     c.FinisciDocumento("PG", d.Apri, false);
 }
@@ -238,19 +246,15 @@ void StampaDPFP(ContestoStampa &c, DatiStampa &d)
     if (!c.IniziaDocumento("PP", PercorsoDocumento(d, "-DPFP ")))
         return;
     Ostrel &w = *c.Writer("PP");
+    Penna pen(w);
     w.BeginPage();
     w.ImportPage(Modello("basePFP.pdf"), 1, 0, 0, 0, 0);
     w.SetColorText(d.Colore);
 
-    const std::string rag = ag.grezzo("ORAG");
-    c.ScriviPdf(12.5f, 3.7f, vb::Left(rag, 40), "T", 10, 1);
-    if (vb::Len(rag) > 40)
-        c.ScriviPdf(12.5f, 4.1f, vb::Trim(vb::Mid(rag, 41, 40)), "", 0, 0);
+    BloccoAgenzia(pen, ag, 3.7f, 4.1f, 4.6f, 5.0f);
     d.Ri = 4.6f;
-    c.ScriviPdf(12.5f, d.Ri, ag.grezzo("OINDI"), "A", 9, 1);
     d.Ri += 0.4f;
-    c.ScriviPdf(12.5f, d.Ri, ag.testo("OLOCA") + " (" + ag.grezzo("OPR") + ")", "A", 9, 1);
-    Testo(w, 1.2f, 6.0f, Luogo(ag));
+    pen.Testo(1.2f, 6.0f, Luogo(ag));
 
     const RigaStampa pr = CercaSoggetto(cl.testo("ACDFIR"));
     if (!pr.trovata()) {
@@ -260,70 +264,70 @@ void StampaDPFP(ContestoStampa &c, DatiStampa &d)
     }
     d.MF = Genere(pr);
     d.Ri = 7.0f;
-    c.ScriviPdf(1.2f, d.Ri, "Io sottoscritt" + d.MF, "A", 8, 0);
-    c.ScriviPdf(3.2f, d.Ri, pr.grezzo("ARAG"), "", 12, 1);
+    pen.Scrivi(1.2f, d.Ri, "Io sottoscritt" + d.MF, "A", 8, 0);
+    pen.Scrivi(3.2f, d.Ri, pr.grezzo("ARAG"), "", 12, 1);
     d.Ri += 0.5f;
-    c.ScriviPdf(1.2f, d.Ri, "Codice Fiscale: ", "", 8, 0);
-    c.ScriviPdf(3.2f, d.Ri, pr.grezzo("ACF"), "", 10, 1);
+    pen.Scrivi(1.2f, d.Ri, "Codice Fiscale: ", "", 8, 0);
+    pen.Scrivi(3.2f, d.Ri, pr.grezzo("ACF"), "", 10, 1);
     d.Ri += 0.5f;
-    c.ScriviPdf(1.2f, d.Ri, "Nat" + d.MF + " a ", "", 8, 0);
-    c.ScriviPdf(2.2f, d.Ri, Nascita(pr), "", 10, 1);
+    pen.Scrivi(1.2f, d.Ri, "Nat" + d.MF + " a ", "", 8, 0);
+    pen.Scrivi(2.2f, d.Ri, Nascita(pr), "", 10, 1);
     d.Ri += 0.5f;
-    c.ScriviPdf(1.2f, d.Ri, "Residente in ", "", 8, 0);
-    c.ScriviPdf(2.9f, d.Ri, Indirizzo(pr), "", 10, 1);
+    pen.Scrivi(1.2f, d.Ri, "Residente in ", "", 8, 0);
+    pen.Scrivi(2.9f, d.Ri, Indirizzo(pr), "", 10, 1);
     d.Ri += 0.5f;
-    c.ScriviPdf(1.2f, d.Ri, "Documento: ", "", 8, 0);
-    c.ScriviPdf(2.9f, d.Ri, DocumentoIdentita(pr), "", 10, 1);
+    pen.Scrivi(1.2f, d.Ri, "Documento: ", "", 8, 0);
+    pen.Scrivi(2.9f, d.Ri, DocumentoIdentita(pr), "", 10, 1);
     d.Ri = 10.0f;
-    c.ScriviPdf(1.2f, d.Ri,
+    pen.Scrivi(1.2f, d.Ri,
                 "Vi confermo sin d'ora che tutte le operazioni successive saranno riferibili esclusivamente alla "
                 "persona fisica da me rappresentata:",
                 "", 8, 0);
     d.Ri += 0.5f;
-    c.ScriviPdf(1.2f, d.Ri, cl.grezzo("ARAG"), "", 12, 1);
+    pen.Scrivi(1.2f, d.Ri, cl.grezzo("ARAG"), "", 12, 1);
     d.Ri += 0.5f;
-    c.ScriviPdf(1.2f, d.Ri, "Codice Fiscale: ", "", 8, 0);
-    c.ScriviPdf(3.2f, d.Ri, cl.grezzo("ACF"), "", 10, 1);
+    pen.Scrivi(1.2f, d.Ri, "Codice Fiscale: ", "", 8, 0);
+    pen.Scrivi(3.2f, d.Ri, cl.grezzo("ACF"), "", 10, 1);
     d.Ri += 0.5f;
     const std::string sesso = cl.testo("ASEX");
-    c.ScriviPdf(1.2f, d.Ri, sesso == "M" ? "Nato a " : sesso == "F" ? "Nata a " : "", "", 8, 0);
-    c.ScriviPdf(2.2f, d.Ri, Nascita(cl), "", 10, 1);
+    pen.Scrivi(1.2f, d.Ri, sesso == "M" ? "Nato a " : sesso == "F" ? "Nata a " : "", "", 8, 0);
+    pen.Scrivi(2.2f, d.Ri, Nascita(cl), "", 10, 1);
     d.Ri += 0.5f;
-    c.ScriviPdf(1.2f, d.Ri, "Residente in ", "", 8, 0);
-    c.ScriviPdf(2.9f, d.Ri, Indirizzo(cl), "", 10, 1);
+    pen.Scrivi(1.2f, d.Ri, "Residente in ", "", 8, 0);
+    pen.Scrivi(2.9f, d.Ri, Indirizzo(cl), "", 10, 1);
     d.Ri += 0.5f;
-    c.ScriviPdf(1.2f, d.Ri, "Documento: ", "", 8, 0);
-    c.ScriviPdf(2.9f, d.Ri, DocumentoIdentita(cl), "", 10, 1);
+    pen.Scrivi(1.2f, d.Ri, "Documento: ", "", 8, 0);
+    pen.Scrivi(2.9f, d.Ri, DocumentoIdentita(cl), "", 10, 1);
     d.Ri += 1;
-    c.ScriviPdf(1.2f, d.Ri, "In qualità di:  ", "", 8, 0);
-    c.ScriviPdf(2.8f, d.Ri, cl.grezzo("AFIRLEGAME"), "", 10, 1);
+    pen.Scrivi(1.2f, d.Ri, "In qualità di:  ", "", 8, 0);
+    pen.Scrivi(2.8f, d.Ri, cl.grezzo("AFIRLEGAME"), "", 10, 1);
     if (!cl.testo("AFIRVISURA").empty() || !cl.testo("AFIRCERT").empty()) {
         d.Ri += 0.5f;
-        c.ScriviPdf(1.2f, d.Ri, "Come attestato dai seguenti documenti: ", "", 8, 0);
-        c.ScriviPdf(6.3f, d.Ri, cl.testo("AFIRVISURA") + ",  " + cl.testo("AFIRCERT"), "", 10, 1);
+        pen.Scrivi(1.2f, d.Ri, "Come attestato dai seguenti documenti: ", "", 8, 0);
+        pen.Scrivi(6.3f, d.Ri, cl.testo("AFIRVISURA") + ",  " + cl.testo("AFIRCERT"), "", 10, 1);
     }
     const bool pep = pr.testo("APEP") == "1";
     d.Ri = 18.0f;
-    c.ScriviPdf(1.2f, d.Ri,
+    pen.Scrivi(1.2f, d.Ri,
                 pep ? kPepSi
                     : "di NON APPARTENERE alle PERSONE POLITICAMENTE ESPOSTE così come definite dall'art. 1, comma 2, "
                       "lettera DD del D.Lgs 90/2017",
                 "", 8, 0);
     if (pep) {
         d.Ri += 0.5f;
-        c.ScriviPdf(1.2f, d.Ri, kOrigineFondi, "", 0, 0);
-        c.ScriviPdf(7.0f, d.Ri, pr.grezzo("APEPOF"), "", 10, 1);
+        pen.Scrivi(1.2f, d.Ri, kOrigineFondi, "", 0, 0);
+        pen.Scrivi(7.0f, d.Ri, pr.grezzo("APEPOF"), "", 10, 1);
     }
     d.Ri = 21.0f;
-    c.ScriviPdf(1.2f, d.Ri, "Che l'operazione messa in atto attraverso adeguato conferimento ", "", 8, 0);
+    pen.Scrivi(1.2f, d.Ri, "Che l'operazione messa in atto attraverso adeguato conferimento ", "", 8, 0);
     d.Ri += 0.5f;
-    c.ScriviPdf(1.2f, d.Ri, "è di NATURA:   ", "", 8, 0);
-    c.ScriviPdf(3.5f, d.Ri, vb::UCase(d.OPNatura), "", 10, 1);
+    pen.Scrivi(1.2f, d.Ri, "è di NATURA:   ", "", 8, 0);
+    pen.Scrivi(3.5f, d.Ri, vb::UCase(d.OPNatura), "", 10, 1);
     d.Ri += 0.5f;
-    c.ScriviPdf(1.2f, d.Ri, "e il cui SCOPO è:   ", "", 8, 0);
-    c.ScriviPdf(3.5f, d.Ri, vb::UCase(d.OPScopo), "", 10, 1);
-    Carattere(w, "Arial", d.Procu ? 8 : 10, 1);
-    Testo(w, d.Procu ? 12.0f : 13.7f, 27.0f, d.Firma);
+    pen.Scrivi(1.2f, d.Ri, "e il cui SCOPO è:   ", "", 8, 0);
+    pen.Scrivi(3.5f, d.Ri, vb::UCase(d.OPScopo), "", 10, 1);
+    pen.Carattere("Arial", d.Procu ? 8 : 10, 1);
+    pen.Testo(d.Procu ? 12.0f : 13.7f, 27.0f, d.Firma);
     c.FinisciDocumento("PP", d.Apri, false);
 }
 

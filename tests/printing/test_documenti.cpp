@@ -8,7 +8,10 @@
 namespace veltest {
 namespace {
 
-const std::string kAgenzia40 = "IMMOBILIARE CENTRO STORICO DI ROMA SNC D";
+// The agency's first 40 characters would end past the right margin at x
+// 12.5 in Times 10 bold, so its name is laid out whole on its two lines.
+const std::string kAgenziaRiga1 = "IMMOBILIARE CENTRO STORICO DI";
+const std::string kAgenziaRiga2 = "ROMA SNC DI ROSSI E BIANCHI";
 const std::string kAgenzia = "IMMOBILIARE CENTRO STORICO DI ROMA SNC DI ROSSI E BIANCHI";
 const std::string kIndirizzo = "PIAZZA NICCOLÒ TOMMASEO N° 4 , 20121 MILANO (MI)";
 const std::string kDocumento = "Carta d'Identità Num. AX123 Rilasciato il 10/01/2020 da COMUNE DI MILANO";
@@ -140,8 +143,8 @@ protected:
 TEST_F(DocumentiTest, NaturalPersonGetsCoverDeclarationRiskSheetAndPrivacyNotice)
 {
     const std::vector<Voce> dpf = {
-        {1, 12.5f, 4.2f, kAgenzia40},
-        {1, 12.5f, 4.6f, "I ROSSI E BIANCHI"},
+        {1, 12.5f, 4.2f, kAgenziaRiga1},
+        {1, 12.5f, 4.6f, kAgenziaRiga2},
         {1, 12.5f, 5.0f, "VIA DEL CORSO 10"},
         {1, 12.5f, 5.4f, "ROMA (RM)"},
         {1, 1.2f, 6.5f, "ROMA ,  05/03/2021"},
@@ -177,8 +180,8 @@ TEST_F(DocumentiTest, LegalPersonWithSignatoryAndTwoOwnersGetsTwoPageDeclaration
 {
     const std::string soc = "SOCIETÀ IMMOBILIARE NORD S.R.L.";
     std::vector<Voce> dpg = {
-        {1, 12.5f, 3.7f, kAgenzia40},
-        {1, 12.5f, 4.1f, "I ROSSI E BIANCHI"},
+        {1, 12.5f, 3.7f, kAgenziaRiga1},
+        {1, 12.5f, 4.1f, kAgenziaRiga2},
         {1, 12.5f, 4.6f, "VIA DEL CORSO 10"},
         {1, 12.5f, 5.0f, "ROMA (RM)"},
         {1, 1.2f, 6.0f, "ROMA ,  05/03/2021"},
@@ -249,8 +252,8 @@ TEST_F(DocumentiTest, NaturalPersonWithProxyGetsProxyDeclarationSignedSmaller)
 {
     const std::string firma = "BIANCHI LUCA (per VERDI ANNA)";
     const std::vector<Voce> dpfp = {
-        {1, 12.5f, 3.7f, kAgenzia40},
-        {1, 12.5f, 4.1f, "I ROSSI E BIANCHI"},
+        {1, 12.5f, 3.7f, kAgenziaRiga1},
+        {1, 12.5f, 4.1f, kAgenziaRiga2},
         {1, 12.5f, 4.6f, "VIA DEL CORSO 10"},
         {1, 12.5f, 5.0f, "ROMA (RM)"},
         {1, 1.2f, 6.0f, "ROMA ,  05/03/2021"},
