@@ -1,6 +1,8 @@
 // The operations window as the printing reads it.
 #include "printing/vista_operazioni.h"
 
+#include "operations/f1opera.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +22,20 @@ std::string VistaFinestraOperazioni::testo(const std::string &nome) const
     if (auto *e = qobject_cast<QLineEdit *>(w))
         return e->text().toStdString();
     return {};
+}
+
+std::optional<OperazioneMostrata> VistaFinestraOperazioni::Mostrata() const
+{
+    const auto *f = qobject_cast<const F1OPERA *>(finestra_);
+    if (!f)
+        return std::nullopt;
+    OperazioneMostrata m;
+    if (f->RigaCaricata && !f->OperazioneNuova) {
+        m.salvata = true;
+        m.OPNUM = f->RigaCaricata->OPNUM;
+        m.OPDES = f->RigaCaricata->OPDES;
+    }
+    return m;
 }
 
 std::string VistaFinestraOperazioni::Natura() const { return testo("VOPNATURA"); }
