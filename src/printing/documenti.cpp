@@ -6,7 +6,6 @@
 #include "common/errori.h"
 #include "common/funzioni.h"
 #include "common/controllo_liste.h"
-#include "customers/anagrafica.h"
 #include "pdf/core/ostrel.h"
 #include "platform/cp1252.h"
 #include "platform/formats.h"
@@ -183,15 +182,22 @@ void CaricaRighe(DatiStampa &dati, int progOperazione, const std::string &codSog
         // (DefIndiceA is its position in the aspect's table).
         for (int a = 1; a <= 5; ++a) {
             const std::string n = "ARA0" + std::to_string(a);
-            const std::vector<Anagrafe::RispostaRischio> risposte =
-                Anagrafe::RisposteRischio(connessione(), d.CodAgenzia, a);
             char *fine = nullptr;
             const long posizione = std::strtol(d.DefIndiceA[a].c_str(), &fine, 10);
-            const bool trovata = !d.DefIndiceA[a].empty() && *fine == '\0' && posizione >= 0 &&
-                                 posizione < static_cast<long>(risposte.size());
-            const Anagrafe::RispostaRischio *r = trovata ? &risposte[static_cast<size_t>(posizione)] : nullptr;
-            dati.cliente.imposta(n, r ? r->descrizione : std::string());
-            dati.cliente.imposta(n + "V", r ? r->punti : d.DefValoreA[a]);
+            const bool valida = !d.DefIndiceA[a].empty() && *fine == '\0' && posizione >= 0;
+            std::string testo, punti = d.DefValoreA[a];
+            db::Recordset rs = connessione().open(
+                "SELECT TRDES, TRVAL FROM TBRIS WHERE OCOD = ? AND TRTIPO = ? ORDER BY TRCOD",
+                {d.CodAgenzia, "A" + std::to_string(a)});
+            for (long p = 0; valida && !rs.eof(); rs.moveNext(), ++p) {
+                if (p == posizione) {
+                    testo = Funzioni::TogliNull(rs.field("TRDES"));
+                    punti = Funzioni::TogliNull(rs.field("TRVAL"));
+                    break;
+                }
+            }
+            dati.cliente.imposta(n, testo);
+            dati.cliente.imposta(n + "V", punti);
         }
     }
     dati.agenzia = RigaStampa::leggi("SELECT * FROM AGENZIE WHERE OCOD = ?", {d.CodAgenzia});
@@ -310,15 +316,19 @@ bool OperazioneAncoraQuella(DatiStampa &d)
     };
     bool diversa = identita(ora) != identita(d.operazione);
     if (d.vista) {
+        // The window's boxes as the user sees them: the description compared
+        // without regard to case and outer blanks, which its box may change.
+        auto normale = [](const std::string &s) { return vb::UCase(vb::Trim(s)); };
         if (const auto mostrata = d.vista->Mostrata())
-            diversa = diversa || !mostrata->salvata || mostrata->OPNUM != d.operazione.testo("OPNUM") ||
-                      mostrata->OPDES != d.operazione.grezzo("OPDES");
+            diversa = diversa || (!mostrata->OPROG.empty() && vb::Trim(mostrata->OPROG) != d.operazione.testo("OPROG")) ||
+                      vb::Trim(mostrata->OPNUM) != d.operazione.testo("OPNUM") ||
+                      normale(mostrata->OPDES) != normale(d.operazione.grezzo("OPDES"));
     }
     if (diversa) {
         MsgBox("L'operazione " + opnum +
-                   " mostrata nella finestra delle operazioni non è più quella dell'archivio: un altro utente l'ha "
-                   "eliminata o modificata. Nessun documento stampato: chiudere la stampa, riaprire l'operazione "
-                   "e ripetere la stampa.",
+                   " mostrata nella finestra delle operazioni non è quella dell'archivio: un altro utente l'ha "
+                   "eliminata o modificata, oppure la descrizione è stata cambiata senza salvarla. Nessun documento "
+                   "stampato: salvare o riaprire l'operazione e ripetere la stampa.",
                vbExclamation, "Stampa Documenti");
         return false;
     }

@@ -1,11 +1,11 @@
 // The operations window as the printing reads it.
 #include "printing/vista_operazioni.h"
 
-#include "operations/f1opera.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QWidget>
 
 namespace vel {
@@ -21,21 +21,16 @@ std::string VistaFinestraOperazioni::testo(const std::string &nome) const
         return l->text().toStdString();
     if (auto *e = qobject_cast<QLineEdit *>(w))
         return e->text().toStdString();
+    if (auto *e = qobject_cast<QPlainTextEdit *>(w))
+        return e->toPlainText().toStdString();
     return {};
 }
 
 std::optional<OperazioneMostrata> VistaFinestraOperazioni::Mostrata() const
 {
-    const auto *f = qobject_cast<const F1OPERA *>(finestra_);
-    if (!f)
+    if (!finestra_ || !finestra_->findChild<QWidget *>(QStringLiteral("vOPROG")))
         return std::nullopt;
-    OperazioneMostrata m;
-    if (f->RigaCaricata && !f->OperazioneNuova) {
-        m.salvata = true;
-        m.OPNUM = f->RigaCaricata->OPNUM;
-        m.OPDES = f->RigaCaricata->OPDES;
-    }
-    return m;
+    return OperazioneMostrata{testo("vOPROG"), testo("vOPNUM"), testo("vOPDES")};
 }
 
 std::string VistaFinestraOperazioni::Natura() const { return testo("VOPNATURA"); }

@@ -12,12 +12,10 @@ class QWidget;
 
 namespace vel {
 
-// The operation a window shows, as it was loaded or last saved: its
-// number and its description as stored. `salvata` is false while the window
-// shows an operation prepared as new and never saved.
+// The operation a window shows: its key (OPROG, "" when the window does not
+// say), number and description as they stand in the window.
 struct OperazioneMostrata {
-    bool salvata = false;
-    std::string OPNUM, OPDES;
+    std::string OPROG, OPNUM, OPDES;
 };
 
 class VistaOperazioni {
@@ -52,8 +50,9 @@ struct VistaOperazioniFissa : VistaOperazioni {
 class VistaFinestraOperazioni : public VistaOperazioni {
 public:
     explicit VistaFinestraOperazioni(const QWidget *finestra) : finestra_(finestra) {}
-    // The operations window's record as loaded or saved (nothing when the
-    // window is not the operations window).
+    // The key, number and description the operations window shows (its
+    // boxes "vOPROG", "vOPNUM", "vOPDES"); nothing when the window has no
+    // key box.
     std::optional<OperazioneMostrata> Mostrata() const override;
     std::string Natura() const override;
     std::string Scopo() const override;

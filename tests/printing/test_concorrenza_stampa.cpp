@@ -95,9 +95,9 @@ TEST_P(ConcorrenzaStampa, OperationDeletedWhileTheDialogIsOpenIsNotPrinted)
          "L'operazione 2106401 non si trova più nell'archivio: un altro utente l'ha eliminata. Nessun documento "
          "stampato."},
         {"deleted and replaced", true,
-         "L'operazione 2106401 mostrata nella finestra delle operazioni non è più quella dell'archivio: un altro "
-         "utente l'ha eliminata o modificata. Nessun documento stampato: chiudere la stampa, riaprire l'operazione e "
-         "ripetere la stampa."},
+         "L'operazione 2106401 mostrata nella finestra delle operazioni non è quella dell'archivio: un altro utente "
+         "l'ha eliminata o modificata, oppure la descrizione è stata cambiata senza salvarla. Nessun documento "
+         "stampato: salvare o riaprire l'operazione e ripetere la stampa."},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.caso);
@@ -120,29 +120,30 @@ TEST_P(ConcorrenzaStampa, OperationThatIsNoLongerTheOneShownIsNotPrinted)
 {
     // The operations window showed the first operation; before the dialog
     // opened, another user replaced it under the same key and number.
-    vista.mostrata = vel::OperazioneMostrata{true, "2106401", "Vendita appartamento via Roma 12"};
+    vista.mostrata = vel::OperazioneMostrata{"1", "2106401", "Vendita appartamento via Roma 12"};
     eliminaOperazione(true);
     auto d = dialogoPronto();
     QTest::mouseClick(d->cmdApri, Qt::LeftButton);
     EXPECT_NE(d->result(), QDialog::Accepted);
     ASSERT_EQ(boxes.count(), 1);
-    EXPECT_NE(boxes.lastText().find("non è più quella dell'archivio"), std::string::npos) << boxes.lastText();
+    EXPECT_NE(boxes.lastText().find("non è quella dell'archivio"), std::string::npos) << boxes.lastText();
     EXPECT_FALSE(fs::exists(cartellaOperazione()));
 
-    // An operation prepared as new and never saved has no row to print.
+    // The window shows another key than the one printed.
     boxes.clear();
-    vista.mostrata = vel::OperazioneMostrata{false, {}, {}};
+    vista.mostrata = vel::OperazioneMostrata{"2", "2106401",
+                                             "Locazione negozio di Via Cavour 3 a Società Nuova Città S.r.l."};
     auto nuova = dialogoPronto();
     QTest::mouseClick(nuova->cmdApri, Qt::LeftButton);
     EXPECT_NE(nuova->result(), QDialog::Accepted);
     EXPECT_EQ(boxes.count(), 1);
     EXPECT_FALSE(fs::exists(cartellaOperazione()));
 
-    // The window showing the operation as stored: it prints, with what the
-    // row holds at print time.
+    // The window showing the operation as stored (its box upper-cased the
+    // description): it prints, with what the row holds at print time.
     boxes.clear();
-    vista.mostrata = vel::OperazioneMostrata{true, "2106401",
-                                             "Locazione negozio di Via Cavour 3 a Società Nuova Città S.r.l."};
+    vista.mostrata = vel::OperazioneMostrata{"1", "2106401",
+                                             " LOCAZIONE NEGOZIO DI VIA CAVOUR 3 A SOCIETÀ NUOVA CITTÀ S.R.L."};
     auto giusta = dialogoPronto();
     altroUtente().execute("UPDATE OPERAZIONI SET OPNATURA = 'Mandato' WHERE OCOD = '01' AND OPROG = 1");
     QTest::mouseClick(giusta->cmdApri, Qt::LeftButton);
