@@ -66,14 +66,10 @@ std::string sceltaReale(QWidget *parent)
     return dialoghiFile::scegliDaAprire(parent, {}, {}, {});
 }
 
-// Why a launch failed, or "" when it worked.
+// Why a launch failed, in the user's words, or "" when it worked.
 std::string esitoApertura(const LaunchResult &r)
 {
-    if (!r.started)
-        return r.error.empty() ? std::string("programma non avviato") : r.error;
-    if (r.exitCode != 0)
-        return "il programma di apertura ha restituito il codice " + std::to_string(r.exitCode);
-    return {};
+    return MotivoApertura(r);
 }
 
 void segnala(const std::string &messaggio)
@@ -345,7 +341,7 @@ void FAllegati::command4_Click()
     }
     const std::string errore = esitoApertura(Launcher::instance().open(cartella_.string()));
     if (!errore.empty())
-        segnala("Impossibile aprire la cartella " + cartella_.string() + ": " + errore);
+        segnala("Non è stato possibile aprire la cartella " + cartella_.string() + ": " + errore + ".");
 }
 
 void FAllegati::LVAll_DblClick()
@@ -358,7 +354,7 @@ void FAllegati::LVAll_DblClick()
         return;
     const std::string errore = esitoApertura(Launcher::instance().open(percorso->string()));
     if (!errore.empty())
-        segnala("Impossibile aprire " + nome + ": " + errore);
+        segnala("Non è stato possibile aprire " + nome + ": " + errore + ".");
 }
 
 void FAllegati::command3_Click()

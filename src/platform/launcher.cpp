@@ -61,6 +61,22 @@ LaunchResult spawn(const std::vector<std::string> &argv, bool wait, pid_t *outPi
 
 } // namespace
 
+std::string MotivoApertura(const LaunchResult &r)
+{
+    if (!r.started)
+        return "sul computer manca il programma di apertura dei file (xdg-open)";
+    switch (r.exitCode) {
+    case 0:
+        return {};
+    case 2:
+        return "il file non si trova più al suo posto";
+    case 3:
+        return "sul computer non è installato un programma per questo tipo di file";
+    default:
+        return "il programma di apertura non è riuscito a completare l'operazione";
+    }
+}
+
 LaunchResult Launcher::open(const std::string &target)
 {
     // xdg-open itself returns quickly; waiting for it reaps the child and

@@ -12,6 +12,12 @@ struct LaunchResult {
     std::string error;      // why it could not be started
 };
 
+// Why a file or folder handed to Launcher::open was not opened, as a plain
+// Italian clause for the user ("" when it was opened): a missing opener, no
+// program installed for that kind of file (xdg-open's code 3), a file that
+// is gone (2), or a program that failed (any other code).
+std::string MotivoApertura(const LaunchResult &r);
+
 class Launcher {
 public:
     virtual ~Launcher() = default;

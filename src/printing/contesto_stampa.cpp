@@ -12,6 +12,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 #include <system_error>
 
 namespace vel {
@@ -147,19 +149,38 @@ namespace {
 // True when nobody else has the file open: a write lease is granted only
 // on a file no other descriptor holds. Nothing when the lease cannot tell
 // (leases switched off, a file system without them).
+//
+// While the lease is held, another process that opens the file makes the
+// kernel break the lease with SIGIO to this process, whose default action
+// ends the program. SIGIO is therefore ignored from before the lease is
+// taken until the descriptor is closed: an ignored signal is discarded when
+// it is raised, and setting it ignored again once the lease is gone drops
+// any copy left pending in a thread that blocks it. The disposition the
+// program had is then put back. The other process's open waits, at most,
+// for the few instructions until the lease is released.
 std::optional<bool> liberoPerLease(const std::string &percorso)
 {
-    const int fd = ::open(percorso.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    static std::mutex turno;
+    const std::lock_guard<std::mutex> unoAllaVolta(turno);
+    struct sigaction ignora {};
+    ignora.sa_handler = SIG_IGN;
+    sigemptyset(&ignora.sa_mask);
+    struct sigaction prima {};
+    if (::sigaction(SIGIO, &ignora, &prima) != 0)
         return std::nullopt;
     std::optional<bool> esito;
-    if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
-        ::fcntl(fd, F_SETLEASE, F_UNLCK);
-        esito = true;
-    } else if (errno == EAGAIN || errno == EBUSY) {
-        esito = false;
+    const int fd = ::open(percorso.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+        if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
+            ::fcntl(fd, F_SETLEASE, F_UNLCK);
+            esito = true;
+        } else if (errno == EAGAIN || errno == EBUSY) {
+            esito = false;
+        }
+        ::close(fd);
     }
-    ::close(fd);
+    ::sigaction(SIGIO, &ignora, nullptr);
+    ::sigaction(SIGIO, &prima, nullptr);
     return esito;
 }
 
@@ -313,13 +334,48 @@ void ContestoStampa::FinisciDocumento(const std::string &codice, bool apri, bool
         temporanei_.erase(it);
         PathDoc = destinazione;
     }
-    if (apri) {
-        const LaunchResult r = Launcher::instance().open(PathDoc);
-        if (!r.started)
-            throw OstrelError(ostrel_err::FileNotFound, r.error.empty() ? std::string("File not found") : r.error);
-    }
+    DocumentoScritto scritto{PathDoc, {}};
+    if (apri)
+        scritto.nonAperto = MotivoApertura(Launcher::instance().open(PathDoc));
+    scritti_.push_back(std::move(scritto));
     if (rilascia)
         RilasciaWriter(codice);
+}
+
+void ContestoStampa::SegnalaNonAperti(const std::string &titolo)
+{
+    std::vector<DocumentoScritto> scritti;
+    scritti.swap(scritti_);
+    std::vector<const DocumentoScritto *> nonAperti;
+    for (const auto &s : scritti)
+        if (!s.nonAperto.empty())
+            nonAperti.push_back(&s);
+    if (nonAperti.empty())
+        return;
+    const std::filesystem::path cartella = nonAperti.front()->percorso.parent_path();
+    bool unaCartella = true;
+    std::string elenco;
+    for (const auto *s : nonAperti)
+        unaCartella = unaCartella && s->percorso.parent_path() == cartella;
+    for (const auto *s : nonAperti)
+        elenco += (unaCartella ? s->percorso.filename() : s->percorso).string() + "\n";
+    const bool uno = nonAperti.size() == 1;
+    std::string testo = uno ? "Il documento\n" : "I documenti\n";
+    testo += elenco;
+    testo += uno ? "è stato scritto" : "sono stati scritti";
+    testo += unaCartella ? " nella cartella\n" + cartella.string() + "\n" : "\n";
+    testo += std::string("ma non è stato possibile ") + (uno ? "aprirlo" : "aprirli") + ": " +
+             nonAperti.front()->nonAperto + ".";
+    if (!unaCartella) {
+        MsgBox(testo, vbOKOnly | vbInformation, titolo);
+        return;
+    }
+    if (MsgBox(testo + "\n\nAprire la cartella?", vbYesNo | vbInformation, titolo) != vbYes)
+        return;
+    const std::string motivo = MotivoApertura(Launcher::instance().open(cartella.string()));
+    if (!motivo.empty())
+        MsgBox("Non è stato possibile aprire la cartella " + cartella.string() + ": " + motivo + ".", vbExclamation,
+               titolo);
 }
 
 void ContestoStampa::AnnullaDocumento(const std::string &codice)

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/db/database.h"
 
@@ -103,7 +104,9 @@ public:
     void ApriWriter(const std::string &codice);
     // Ends the document of the code: EndPage, EndDoc, the temporary file
     // renamed over the document's path, the file opened in the viewer when
-    // apri; with rilascia the writer is released. Errors reach the caller.
+    // apri; with rilascia the writer is released. Errors reach the caller;
+    // a viewer that cannot open the file is no error of the document: it is
+    // kept in Scritti() for SegnalaNonAperti.
     void FinisciDocumento(const std::string &codice, bool apri, bool rilascia);
     // Drops the document being written: the writer's output is closed and
     // the temporary file removed; the target file is left as it was.
@@ -112,9 +115,25 @@ public:
     // The in-use box of a path.
     static void MostraFileInUso(const std::string &percorso);
 
+    // ---- What became of the documents ----
+    // A document ended by FinisciDocumento: its path and, when it was to be
+    // opened and the viewer could not open it, why (MotivoApertura).
+    struct DocumentoScritto {
+        std::filesystem::path percorso;
+        std::string nonAperto;
+    };
+    const std::vector<DocumentoScritto> &Scritti() const { return scritti_; }
+    // Forgets the documents written so far (a new print run begins).
+    void AzzeraScritti() { scritti_.clear(); }
+    // Once per print run: when documents were written that could not be
+    // opened, one box names them and their folder and offers to open the
+    // folder. Nothing when every document written was opened.
+    void SegnalaNonAperti(const std::string &titolo = "Stampa Documenti");
+
 private:
     std::map<std::string, std::unique_ptr<Ostrel>> writer_;
     std::map<std::string, std::pair<std::string, std::string>> temporanei_; // code -> temporary file, target
+    std::vector<DocumentoScritto> scritti_;
 };
 
 } // namespace vel

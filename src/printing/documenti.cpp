@@ -13,8 +13,19 @@
 #include "platform/settings.h"
 #include "platform/vbstring.h"
 #include "printing/documenti_detail.h"
+#include "printing/vista_operazioni.h"
 
+#include "pdf/resources/reader/pdfreader.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <system_error>
 
 namespace vel {
@@ -23,9 +34,103 @@ namespace vel {
 
 namespace stampa {
 
+namespace {
+
+// The pages each document imports of its template.
+int PagineModello(const std::string &nome)
+{
+    static const std::map<std::string, int> pagine = {
+        {"AF.pdf", 1},      {"A1.pdf", 4},      {"basePF.pdf", 1}, {"basePG-N.pdf", 1},  {"basePG-S.pdf", 2},
+        {"basePFP.pdf", 1}, {"baseSAR.pdf", 1}, {"IP 02_18.pdf", 2}, {"tolve_01.pdf", 4},
+    };
+    const auto it = pagine.find(nome);
+    return it == pagine.end() ? 1 : it->second;
+}
+
+// Why the template cannot serve, read as the page import reads it (the
+// pages, their resources and content); "" when it can. The answer for a
+// file is kept while its size, time and inode stay the same, so a document
+// printed again does not read its template twice.
+std::string MotivoModello(const std::filesystem::path &file, int pagine)
+{
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(file.parent_path(), ec))
+            return "manca la cartella dei modelli " + file.parent_path().string();
+        return "il file non esiste";
+    }
+    if (!S_ISREG(st.st_mode))
+        return "non è un file";
+
+    struct Esito {
+        off_t dimensione;
+        struct timespec modifica;
+        ino_t inode;
+        int pagine;
+        std::string motivo;
+    };
+    static std::mutex turno;
+    static std::map<std::string, Esito> noti;
+    const std::lock_guard<std::mutex> unoAllaVolta(turno);
+    const auto it = noti.find(file.string());
+    if (it != noti.end() && it->second.dimensione == st.st_size && it->second.inode == st.st_ino &&
+        it->second.modifica.tv_sec == st.st_mtim.tv_sec && it->second.modifica.tv_nsec == st.st_mtim.tv_nsec &&
+        it->second.pagine == pagine)
+        return it->second.motivo;
+
+    std::string motivo;
+    std::FILE *f = std::fopen(file.c_str(), "rb");
+    if (!f) {
+        motivo = "il file non si può aprire (" + std::error_code(errno, std::generic_category()).message() + ")";
+    } else {
+        pdf::SourcePdfRecord sorgente;
+        sorgente.OpenPath = file.string();
+        bool errori = false;
+        int pagina = 0;
+        try {
+            pdf::PdfReader lettore(sorgente, f);
+            lettore.ReadSource([&](const std::exception &) { errori = true; });
+            if (sorgente.Encrypted)
+                motivo = "il file è protetto da cifratura";
+            else if (errori)
+                motivo = "il file è danneggiato o non è un PDF";
+            else if (sorgente.PageCount == 0)
+                motivo = "il file non ha pagine leggibili (il programma legge solo PDF con la tabella dei "
+                         "riferimenti classica, senza flussi di oggetti)";
+            else if (sorgente.PageCount < pagine)
+                motivo = "il file ha " + std::to_string(sorgente.PageCount) + (sorgente.PageCount == 1 ? " pagina" : " pagine") +
+                         ", ne servono " + std::to_string(pagine);
+            for (pagina = 1; motivo.empty() && pagina <= pagine; ++pagina) {
+                const pdf::PageForImport contenuto =
+                    lettore.ReadPageForImport(sorgente.Pages[static_cast<size_t>(pagina - 1)].PageObj);
+                lettore.PlanCopy({contenuto.Resources, contenuto.Filter, contenuto.DecodeParms});
+            }
+        } catch (const std::exception &) {
+            motivo = "la pagina " + std::to_string(std::max(pagina, 1)) + " del file è danneggiata o non si può leggere";
+        }
+        std::fclose(f);
+    }
+    noti[file.string()] = Esito{st.st_size, st.st_mtim, st.st_ino, pagine, motivo};
+    return motivo;
+}
+
+} // namespace
+
+ModelloIlleggibile::ModelloIlleggibile(const std::string &nome, const std::string &percorso,
+                                       const std::string &motivo)
+    : std::runtime_error("Il modello \"" + nome + "\" manca o non è leggibile: " + motivo + ".\nÈ atteso in: " +
+                         percorso + "\nIl documento non è stato scritto.")
+{
+}
+
 std::string Modello(const std::string &nome)
 {
-    return programPath("stampe/" + nome).string();
+    const std::filesystem::path file = programPath("stampe/" + nome);
+    const std::string motivo = MotivoModello(file, PagineModello(nome));
+    if (!motivo.empty())
+        throw ModelloIlleggibile(nome, file.string(), motivo);
+    return file.string();
 }
 
 std::filesystem::path PercorsoDocumento(const DatiStampa &d, const std::string &suffisso)
@@ -72,10 +177,27 @@ void CaricaRighe(DatiStampa &dati, int progOperazione, const std::string &codSog
                                         {d.CodAgenzia, progOperazione});
     dati.cliente = RigaStampa::leggi("SELECT * FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ?", {d.CodAgenzia, codSoggetto});
     if (dati.cliente.trovata() && dati.cliente.testo("ARA01").empty()) {
+        // The agency's default answers, as a customer who chose them has
+        // them: the text and the points of the default row of each aspect
+        // (DefIndiceA is its position in the aspect's table).
         for (int a = 1; a <= 5; ++a) {
             const std::string n = "ARA0" + std::to_string(a);
-            dati.cliente.imposta(n + "V", d.DefValoreA[a]);
-            dati.cliente.imposta(n, d.DefIndiceA[a]);
+            char *fine = nullptr;
+            const long posizione = std::strtol(d.DefIndiceA[a].c_str(), &fine, 10);
+            const bool valida = !d.DefIndiceA[a].empty() && *fine == '\0' && posizione >= 0;
+            std::string testo, punti = d.DefValoreA[a];
+            db::Recordset rs = connessione().open(
+                "SELECT TRDES, TRVAL FROM TBRIS WHERE OCOD = ? AND TRTIPO = ? ORDER BY TRCOD",
+                {d.CodAgenzia, "A" + std::to_string(a)});
+            for (long p = 0; valida && !rs.eof(); rs.moveNext(), ++p) {
+                if (p == posizione) {
+                    testo = Funzioni::TogliNull(rs.field("TRDES"));
+                    punti = Funzioni::TogliNull(rs.field("TRVAL"));
+                    break;
+                }
+            }
+            dati.cliente.imposta(n, testo);
+            dati.cliente.imposta(n + "V", punti);
         }
     }
     dati.agenzia = RigaStampa::leggi("SELECT * FROM AGENZIE WHERE OCOD = ?", {d.CodAgenzia});
@@ -148,6 +270,10 @@ bool EseguiDocumento(ContestoStampa &c, const std::string &codice, const std::st
     try {
         documento();
         return true;
+    } catch (const stampa::ModelloIlleggibile &e) {
+        c.AnnullaDocumento(codice);
+        MsgBox(e.what(), vbExclamation, "Modello di stampa mancante");
+        return false;
     } catch (const OstrelError &e) {
         numero = e.number();
         descrizione = e.what();
@@ -174,10 +300,48 @@ bool EseguiDocumento(ContestoStampa &c, const std::string &codice, const std::st
 
 // ---- The print run -------------------------------------------------------------------
 
-bool StampaDocumenti(ContestoStampa &c, DatiStampa &d, const std::array<bool, 8> &ck)
+bool OperazioneAncoraQuella(DatiStampa &d)
+{
+    const std::string opnum = d.operazione.testo("OPNUM");
+    const RigaStampa ora = RigaStampa::leggi("SELECT * FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?",
+                                             {dich().CodAgenzia, std::atoi(d.operazione.testo("OPROG").c_str())});
+    if (!ora.trovata()) {
+        MsgBox("L'operazione " + opnum +
+                   " non si trova più nell'archivio: un altro utente l'ha eliminata. Nessun documento stampato.",
+               vbExclamation, "Stampa Documenti");
+        return false;
+    }
+    auto identita = [](const RigaStampa &r) {
+        return std::array<std::string, 3>{r.testo("OPNUM"), r.testo("OPDATA"), r.grezzo("OPDES")};
+    };
+    bool diversa = identita(ora) != identita(d.operazione);
+    if (d.vista) {
+        // The window's boxes as the user sees them: the description compared
+        // without regard to case and outer blanks, which its box may change.
+        auto normale = [](const std::string &s) { return vb::UCase(vb::Trim(s)); };
+        if (const auto mostrata = d.vista->Mostrata())
+            diversa = diversa || (!mostrata->OPROG.empty() && vb::Trim(mostrata->OPROG) != d.operazione.testo("OPROG")) ||
+                      vb::Trim(mostrata->OPNUM) != d.operazione.testo("OPNUM") ||
+                      normale(mostrata->OPDES) != normale(d.operazione.grezzo("OPDES"));
+    }
+    if (diversa) {
+        MsgBox("L'operazione " + opnum +
+                   " mostrata nella finestra delle operazioni non è quella dell'archivio: un altro utente l'ha "
+                   "eliminata o modificata, oppure la descrizione è stata cambiata senza salvarla. Nessun documento "
+                   "stampato: salvare o riaprire l'operazione e ripetere la stampa.",
+               vbExclamation, "Stampa Documenti");
+        return false;
+    }
+    d.operazione = ora;
+    return true;
+}
+
+namespace {
+
+bool Giro(ContestoStampa &c, DatiStampa &d, const std::array<bool, 8> &ck)
 {
     auto &s = dich();
-    if (!RigheTrovate(d))
+    if (!RigheTrovate(d) || !OperazioneAncoraQuella(d))
         return false;
     // Every writer of the run takes the agency as author and the print date
     // as its creation date.
@@ -244,6 +408,16 @@ bool StampaDocumenti(ContestoStampa &c, DatiStampa &d, const std::array<bool, 8>
         }
     }
     return true;
+}
+
+} // namespace
+
+bool StampaDocumenti(ContestoStampa &c, DatiStampa &d, const std::array<bool, 8> &ck)
+{
+    c.AzzeraScritti();
+    const bool completa = Giro(c, d, ck);
+    c.SegnalaNonAperti();
+    return completa;
 }
 
 } // namespace vel

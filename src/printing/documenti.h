@@ -46,7 +46,7 @@ struct DatiStampa {
 
 // The operation (OPROG), the customer (ACOD) and the agency of the current
 // agency. A customer without a first risk answer gets the agency's default
-// answers and points in memory only.
+// answers (the texts and points of the default rows) in memory only.
 void CaricaRighe(DatiStampa &dati, int progOperazione, const std::string &codSoggetto);
 
 // The agency's active collaborators (CREV "N"), by code; no limit of rows.
@@ -60,6 +60,13 @@ int PreimpostaFirma(DatiStampa &dati);
 // True when the operation and the customer rows were found; otherwise
 // the user is told which one is missing.
 bool RigheTrovate(const DatiStampa &dati);
+
+// The operation read again by its key just before printing: true when it
+// is still the row the dialog loaded (number, date, description) and the
+// one the operations window shows; then the documents read it as it stands.
+// Otherwise the user is told (the row is gone, or it is no longer that
+// operation) and nothing may be printed.
+bool OperazioneAncoraQuella(DatiStampa &dati);
 
 // True for a "dd/mm/yyyy" text that is a real date.
 bool DataStampaValida(const std::string &data);
@@ -104,8 +111,11 @@ bool EseguiDocumento(ContestoStampa &c, const std::string &codice, const std::st
 // The print run: for the boxes ticked in ck (0 cover, 1 DPF, 2 DPG, 3 DPFP,
 // 4 SAR, 5 INFP, 6 list check, 7 mandate) in that order. Tells the user and
 // prints nothing when the operation or the customer row is missing or the
-// operation folder cannot be named; stops at the legal-person declaration
-// when the customer has no signatory code. True when the run completed.
+// operation folder cannot be named, or when the operation read again by its
+// key is gone or is no longer the one shown (OperazioneAncoraQuella); stops
+// at the legal-person declaration when the customer has no signatory code.
+// At its end one box names the documents written that the viewer could not
+// open (ContestoStampa::SegnalaNonAperti). True when the run completed.
 bool StampaDocumenti(ContestoStampa &c, DatiStampa &d, const std::array<bool, 8> &ck);
 
 } // namespace vel

@@ -1,6 +1,7 @@
 #pragma once
 // Pieces the document procedures share (not for other areas).
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "printing/documenti.h"
@@ -9,7 +10,17 @@ namespace vel {
 class Ostrel;
 namespace stampa {
 
-// <program folder>/stampe/<nome>.
+// A template that is missing or cannot be read: the text names it, says
+// where it is expected and that the document was not written.
+class ModelloIlleggibile : public std::runtime_error {
+public:
+    ModelloIlleggibile(const std::string &nome, const std::string &percorso, const std::string &motivo);
+};
+
+// <program folder>/stampe/<nome>, once it is known to hold a PDF the page
+// import can read with every page its document imports (throws
+// ModelloIlleggibile otherwise). A declaration is never written without its
+// template.
 std::string Modello(const std::string &nome);
 // The dialog document's path in DirDoc for a file-name suffix ("-DPF ").
 std::filesystem::path PercorsoDocumento(const DatiStampa &d, const std::string &suffisso);

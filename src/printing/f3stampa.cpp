@@ -255,10 +255,15 @@ void F3STAMPA::CaricaDati()
     if (d.EdizioneTolve)
         chkTolve->setChecked(true);
     CK[7]->setVisible(false);
-    if (dati_.operazione.trovata())
+    // A long text shows its beginning, as a user reads it.
+    if (dati_.operazione.trovata()) {
         DesOpe->setText(q(dati_.operazione.grezzo("OPDES")));
-    if (dati_.cliente.trovata())
+        DesOpe->setCursorPosition(0);
+    }
+    if (dati_.cliente.trovata()) {
         NomeCli->setText(q(dati_.cliente.grezzo("ARAG")));
+        NomeCli->setCursorPosition(0);
+    }
     for (int i = 1; i <= 3; ++i)
         CK[i]->setEnabled(false);
     dati_.NomeCli = testo(NomeCli);

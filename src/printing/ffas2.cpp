@@ -149,6 +149,7 @@ void FFAS2::Form_Load()
 {
     const auto &d = dich();
     const ListaFascicolo l = CaricaListaFascicolo(d.CodAgenzia, d.CodSoggetto);
+    caricata_ = l;
     for (int i = 0; i < DocumentiFascicolo; ++i)
         DF[static_cast<size_t>(i)]->setChecked(false);
     for (int i = 0; i < DocumentiFascicolo; ++i)
@@ -158,7 +159,7 @@ void FFAS2::Form_Load()
 
 ListaFascicolo FFAS2::lista() const
 {
-    ListaFascicolo l;
+    ListaFascicolo l = caricata_;
     for (int i = 0; i < DocumentiFascicolo; ++i)
         l.spunte[static_cast<size_t>(i)] = DF[static_cast<size_t>(i)]->isChecked();
     l.aggiornamento = UFAGG->text().toStdString();
@@ -174,7 +175,10 @@ bool FFAS2::Salva()
 {
     const auto &d = dich();
     try {
-        SalvaListaFascicolo(d.CodAgenzia, d.CodSoggetto, lista());
+        if (SalvaListaFascicolo(d.CodAgenzia, d.CodSoggetto, lista()) == EsitoListaFascicolo::CambiataDaAltri) {
+            ricaricaCambiata();
+            return false;
+        }
     } catch (const std::exception &e) {
         MsgBox(std::string("Errore nel salvataggio della lista documenti del fascicolo: ") + e.what(), vbCritical,
                "Errore");
@@ -184,17 +188,35 @@ bool FFAS2::Salva()
     return true;
 }
 
+void FFAS2::ricaricaCambiata()
+{
+    MsgBox(MessaggioListaCambiata, vbExclamation, "Lista documenti FASCICOLO CLIENTE");
+    Form_Load();
+}
+
 void FFAS2::cmdstampa_Click()
 {
     const auto &d = dich();
+    try {
+        if (ListaFascicoloCambiata(d.CodAgenzia, d.CodSoggetto, caricata_)) {
+            ricaricaCambiata();
+            return;
+        }
+    } catch (const std::exception &e) {
+        MsgBox(std::string("Errore nella lettura della lista documenti del fascicolo: ") + e.what(), vbCritical,
+               "Errore");
+        return;
+    }
     IntestazioneLista testa{NomeCli->text().toStdString(), d.RagAgenzia, d.PivaAgenzia};
     const ListaFascicolo l = lista();
     bool stampata = false;
+    contesto_.AzzeraScritti();
     Ostrel::setDefaults(cp1252::fromUtf8(d.RagAgenzia), d.DataVerifica);
     const bool riuscita = EseguiDocumento(contesto_, "DFas", "Stampa Lista Documenti Fascicolo - Errore ", [&] {
         const auto cartella = CartellaListaFascicolo(d.CodAgenzia, d.CodSoggetto);
         stampata = ScriviListaFascicolo(contesto_, cartella / NomeFileListaFascicolo(testa.nomeCli), testa, l);
     });
+    contesto_.SegnalaNonAperti("Lista documenti FASCICOLO CLIENTE");
     if (riuscita && stampata)
         Salva();
 }

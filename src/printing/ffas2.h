@@ -31,10 +31,15 @@ public:
     void Form_Load();
     // The ticks and the date as the boxes stand.
     ListaFascicolo lista() const;
-    // Saves and closes; a failed save is told and the window stays.
+    // Saves and closes; a failed save is told and the window stays. When
+    // another user saved this customer's list since it was loaded, nothing
+    // is written: the user is told, the boxes show the stored list again and
+    // the window stays.
     bool Salva();
     // Prints the list, then saves and closes. A list held open by another
-    // program, or a failed print, leaves the window open and saves nothing.
+    // program, or a failed print, leaves the window open and saves nothing;
+    // a list another user saved meanwhile is reloaded first, as Salva does,
+    // and nothing is printed.
     void cmdstampa_Click();
     void command2_Click();
     void command3_Click();
@@ -59,7 +64,11 @@ private:
     void costruisci();
     void colora(int indice);
 
+    // Tells the user that another user saved the list and shows it again.
+    void ricaricaCambiata();
+
     ContestoStampa contesto_;
+    ListaFascicolo caricata_; // the stored row as the boxes were loaded
 };
 
 // Opens FFAS2 modally over the print dialog (its NomeCli) or another parent.

@@ -114,6 +114,8 @@ ListaFascicolo CaricaListaFascicolo(const std::string &ocod, const std::string &
         if (rs.eof())
             return l;
         l.trovata = true;
+        l.docfasCaricato = rs.field("DOCFAS").toText();
+        l.aggiornamentoCaricato = rs.field("DOCFUAGG").toText();
         l.spunte = LeggiDocfas(Funzioni::TogliNull(rs.field("DOCFAS")));
         l.aggiornamento = Funzioni::TogliNull(rs.field("DOCFUAGG"));
     } catch (const std::exception &) {
@@ -122,20 +124,47 @@ ListaFascicolo CaricaListaFascicolo(const std::string &ocod, const std::string &
     return l;
 }
 
-void SalvaListaFascicolo(const std::string &ocod, const std::string &acod, const ListaFascicolo &lista)
+namespace {
+
+// True when the row now stored is not the one the list was loaded from.
+bool cambiata(db::Connection &c, const std::string &ocod, const std::string &acod, const ListaFascicolo &lista)
+{
+    db::Recordset rs = c.open(kSelezione, {ocod, acod});
+    if (rs.eof())
+        return lista.trovata;
+    return !lista.trovata || rs.field("DOCFAS").toText() != lista.docfasCaricato ||
+           rs.field("DOCFUAGG").toText() != lista.aggiornamentoCaricato;
+}
+
+} // namespace
+
+bool ListaFascicoloCambiata(const std::string &ocod, const std::string &acod, const ListaFascicolo &lista)
+{
+    if (!dich().Conn)
+        throw db::DbError("nessun archivio aperto");
+    return cambiata(connessione(), ocod, acod, lista);
+}
+
+EsitoListaFascicolo SalvaListaFascicolo(const std::string &ocod, const std::string &acod,
+                                        const ListaFascicolo &lista)
 {
     auto &d = dich();
     if (!d.Conn)
         throw db::DbError("nessun archivio aperto");
     const std::string docfas = TestoDocfas(lista.spunte);
     db::Connection &c = connessione();
-    const bool esiste = !c.open(kSelezione, {ocod, acod}).eof();
-    if (esiste)
+    db::Transaction t(c);
+    c.lockAllocation("VNDDOCFAS", ocod);
+    if (cambiata(c, ocod, acod, lista))
+        return EsitoListaFascicolo::CambiataDaAltri;
+    if (lista.trovata)
         c.execute("UPDATE VNDDOCFAS SET DOCFAS = ?, DOCFUAGG = ? WHERE OCOD = ? AND ACOD = ?",
                   {docfas, lista.aggiornamento, ocod, acod});
     else
         c.execute("INSERT INTO VNDDOCFAS (OCOD, ACOD, DOCFAS, DOCFUAGG) VALUES (?, ?, ?, ?)",
                   {ocod, acod, docfas, lista.aggiornamento});
+    t.commit();
+    return EsitoListaFascicolo::Salvata;
 }
 
 // ---- The file ----------------------------------------------------------------------------

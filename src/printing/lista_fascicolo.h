@@ -25,7 +25,10 @@ std::string SuggerimentoFascicolo(int i);
 struct ListaFascicolo {
     std::array<bool, DocumentiFascicolo> spunte{};
     std::string aggiornamento; // DOCFUAGG, as typed (dd/mm/yyyy)
-    bool trovata = false;      // the customer has a row
+    bool trovata = false;      // the customer had a row when it was loaded
+    // The row as it was loaded (Null read as ""): a save writes only over
+    // that row.
+    std::string docfasCaricato, aggiornamentoCaricato;
 };
 
 // The values of a control array joined: for i from ini to NumE the
@@ -43,8 +46,19 @@ std::array<bool, DocumentiFascicolo> LeggiDocfas(const std::string &docfas);
 // The customer's row; no row gives no ticks and today's date. Errors of
 // the database are not reported (a customer shows an empty list).
 ListaFascicolo CaricaListaFascicolo(const std::string &ocod, const std::string &acod);
-// Adds or updates the customer's row. Errors reach the caller.
-void SalvaListaFascicolo(const std::string &ocod, const std::string &acod, const ListaFascicolo &lista);
+// Adds or updates the customer's row, in one transaction, only while the
+// row is still the one the list was loaded from (none, when it had none):
+// another user's save in between is never overwritten, and the result says
+// so (nothing is written then). Errors reach the caller.
+enum class EsitoListaFascicolo { Salvata, CambiataDaAltri };
+EsitoListaFascicolo SalvaListaFascicolo(const std::string &ocod, const std::string &acod,
+                                        const ListaFascicolo &lista);
+// True when the customer's row is no longer the one the list was loaded from.
+bool ListaFascicoloCambiata(const std::string &ocod, const std::string &acod, const ListaFascicolo &lista);
+// What the user is told then.
+inline constexpr const char *MessaggioListaCambiata =
+    "Un altro utente ha salvato la lista documenti di questo cliente dopo che l'hai aperta: le sue spunte sono "
+    "state ricaricate. Controllale, poi salva o stampa di nuovo.";
 
 // The file name of the list: the first 20 characters of the customer name,
 // upper-cased, apostrophes and double quotes as "`", slashes, backslashes

@@ -1,9 +1,11 @@
 // The operations window as the printing reads it.
 #include "printing/vista_operazioni.h"
 
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QWidget>
 
 namespace vel {
@@ -19,7 +21,16 @@ std::string VistaFinestraOperazioni::testo(const std::string &nome) const
         return l->text().toStdString();
     if (auto *e = qobject_cast<QLineEdit *>(w))
         return e->text().toStdString();
+    if (auto *e = qobject_cast<QPlainTextEdit *>(w))
+        return e->toPlainText().toStdString();
     return {};
+}
+
+std::optional<OperazioneMostrata> VistaFinestraOperazioni::Mostrata() const
+{
+    if (!finestra_ || !finestra_->findChild<QWidget *>(QStringLiteral("vOPROG")))
+        return std::nullopt;
+    return OperazioneMostrata{testo("vOPROG"), testo("vOPNUM"), testo("vOPDES")};
 }
 
 std::string VistaFinestraOperazioni::Natura() const { return testo("VOPNATURA"); }

@@ -262,15 +262,17 @@ TEST_F(FAllegatiTest, AFailedOpenIsReported)
     launcher.esito = LaunchResult{false, -1, "programma non trovato: xdg-open"};
     f.command4_Click();
     EXPECT_EQ(boxes.lastTitle(), "Errore");
-    EXPECT_TRUE(boxes.anyContains("Impossibile aprire la cartella"));
-    EXPECT_TRUE(boxes.anyContains("programma non trovato"));
+    EXPECT_EQ(boxes.lastText(), "Non è stato possibile aprire la cartella " + (radice / "OP01A000001").string() +
+                                    ": sul computer manca il programma di apertura dei file (xdg-open).");
 
+    // The same plain sentence the printing uses, never a bare exit code.
     boxes.clear();
     launcher.esito = LaunchResult{true, 3, {}};
     f.LVAll->setCurrentItem(f.LVAll->topLevelItem(0));
     f.LVAll_DblClick();
     EXPECT_EQ(boxes.lastTitle(), "Errore");
-    EXPECT_TRUE(boxes.anyContains("Impossibile aprire a.pdf"));
+    EXPECT_EQ(boxes.lastText(),
+              "Non è stato possibile aprire a.pdf: sul computer non è installato un programma per questo tipo di file.");
 }
 
 } // namespace

@@ -172,53 +172,58 @@ inline int pagine(const fs::path &pdf)
     return std::regex_search(r.out, m, re) ? std::stoi(m[1]) : -1;
 }
 
+// The rows every printing test starts from: agency "01" with its risk
+// tables, customers of every kind, two operations and two collaborators.
+inline void seminaStampa(vel::db::Connection &c)
+{
+    c.execute("INSERT INTO AGENZIE (OCOD, ORAG, OCF, OPIVA, OINDI, OCAP, OLOCA, OPR, OPWD) VALUES ('01', "
+              "'IMMOBILIARE CENTRO STORICO DI ROMA SNC DI ROSSI E BIANCHI', '01234567890', '09876543210', "
+              "'VIA DEL CORSO 10', ' 00186 ', 'ROMA', 'RM', '')");
+    vel::CaricaTBRIS(c, "01");
+    auto cliente = [&](int prog, const std::string &acod, const std::string &atp, const std::string &rag,
+                       const std::string &sex, const std::string &fir, const std::string &firD) {
+        c.execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ATP, ARAG, ACF, ASEX, ANASDT, ANASLOCA, ARINDI, "
+                  "ARCAP, ARLOCA, ARPR, ADOCTP, ADOCNUM, ADOCDT, ADOCAUT, APEP, ACDFIR, ACDFIRD, ARA01, "
+                  "ARA02, ARA03, ARA04, ARA05, ARA01V, ARA02V, ARA03V, ARA04V, ARA05V) VALUES ('01', ?, ?, ?, "
+                  "?, ?, ?, '19700415', 'MILANO', 'PIAZZA NICCOLÒ TOMMASEO N° 4', '20121', 'MILANO', 'MI', "
+                  "'01', 'AX123', '20200110', 'COMUNE DI MILANO', 0, ?, ?, 'Persona Fisica', 'Italia', "
+                  "'Nella norma', 'Operazioni Normali', 'Italia', '1', '1,5', '2', '1,5', '3')",
+                  {prog, acod, atp, rag, "CF" + acod, sex, fir, firD});
+    };
+    cliente(1, "000001", "PF", "ROSSI MARIO", "M", "", "");
+    cliente(2, "000002", "PF", "BIANCHI LUCA", "M", "", "");
+    cliente(3, "000003", "PF", "VERDI ANNA", "F", "000002", "BIANCHI LUCA");
+    cliente(4, "000010", "PNF", "SOCIETÀ IMMOBILIARE NORD S.R.L.", "", "000011", "NERI PAOLA");
+    cliente(5, "000011", "PF", "NERI PAOLA", "F", "", "");
+    cliente(6, "000012", "PF", "GIALLI PIERO", "M", "", "");
+    cliente(7, "000013", "PF", "VIOLA ELENA", "F", "", "");
+    cliente(8, "000020", "PNF", "SENZA FIRMA SPA", "", "", "");
+    c.execute("UPDATE ANAGRAFE SET ACDTIT1 = '000012', ACDTIT1D = 'GIALLI PIERO', ACDTIT2 = '000013', "
+              "ACDTIT2D = 'VIOLA ELENA', AFIRLEGAME = 'LEGALE RAPPRESENTANTE', AFIRVISURA = 'VISURA 2021', "
+              "AFIRCERT = 'CERTIFICATO CCIAA' WHERE ACOD = '000010'");
+    c.execute("UPDATE ANAGRAFE SET AFIRLEGAME = 'PROCURATORE SPECIALE', AFIRCERT = 'PROCURA NOTARILE' "
+              "WHERE ACOD = '000003'");
+    c.execute("UPDATE ANAGRAFE SET APEP = 1, APEPOF = 'redditi da lavoro', APEPRIS = 'nessuno' "
+              "WHERE ACOD = '000012'");
+    auto operazione = [&](int prog, const char *num, const char *des) {
+        c.execute("INSERT INTO OPERAZIONI (OCOD, OPROG, OPNUM, OPDATA, OPDATAV, OPDES, OPNATURA, OPSCOPO, "
+                  "OPRB, OPANN) VALUES ('01', ?, ?, '20210305', '05/03/2021', ?, 'Mandato', "
+                  "'Esigenze di famiglia', '|0|0|0|0|0|0|0|0', '0')",
+                  {prog, num, des});
+    };
+    operazione(1, "2106401", "Vendita appartamento via Roma 12");
+    operazione(2, "2106402", "Compravendita immobile commerciale in via Garibaldi");
+    c.execute("INSERT INTO PCOL (OCOD, CCOD, CNOME, CCF, CDATA, CREV) VALUES ('01', 'C01', 'Neri Carlo', "
+              "'nrccrl80a01h501x', '01/01/2020', 'N')");
+    c.execute("INSERT INTO PCOL (OCOD, CCOD, CNOME, CCF, CDATA, CREV) VALUES ('01', 'C02', 'Ex Collaboratore', "
+              "'', '', 'S')");
+}
+
 class StampaTest : public TestConDatabase {
 protected:
     static DatabaseDiProva &modello()
     {
-        static DatabaseDiProva m([](vel::db::Connection &c) {
-            c.execute("INSERT INTO AGENZIE (OCOD, ORAG, OCF, OPIVA, OINDI, OCAP, OLOCA, OPR, OPWD) VALUES ('01', "
-                      "'IMMOBILIARE CENTRO STORICO DI ROMA SNC DI ROSSI E BIANCHI', '01234567890', '09876543210', "
-                      "'VIA DEL CORSO 10', ' 00186 ', 'ROMA', 'RM', '')");
-            vel::CaricaTBRIS(c, "01");
-            auto cliente = [&](int prog, const std::string &acod, const std::string &atp, const std::string &rag,
-                               const std::string &sex, const std::string &fir, const std::string &firD) {
-                c.execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ATP, ARAG, ACF, ASEX, ANASDT, ANASLOCA, ARINDI, "
-                          "ARCAP, ARLOCA, ARPR, ADOCTP, ADOCNUM, ADOCDT, ADOCAUT, APEP, ACDFIR, ACDFIRD, ARA01, "
-                          "ARA02, ARA03, ARA04, ARA05, ARA01V, ARA02V, ARA03V, ARA04V, ARA05V) VALUES ('01', ?, ?, ?, "
-                          "?, ?, ?, '19700415', 'MILANO', 'PIAZZA NICCOLÒ TOMMASEO N° 4', '20121', 'MILANO', 'MI', "
-                          "'01', 'AX123', '20200110', 'COMUNE DI MILANO', 0, ?, ?, 'Persona Fisica', 'Italia', "
-                          "'Nella norma', 'Operazioni Normali', 'Italia', '1', '1,5', '2', '1,5', '3')",
-                          {prog, acod, atp, rag, "CF" + acod, sex, fir, firD});
-            };
-            cliente(1, "000001", "PF", "ROSSI MARIO", "M", "", "");
-            cliente(2, "000002", "PF", "BIANCHI LUCA", "M", "", "");
-            cliente(3, "000003", "PF", "VERDI ANNA", "F", "000002", "BIANCHI LUCA");
-            cliente(4, "000010", "PNF", "SOCIETÀ IMMOBILIARE NORD S.R.L.", "", "000011", "NERI PAOLA");
-            cliente(5, "000011", "PF", "NERI PAOLA", "F", "", "");
-            cliente(6, "000012", "PF", "GIALLI PIERO", "M", "", "");
-            cliente(7, "000013", "PF", "VIOLA ELENA", "F", "", "");
-            cliente(8, "000020", "PNF", "SENZA FIRMA SPA", "", "", "");
-            c.execute("UPDATE ANAGRAFE SET ACDTIT1 = '000012', ACDTIT1D = 'GIALLI PIERO', ACDTIT2 = '000013', "
-                      "ACDTIT2D = 'VIOLA ELENA', AFIRLEGAME = 'LEGALE RAPPRESENTANTE', AFIRVISURA = 'VISURA 2021', "
-                      "AFIRCERT = 'CERTIFICATO CCIAA' WHERE ACOD = '000010'");
-            c.execute("UPDATE ANAGRAFE SET AFIRLEGAME = 'PROCURATORE SPECIALE', AFIRCERT = 'PROCURA NOTARILE' "
-                      "WHERE ACOD = '000003'");
-            c.execute("UPDATE ANAGRAFE SET APEP = 1, APEPOF = 'redditi da lavoro', APEPRIS = 'nessuno' "
-                      "WHERE ACOD = '000012'");
-            auto operazione = [&](int prog, const char *num, const char *des) {
-                c.execute("INSERT INTO OPERAZIONI (OCOD, OPROG, OPNUM, OPDATA, OPDATAV, OPDES, OPNATURA, OPSCOPO, "
-                          "OPRB, OPANN) VALUES ('01', ?, ?, '20210305', '05/03/2021', ?, 'Mandato', "
-                          "'Esigenze di famiglia', '|0|0|0|0|0|0|0|0', '0')",
-                          {prog, num, des});
-            };
-            operazione(1, "2106401", "Vendita appartamento via Roma 12");
-            operazione(2, "2106402", "Compravendita immobile commerciale in via Garibaldi");
-            c.execute("INSERT INTO PCOL (OCOD, CCOD, CNOME, CCF, CDATA, CREV) VALUES ('01', 'C01', 'Neri Carlo', "
-                      "'nrccrl80a01h501x', '01/01/2020', 'N')");
-            c.execute("INSERT INTO PCOL (OCOD, CCOD, CNOME, CCF, CDATA, CREV) VALUES ('01', 'C02', 'Ex Collaboratore', "
-                      "'', '', 'S')");
-        });
+        static DatabaseDiProva m(seminaStampa);
         return m;
     }
 

@@ -3,6 +3,7 @@
 // print date, codes that would lead out of the attachments folder.
 #include "printing/detentore.h"
 #include "printing/fixture.h"
+#include "platform/vbstring.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -201,7 +202,15 @@ TEST_F(GuastiTest, DefaultRiskAnswersArePrintedButNeverStored)
 {
     imposta("UPDATE ANAGRAFE SET ARA01 = NULL, ARA01V = NULL, ARA02 = '', ARA02V = '' WHERE ACOD = '000001'");
     EXPECT_TRUE(stampa("000001", {4}));
-    verificaVoci(cartellaOperazione() / sar, {{1, 7.2f, 10.0f, "0"}, {1, 19.2f, 10.0f, "1"}, {1, 19.2f, 12.6f, "5"}});
+    // The first row of each aspect's table is the default: its text and
+    // points print, as for a customer who chose it.
+    auto prima = [&](int aspetto, const char *colonna) {
+        return valore(std::string("SELECT ") + colonna + " FROM TBRIS WHERE OCOD = '01' AND TRTIPO = ? ORDER BY TRCOD",
+                      {"A" + std::to_string(aspetto)});
+    };
+    ASSERT_FALSE(prima(1, "TRDES").empty());
+    verificaVoci(cartellaOperazione() / sar,
+                 {{1, 7.2f, 10.0f, vel::vb::UCase(prima(1, "TRDES"))}, {1, 19.2f, 10.0f, prima(1, "TRVAL")}});
     EXPECT_EQ(conta("SELECT COUNT(*) FROM ANAGRAFE WHERE ACOD = '000001' AND ARA01 IS NULL AND ARA01V IS NULL "
                     "AND ARA02 = '' AND ARA03V = '2'"),
               1);

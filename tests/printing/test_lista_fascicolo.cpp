@@ -464,15 +464,19 @@ protected:
 
 TEST_P(ListaFascicoloMotori, RowIsAddedThenUpdatedPerAgencyAndCustomer)
 {
-    vel::ListaFascicolo l;
+    // Each save over the row as it was just loaded.
+    vel::ListaFascicolo l = vel::CaricaListaFascicolo("01", "000001");
     l.spunte = spunte({0, 1});
     l.aggiornamento = "04/03/2021";
-    vel::SalvaListaFascicolo("01", "000001", l);
+    EXPECT_EQ(vel::SalvaListaFascicolo("01", "000001", l), vel::EsitoListaFascicolo::Salvata);
+    l = vel::CaricaListaFascicolo("02", "000001");
     l.spunte = spunte({12});
-    vel::SalvaListaFascicolo("02", "000001", l);
+    l.aggiornamento = "04/03/2021";
+    EXPECT_EQ(vel::SalvaListaFascicolo("02", "000001", l), vel::EsitoListaFascicolo::Salvata);
+    l = vel::CaricaListaFascicolo("01", "000001");
     l.spunte = spunte({0, 2});
     l.aggiornamento = "05/03/2021";
-    vel::SalvaListaFascicolo("01", "000001", l);
+    EXPECT_EQ(vel::SalvaListaFascicolo("01", "000001", l), vel::EsitoListaFascicolo::Salvata);
 
     const auto primo = vel::CaricaListaFascicolo("01", "000001");
     EXPECT_TRUE(primo.trovata);

@@ -1,0 +1,211 @@
+// Printing while another user works on the same database, on SQLite and
+// on PostgreSQL: an operation deleted (and its number or key taken by a new
+// one) after the print dialog loaded it is never printed into the new
+// operation's folder, and a second user's save of a customer's document
+// list never silently overwrites the first user's ticks.
+#include "printing/fixture.h"
+#include "printing/ffas2.h"
+#include "printing/lista_fascicolo.h"
+#include "support/database_motore.h"
+
+#include <QCheckBox>
+#include <QTest>
+
+#include <cstdlib>
+
+namespace veltest {
+namespace {
+
+enum class Motore { SQLite, PostgreSQL };
+
+class ConcorrenzaStampa : public StampaTest, public ::testing::WithParamInterface<Motore> {
+protected:
+    void SetUp() override
+    {
+        StampaTest::SetUp();
+        if (GetParam() == Motore::PostgreSQL) {
+            const char *pg = std::getenv("VEL_TEST_PG_CONNSTR");
+            if (!pg || !*pg)
+                GTEST_SKIP() << "VEL_TEST_PG_CONNSTR not set (run through scripts/with-postgres.sh)";
+            vel::dich().Conn = nuovoDatabase(true, "stc", {}, schema_);
+            seminaStampa(*vel::dich().Conn);
+        }
+    }
+    void TearDown() override
+    {
+        altro_.reset();
+        eliminaSchema(vel::dich().Conn.get(), schema_);
+        StampaTest::TearDown();
+    }
+    // A second user's connection to the same database.
+    vel::db::Connection &altroUtente()
+    {
+        if (!altro_) {
+            if (GetParam() == Motore::PostgreSQL) {
+                altro_ = vel::db::Connection::openOdbc(std::getenv("VEL_TEST_PG_CONNSTR"));
+                altro_->execute("SET search_path TO " + schema_);
+            } else {
+                altro_ = vel::db::Connection::openSqlite((home.percorso() / "VEL.db").string());
+            }
+        }
+        return *altro_;
+    }
+    // The other user deletes operation 1 and, when `sostituisci`, saves a new
+    // operation under the same key and number.
+    void eliminaOperazione(bool sostituisci)
+    {
+        auto &c = altroUtente();
+        c.execute("DELETE FROM OPERAZIONI WHERE OCOD = '01' AND OPROG = 1");
+        if (sostituisci)
+            c.execute("INSERT INTO OPERAZIONI (OCOD, OPROG, OPNUM, OPDATA, OPDATAV, OPDES, OPNATURA, OPSCOPO, OPRB, "
+                      "OPANN) VALUES ('01', 1, '2106401', '20210306', '06/03/2021', ?, 'Incarico', "
+                      "'Esigenze aziendali', '|0|0|0|0|0|0|0|0', '0')",
+                      {"Locazione negozio di Via Cavour 3 a Società Nuova Città S.r.l."});
+    }
+    // Operation 1 as the fixture has it.
+    void seminaOperazione()
+    {
+        db().execute("DELETE FROM OPERAZIONI WHERE OCOD = '01' AND OPROG = 1");
+        db().execute("INSERT INTO OPERAZIONI (OCOD, OPROG, OPNUM, OPDATA, OPDATAV, OPDES, OPNATURA, OPSCOPO, OPRB, "
+                     "OPANN) VALUES ('01', 1, '2106401', '20210305', '05/03/2021', 'Vendita appartamento via Roma 12', "
+                     "'Mandato', 'Esigenze di famiglia', '|0|0|0|0|0|0|0|0', '0')");
+    }
+    std::unique_ptr<vel::F3STAMPA> dialogoPronto()
+    {
+        auto d = dialogo("000001");
+        for (auto *c : d->CK)
+            c->setChecked(false);
+        for (int i : {0, 1, 4, 5})
+            d->CK[i]->setChecked(true);
+        return d;
+    }
+
+    std::string schema_;
+    std::unique_ptr<vel::db::Connection> altro_;
+};
+
+TEST_P(ConcorrenzaStampa, OperationDeletedWhileTheDialogIsOpenIsNotPrinted)
+{
+    const struct {
+        const char *caso;
+        bool sostituisci;
+        const char *messaggio;
+    } casi[] = {
+        {"deleted", false,
+         "L'operazione 2106401 non si trova più nell'archivio: un altro utente l'ha eliminata. Nessun documento "
+         "stampato."},
+        {"deleted and replaced", true,
+         "L'operazione 2106401 mostrata nella finestra delle operazioni non è quella dell'archivio: un altro utente "
+         "l'ha eliminata o modificata, oppure la descrizione è stata cambiata senza salvarla. Nessun documento "
+         "stampato: salvare o riaprire l'operazione e ripetere la stampa."},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        boxes.clear();
+        auto d = dialogoPronto();
+        ASSERT_EQ(d->DesOpe->text().toStdString(), "Vendita appartamento via Roma 12");
+        eliminaOperazione(c.sostituisci);
+        QTest::mouseClick(d->cmdApri, Qt::LeftButton);
+        EXPECT_NE(d->result(), QDialog::Accepted);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.lastTitle(), "Stampa Documenti");
+        EXPECT_EQ(boxes.lastText(), c.messaggio);
+        EXPECT_FALSE(fs::exists(cartellaOperazione()));
+        EXPECT_TRUE(launcher.aperti.empty());
+        seminaOperazione();
+    }
+}
+
+TEST_P(ConcorrenzaStampa, OperationThatIsNoLongerTheOneShownIsNotPrinted)
+{
+    // The operations window showed the first operation; before the dialog
+    // opened, another user replaced it under the same key and number.
+    vista.mostrata = vel::OperazioneMostrata{"1", "2106401", "Vendita appartamento via Roma 12"};
+    eliminaOperazione(true);
+    auto d = dialogoPronto();
+    QTest::mouseClick(d->cmdApri, Qt::LeftButton);
+    EXPECT_NE(d->result(), QDialog::Accepted);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_NE(boxes.lastText().find("non è quella dell'archivio"), std::string::npos) << boxes.lastText();
+    EXPECT_FALSE(fs::exists(cartellaOperazione()));
+
+    // The window shows another key than the one printed.
+    boxes.clear();
+    vista.mostrata = vel::OperazioneMostrata{"2", "2106401",
+                                             "Locazione negozio di Via Cavour 3 a Società Nuova Città S.r.l."};
+    auto nuova = dialogoPronto();
+    QTest::mouseClick(nuova->cmdApri, Qt::LeftButton);
+    EXPECT_NE(nuova->result(), QDialog::Accepted);
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_FALSE(fs::exists(cartellaOperazione()));
+
+    // The window showing the operation as stored (its box upper-cased the
+    // description): it prints, with what the row holds at print time.
+    boxes.clear();
+    vista.mostrata = vel::OperazioneMostrata{"1", "2106401",
+                                             " LOCAZIONE NEGOZIO DI VIA CAVOUR 3 A SOCIETÀ NUOVA CITTÀ S.R.L."};
+    auto giusta = dialogoPronto();
+    altroUtente().execute("UPDATE OPERAZIONI SET OPNATURA = 'Mandato' WHERE OCOD = '01' AND OPROG = 1");
+    QTest::mouseClick(giusta->cmdApri, Qt::LeftButton);
+    EXPECT_EQ(giusta->result(), QDialog::Accepted);
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+    EXPECT_EQ(file(cartellaOperazione()).size(), 4u);
+}
+
+TEST_P(ConcorrenzaStampa, SecondUserSaveOfTheDocumentListNeverOverwritesTheFirst)
+{
+    vel::dich().CodSoggetto = "000001";
+    auto clic = [](QCheckBox *c) { QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(8, c->height() / 2)); };
+    auto docfas = [&] {
+        return valore("SELECT DOCFAS FROM VNDDOCFAS WHERE OCOD = '01' AND ACOD = '000001'");
+    };
+    // Both users open the list of a customer who has none yet.
+    vel::FFAS2 primo("ROSSI MARIO", nullptr), secondo("ROSSI MARIO", nullptr);
+    primo.show();
+    secondo.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&secondo));
+    clic(secondo.DF[3]);
+    QTest::mouseClick(secondo.command3, Qt::LeftButton);
+    EXPECT_EQ(secondo.result(), QDialog::Accepted);
+    EXPECT_EQ(docfas(), "0|0|0|1|0|0|0|0|0|0|0|0|0");
+
+    // The first user's save is refused and shows what the other saved.
+    clic(primo.DF[0]);
+    QTest::mouseClick(primo.command3, Qt::LeftButton);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.lastText(), vel::MessaggioListaCambiata);
+    EXPECT_TRUE(primo.isVisible());
+    EXPECT_FALSE(primo.DF[0]->isChecked());
+    EXPECT_TRUE(primo.DF[3]->isChecked());
+    EXPECT_EQ(docfas(), "0|0|0|1|0|0|0|0|0|0|0|0|0");
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM VNDDOCFAS"), 1);
+
+    // Ticked again over what is now stored, it is saved.
+    clic(primo.DF[0]);
+    QTest::mouseClick(primo.command3, Qt::LeftButton);
+    EXPECT_EQ(primo.result(), QDialog::Accepted);
+    EXPECT_EQ(docfas(), "1|0|0|1|0|0|0|0|0|0|0|0|0");
+
+    // An existing row changed by the other user (the date alone counts)
+    // while this user prints: nothing printed, the list reloaded.
+    boxes.clear();
+    vel::FFAS2 terzo("ROSSI MARIO", nullptr);
+    terzo.show();
+    altroUtente().execute("UPDATE VNDDOCFAS SET DOCFUAGG = '06/03/2021' WHERE OCOD = '01' AND ACOD = '000001'");
+    clic(terzo.DF[12]);
+    QTest::mouseClick(terzo.cmdstampa, Qt::LeftButton);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.lastText(), vel::MessaggioListaCambiata);
+    EXPECT_EQ(terzo.UFAGG->text().toStdString(), "06/03/2021");
+    EXPECT_FALSE(terzo.DF[12]->isChecked());
+    EXPECT_TRUE(launcher.aperti.empty());
+    EXPECT_EQ(docfas(), "1|0|0|1|0|0|0|0|0|0|0|0|0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, ConcorrenzaStampa, ::testing::Values(Motore::SQLite, Motore::PostgreSQL),
+                         [](const ::testing::TestParamInfo<Motore> &i) {
+                             return i.param == Motore::SQLite ? "SQLite" : "PostgreSQL";
+                         });
+
+} // namespace
+} // namespace veltest
