@@ -9,6 +9,8 @@
 // means, so that no cache of widths or glyphs makes the print look cheaper
 // than it is.
 #include "common/dichiarazioni.h"
+#include "pdf/core/ostrel.h"
+#include "platform/cp1252.h"
 #include "platform/db/database.h"
 #include "printing/fstampa.h"
 #include "printing/impaginatore_elenco.h"
@@ -194,6 +196,44 @@ void BM_StampaElencoRegistroPdf(benchmark::State &state)
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(a.file)) / 1e6;
 }
 BENCHMARK(BM_StampaElencoRegistroPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The peer of Qt's PDF engine: the same texts, the same number of rows per
+// page and the same number of pages, written by our own PDF writer in a
+// standard font (no wrapping, columns at fixed places): what a page costs
+// when the PDF engine is ours.
+void BM_StessePagineConOstrel(benchmark::State &state)
+{
+    auto &a = archivio();
+    const auto e = leggi();
+    const int pagine = stampa(e, a.file);
+    const std::size_t perPagina = (e.righe.size() + pagine - 1) / static_cast<std::size_t>(pagine);
+    std::vector<std::vector<std::string>> testi;
+    for (const auto &r : e.righe) {
+        testi.emplace_back();
+        for (const auto &c : r.celle)
+            testi.back().push_back(vel::cp1252::fromUtf8(c));
+    }
+    for (auto _ : state) {
+        vel::Ostrel o;
+        o.BeginDoc(a.file.string());
+        for (std::size_t i = 0; i < testi.size(); ++i) {
+            if (i % perPagina == 0) {
+                if (i)
+                    o.EndPage();
+                o.BeginPage();
+                o.SetFont("Arial", 8);
+            }
+            const float y = 40 + 9.6f * static_cast<float>(i % perPagina);
+            for (std::size_t c = 0; c < testi[i].size(); ++c)
+                if (!testi[i][c].empty())
+                    o.DrawText(20 + 90 * static_cast<float>(c), y, testi[i][c]);
+        }
+        o.EndPage();
+        o.EndDoc();
+    }
+    state.counters["pagine"] = pagine;
+}
+BENCHMARK(BM_StessePagineConOstrel)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // What the user waits for: the list read and painted to PDF.
 void BM_LeggiEStampaRegistroPdf(benchmark::State &state)
