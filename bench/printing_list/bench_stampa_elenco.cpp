@@ -1,22 +1,22 @@
 // The printed register list of an agency with 32,767 register rows, each
 // with a seller and a buyer chosen among 9,000 customers, a fifth of them
 // companies with a signatory and a beneficial owner (about 89,000 printed
-// rows): reading the list, painting it to a PDF file, both together, and
-// opening the window that shows it.
+// rows): reading the list, writing it to a PDF file (our PDF writer, and
+// Qt's PDF engine for comparison), both together, and opening the window
+// that shows it.
 //
 // Every row differs from the others as an agency's rows do: names with
 // apostrophes and accents, tax codes, causals, amounts, dates and payment
 // means, so that no cache of widths or glyphs makes the print look cheaper
 // than it is.
 #include "common/dichiarazioni.h"
-#include "pdf/core/ostrel.h"
-#include "platform/cp1252.h"
 #include "platform/db/database.h"
 #include "printing/fstampa.h"
 #include "printing/impaginatore_elenco.h"
 #include "printing/stampa_elenco.h"
 #include "support/archivio_bench.h"
 
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <QTreeWidget>
@@ -164,14 +164,33 @@ vel::elenco::Elenco leggi()
     return vel::elenco::carica(*d.Conn, d.CodAgenzia, d.RagAgenzia, vel::elenco::Archivio::Registro);
 }
 
+QPageLayout pagina(const vel::elenco::Elenco &e)
+{
+    return QPageLayout(QPageSize(QPageSize::A4), vel::elenco::orientamentoProposto(e), QMarginsF(10, 10, 10, 10),
+                       QPageLayout::Millimeter);
+}
+
+// The list as the program writes a PDF file: through our own PDF writer.
 int stampa(const vel::elenco::Elenco &e, const std::filesystem::path &file)
+{
+    return vel::elenco::stampaPdf(e, pagina(e), file, "18/03/2021");
+}
+
+// The same list painted by Qt on its PDF printer: the road of a printer and
+// the preview, here to weigh Qt's PDF engine against ours.
+int stampaConQt(const vel::elenco::Elenco &e, const std::filesystem::path &file)
 {
     QPrinter stampante(QPrinter::HighResolution);
     stampante.setOutputFormat(QPrinter::PdfFormat);
     stampante.setOutputFileName(QString::fromStdString(file.string()));
-    stampante.setPageSize(QPageSize(QPageSize::A4));
-    vel::elenco::orientamentoProposto(e, stampante);
+    stampante.setPageLayout(pagina(e));
     return vel::elenco::stampa(e, stampante, "18/03/2021");
+}
+
+// The time of one page.
+benchmark::Counter perPagina(int pagine)
+{
+    return benchmark::Counter(pagine, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_LeggiElencoRegistro(benchmark::State &state)
@@ -182,8 +201,9 @@ void BM_LeggiElencoRegistro(benchmark::State &state)
         righe = leggi().righe.size();
     state.counters["righe"] = static_cast<double>(righe);
 }
-BENCHMARK(BM_LeggiElencoRegistro)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LeggiElencoRegistro)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// Laying the list out and writing it with our PDF writer.
 void BM_StampaElencoRegistroPdf(benchmark::State &state)
 {
     auto &a = archivio();
@@ -194,48 +214,25 @@ void BM_StampaElencoRegistroPdf(benchmark::State &state)
     state.counters["pagine"] = pagine;
     state.counters["righe"] = static_cast<double>(e.righe.size());
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(a.file)) / 1e6;
+    state.counters["s/pagina"] = perPagina(pagine);
 }
-BENCHMARK(BM_StampaElencoRegistroPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StampaElencoRegistroPdf)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// The peer of Qt's PDF engine: the same texts, the same number of rows per
-// page and the same number of pages, written by our own PDF writer in a
-// standard font (no wrapping, columns at fixed places): what a page costs
-// when the PDF engine is ours.
-void BM_StessePagineConOstrel(benchmark::State &state)
+// The same layout painted through Qt's PDF engine.
+void BM_StampaElencoRegistroQt(benchmark::State &state)
 {
     auto &a = archivio();
     const auto e = leggi();
-    const int pagine = stampa(e, a.file);
-    const std::size_t perPagina = (e.righe.size() + pagine - 1) / static_cast<std::size_t>(pagine);
-    std::vector<std::vector<std::string>> testi;
-    for (const auto &r : e.righe) {
-        testi.emplace_back();
-        for (const auto &c : r.celle)
-            testi.back().push_back(vel::cp1252::fromUtf8(c));
-    }
-    for (auto _ : state) {
-        vel::Ostrel o;
-        o.BeginDoc(a.file.string());
-        for (std::size_t i = 0; i < testi.size(); ++i) {
-            if (i % perPagina == 0) {
-                if (i)
-                    o.EndPage();
-                o.BeginPage();
-                o.SetFont("Arial", 8);
-            }
-            const float y = 40 + 9.6f * static_cast<float>(i % perPagina);
-            for (std::size_t c = 0; c < testi[i].size(); ++c)
-                if (!testi[i][c].empty())
-                    o.DrawText(20 + 90 * static_cast<float>(c), y, testi[i][c]);
-        }
-        o.EndPage();
-        o.EndDoc();
-    }
+    int pagine = 0;
+    for (auto _ : state)
+        pagine = stampaConQt(e, a.file);
     state.counters["pagine"] = pagine;
+    state.counters["MB"] = static_cast<double>(std::filesystem::file_size(a.file)) / 1e6;
+    state.counters["s/pagina"] = perPagina(pagine);
 }
-BENCHMARK(BM_StessePagineConOstrel)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StampaElencoRegistroQt)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// What the user waits for: the list read and painted to PDF.
+// What the user waits for: the list read and written to PDF (target: 2 s).
 void BM_LeggiEStampaRegistroPdf(benchmark::State &state)
 {
     auto &a = archivio();
@@ -244,7 +241,7 @@ void BM_LeggiEStampaRegistroPdf(benchmark::State &state)
         pagine = stampa(leggi(), a.file);
     state.counters["pagine"] = pagine;
 }
-BENCHMARK(BM_LeggiEStampaRegistroPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LeggiEStampaRegistroPdf)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The window: reading the list and filling its report.
 void BM_ApriFinestraRegistro(benchmark::State &state)
@@ -257,7 +254,7 @@ void BM_ApriFinestraRegistro(benchmark::State &state)
     }
     state.counters["righe"] = righe;
 }
-BENCHMARK(BM_ApriFinestraRegistro)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ApriFinestraRegistro)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 

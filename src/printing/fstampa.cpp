@@ -373,25 +373,12 @@ std::filesystem::path FStampa::fileProposto() const
 
 int FStampa::stampaSu(QPrinter &stampante)
 {
+    // A PDF file is written by our own writer, with the printer's page
+    // set-up; a printer is painted on.
     const QString nome = stampante.outputFileName();
-    if (stampante.outputFormat() != QPrinter::PdfFormat || nome.isEmpty())
-        return elenco::stampa(elenco_, stampante, data_);
-    // Into a temporary file beside the target, renamed over it once whole.
-    const std::filesystem::path destinazione = nome.toStdString();
-    const std::filesystem::path temporaneo =
-        destinazione.parent_path() / ("~" + destinazione.filename().string());
-    stampante.setOutputFileName(QString::fromStdString(temporaneo.string()));
-    try {
-        const int pagine = elenco::stampa(elenco_, stampante, data_);
-        stampante.setOutputFileName(nome);
-        std::filesystem::rename(temporaneo, destinazione);
-        return pagine;
-    } catch (...) {
-        stampante.setOutputFileName(nome);
-        std::error_code ec;
-        std::filesystem::remove(temporaneo, ec);
-        throw;
-    }
+    if (stampante.outputFormat() == QPrinter::PdfFormat && !nome.isEmpty())
+        return elenco::stampaPdf(elenco_, stampante.pageLayout(), std::filesystem::path(nome.toStdString()), data_);
+    return elenco::stampa(elenco_, stampante, data_);
 }
 
 FStampa::~FStampa() = default;

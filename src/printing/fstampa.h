@@ -14,8 +14,8 @@
 // and comes back the next time that list is printed; until then a list is
 // printed on A4 in the orientation its columns need. The PDF printer
 // proposes a file in the program folder named after the list and the day;
-// a PDF is written to a temporary file and renamed over its name once
-// complete.
+// a PDF is written by our own PDF writer (printing/impaginatore_elenco.h)
+// to a temporary file and renamed over its name once complete.
 #include <QDialog>
 
 #include "printing/stampa_elenco.h"

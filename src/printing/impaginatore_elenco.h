@@ -1,6 +1,9 @@
 #pragma once
-// Lays a printed list (printing/stampa_elenco.h) out on paper: any paged
-// device (a printer, a PDF file), page after page.
+// Lays a printed list (printing/stampa_elenco.h) out on paper, page after
+// page: painted on a Qt device (a printer, the preview) or written as a PDF
+// file by our own PDF writer. One layout serves both
+// (printing/impaginatore_elenco_motore.h); each output measures the texts in
+// the font it draws them with.
 //
 // Every page carries, at the top, the list's caption (bold, 12 points) and
 // the column titles; at the bottom the footer "Date: " and the date at the
@@ -20,6 +23,7 @@
 
 #include <QPageLayout>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,11 +42,22 @@ void orientamentoProposto(const Elenco &elenco, QPagedPaintDevice &dispositivo);
 // the device cannot be painted on (a printer that does not start).
 int stampa(const Elenco &elenco, QPagedPaintDevice &dispositivo, const std::string &data);
 
-// Where each column lies across the printable area of the device, in
-// points from its left edge: the start and the width of every column.
+// Writes the list as a PDF file with the paper, orientation and margins of
+// `pagina`, and returns the number of pages. The texts are in the standard
+// sans-serif font, in Windows-1252 (a character outside it prints as "?").
+// The file is written beside `file` under a temporary name and renamed over
+// it once complete; on a failure nothing is left and `file` is untouched.
+// Throws std::runtime_error (a folder that cannot be written, a full disk).
+int stampaPdf(const Elenco &elenco, const QPageLayout &pagina, const std::filesystem::path &file,
+              const std::string &data);
+
+// Where each column lies across the printable area, in points from its
+// left edge: the start and the width of every column, painted on the
+// device or written as PDF with the page set-up.
 struct Fascia {
     double x, larghezza;
 };
 std::vector<Fascia> colonneSullaPagina(const Elenco &elenco, QPagedPaintDevice &dispositivo);
+std::vector<Fascia> colonneNelPdf(const Elenco &elenco, const QPageLayout &pagina);
 
 } // namespace vel::elenco

@@ -308,6 +308,38 @@ TEST_P(FinestraElenco, APrinterThatDoesNotStartIsReported)
     EXPECT_EQ(f.pagineStampate(), 0);
 }
 
+// A PDF is written under a temporary name beside its file and takes the
+// file's name only once complete: an older list is replaced whole, and a
+// file that cannot take its name is reported with nothing left behind.
+TEST_P(FinestraElenco, APdfTakesItsNameOnlyWhenComplete)
+{
+    const auto altri = [&] {
+        std::vector<std::string> nomi;
+        for (const auto &v : std::filesystem::directory_iterator(cartella_->percorso()))
+            if (v.path().extension() != ".db" && v.path().filename() != "elenco.pdf" &&
+                v.path().filename() != "configurazione.ini")
+                nomi.push_back(v.path().filename().string());
+        return nomi;
+    };
+    const auto prima = altri();
+    pdftest::writeFile(pdf_, "una stampa di ieri");
+    stampa("F1OPERA");
+    EXPECT_NE(testo(pdf_).find("VENDITA APPARTAMENTO"), std::string::npos);
+    EXPECT_EQ(altri(), prima);
+
+    // A folder in the way: the file cannot take its name.
+    std::filesystem::remove(pdf_);
+    std::filesystem::create_directories(std::filesystem::path(pdf_) / "dentro");
+    vel::dich().FormAttivo = "F4AUI";
+    vel::FStampa f;
+    premi(f, 303);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().title, "Errore");
+    EXPECT_EQ(f.pagineStampate(), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(pdf_) / "dentro"));
+    EXPECT_EQ(altri(), prima);
+}
+
 TEST_P(FinestraElenco, AReadFailureIsReportedAndTheWindowOpensEmpty)
 {
     vel::dich().FormAttivo = "F4AUI";
@@ -396,6 +428,8 @@ TEST_P(ElencoLungo, EveryCellPrintsWholeInsideThePage)
         vel::FStampa f;
         premi(f, 303);
         ASSERT_TRUE(std::filesystem::exists(pdf_));
+        const auto controllo = pdftest::qpdfCheck(pdf_);
+        EXPECT_EQ(controllo.exitCode, 0) << controllo.out << controllo.err;
         const std::string info = pdftest::pdfinfo(pdf_).out;
         EXPECT_NE(info.find(k.pagina), std::string::npos) << info;
         const std::string t = testo(pdf_);
@@ -409,7 +443,7 @@ TEST_P(ElencoLungo, EveryCellPrintsWholeInsideThePage)
             EXPECT_LE(p.yMax, altezza + 0.5) << p.testo;
         }
         // Every cell's text whole in its column.
-        const auto fasce = vel::elenco::colonneSullaPagina(f.elenco(), f.stampante());
+        const auto fasce = vel::elenco::colonneNelPdf(f.elenco(), f.stampante().pageLayout());
         const double sinistra = f.stampante().pageLayout().paintRectPoints().left();
         std::vector<std::string> colonne;
         for (const auto &fascia : fasce)
@@ -442,6 +476,8 @@ TEST_P(ElencoLungo, TaxCodesStayWholeOnAPortraitPage)
     vel::FStampa f;
     premi(f, 301);
     premi(f, 303);
+    const auto controllo = pdftest::qpdfCheck(pdf_);
+    EXPECT_EQ(controllo.exitCode, 0) << controllo.out << controllo.err;
     const std::string info = pdftest::pdfinfo(pdf_).out;
     EXPECT_NE(info.find("595 x 842"), std::string::npos) << info;
     std::set<std::string> codici;
