@@ -142,7 +142,8 @@ public:
 
     void inizia()
     {
-        o_.SetCompression(2);   // Flate: a list of thousands of pages in a file a fifth the size
+        // No compression: Flate would make the file of a large register a
+        // sixth the size but take longer than laying out and writing it.
         o_.BeginDoc(percorso_);
         controlla();
         if (!titolo_.empty())
