@@ -9,10 +9,15 @@
 #include "platform/db/database.h"
 #include "platform/formats.h"
 #include "platform/messagebox.h"
+#include "platform/settings.h"
 #include "printing/impaginatore_elenco.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -20,9 +25,14 @@
 #include <QEvent>
 #include <QStyle>
 #include <QToolBar>
+#include <QTranslator>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 namespace vel {
@@ -35,16 +45,221 @@ FStampa::Dialoghi &dialoghi()
     return d;
 }
 
+// The texts of Qt's print dialogs that its Italian catalogue leaves in
+// English.
+class TraduzioniStampa : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+
+    QString translate(const char *contesto, const char *testo, const char *, int) const override
+    {
+        if (!contesto || !testo || std::strncmp(contesto, "QPrint", 6) != 0)
+            return {};
+        static const std::pair<const char *, const char *> voci[] = {
+            {"Pages", "Pagine"},
+            {"Specify pages or ranges separated by commas. Ranges are specified by two numbers separated by a "
+             "hyphen. E.g: 3,5-7,9 prints pages 3, 5, 6, 7 and 9.",
+             "Indicare le pagine o gli intervalli separati da virgole; un intervallo è dato da due numeri "
+             "separati da un trattino. Per esempio 3,5-7,9 stampa le pagine 3, 5, 6, 7 e 9."},
+            {"Double Sided Printing", "Stampa fronte-retro"},
+            {"Off", "No"},
+            {"Long side binding", "Rilegatura sul lato lungo"},
+            {"Short side binding", "Rilegatura sul lato corto"},
+            {"Advanced", "Avanzate"},
+            {"There are conflicts in some options. Please fix them.",
+             "Alcune opzioni sono in conflitto: correggerle."},
+        };
+        for (const auto &[inglese, italiano] : voci)
+            if (std::strcmp(testo, inglese) == 0)
+                return QString::fromUtf8(italiano);
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
+
+void installaTraduzioniStampa()
+{
+    static bool fatto = false;
+    if (fatto || !QCoreApplication::instance())
+        return;
+    fatto = true;
+    QCoreApplication::installTranslator(new TraduzioniStampa(QCoreApplication::instance()));
+}
+
 bool impostaPaginaReale(QWidget *parent, QPrinter &stampante)
 {
     QPageSetupDialog d(&stampante, parent);
     return d.exec() == QDialog::Accepted;
 }
 
-bool stampaReale(QWidget *parent, QPrinter &stampante)
+bool stampaReale(QWidget *parent, QPrinter &stampante, const std::filesystem::path &proposto)
 {
     QPrintDialog d(&stampante, parent);
+    // The PDF printer's file: the one proposed for the list, not Qt's
+    // "print.pdf" in the home folder.
+    if (auto *file = d.findChild<QLineEdit *>(QStringLiteral("filename")); file && !proposto.empty())
+        file->setText(QString::fromStdString(proposto.string()));
     return d.exec() == QDialog::Accepted;
+}
+
+const char *SezionePagine = "StampaElenco";
+
+const char *chiavePagina(elenco::Archivio a)
+{
+    switch (a) {
+    case elenco::Archivio::Operazioni:
+        return "Operazioni";
+    case elenco::Archivio::Anagrafiche:
+        return "Anagrafiche";
+    case elenco::Archivio::Registro:
+        return "Registro";
+    case elenco::Archivio::Nessuno:
+        break;
+    }
+    return nullptr;
+}
+
+std::string minuscole(std::string s)
+{
+    for (char &c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+std::string senzaBlank(const std::string &s)
+{
+    const auto a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos)
+        return {};
+    return s.substr(a, s.find_last_not_of(" \t\r") - a + 1);
+}
+
+// Writes key=value in a section of the settings file, keeping every other
+// line as it is: the file is rewritten to a temporary file and renamed over
+// the old one.
+void scriviImpostazione(const std::string &sezione, const std::string &chiave, const std::string &valore)
+{
+    const std::filesystem::path file = configFile();
+    std::string testo;
+    {
+        std::ifstream in(file, std::ios::binary);
+        testo.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string a_capo = testo.find("\r\n") != std::string::npos || testo.empty() ? "\r\n" : "\n";
+    std::vector<std::string> righe;
+    for (std::size_t i = 0; i < testo.size();) {
+        const std::size_t f = testo.find('\n', i);
+        righe.push_back(testo.substr(i, f == std::string::npos ? std::string::npos : f - i));
+        i = f == std::string::npos ? testo.size() : f + 1;
+    }
+    for (std::string &r : righe)
+        if (!r.empty() && r.back() == '\r')
+            r.pop_back();
+    const std::string nuova = chiave + "=" + valore;
+    bool dentro = false, scritta = false;
+    std::size_t ultima = std::string::npos;   // last line of the section
+    for (std::size_t i = 0; i < righe.size() && !scritta; ++i) {
+        const std::string t = senzaBlank(righe[i]);
+        if (!t.empty() && t.front() == '[') {
+            const auto fine = t.find(']');
+            dentro = fine != std::string::npos && minuscole(senzaBlank(t.substr(1, fine - 1))) == minuscole(sezione);
+            if (dentro)
+                ultima = i;
+            continue;
+        }
+        if (!dentro)
+            continue;
+        if (!t.empty())
+            ultima = i;
+        const auto uguale = t.find('=');
+        if (uguale != std::string::npos && minuscole(senzaBlank(t.substr(0, uguale))) == minuscole(chiave)) {
+            righe[i] = nuova;
+            scritta = true;
+        }
+    }
+    if (!scritta) {
+        if (ultima != std::string::npos) {
+            righe.insert(righe.begin() + static_cast<std::ptrdiff_t>(ultima) + 1, nuova);
+        } else {
+            while (!righe.empty() && senzaBlank(righe.back()).empty())
+                righe.pop_back();
+            if (!righe.empty())
+                righe.push_back("");
+            righe.push_back("[" + sezione + "]");
+            righe.push_back(nuova);
+        }
+    }
+    std::string uscita;
+    for (const std::string &r : righe)
+        uscita += r + a_capo;
+    const std::filesystem::path temporaneo = file.string() + ".tmp";
+    {
+        std::ofstream out(temporaneo, std::ios::binary | std::ios::trunc);
+        out << uscita;
+        if (!out.flush())
+            throw std::runtime_error("Impossibile scrivere il file delle impostazioni " + file.string() + ".");
+    }
+    std::filesystem::rename(temporaneo, file);
+}
+
+std::string chiaveCarta(const QPageSize &p)
+{
+    if (p.id() != QPageSize::Custom)
+        return QPageSize::key(p.id()).toStdString();
+    const QSizeF mm = p.size(QPageSize::Millimeter);
+    return QString::number(mm.width()).toStdString() + "x" + QString::number(mm.height()).toStdString();
+}
+
+// The page set-up as saved; false for a text that is not one.
+bool leggiPagina(const std::string &valore, QPageLayout &layout)
+{
+    const QStringList parti = QString::fromStdString(valore).split(u';');
+    if (parti.size() != 6)
+        return false;
+    QPageSize carta;
+    for (int id = 0; id <= QPageSize::LastPageSize; ++id) {
+        const auto i = static_cast<QPageSize::PageSizeId>(id);
+        if (i != QPageSize::Custom && QPageSize::key(i) == parti[0]) {
+            carta = QPageSize(i);
+            break;
+        }
+    }
+    if (!carta.isValid()) {
+        const QStringList lati = parti[0].split(u'x');
+        bool ok1 = false, ok2 = false;
+        if (lati.size() == 2) {
+            const QSizeF mm(lati[0].toDouble(&ok1), lati[1].toDouble(&ok2));
+            if (ok1 && ok2 && mm.width() > 0 && mm.height() > 0)
+                carta = QPageSize(mm, QPageSize::Millimeter);
+        }
+    }
+    if (!carta.isValid())
+        return false;
+    QPageLayout::Orientation verso;
+    if (parti[1] == QStringLiteral("Orizzontale"))
+        verso = QPageLayout::Landscape;
+    else if (parti[1] == QStringLiteral("Verticale"))
+        verso = QPageLayout::Portrait;
+    else
+        return false;
+    double m[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        m[i] = parti[2 + i].toDouble(&ok);
+        if (!ok || m[i] < 0)
+            return false;
+    }
+    layout = QPageLayout(carta, verso, QMarginsF(m[0], m[1], m[2], m[3]), QPageLayout::Millimeter);
+    return true;
+}
+
+std::string scriviPagina(const QPageLayout &l)
+{
+    const QMarginsF m = l.margins(QPageLayout::Millimeter);
+    const auto n = [](double v) { return QString::number(v, 'f', 1).toStdString(); };
+    return chiaveCarta(l.pageSize()) + ";" + (l.orientation() == QPageLayout::Landscape ? "Orizzontale" : "Verticale") +
+           ";" + n(m.left()) + ";" + n(m.top()) + ";" + n(m.right()) + ";" + n(m.bottom());
 }
 
 void anteprimaReale(QWidget *parent, QPrinter &stampante, const std::function<void(QPrinter *)> &disegna)
@@ -78,6 +293,7 @@ FStampa::FStampa(QWidget *parent) : QDialog(parent), stampante_(std::make_unique
     setModal(true);
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     setSizeGripEnabled(true);
+    installaTraduzioniStampa();
 
     CB = new QToolBar(QStringLiteral("Base"), this);
     CB->setObjectName("CB");
@@ -108,7 +324,61 @@ FStampa::FStampa(QWidget *parent) : QDialog(parent), stampante_(std::make_unique
         // What was read before the failure is not shown.
         elenco_.righe.clear();
     }
+    caricaPagina();
     mostra();
+}
+
+std::string FStampa::impostazioneSalvata(elenco::Archivio archivio)
+{
+    const char *chiave = chiavePagina(archivio);
+    if (!chiave)
+        return {};
+    return GetPrivateProfileString(SezionePagine, chiave, "", configFile());
+}
+
+void FStampa::caricaPagina()
+{
+    stampante_->setPageSize(QPageSize(QPageSize::A4));
+    stampante_->setPageOrientation(elenco::orientamentoProposto(elenco_));
+    QPageLayout salvata;
+    if (leggiPagina(impostazioneSalvata(elenco_.archivio), salvata))
+        stampante_->setPageLayout(salvata);
+}
+
+void FStampa::salvaPagina()
+{
+    if (const char *chiave = chiavePagina(elenco_.archivio))
+        scriviImpostazione(SezionePagine, chiave, scriviPagina(stampante_->pageLayout()));
+}
+
+std::filesystem::path FStampa::fileProposto() const
+{
+    const char *nome = nullptr;
+    switch (elenco_.archivio) {
+    case elenco::Archivio::Operazioni:
+        nome = "Elenco operazioni";
+        break;
+    case elenco::Archivio::Anagrafiche:
+        nome = "Elenco anagrafiche";
+        break;
+    case elenco::Archivio::Registro:
+        nome = "Elenco registrazioni AUI";
+        break;
+    case elenco::Archivio::Nessuno:
+        return {};
+    }
+    const QDate oggi = Clock::today();
+    return programFolder() / (std::string(nome) + " " + oggi.toString(QStringLiteral("dd-MM-yyyy")).toStdString() + ".pdf");
+}
+
+int FStampa::stampaSu(QPrinter &stampante)
+{
+    // A PDF file is written by our own writer, with the printer's page
+    // set-up; a printer is painted on.
+    const QString nome = stampante.outputFileName();
+    if (stampante.outputFormat() == QPrinter::PdfFormat && !nome.isEmpty())
+        return elenco::stampaPdf(elenco_, stampante.pageLayout(), std::filesystem::path(nome.toStdString()), data_);
+    return elenco::stampa(elenco_, stampante, data_);
 }
 
 FStampa::~FStampa() = default;
@@ -174,14 +444,20 @@ void FStampa::mostra()
 
 void FStampa::larghezzeColonne()
 {
-    int somma = 0;
-    for (const elenco::Colonna &c : elenco_.colonne)
-        somma += c.larghezza;
+    // Each column at least as wide as its title; the rest of the report's
+    // width shared in proportion to the columns' widths.
+    int somma = 0, minimi = 0;
+    std::vector<int> minimo;
+    for (std::size_t c = 0; c < elenco_.colonne.size(); ++c) {
+        somma += elenco_.colonne[c].larghezza;
+        minimo.push_back(RepC->header()->sectionSizeHint(static_cast<int>(c)));
+        minimi += minimo.back();
+    }
     if (somma <= 0)
         return;
-    const int spazio = RepC->viewport()->width();
+    const int resto = std::max(0, RepC->viewport()->width() - minimi);
     for (std::size_t c = 0; c < elenco_.colonne.size(); ++c)
-        RepC->setColumnWidth(static_cast<int>(c), spazio * elenco_.colonne[c].larghezza / somma);
+        RepC->setColumnWidth(static_cast<int>(c), minimo[c] + resto * elenco_.colonne[c].larghezza / somma);
 }
 
 bool FStampa::eventFilter(QObject *oggetto, QEvent *evento)
@@ -198,7 +474,8 @@ void FStampa::CB_Execute(int id)
         const Dialoghi &d = dialoghi();
         switch (id) {
         case 301:
-            d.impostaPagina ? d.impostaPagina(this, *stampante_) : impostaPaginaReale(this, *stampante_);
+            if (d.impostaPagina ? d.impostaPagina(this, *stampante_) : impostaPaginaReale(this, *stampante_))
+                salvaPagina();
             break;
         case 302: {
             auto disegna = [this](QPrinter *p) { elenco::stampa(elenco_, *p, data_); };
@@ -206,8 +483,10 @@ void FStampa::CB_Execute(int id)
             break;
         }
         case 303:
-            if (d.stampa ? d.stampa(this, *stampante_) : stampaReale(this, *stampante_))
-                pagine_ = elenco::stampa(elenco_, *stampante_, data_);
+            if (d.stampa ? d.stampa(this, *stampante_) : stampaReale(this, *stampante_, fileProposto())) {
+                salvaPagina();
+                pagine_ = stampaSu(*stampante_);
+            }
             break;
         default:
             break;

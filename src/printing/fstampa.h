@@ -8,10 +8,19 @@
 // The rows come from printing/stampa_elenco.h, the pages from
 // printing/impaginatore_elenco.h. A failure while reading shows
 // "Errore stampa: " and the cause; the window then opens with no rows.
+//
+// The page set-up the user chose for a list (paper, orientation, margins)
+// is kept in configurazione.ini, section "StampaElenco", one key per list,
+// and comes back the next time that list is printed; until then a list is
+// printed on A4 in the orientation its columns need. The PDF printer
+// proposes a file in the program folder named after the list and the day;
+// a PDF is written by our own PDF writer (printing/impaginatore_elenco.h)
+// to a temporary file and renamed over its name once complete.
 #include <QDialog>
 
 #include "printing/stampa_elenco.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,6 +59,14 @@ public:
     QPrinter &stampante() { return *stampante_; }
     // Pages of the last print; 0 before any.
     int pagineStampate() const { return pagine_; }
+    // The file the PDF printer proposes: "<program folder>/Elenco
+    // <list> <dd-mm-yyyy>.pdf"; empty with no list.
+    std::filesystem::path fileProposto() const;
+
+    // The page set-up saved for the list, as written in the settings file
+    // ("A4;Orizzontale;10;10;10;10": paper, orientation, left, top, right and
+    // bottom margins in millimetres); empty when none is saved.
+    static std::string impostazioneSalvata(elenco::Archivio archivio);
 
     QTreeWidget *RepC = nullptr;
     QToolBar *CB = nullptr;
@@ -64,6 +81,9 @@ private:
     void Lista();
     void mostra();
     void larghezzeColonne();
+    void caricaPagina();
+    void salvaPagina();
+    int stampaSu(QPrinter &stampante);
 
     elenco::Elenco elenco_;
     std::string data_;

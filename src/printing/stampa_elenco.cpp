@@ -142,22 +142,26 @@ Elenco intestazione(Archivio archivio, const std::string &ragAgenzia)
     case Archivio::Operazioni:
         e.titolo = "STAMPA ELENCO OPERAZIONI Agenzia " + ragAgenzia;
         e.sql = "SELECT * FROM OPERAZIONI WHERE OCOD = ? AND OPANN <> '1' ORDER BY COALESCE(OPNUM, '') DESC, OPROG DESC";
-        e.colonne = {{"Numero", 30}, {"Data", 30}, {"Descrizione", 100},
-                     {"Venditore", 50}, {"Compratore", 50}, {"AUI Data Reg.", 30}};
+        e.colonne = {{"Numero", 30, false, true}, {"Data", 30, false, true}, {"Descrizione", 100},
+                     {"Venditore", 50}, {"Compratore", 50}, {"AUI Data Reg.", 30, false, true}};
         break;
     case Archivio::Anagrafiche:
         e.titolo = "STAMPA ELENCO ANAGRAFICHE Agenzia " + ragAgenzia;
         e.sql = "SELECT * FROM ANAGRAFE WHERE OCOD = ? ORDER BY COALESCE(ARAG, ''), APROG";
-        e.colonne = {{"Codice", 10},         {"Tipo", 8},       {"Nome Anagrafica", 50},
-                     {"Codice Fiscale", 25}, {"Località", 60},  {"Documento", 20},
-                     {"Firmatario", 20},     {"Titolari Effettivi", 20}};
+        e.colonne = {{"Codice", 10, false, true},         {"Tipo", 8, false, true}, {"Nome Anagrafica", 50},
+                     {"Codice Fiscale", 25, false, true}, {"Località", 60},          {"Documento", 20},
+                     {"Firmatario", 20},                  {"Titolari Effettivi", 20}};
+        e.orizzontale = true;
         break;
     case Archivio::Registro:
         e.titolo = "STAMPA REGISTRAZIONI AUI  Agenzia " + ragAgenzia;
         e.sql = "SELECT * FROM REGAUI WHERE OCOD = ? AND RCS IN ('0', '1') ORDER BY COALESCE(OPNUM, '') DESC, RPROG DESC";
-        e.colonne = {{"Numero", 20},    {"Registrazione", 25}, {"Operazione", 25},
-                     {"Causale", 60},   {"Importo", 30, true}, {"Venditore", 50},
-                     {"Compratore", 50}, {"Mezzi Pag.", 50},   {"Stato", 30}};
+        e.colonne = {{"Numero", 20, false, true}, {"Registrazione", 25, false, true},
+                     {"Operazione", 25, false, true}, {"Causale", 60},
+                     {"Importo", 30, true, true},     {"Venditore", 50},
+                     {"Compratore", 50},              {"Mezzi Pag.", 50},
+                     {"Stato", 30}};
+        e.orizzontale = true;
         break;
     case Archivio::Nessuno:
         break;

@@ -43,6 +43,7 @@ struct Colonna {
     std::string titolo;
     int larghezza = 0;        // relative width
     bool aDestra = false;     // cells right-aligned
+    bool intera = false;      // codes, dates, amounts: printed whole on one line, never wrapped
 };
 
 struct Riga {
@@ -58,6 +59,7 @@ struct Elenco {
     std::string sql;                  // the query of the list (its values bound)
     std::vector<Colonna> colonne;
     std::vector<Riga> righe;
+    bool orizzontale = false;         // printed in landscape unless the user chose otherwise
 };
 
 // The columns and caption of a list, without rows.

@@ -72,6 +72,8 @@ protected:
             ++pagineImpostate;
             if (orientamento)
                 p.setPageOrientation(*orientamento);
+            if (margini)
+                p.setPageMargins(*margini, QPageLayout::Millimeter);
             return true;
         };
         risposte.stampa = [this](QWidget *, QPrinter &p) {
@@ -167,6 +169,7 @@ protected:
     std::string schema_;
     std::string pdf_;
     std::optional<QPageLayout::Orientation> orientamento;
+    std::optional<QMarginsF> margini;
     bool confermaStampa = true;
     int pagineImpostate = 0;
     int stampeChieste = 0;

@@ -3,17 +3,25 @@
 #include "fixture.h"
 
 #include "mainwindow/finestre.h"
+#include "printing/impaginatore_elenco.h"
 #include "printing/registra_stampa.h"
 #include "platform/formats.h"
+#include "platform/vbstring.h"
+#include "startup/ambiente.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 
 #include <regex>
+#include <set>
 
 using namespace veltest;
 
@@ -300,6 +308,38 @@ TEST_P(FinestraElenco, APrinterThatDoesNotStartIsReported)
     EXPECT_EQ(f.pagineStampate(), 0);
 }
 
+// A PDF is written under a temporary name beside its file and takes the
+// file's name only once complete: an older list is replaced whole, and a
+// file that cannot take its name is reported with nothing left behind.
+TEST_P(FinestraElenco, APdfTakesItsNameOnlyWhenComplete)
+{
+    const auto altri = [&] {
+        std::vector<std::string> nomi;
+        for (const auto &v : std::filesystem::directory_iterator(cartella_->percorso()))
+            if (v.path().extension() != ".db" && v.path().filename() != "elenco.pdf" &&
+                v.path().filename() != "configurazione.ini")
+                nomi.push_back(v.path().filename().string());
+        return nomi;
+    };
+    const auto prima = altri();
+    pdftest::writeFile(pdf_, "una stampa di ieri");
+    stampa("F1OPERA");
+    EXPECT_NE(testo(pdf_).find("VENDITA APPARTAMENTO"), std::string::npos);
+    EXPECT_EQ(altri(), prima);
+
+    // A folder in the way: the file cannot take its name.
+    std::filesystem::remove(pdf_);
+    std::filesystem::create_directories(std::filesystem::path(pdf_) / "dentro");
+    vel::dich().FormAttivo = "F4AUI";
+    vel::FStampa f;
+    premi(f, 303);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().title, "Errore");
+    EXPECT_EQ(f.pagineStampate(), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(pdf_) / "dentro"));
+    EXPECT_EQ(altri(), prima);
+}
+
 TEST_P(FinestraElenco, AReadFailureIsReportedAndTheWindowOpensEmpty)
 {
     vel::dich().FormAttivo = "F4AUI";
@@ -320,6 +360,228 @@ TEST_P(FinestraElenco, AnyOtherWindowGivesAnEmptyListThatStillPrints)
     const std::string t = testo(pdf_);
     EXPECT_NE(t.find("Pagina 1 of 1"), std::string::npos) << t;
     EXPECT_EQ(t.find("STAMPA"), std::string::npos) << t;
+}
+
+// Realistic rows: 120-character names with apostrophes, accents and "€",
+// tax codes, 60-character descriptions, causals and payment means.
+class ElencoLungo : public FinestraElenco {
+protected:
+    static std::string lungo(const std::string &inizio, std::size_t n)
+    {
+        static const char *parole[] = {"DELL'ACQUA", "NICOLÒ", "PERÙ", "€", "SANTAMARÌA", "D'ANGELO", "CITTÀ",
+                                       "IMMOBILIARE", "GESTIONI", "CANTÙ"};
+        std::string s = inizio;
+        for (int i = 0; vel::vb::Len(s) < n; ++i)
+            s += std::string(" ") + parole[i % 10];
+        s = vel::vb::RTrim(vel::vb::Left(s, n));
+        return s;
+    }
+
+    void SetUp() override
+    {
+        FinestraElenco::SetUp();
+        if (IsSkipped())
+            return;
+        for (int i = 0; i < 6; ++i) {
+            const std::string n = std::to_string(i);
+            const std::string codice = "70000" + n;
+            cliente("AG1", 50 + i, codice,
+                    {lungo("SOCIETÀ " + n + " L'ABITARE & C.", 120), i % 2 ? "PG" : "PF", "DGSNCL78L12F205" + n,
+                     lungo("VIA DELL'INDIPENDENZA " + n, 60), "20100", "MILANO", "MI", "CARTA D'IDENTITÀ",
+                     "AX" + n + "234567", lungo("FIRMATARIO D'ORO " + n, 120), lungo("TITOLARE NOÈ " + n, 90),
+                     lungo("SECONDO TITOLARE " + n, 60), ""});
+            operazione("AG1", 50 + i, "21080" + n, lungo("COMPRAVENDITA DELL'IMMOBILE " + n, 60), "|" + codice,
+                       "|70000" + std::to_string((i + 1) % 6));
+            registrazione("AG1", 50 + i, "21080" + n, "0", lungo("8202 CONTRATTO PRELIMINARE D'ACQUISTO " + n, 60),
+                          123456.78 + i, "|" + codice, "|70000" + std::to_string((i + 1) % 6));
+            db().execute("UPDATE REGAUI SET RTMP = ?, RCDV1D = ?, RCDC1D = ? WHERE OCOD = 'AG1' AND RPROG = ?",
+                         {lungo("BONIFICO n. 7" + n + " € 123.456,78 dell'istituto", 60),
+                          lungo("SOCIETÀ " + n + " L'ABITARE & C.", 120),
+                          lungo("SOCIETÀ " + std::to_string((i + 1) % 6) + " L'ABITARE & C.", 120), 50 + i});
+        }
+    }
+
+    // The text of one column of every page (pdftotext cropped to the
+    // column), without blanks or line breaks.
+    std::string colonna(const vel::elenco::Fascia &f, double sinistra, double altezza)
+    {
+        const auto n = [](double v) { return std::to_string(static_cast<int>(v)); };
+        std::string t = pdftest::pdftotext(
+            pdf_, {"-raw", "-x", n(sinistra + f.x), "-y", "0", "-W", n(f.larghezza + 1), "-H", n(altezza)});
+        std::string r;
+        for (char c : t)
+            if (c != ' ' && c != '\n' && c != '\f')
+                r += c;
+        return r;
+    }
+};
+
+TEST_P(ElencoLungo, EveryCellPrintsWholeInsideThePage)
+{
+    struct Caso {
+        const char *finestra;
+        const char *pagina;   // pdfinfo's page size: the orientation proposed
+    };
+    for (const Caso &k : {Caso{"F1OPERA", "595 x 842"}, Caso{"F2ANALISTA", "842 x 595"}, Caso{"F4AUI", "842 x 595"}}) {
+        SCOPED_TRACE(k.finestra);
+        vel::dich().FormAttivo = k.finestra;
+        vel::FStampa f;
+        premi(f, 303);
+        ASSERT_TRUE(std::filesystem::exists(pdf_));
+        const auto controllo = pdftest::qpdfCheck(pdf_);
+        EXPECT_EQ(controllo.exitCode, 0) << controllo.out << controllo.err;
+        const std::string info = pdftest::pdfinfo(pdf_).out;
+        EXPECT_NE(info.find(k.pagina), std::string::npos) << info;
+        const std::string t = testo(pdf_);
+        EXPECT_EQ(t.find("…"), std::string::npos) << t;
+        // Every word inside the page.
+        const double larghezza = k.pagina[0] == '5' ? 595 : 842, altezza = k.pagina[0] == '5' ? 842 : 595;
+        for (const Parola &p : parole(pdf_)) {
+            EXPECT_GE(p.xMin, 0) << p.testo;
+            EXPECT_LE(p.xMax, larghezza + 0.5) << p.testo;
+            EXPECT_GE(p.yMin, 0) << p.testo;
+            EXPECT_LE(p.yMax, altezza + 0.5) << p.testo;
+        }
+        // Every cell's text whole in its column.
+        const auto fasce = vel::elenco::colonneNelPdf(f.elenco(), f.stampante().pageLayout());
+        const double sinistra = f.stampante().pageLayout().paintRectPoints().left();
+        std::vector<std::string> colonne;
+        for (const auto &fascia : fasce)
+            colonne.push_back(colonna(fascia, sinistra, altezza));
+        int lunghi = 0;
+        for (const auto &r : f.elenco().righe) {
+            for (std::size_t c = 0; c < r.celle.size(); ++c) {
+                std::string cella;
+                for (char ch : r.celle[c])
+                    if (ch != ' ')
+                        cella += ch;
+                if (cella.empty())
+                    continue;
+                lunghi += r.celle[c].size() > 50;
+                EXPECT_NE(colonne[c].find(cella), std::string::npos)
+                    << f.elenco().colonne[c].titolo << ": " << r.celle[c] << "\n" << colonne[c];
+            }
+        }
+        EXPECT_GT(lunghi, 5);
+        EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+        std::filesystem::remove(pdf_);
+    }
+}
+
+// The tax codes stay whole even on a portrait page the user chose.
+TEST_P(ElencoLungo, TaxCodesStayWholeOnAPortraitPage)
+{
+    vel::dich().FormAttivo = "F2ANALISTA";
+    orientamento = QPageLayout::Portrait;
+    vel::FStampa f;
+    premi(f, 301);
+    premi(f, 303);
+    const auto controllo = pdftest::qpdfCheck(pdf_);
+    EXPECT_EQ(controllo.exitCode, 0) << controllo.out << controllo.err;
+    const std::string info = pdftest::pdfinfo(pdf_).out;
+    EXPECT_NE(info.find("595 x 842"), std::string::npos) << info;
+    std::set<std::string> codici;
+    for (const Parola &p : parole(pdf_))
+        codici.insert(p.testo);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(codici.count("DGSNCL78L12F205" + std::to_string(i))) << i;
+    EXPECT_TRUE(codici.count("RSSMRA80A01H501U"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, ElencoLungo, ::testing::Values(Motore::SQLite, Motore::PostgreSQL), nomeMotore);
+
+// The page set-up chosen for a list comes back the next time that list is
+// printed, kept in the settings file beside what the file already held;
+// the other lists keep theirs.
+TEST_P(FinestraElenco, PageSetupIsRememberedPerList)
+{
+    const auto ini = vel::configFile();
+    pdftest::writeFile(ini.string(), "[opzioni]\r\nTipoDb=M\r\n\r\n[impostazioni]\r\nWINDIR=C:\\Città\r\n");
+    {
+        vel::dich().FormAttivo = "F4AUI";
+        orientamento = QPageLayout::Portrait;
+        margini = QMarginsF(12.5, 10, 12.5, 10);
+        vel::FStampa f;
+        EXPECT_EQ(f.stampante().pageLayout().orientation(), QPageLayout::Landscape);
+        premi(f, 301);
+    }
+    const std::string salvato = pdftest::readFile(ini.string());
+    EXPECT_EQ(salvato.rfind("[opzioni]\r\nTipoDb=M\r\n\r\n[impostazioni]\r\nWINDIR=C:\\Città\r\n", 0), 0u) << salvato;
+    EXPECT_EQ(vel::FStampa::impostazioneSalvata(vel::elenco::Archivio::Registro), "A4;Verticale;12.5;10.0;12.5;10.0");
+    orientamento.reset();
+    margini.reset();
+    {
+        vel::FStampa f;
+        EXPECT_EQ(f.stampante().pageLayout().orientation(), QPageLayout::Portrait);
+        EXPECT_EQ(f.stampante().pageLayout().margins(QPageLayout::Millimeter), QMarginsF(12.5, 10, 12.5, 10));
+        premi(f, 303);
+        EXPECT_NE(pdftest::pdfinfo(pdf_).out.find("595 x 842"), std::string::npos);
+    }
+    {
+        vel::dich().FormAttivo = "F2ANALISTA";
+        vel::FStampa f;
+        EXPECT_EQ(f.stampante().pageLayout().orientation(), QPageLayout::Landscape);
+    }
+    // A second list's choice goes into the same section.
+    vel::dich().FormAttivo = "F1OPERA";
+    orientamento = QPageLayout::Landscape;
+    margini = QMarginsF(5, 5, 5, 5);
+    {
+        vel::FStampa f;
+        premi(f, 301);
+    }
+    EXPECT_EQ(vel::FStampa::impostazioneSalvata(vel::elenco::Archivio::Operazioni), "A4;Orizzontale;5.0;5.0;5.0;5.0");
+    EXPECT_EQ(vel::FStampa::impostazioneSalvata(vel::elenco::Archivio::Registro), "A4;Verticale;12.5;10.0;12.5;10.0");
+    // A spoilt value counts as none.
+    pdftest::writeFile(ini.string(), "[StampaElenco]\nRegistro=A4;di lato;x\n");
+    vel::dich().FormAttivo = "F4AUI";
+    vel::FStampa f;
+    EXPECT_EQ(f.stampante().pageLayout().orientation(), QPageLayout::Landscape);
+}
+
+// The real print dialog, in Italian, proposes the list's file in the
+// program folder.
+TEST_P(FinestraElenco, ThePrintDialogProposesTheListsFileInItalian)
+{
+    vel::startup::CaricaTraduzioniQt();
+    vel::FStampa::impostaDialoghi({});
+    vel::dich().FormAttivo = "F4AUI";
+    vel::FStampa f;
+    const std::string atteso = (cartella_->percorso() / "Elenco registrazioni AUI 18-03-2021.pdf").string();
+    EXPECT_EQ(f.fileProposto().string(), atteso);
+    std::string file, pagine;
+    bool visto = false;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        visto = true;
+        if (auto *e = d->findChild<QLineEdit *>("filename"))
+            file = e->text().toStdString();
+        if (auto *r = d->findChild<QRadioButton *>("pagesRadioButton"))
+            pagine = r->text().toStdString();
+        d->reject();
+    });
+    premi(f, 303);
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(file, atteso);
+    EXPECT_EQ(pagine, "Pagine");
+    EXPECT_EQ(f.pagineStampate(), 0);
+}
+
+// Every column title of the window shows whole.
+TEST_P(FinestraElenco, WindowColumnTitlesShowWhole)
+{
+    for (const char *finestra : {"F1OPERA", "F2ANALISTA", "F4AUI"}) {
+        vel::dich().FormAttivo = finestra;
+        vel::FStampa f;
+        f.show();
+        QApplication::processEvents();
+        QHeaderView *h = f.RepC->header();
+        for (int c = 0; c < h->count(); ++c)
+            EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c))
+                << finestra << " " << f.RepC->headerItem()->text(c).toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, FinestraElenco, ::testing::Values(Motore::SQLite, Motore::PostgreSQL), nomeMotore);

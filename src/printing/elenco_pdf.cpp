@@ -1,0 +1,247 @@
+// A printed list written as a PDF file by our own PDF writer.
+//
+// The texts are in the writer's standard sans-serif font and are measured
+// with the same width table the writer uses, one look-up per byte, so the
+// layout engine (printing/impaginatore_elenco_motore.h) wraps a cell exactly
+// where it would leave its column. Texts are Windows-1252 bytes.
+#include "printing/impaginatore_elenco.h"
+
+#include "pdf/core/fontmetrics.h"
+#include "pdf/core/ostrel.h"
+#include "platform/cp1252.h"
+#include "printing/impaginatore_elenco_motore.h"
+
+#include <QMargins>
+#include <QRect>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vel::elenco {
+
+namespace {
+
+using motore::Linea;
+
+// The page of the writer, for the layout engine; units are points.
+class SuperficiePdf {
+public:
+    using Testo = std::string;
+
+    class Stile {
+    public:
+        Stile(SuperficiePdf &s, double punti, bool grassetto, bool corsivo, double interlinea)
+            : s_(s), punti_(static_cast<float>(punti)), stile_((grassetto ? 1 : 0) | (corsivo ? 2 : 0)),
+              larghezze_(tabella(grassetto, corsivo)),
+              // The writer's line of the font: 1.221 of its size, the
+              // baseline one size below the top.
+              altezza(punti * 1.221 * interlinea), ascesa(punti)
+        {
+        }
+
+        double larghezza(const std::string &t) const { return larghezza(t, Linea{0, static_cast<int>(t.size())}); }
+
+        double larghezza(const std::string &t, Linea l) const
+        {
+            std::int64_t somma = 0;
+            const auto *b = reinterpret_cast<const unsigned char *>(t.data()) + l.inizio;
+            for (int i = 0; i < l.lunghezza; ++i)
+                somma += larghezze_[b[i]];
+            return static_cast<double>(somma) * punti_ / 1000.0;
+        }
+
+        void righe(const std::string &t, double spazio, std::vector<Linea> &linee) const
+        {
+            const auto *b = reinterpret_cast<const unsigned char *>(t.data());
+            motore::spezza(
+                static_cast<int>(t.size()), spazio,
+                [&](int i) { return static_cast<double>(larghezze_[b[i]]) * punti_ / 1000.0; },
+                [&](int i) { return b[i] == ' '; }, linee);
+        }
+
+        void accoda(double x, double y, const std::string &t, Linea l)
+        {
+            if (l.lunghezza > 0)
+                coda_.push_back({static_cast<float>(x), static_cast<float>(y + ascesa),
+                                 l.inizio == 0 && l.lunghezza == static_cast<int>(t.size())
+                                     ? t
+                                     : t.substr(static_cast<std::size_t>(l.inizio),
+                                                static_cast<std::size_t>(l.lunghezza))});
+        }
+
+        void scarica()
+        {
+            if (coda_.empty())
+                return;
+            Ostrel &o = s_.o_;
+            o.SetFont("Arial", punti_, stile_);
+            for (const Voce &v : coda_)
+                o.DrawText(v.x, v.y, v.testo);
+            coda_.clear();
+        }
+
+    private:
+        static const std::array<std::int16_t, 256> &tabella(bool grassetto, bool corsivo)
+        {
+            namespace fm = pdf::fontmetrics;
+            if (grassetto)
+                return corsivo ? fm::ArialBoldItalic : fm::ArialBold;
+            return corsivo ? fm::ArialItalic : fm::ArialRegular;
+        }
+
+        struct Voce {
+            float x, y;
+            std::string testo;
+        };
+
+        SuperficiePdf &s_;
+        float punti_;
+        std::int32_t stile_;
+        const std::array<std::int16_t, 256> &larghezze_;
+        std::vector<Voce> coda_;
+
+    public:
+        const double altezza, ascesa;
+    };
+
+    explicit SuperficiePdf(const QPageLayout &pagina)
+    {
+        const QRect carta = pagina.fullRectPoints();
+        const QMargins m = pagina.marginsPoints();
+        larghezza_ = carta.width() - m.left() - m.right();
+        altezza_ = carta.height() - m.top() - m.bottom();
+        o_.SetPaperSize(255, static_cast<float>(carta.width()), static_cast<float>(carta.height()));
+        o_.SetMargins(static_cast<float>(m.left()), static_cast<float>(m.right()), static_cast<float>(m.top()),
+                      static_cast<float>(m.bottom()), false);
+    }
+
+    std::string testo(const std::string &t) const { return cp1252::fromUtf8(t); }
+    std::unique_ptr<Stile> stile(double punti, bool grassetto, bool corsivo, double interlinea)
+    {
+        return std::make_unique<Stile>(*this, punti, grassetto, corsivo, interlinea);
+    }
+    double larghezza() const { return larghezza_; }
+    double altezza() const { return altezza_; }
+    double daPunti(double punti) const { return punti; }
+
+    // The file to write, set before the layout draws.
+    void file(const std::string &percorso, const std::string &titolo)
+    {
+        percorso_ = percorso;
+        titolo_ = titolo;
+    }
+
+    void inizia()
+    {
+        // No compression: Flate would make the file of a large register a
+        // sixth the size but take longer than laying out and writing it.
+        o_.BeginDoc(percorso_);
+        controlla();
+        if (!titolo_.empty())
+            o_.SetDocProperty(titolo_);
+        pagina();
+    }
+    void nuovaPagina()
+    {
+        o_.EndPage();
+        pagina();
+    }
+    void fine()
+    {
+        o_.EndPage();
+        o_.EndDoc();
+        controlla();
+    }
+    void linea(double x1, double y1, double x2, double y2)
+    {
+        o_.DrawLine(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2));
+    }
+
+private:
+    void pagina()
+    {
+        o_.BeginPage();
+        o_.SetLineWidth(0.5f);
+    }
+    void controlla()
+    {
+        if (o_.ErrNumber() != 0)
+            throw std::runtime_error(o_.ErrDescription());
+    }
+
+    Ostrel o_;
+    double larghezza_ = 0, altezza_ = 0;
+    std::string percorso_, titolo_;
+};
+
+// A temporary file beside the target, removed unless kept.
+class FileTemporaneo {
+public:
+    explicit FileTemporaneo(const std::filesystem::path &destinazione)
+    {
+        const std::filesystem::path cartella =
+            destinazione.has_parent_path() ? destinazione.parent_path() : std::filesystem::path(".");
+        std::string modello = (cartella / ("." + destinazione.filename().string() + ".XXXXXX")).string();
+        const int fd = ::mkstemp(modello.data());
+        if (fd < 0)
+            throw std::runtime_error("Impossibile scrivere il file " + destinazione.string() + ": " +
+                                     std::error_code(errno, std::generic_category()).message());
+        ::fchmod(fd, 0644);
+        ::close(fd);
+        percorso_ = modello;
+    }
+    ~FileTemporaneo()
+    {
+        if (!percorso_.empty()) {
+            std::error_code ec;
+            std::filesystem::remove(percorso_, ec);
+        }
+    }
+    FileTemporaneo(const FileTemporaneo &) = delete;
+    FileTemporaneo &operator=(const FileTemporaneo &) = delete;
+
+    const std::string &percorso() const { return percorso_; }
+    void rinomina(const std::filesystem::path &destinazione)
+    {
+        std::filesystem::rename(percorso_, destinazione);
+        percorso_.clear();
+    }
+
+private:
+    std::string percorso_;
+};
+
+} // namespace
+
+int stampaPdf(const Elenco &elenco, const QPageLayout &pagina, const std::filesystem::path &file,
+              const std::string &data)
+{
+    FileTemporaneo temporaneo(file);
+    SuperficiePdf s(pagina);
+    s.file(temporaneo.percorso(), cp1252::fromUtf8(elenco.titolo));
+    int pagine = 0;
+    try {
+        pagine = motore::Impaginatore<SuperficiePdf>(elenco, s, data).esegui();
+    } catch (const std::exception &e) {
+        throw std::runtime_error("Impossibile scrivere il file " + file.string() + ": " + e.what());
+    }
+    temporaneo.rinomina(file);
+    return pagine;
+}
+
+std::vector<Fascia> colonneNelPdf(const Elenco &elenco, const QPageLayout &pagina)
+{
+    SuperficiePdf s(pagina);
+    return motore::Impaginatore<SuperficiePdf>(elenco, s, {}).fasce();
+}
+
+} // namespace vel::elenco
