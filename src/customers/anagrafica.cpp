@@ -393,8 +393,11 @@ EsitoRegistrazione Registra(db::Connection &c, const std::string &agenzia, const
             // (found by its identity), or gone or replaced, and then it is
             // not written back.
             const auto spostata = rigaPerIdentita(c, agenzia, *r.riga);
-            if (!spostata)
-                throw std::runtime_error(MessaggioAnagraficaSparita(trim(r.riga->ACOD), trim(r.riga->ARAG)));
+            if (!spostata) {
+                esito.sparita = true;
+                esito.errore = MessaggioAnagraficaSparita(trim(r.riga->ACOD), trim(r.riga->ARAG));
+                return esito;
+            }
             const std::string codicePrima = trim(r.ACOD);
             r.APROG = spostata->first;
             if (codicePrima.empty() || codicePrima == trim(r.riga->ACOD))

@@ -197,6 +197,7 @@ struct EsitoRegistrazione {
     std::string ACOD;
     bool chiaveCambiata = false; // the code the record showed was taken: saved under ACOD
     bool rinumerata = false;     // the customer was renumbered meanwhile: saved under its new ACOD
+    bool sparita = false;        // the customer loaded is gone or replaced: nothing saved (errore says why)
     std::string codicePrima;     // the code the record showed
     std::string errore;          // why nothing was saved, as errori::testo() words it
     RigaCaricata riga;           // the row written, for the record's next save

@@ -242,6 +242,9 @@ void F2ANALISTA::bRegistra1_Click()
             Registra();
     } catch (const std::exception &e) {
         errori::mostra(e);
+        // The customer shown is no longer in the archive: show the archive.
+        if (editor_->sparita())
+            Lista();
     }
 }
 

@@ -226,8 +226,14 @@ void F1OPERA::Elimina()
     if (MsgBox(domanda, vbYesNo + vbDefaultButton2 + vbInformation, "Richiesta conferma") != vbYes)
         return;
     dich().ProgOperazione = prog;
-    const Operazioni::EsitoEliminazione esito =
-        Operazioni::Elimina(connessione(), dich().CodAgenzia, prog, numero, dich().ModoManutenzione, oggi());
+    const Operazioni::EsitoEliminazione esito = Operazioni::Elimina(
+        connessione(), dich().CodAgenzia, prog, numero, dich().ModoManutenzione, oggi(),
+        OperazioneNuova ? std::nullopt : RigaCaricata);
+    if (esito.sostituita) {
+        MsgBox(esito.errore, vbExclamation, "Richiesta conferma");
+        Lista();
+        return;
+    }
     if (!esito.fatta) {
         errori::mostra(esito.errore);
         return;

@@ -274,7 +274,11 @@ void F4AUI::Elimina()
         + reg_->VNUM->text().toStdString() + " del " + reg_->VDT->text().toStdString() + "?";
     if (MsgBox(domanda, vbYesNo + vbDefaultButton2 + vbInformation, "Richiesta conferma") != vbYes)
         return;
-    reg_->Annulla();
+    try {
+        reg_->Annulla();
+    } catch (const std::exception &e) {
+        errori::mostra(e);   // the list then shows what the archive holds
+    }
     Lista();
 }
 

@@ -345,7 +345,8 @@ bool Registrata(db::Connection &c, const std::string &agenzia, int oprog, const 
 }
 
 EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, int oprog, const std::string &opnum,
-                          bool manutenzione, const std::string &oggi)
+                          bool manutenzione, const std::string &oggi,
+                          const std::optional<Operazione::RigaCaricata> &caricata)
 {
     EsitoEliminazione esito;
     try {
@@ -355,6 +356,11 @@ EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, int opr
         c.lockAllocation("REGAUI", agenzia);
         db::Recordset op = c.open("SELECT * FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?", {agenzia, oprog},
                                   tabellaOperazioni);
+        if (caricata && (op.eof() || identita(op) != *caricata)) {
+            esito.sostituita = true;
+            esito.errore = MessaggioSostituita(caricata->OPNUM);
+            return esito;
+        }
         bool registrata = false;
         {
             db::Recordset reg = registrazioniAttive(c, agenzia, oprog, opnum, &registrata);

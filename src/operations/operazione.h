@@ -170,6 +170,7 @@ inline constexpr const char *DomandaElimina = "Confermi l'Eliminazione di questa
 struct EsitoEliminazione {
     bool fatta = false;
     bool annullata = false;   // annulled (OPANN "1") rather than deleted
+    bool sostituita = false;  // the row loaded is gone or replaced: nothing done
     std::string errore;
 };
 
@@ -177,8 +178,11 @@ struct EsitoEliminazione {
 // one, its active register rows (as Registrata finds them) are annulled
 // ("2", "Annullata", oggi), or deleted in maintenance mode, and the
 // operation gets OPANN "1". No other operation's registration is touched.
+// An operation loaded from a row (`caricata`, when given) that is gone or
+// no longer the one loaded is not touched: sostituita, errore says why.
 EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, int oprog, const std::string &opnum,
-                          bool manutenzione, const std::string &oggi);
+                          bool manutenzione, const std::string &oggi,
+                          const std::optional<Operazione::RigaCaricata> &caricata = std::nullopt);
 
 // ---- Parties --------------------------------------------------------------------
 

@@ -451,7 +451,7 @@ Registrazione::Esito Registrazione::RegistraDaRegistro()
 
 bool Registrazione::Annulla()
 {
-    return RegistroAUI::Annulla(connessione(), agenzia(), chiave(VRPROG), operazioni::oggi());
+    return RegistroAUI::Annulla(connessione(), agenzia(), chiave(VRPROG), operazioni::oggi(), caricata_);
 }
 
 void Registrazione::Sblocca()

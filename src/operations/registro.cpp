@@ -423,10 +423,13 @@ EsitoSalvataggio RegistraDaRegistro(db::Connection &c, const std::string &agenzi
     return esito;
 }
 
-bool Annulla(db::Connection &c, const std::string &agenzia, int rprog, const std::string &oggi)
+bool Annulla(db::Connection &c, const std::string &agenzia, int rprog, const std::string &oggi,
+             const std::optional<RigaCaricata> &caricata)
 {
     db::Transaction t(c);
     db::Recordset rs = rigaPerChiave(c, agenzia, rprog);
+    if (caricata && (rs.eof() || identita(rs) != *caricata))
+        throw std::runtime_error(MsgRigaSostituita(caricata->RNUM));
     if (rs.eof())
         return false;
     statoRiga(rs, "2", Annullata, oggi);

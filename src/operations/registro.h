@@ -185,8 +185,11 @@ EsitoSalvataggio RegistraDaRegistro(db::Connection &c, const std::string &agenzi
                                     bool manutenzione, const std::string &oggi);
 
 // The annulment of the row: "2" "Annullata" dated oggi, in one transaction.
-// False when there is no such row. Throws db::DbError after the rollback.
-bool Annulla(db::Connection &c, const std::string &agenzia, int rprog, const std::string &oggi);
+// False when there is no such row. A row that is no longer the one loaded
+// (`caricata`, when given) is not touched: std::runtime_error with
+// MsgRigaSostituita. Throws db::DbError after the rollback.
+bool Annulla(db::Connection &c, const std::string &agenzia, int rprog, const std::string &oggi,
+             const std::optional<RigaCaricata> &caricata = std::nullopt);
 
 } // namespace RegistroAUI
 } // namespace vel

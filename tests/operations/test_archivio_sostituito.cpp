@@ -243,6 +243,22 @@ TEST_P(ArchivioSostituitoTest, RegistraNeverWritesBackAnOperationReplacedUnderTh
     }
 }
 
+// Nor does the delete command remove or annul the operation that took the
+// place of the one shown.
+TEST_P(ArchivioSostituitoTest, DeleteNeverRemovesTheOperationThatReplacedTheOneShown)
+{
+    auto &f = apriOperazioni();
+    ASSERT_EQ(f.vOPNUM->text().toStdString(), "2106401");
+    importa();
+    const std::string prima = fotografia(db());
+    boxes.clear();
+    boxes.answerNext(vel::vbYes);
+    f.Elimina();
+    EXPECT_EQ(fotografia(db()), prima);
+    EXPECT_EQ(boxes.lastText(), vel::Operazioni::MessaggioSostituita("2106401"));
+    EXPECT_EQ(f.vOPNUM->text().toStdString(), "2406401");
+}
+
 // The registration tab of an operation whose registration was replaced by
 // an import is not written back either.
 TEST_P(ArchivioSostituitoTest, RegistrationReplacedUnderTheTabIsNotWrittenBack)

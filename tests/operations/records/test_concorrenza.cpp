@@ -217,6 +217,28 @@ TEST_P(DueUtentiTest, NoInterleavingSharesANumberOrTouchesTheOtherUsersRegistrat
          },
          {{4, "2107701|DI A|0"}, {5, "2107702|DI B|0"}},
          {{4, "2107702|2107702|0"}}},
+        // nor is a row that replaced the one loaded deleted or annulled in
+        // its place
+        {"ReplacedRowsAreNeitherDeletedNorAnnulled",
+         [&] {
+             O::Operazione nuova = a.nuova("DI A");
+             a.salva(nuova);
+             a.registra(a.registrazione(nuova, "2107701"), 4);
+             O::Operazione oa = *O::Carica(db(), "AG1", 4);
+             R::DatiRegistrazione ra = R::Carica(db(), "AG1", 4)->dati;
+             altra->execute("UPDATE OPERAZIONI SET OPNUM = '2107705', OPDES = 'DI B' WHERE OCOD = 'AG1'");
+             altra->execute("UPDATE REGAUI SET RNUM = '2107705', OPNUM = '2107705' WHERE OCOD = 'AG1'");
+             const O::EsitoEliminazione e = O::Elimina(db(), "AG1", 4, oa.OPNUM, false, "18/03/2021", oa.caricata);
+             EXPECT_FALSE(e.fatta);
+             EXPECT_TRUE(e.sostituita);
+             EXPECT_EQ(e.errore, O::MessaggioSostituita("2107701"));
+             EXPECT_THROW(R::Annulla(db(), "AG1", 4, "18/03/2021", ra.caricata), std::runtime_error);
+             // the rows as they are now are deleted as usual
+             ra = R::Carica(db(), "AG1", 4)->dati;
+             EXPECT_TRUE(R::Annulla(db(), "AG1", 4, "18/03/2021", ra.caricata));
+         },
+         {{4, "2107705|DI B|0"}},
+         {{4, "2107705|2107705|2"}}},
         {"SameOperationEditedByBothStaysOne",
          [&] {
              O::Operazione nuova = a.nuova("DI A");
