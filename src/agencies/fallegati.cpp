@@ -314,7 +314,7 @@ void FAllegati::command2_Click()
     const std::string nome = selezionato();
     if (nome.empty())
         return;
-    if (MsgBox("Confermi la cancellazione dalla lista ALLEGATI del file: " + nome, vbYesNo,
+    if (MsgBox("Confermi la cancellazione dalla lista ALLEGATI del file: " + nome, vbYesNo + vbDefaultButton2,
                            "Conferma cancellazione da Allegati") != vbYes)
         return;
     if (const std::optional<fs::path> percorso = file(nome)) {

@@ -324,6 +324,8 @@ bool FSalva::Ripristina()
         MsgBox(testo, vbCritical, "Errore");
         return false;
     }
+    // The windows open behind show the archive as it is now.
+    ArchivioCambiato();
     return true;
 }
 

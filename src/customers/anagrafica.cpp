@@ -63,7 +63,7 @@ Anagrafica leggiRiga(const db::Recordset &rs, bool pannello)
     if (const db::Value p = rs.field("APROG"); !p.isNull())
         r.APROG = static_cast<int>(p.toInt());
     if (r.APROG)
-        r.riga = RigaCaricata{*r.APROG, comeE("ARAG"), comeE("ACF")};
+        r.riga = RigaCaricata{*r.APROG, comeE("ARAG"), comeE("ACF"), comeE("ACOD")};
     r.ACOD = comeE("ACOD");
     r.ATI = forse("ATI");
     r.AIDT = Funzioni::InvertiData(forse("AIDT"));
@@ -154,6 +154,30 @@ bool rigaPropria(db::Connection &c, const std::string &agenzia, const RigaCarica
     if (nomeCaricato.empty() && cfCaricato.empty())
         return nome.empty() && cf.empty();
     return (!nomeCaricato.empty() && nome == nomeCaricato) || (!cfCaricato.empty() && cf == cfCaricato);
+}
+
+bool rigaBianca(const RigaCaricata &riga)
+{
+    return trim(riga.ARAG).empty() && trim(riga.ACF).empty();
+}
+
+// The one customer of the agency that still carries the name and the tax
+// code the record was loaded with (a renumbering moves a customer to
+// another progressive and code); nothing when none or more than one does.
+std::optional<std::pair<int, std::string>> rigaPerIdentita(db::Connection &c, const std::string &agenzia,
+                                                           const RigaCaricata &riga)
+{
+    db::Recordset rs = c.open("SELECT APROG, ACOD, ARAG, ACF FROM ANAGRAFE WHERE OCOD = ? AND ARAG = ? ORDER BY APROG",
+                              {agenzia, riga.ARAG});
+    std::optional<std::pair<int, std::string>> trovata;
+    for (; !rs.eof(); rs.moveNext()) {
+        if (trim(rs.field("ACF").toText()) != trim(riga.ACF))
+            continue;
+        if (trovata)
+            return std::nullopt;
+        trovata = std::make_pair(static_cast<int>(rs.field("APROG").toInt()), rs.field("ACOD").toText());
+    }
+    return trovata;
 }
 
 void scriviRiga(db::Connection &c, const std::string &agenzia, const Anagrafica &r, const OpzioniRegistrazione &o)
@@ -364,8 +388,26 @@ EsitoRegistrazione Registra(db::Connection &c, const std::string &agenzia, const
         // free key.
         const bool propria = !opzioni.nuova && r.APROG && r.riga && r.riga->APROG == *r.APROG
             && rigaPropria(c, agenzia, *r.riga);
-        if (!propria)
+        if (!propria && !opzioni.nuova && r.riga && !rigaBianca(*r.riga)) {
+            // The customer's row is no longer under its key: renumbered
+            // (found by its identity), or gone or replaced, and then it is
+            // not written back.
+            const auto spostata = rigaPerIdentita(c, agenzia, *r.riga);
+            if (!spostata) {
+                esito.sparita = true;
+                esito.errore = MessaggioAnagraficaSparita(trim(r.riga->ACOD), trim(r.riga->ARAG));
+                return esito;
+            }
+            const std::string codicePrima = trim(r.ACOD);
+            r.APROG = spostata->first;
+            if (codicePrima.empty() || codicePrima == trim(r.riga->ACOD))
+                r.ACOD = spostata->second;
+            esito.rinumerata = true;
+            esito.chiaveCambiata = true;
+            esito.codicePrima = trim(r.riga->ACOD);
+        } else if (!propria) {
             assegnaChiave(c, agenzia, r, esito);
+        }
         // A code typed over an existing record must not be another customer's.
         const auto titolare = progressivoDelCodice(c, agenzia, r.ACOD);
         if (titolare && *titolare != *r.APROG)
@@ -375,10 +417,11 @@ EsitoRegistrazione Registra(db::Connection &c, const std::string &agenzia, const
         t.commit();
         esito.APROG = *r.APROG;
         esito.ACOD = r.ACOD;
-        esito.riga = RigaCaricata{*r.APROG, r.ARAG, r.ACF};
+        esito.riga = RigaCaricata{*r.APROG, r.ARAG, r.ACF, r.ACOD};
         esito.ok = true;
     } catch (const std::exception &e) {
         esito.chiaveCambiata = false;
+        esito.rinumerata = false;
         esito.errore = errori::testo(e);
     }
     return esito;
@@ -386,8 +429,18 @@ EsitoRegistrazione Registra(db::Connection &c, const std::string &agenzia, const
 
 std::string MessaggioChiaveCambiata(const EsitoRegistrazione &esito)
 {
+    if (esito.rinumerata)
+        return "Il codice " + esito.codicePrima + " di questa anagrafica è stato cambiato nel frattempo da una "
+            + "rinumerazione: l'anagrafica viene registrata con il codice " + esito.ACOD + ".";
     return "Il codice " + esito.codicePrima + " è stato assegnato nel frattempo a un'altra anagrafica: "
         + "questa anagrafica viene registrata con il codice " + esito.ACOD + ".";
+}
+
+std::string MessaggioAnagraficaSparita(const std::string &codice, const std::string &nome)
+{
+    return "L'anagrafica " + codice + " " + nome + " non è più nell'archivio: è stata eliminata o sostituita "
+        + "nel frattempo (da un altro utente, da un'importazione o da un ripristino). Le modifiche non sono state "
+        + "registrate.";
 }
 
 // ---- Tax code ---------------------------------------------------------------------

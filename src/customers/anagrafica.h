@@ -19,11 +19,17 @@
 //   record loaded from a row    its own progressive while the row under it
 //                               is still that customer's (see RigaCaricata);
 //                               a code typed over it must not be another
-//                               customer's. A row gone meanwhile is added
-//                               again under its key when that is free; a
-//                               row taken meanwhile by another customer is
-//                               never written: the record is saved as a new
-//                               one, as above
+//                               customer's. When the row is no longer under
+//                               its key, the customer is looked for by its
+//                               identity as loaded (name and tax code): a
+//                               renumbering moved it, and the save goes
+//                               into its row under its new progressive and
+//                               code, and says so (rinumerata). A customer
+//                               found nowhere (deleted, or replaced by an
+//                               import or a restore) is never written back:
+//                               the save is refused and says why. A blank
+//                               row (a new customer's, purged by another
+//                               user's list) is saved as a new one, as above
 //
 // A fresh progressive is the larger of the agency's highest APROG + 1 and
 // its highest all-digit ACOD + 1; 32767 is the last one.
@@ -57,6 +63,7 @@ namespace Anagrafe {
 struct RigaCaricata {
     int APROG = 0;
     std::string ARAG, ACF;
+    std::string ACOD;   // the code the row carried
 };
 
 // One customer as the windows hold it: the columns of ANAGRAFE under their
@@ -189,6 +196,8 @@ struct EsitoRegistrazione {
     int APROG = 0;               // the progressive and code the row was saved under
     std::string ACOD;
     bool chiaveCambiata = false; // the code the record showed was taken: saved under ACOD
+    bool rinumerata = false;     // the customer was renumbered meanwhile: saved under its new ACOD
+    bool sparita = false;        // the customer loaded is gone or replaced: nothing saved (errore says why)
     std::string codicePrima;     // the code the record showed
     std::string errore;          // why nothing was saved, as errori::testo() words it
     RigaCaricata riga;           // the row written, for the record's next save
@@ -206,9 +215,14 @@ struct EsitoRegistrazione {
 EsitoRegistrazione Registra(db::Connection &c, const std::string &agenzia, const Anagrafica &record,
                             const OpzioniRegistrazione &opzioni = {});
 
-// "Il codice ... è stato assegnato nel frattempo ...": what the user is
-// told when the code changed.
+// "Il codice ... è stato assegnato nel frattempo ..." (or, for a customer
+// renumbered meanwhile, "Il codice ... è stato cambiato nel frattempo ..."):
+// what the user is told when the code changed.
 std::string MessaggioChiaveCambiata(const EsitoRegistrazione &esito);
+
+// Why a customer loaded from a row that no longer exists is not saved.
+// "L'anagrafica 000003 ROSSI MARIA non è più nell'archivio: ..."
+std::string MessaggioAnagraficaSparita(const std::string &codice, const std::string &nome);
 
 // The names beside blank signatory and owner codes emptied, as the save
 // stores them.

@@ -688,6 +688,7 @@ void EditorAnagrafica::Registra()
     o.nuova = nuovo_;
     o.limiteAutorita = modo_ == Modo::Dialogo ? 40 : 0;
     const Anagrafe::EsitoRegistrazione esito = Anagrafe::Registra(connessione(), d.CodAgenzia, record(), o);
+    sparita_ = esito.sparita;
     if (!esito.ok)
         throw std::runtime_error(esito.errore);
     scrivi(vAPROG, std::to_string(esito.APROG));
@@ -696,7 +697,8 @@ void EditorAnagrafica::Registra()
     nuovo_ = false;
     riga_ = esito.riga;
     if (esito.chiaveCambiata)
-        MsgBox(Anagrafe::MessaggioChiaveCambiata(esito), vbInformation, "Nuova Anagrafica");
+        MsgBox(Anagrafe::MessaggioChiaveCambiata(esito), vbInformation,
+               esito.rinumerata ? "Registra Anagrafica" : "Nuova Anagrafica");
     if (modo_ == Modo::Dialogo) {
         Funzioni::PulisciAnagrafe();
         AggiornaSelezionato();

@@ -62,6 +62,9 @@ public:
     // failure is thrown (std::runtime_error with the reason) and nothing is
     // written.
     void Registra();
+    // True when the last save found the customer shown gone or replaced (by
+    // another user, an import or a restore): nothing was saved.
+    bool sparita() const { return sparita_; }
     // Empties the editor and gives it the next progressive and code and the
     // defaults of a new customer; vAIDT := dataIdentificazione. Nothing is
     // written. False (after a message) when no code can be allocated.
@@ -194,6 +197,7 @@ private:
     std::optional<Anagrafe::RigaCaricata> riga_;   // the row the record shown came from
     // Points of the risk answers: (row 0..99, aspect 1..5).
     std::array<std::array<std::string, 6>, 100> punti_{};
+    bool sparita_ = false;
 };
 
 } // namespace vel

@@ -1,6 +1,7 @@
 // The customer list window: purge of blank records, the list and its grid,
 // the choice of a row, save, new customer and deletion.
 #include "customers/f2analista.h"
+#include "mainwindow/scelta_riga.h"
 
 #include "common/cform.h"
 #include "common/dichiarazioni.h"
@@ -83,11 +84,8 @@ F2ANALISTA::F2ANALISTA(QWidget *parent) : QWidget(parent)
 
     connect(editor_, &EditorAnagrafica::salvaRichiesto, this, [this] { bRegistra1_Click(); });
     connect(editor_, &EditorAnagrafica::anomalieRichieste, this, [this] { anomalie(); });
-    connect(IGANA, &QTreeWidget::currentItemChanged, this, [this] {
-        if (!riempimento_)
-            rigaScelta();
-    });
-    connect(IGANA, &QTreeWidget::itemClicked, this, [this] { rigaScelta(); });
+    // A row change and a click load the row, once per click.
+    new SceltaRiga(IGANA, [this](QTreeWidgetItem *) { rigaScelta(); }, [this] { return riempimento_; });
 
     PulisciVuote();
     editor_->CaricaRischi();
@@ -207,7 +205,6 @@ void F2ANALISTA::FormattaGriglia()
     else
         IGANA->setCurrentItem(riga, 2);
     IGANA->scrollToItem(riga);
-    QCoreApplication::processEvents();
 }
 
 void F2ANALISTA::rigaScelta()
@@ -245,6 +242,9 @@ void F2ANALISTA::bRegistra1_Click()
             Registra();
     } catch (const std::exception &e) {
         errori::mostra(e);
+        // The customer shown is no longer in the archive: show the archive.
+        if (editor_->sparita())
+            Lista();
     }
 }
 
@@ -255,7 +255,7 @@ void F2ANALISTA::Elimina()
     auto &d = dich();
     const std::string codice = editor_->vACOD->text().toStdString();
     const int risposta = MsgBox("Confermi l'Eliminazione DEFINITIVA di \r\n" + editor_->varag->text().toStdString() + "?",
-                                vbYesNo + vbInformation, "Richiesta conferma");
+                                vbYesNo + vbDefaultButton2 + vbInformation, "Richiesta conferma");
     if (risposta != vbYes || codice.empty())
         return;
     if (const auto motivo = Anagrafe::MotivoNonEliminabile(connessione(), d.CodAgenzia, codice)) {

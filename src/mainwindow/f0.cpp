@@ -143,6 +143,52 @@ void F0::passaAdArchivio(const std::string &nome)
     ApriArchivio(nome);
 }
 
+void F0::ArchivioCambiato()
+{
+    Dichiarazioni &d = dich();
+    if (!vb::Trim(d.CodAgenzia).empty()) {
+        try {
+            if (!RendiAgenziaCorrente(vb::Trim(d.CodAgenzia))) {
+                // The agency is no longer in the archive: none is current.
+                d.CodAgenzia.clear();
+                d.RagAgenzia.clear();
+                d.PivaAgenzia.clear();
+                d.LocalitaAgenzia.clear();
+                CaricaParametriAgenzia("");
+            }
+        } catch (const std::exception &e) {
+            errori::mostra(e);
+        }
+    }
+    // Every open archive window holds rows read before the change.
+    std::string inUso;
+    const auto aperti = archivi_;
+    archivi_.clear();
+    for (const auto &[nome, sotto] : aperti) {
+        if (!sotto)
+            continue;
+        if (!static_cast<const SottoFinestra *>(sotto.data())->chiusa() && nome != "FAGENZIA"
+            && (inUso.empty() || nome == d.FormAttivo))
+            inUso = nome;
+        sotto->close();
+    }
+    if (inUso.empty())
+        return;
+    try {
+        if (vb::Trim(d.CodAgenzia).empty()) {
+            // The archives of an agency need one: the agencies window instead.
+            d.FormAttivo = "FAGENZIA";
+            PremiArchivio(801);
+            ApriArchivio("FAGENZIA");
+        } else {
+            d.FormAttivo = inUso;
+            ApriArchivio(inUso);
+        }
+    } catch (const std::exception &e) {
+        errori::mostra(e);
+    }
+}
+
 // ---- Command bars ---------------------------------------------------------
 
 void F0::CreaBarre()

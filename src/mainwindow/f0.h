@@ -53,6 +53,9 @@ public:
     // Closes the archive window in use and opens the one named; the buttons
     // of "Archivi" stay as they are.
     void passaAdArchivio(const std::string &nome) override;
+    // Reads the current agency again and reopens the archive window in use
+    // (see vel::ArchivioCambiato).
+    void ArchivioCambiato() override;
 
     // ---- Command bars ----------------------------------------------------
 

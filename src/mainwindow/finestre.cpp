@@ -29,6 +29,12 @@ std::string ArchiveWindow::testoCercaArchivio() const
     return NessunFiltro;
 }
 
+void ArchivioCambiato()
+{
+    if (FinestraPrincipale *f = FinestraPrincipale::istanza())
+        f->ArchivioCambiato();
+}
+
 FinestraPrincipale::FinestraPrincipale()
 {
     g_principale = this;

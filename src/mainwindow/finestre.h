@@ -82,12 +82,24 @@ public:
     // Closes the archive window in use and opens the one named (when one is
     // registered under that name).
     virtual void passaAdArchivio(const std::string &nome) = 0;
+    // The archive changed under the windows (see ArchivioCambiato below).
+    virtual void ArchivioCambiato() = 0;
 
     static FinestraPrincipale *istanza();
 
 protected:
     FinestraPrincipale();
 };
+
+// To be called after every change that replaces rows the windows may be
+// showing: an import, the agencies import, a renumbering, a restore. The
+// current agency is read again (its name, its defaults; when it is gone no
+// agency is current), and every open archive window is closed: the one in
+// use opens again and shows what the archive now holds, under a caption
+// with the agency's present name; the agencies window stays closed, as
+// after an import. A window never keeps rows that no longer exist, so no
+// save can write them back. Does nothing while no main window exists.
+void ArchivioCambiato();
 
 class WindowRegistry {
 public:

@@ -1,6 +1,7 @@
 // F1OPERA: building the window, the operations list with its search,
 // annulled switch, date sorting, re-selection and pop-up, and the tabs.
 #include "operations/f1opera.h"
+#include "mainwindow/scelta_riga.h"
 #include "operations/f1opera_detail.h"
 
 #include "common/cform.h"
@@ -326,14 +327,10 @@ void F1OPERA::costruisci()
         principale->addWidget(FR[i], 4);
     }
 
-    connect(IGOPE, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *attuale) {
-        if (!caricamento_ && attuale)
-            IGOPE_RowChange();
-    });
-    connect(IGOPE, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *riga) {
-        if (!caricamento_ && riga)
-            IGOPE_Click(IGOPE->indexOfTopLevelItem(riga) + 1);
-    });
+    // A row change and a click load the row, once per click.
+    sceltaLista_ = new SceltaRiga(
+        IGOPE, [this](QTreeWidgetItem *riga) { IGOPE_Click(IGOPE->indexOfTopLevelItem(riga) + 1); },
+        [this] { return caricamento_; });
     connect(IGOPE, &QWidget::customContextMenuRequested, this, [this](const QPoint &punto) {
         QTreeWidgetItem *riga = IGOPE->itemAt(punto);
         if (!riga)
@@ -377,6 +374,7 @@ std::string F1OPERA::TestoCerca() const
 void F1OPERA::Lista()
 {
     caricamento_ = true;
+    sceltaLista_->dimentica();
     IGOPE->clear();
     IGOPE->setSortingEnabled(false);
     IGOPE->setColumnCount(nColonne);

@@ -47,6 +47,8 @@ class QTreeWidgetItem;
 
 namespace vel {
 
+class SceltaRiga;
+
 class CForm;
 class Registrazione;
 struct OperazioneDaRegistrare;
@@ -232,6 +234,7 @@ private:
     std::unique_ptr<CForm> cform_;
     int tab_ = 1;
     bool caricamento_ = false;
+    SceltaRiga *sceltaLista_ = nullptr;   // one load per click of IGOPE
 };
 
 // Registers the operations window "F1OPERA" with the main window (an

@@ -14,6 +14,8 @@
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
 #include "operations/operazione.h"
+#include "operations/registro.h"
+#include "platform/messagebox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -109,6 +111,15 @@ bool F1OPERA::RegistraAUI()
 {
     OperazioneDaRegistrare op;
     try {
+        // The operation shown must still be the one in the archive: a
+        // registration never marks an operation that replaced it.
+        if (!OperazioneNuova && !Operazioni::AncoraCaricata(connessione(), dich().CodAgenzia,
+                                                               vOPROG->text().trimmed().toInt(), RigaCaricata)) {
+            MsgBox(Operazioni::MessaggioSostituita(RigaCaricata ? RigaCaricata->OPNUM : testoPulito(vOPNUM)),
+                   vbExclamation, RegistroAUI::TitoloConferma);
+            Lista();
+            return false;
+        }
         op = DatiOperazione();
     } catch (const std::exception &e) {
         errori::mostra(e);
@@ -137,7 +148,11 @@ void F1OPERA::NuovoAUI()
 
 void F1OPERA::ConfermaAUI()
 {
-    if (ControllaAUI() && RegistraAUI())
+    if (!ControllaAUI())
+        return;
+    // A registration whose row vanished meanwhile was not written: the list
+    // shows what the archive holds now.
+    if (RegistraAUI() || reg->sostituita())
         Lista();
 }
 

@@ -260,7 +260,8 @@ void F1OPERA::aggiungiRiga(QTreeWidget *griglia, const Operazioni::Parte &parte)
     legame("Titolare", parte.Tit2Des);
     legame("Titolare", parte.Tit3Des);
     principale->setExpanded(true);
-    QCoreApplication::processEvents();
+    // No yielding to the event loop here: a load adds its rows through
+    // this, and a click handled in between would load again inside it.
 }
 
 std::string F1OPERA::ListaParti(const QTreeWidget *griglia)
@@ -321,11 +322,10 @@ void F1OPERA::rimuoviParte(QTreeWidget *griglia)
     }
     const std::string domanda = "Confermi l'eliminazione dell'anagrafica \r\n \r\n" + r->text(1).toStdString()
         + "\r\n \r\nda questa operazione?";
-    if (MsgBox(domanda, vbYesNo, "Elimina Anagrafica dall'operazione") == vbNo)
+    if (MsgBox(domanda, vbYesNo + vbDefaultButton2, "Elimina Anagrafica dall'operazione") != vbYes)
         return;
     delete r;
     SalvaOperazione();
-    QCoreApplication::processEvents();
 }
 
 void F1OPERA::stampaAllegati(int indice)

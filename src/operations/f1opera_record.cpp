@@ -163,6 +163,12 @@ bool F1OPERA::SalvaOperazione()
         MsgBox(esito.errore, vbExclamation, "Errore");
         return false;
     }
+    if (esito.sostituita) {
+        // Show what the archive holds now instead of the vanished row.
+        MsgBox(esito.errore, vbExclamation, "Registra Operazione");
+        Lista();
+        return false;
+    }
     if (!esito.salvata) {
         errori::mostra(esito.errore);
         return false;
@@ -198,7 +204,7 @@ bool F1OPERA::SalvaOperazione()
             break;
         }
     }
-    QCoreApplication::processEvents();
+    // The save has reloaded the operation: nothing else runs in between.
     dich().ProgOperazione = prog;
     if (NuovaRiga)
         Lista();
@@ -217,11 +223,17 @@ void F1OPERA::Elimina()
         return;
     }
     const char *domanda = registrata ? Operazioni::DomandaAnnulla : Operazioni::DomandaElimina;
-    if (MsgBox(domanda, vbYesNo + vbInformation, "Richiesta conferma") == vbNo)
+    if (MsgBox(domanda, vbYesNo + vbDefaultButton2 + vbInformation, "Richiesta conferma") != vbYes)
         return;
     dich().ProgOperazione = prog;
-    const Operazioni::EsitoEliminazione esito =
-        Operazioni::Elimina(connessione(), dich().CodAgenzia, prog, numero, dich().ModoManutenzione, oggi());
+    const Operazioni::EsitoEliminazione esito = Operazioni::Elimina(
+        connessione(), dich().CodAgenzia, prog, numero, dich().ModoManutenzione, oggi(),
+        OperazioneNuova ? std::nullopt : RigaCaricata);
+    if (esito.sostituita) {
+        MsgBox(esito.errore, vbExclamation, "Richiesta conferma");
+        Lista();
+        return;
+    }
     if (!esito.fatta) {
         errori::mostra(esito.errore);
         return;

@@ -1,4 +1,5 @@
 #include "operations/f4aui.h"
+#include "mainwindow/scelta_riga.h"
 
 #include "common/cform.h"
 #include "common/dichiarazioni.h"
@@ -124,8 +125,8 @@ F4AUI::F4AUI(QWidget *parent) : QWidget(parent)
         reg_->VRPROG->setText(riga->text(ColProg));
         DettaglioAUI();
     };
-    connect(IGR, &QTreeWidget::currentItemChanged, this, [scelta](QTreeWidgetItem *riga) { scelta(riga); });
-    connect(IGR, &QTreeWidget::itemClicked, this, [scelta](QTreeWidgetItem *riga) { scelta(riga); });
+    // A row change and a click load the row, once per click.
+    new SceltaRiga(IGR, scelta);
     connect(reg_->bregistraAUI, &QPushButton::clicked, this, [this] {
         try {
             Conferma();
@@ -239,7 +240,6 @@ void F4AUI::selezionaRiga(QTreeWidgetItem *conNumero)
     }
     reg_->VRPROG->setText(scelta->text(ColProg));
     DettaglioAUI();
-    QApplication::processEvents();
 }
 
 void F4AUI::BRegAnn()
@@ -272,9 +272,13 @@ void F4AUI::Elimina()
 {
     const std::string domanda = "Confermi la eliminazione della registrazione \r\n \r\nNumero "
         + reg_->VNUM->text().toStdString() + " del " + reg_->VDT->text().toStdString() + "?";
-    if (MsgBox(domanda, vbYesNo + vbInformation, "Richiesta conferma") == vbNo)
+    if (MsgBox(domanda, vbYesNo + vbDefaultButton2 + vbInformation, "Richiesta conferma") != vbYes)
         return;
-    reg_->Annulla();
+    try {
+        reg_->Annulla();
+    } catch (const std::exception &e) {
+        errori::mostra(e);   // the list then shows what the archive holds
+    }
     Lista();
 }
 

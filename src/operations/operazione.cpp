@@ -167,8 +167,35 @@ std::optional<Operazione> Carica(db::Connection &c, const std::string &agenzia, 
     op.OPAUI = campo(rs, "OPAUI");
     op.OPAUIDATAV = campo(rs, "OPAUIDATAV");
     op.OPANN = campo(rs, "OPANN");
-    op.caricata = Operazione::RigaCaricata{op.OPNUM, op.OPDES};
+    op.caricata = Operazione::RigaCaricata{op.OPNUM, op.OPDES, op.OPDATAV, op.OPCDV, op.OPCDC};
     return op;
+}
+
+namespace {
+
+Operazione::RigaCaricata identita(const db::Recordset &rs)
+{
+    return Operazione::RigaCaricata{campo(rs, "OPNUM"), rs.field("OPDES").toText(), campo(rs, "OPDATAV"),
+                                    campo(rs, "OPCDV"), campo(rs, "OPCDC")};
+}
+
+} // namespace
+
+bool AncoraCaricata(db::Connection &c, const std::string &agenzia, int oprog,
+                    const std::optional<Operazione::RigaCaricata> &caricata)
+{
+    if (!caricata)
+        return true;
+    db::Recordset rs = c.open("SELECT OPNUM, OPDES, OPDATAV, OPCDV, OPCDC FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?",
+                              {agenzia, oprog});
+    return !rs.eof() && identita(rs) == *caricata;
+}
+
+std::string MessaggioSostituita(const std::string &opnum)
+{
+    return "L'operazione " + opnum + " non è più nell'archivio come era stata caricata: è stata eliminata o "
+        "sostituita nel frattempo (da un altro utente, da un'importazione o da un ripristino). Le modifiche non "
+        "sono state registrate.";
 }
 
 std::string MessaggioChiaveCambiata(int proposta, int salvata)
@@ -199,13 +226,17 @@ EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Oper
         c.lockAllocation("OPERAZIONI", agenzia);
         const char *sql = "SELECT * FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?";
         db::Recordset rs = c.open(sql, {agenzia, prog}, tabellaOperazioni);
-        const bool altrui = nuova
-            || (op.caricata && !rs.eof()
-                && Operazione::RigaCaricata{campo(rs, "OPNUM"), rs.field("OPDES").toText()} != *op.caricata);
-        if (!rs.eof() && altrui) {
-            // Another save took the key this operation was given, or the row
-            // it was loaded from is gone and its key went to another
-            // operation: never overwrite that row.
+        if (!nuova && op.caricata
+            && (rs.eof() || identita(rs) != *op.caricata)) {
+            // The row this operation was loaded from is gone or is no longer
+            // the one loaded: never write it back.
+            esito.sostituita = true;
+            esito.errore = MessaggioSostituita(op.caricata->OPNUM);
+            return esito;
+        }
+        if (!rs.eof() && nuova) {
+            // Another save took the key this new operation was given: never
+            // overwrite that row.
             esito.chiaveCambiata = true;
             esito.chiaveProposta = prog;
             prog = NuovoProgressivo(c, agenzia, Progressivo::Operazioni);
@@ -262,7 +293,7 @@ EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Oper
     esito.salvata = true;
     esito.OPROG = prog;
     esito.OPNUM = numero;
-    esito.riga = Operazione::RigaCaricata{numero, op.OPDES};
+    esito.riga = Operazione::RigaCaricata{numero, op.OPDES, op.OPDATAV, op.OPCDV, op.OPCDC};
     esito.aggiunta = aggiunta;
     return esito;
 }
@@ -314,7 +345,8 @@ bool Registrata(db::Connection &c, const std::string &agenzia, int oprog, const 
 }
 
 EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, int oprog, const std::string &opnum,
-                          bool manutenzione, const std::string &oggi)
+                          bool manutenzione, const std::string &oggi,
+                          const std::optional<Operazione::RigaCaricata> &caricata)
 {
     EsitoEliminazione esito;
     try {
@@ -324,6 +356,11 @@ EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, int opr
         c.lockAllocation("REGAUI", agenzia);
         db::Recordset op = c.open("SELECT * FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?", {agenzia, oprog},
                                   tabellaOperazioni);
+        if (caricata && (op.eof() || identita(op) != *caricata)) {
+            esito.sostituita = true;
+            esito.errore = MessaggioSostituita(caricata->OPNUM);
+            return esito;
+        }
         bool registrata = false;
         {
             db::Recordset reg = registrazioniAttive(c, agenzia, oprog, opnum, &registrata);

@@ -91,10 +91,10 @@ struct Operazione {
     // Read only: set by the registration and the annulment.
     std::string OPAUI, OPAUIDATAV, OPANN;
     // The row as it was loaded (or last saved): a save writes over the row
-    // under its key only while that row still carries this number and
-    // description.
+    // under its key only while that row still carries this number,
+    // description, date and parties.
     struct RigaCaricata {
-        std::string OPNUM, OPDES;
+        std::string OPNUM, OPDES, OPDATAV, OPCDV, OPCDC;
         bool operator==(const RigaCaricata &) const = default;
     };
     std::optional<RigaCaricata> caricata;
@@ -103,6 +103,12 @@ struct Operazione {
 // The agency's operation with that key; nothing when there is none.
 // Throws db::DbError.
 std::optional<Operazione> Carica(db::Connection &c, const std::string &agenzia, int oprog);
+
+// True when the agency's row under the key is still the one `caricata`
+// describes (a missing `caricata`, a new operation, always is). Throws
+// db::DbError.
+bool AncoraCaricata(db::Connection &c, const std::string &agenzia, int oprog,
+                    const std::optional<Operazione::RigaCaricata> &caricata);
 
 // What a save did.
 struct EsitoSalvataggio {
@@ -116,10 +122,13 @@ struct EsitoSalvataggio {
     bool numeroCambiato = false; // the number shown was taken: saved under OPNUM
     std::string numeroProposto;
     bool rifiutata = false;      // refused before the database (errore says why)
+    bool sostituita = false;     // the row loaded is gone or replaced: nothing written (errore says why)
     std::string errore;          // empty when saved
 };
 
 inline constexpr const char *ChiaveMancante = "Impossibile salvare l'operazione: manca il suo progressivo.";
+// Why an operation loaded from a row that is gone or replaced is not saved.
+std::string MessaggioSostituita(const std::string &opnum);
 // "Il progressivo 7 è già stato usato: l'operazione è salvata con il progressivo 8."
 std::string MessaggioChiaveCambiata(int proposta, int salvata);
 // "Il numero 2106401 è già stato usato da un'altra operazione: l'operazione è
@@ -130,10 +139,11 @@ std::string MessaggioNumeroCambiato(const std::string &proposto, const std::stri
 // computed from the row as written) in one transaction. The row is found by
 // agency and key; a missing key (0) is refused. nuova: the operation was
 // prepared as new, so a row found under its key belongs to someone else and
-// the operation takes a fresh key; the same when the row under the key is
-// no longer the one the operation was loaded from (`caricata`: it was
-// deleted and its key reused, or another user renumbered or rewrote it). A
-// loaded row gone meanwhile is added again under its key. The number shown is written when no other
+// the operation takes a fresh key. An operation loaded from a row
+// (`caricata`) is written only while that row is still under its key as
+// loaded: a row deleted, or replaced by an import, a restore or another
+// user (renumbered, rewritten, its key reused), is never written back
+// (sostituita; nothing is written). The number shown is written when no other
 // operation of the agency holds it, else the next one of its day
 // (numeroCambiato); an empty number is taken from the date. A number the row
 // already carries stays (older data may share it with an annulled
@@ -160,6 +170,7 @@ inline constexpr const char *DomandaElimina = "Confermi l'Eliminazione di questa
 struct EsitoEliminazione {
     bool fatta = false;
     bool annullata = false;   // annulled (OPANN "1") rather than deleted
+    bool sostituita = false;  // the row loaded is gone or replaced: nothing done
     std::string errore;
 };
 
@@ -167,8 +178,11 @@ struct EsitoEliminazione {
 // one, its active register rows (as Registrata finds them) are annulled
 // ("2", "Annullata", oggi), or deleted in maintenance mode, and the
 // operation gets OPANN "1". No other operation's registration is touched.
+// An operation loaded from a row (`caricata`, when given) that is gone or
+// no longer the one loaded is not touched: sostituita, errore says why.
 EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, int oprog, const std::string &opnum,
-                          bool manutenzione, const std::string &oggi);
+                          bool manutenzione, const std::string &oggi,
+                          const std::optional<Operazione::RigaCaricata> &caricata = std::nullopt);
 
 // ---- Parties --------------------------------------------------------------------
 

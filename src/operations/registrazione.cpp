@@ -217,6 +217,7 @@ RegistroAUI::DatiRegistrazione Registrazione::Dati() const
     d.RCDC = RCDC;
     d.RCDV1D = RCDV1D;
     d.RCDC1D = RCDC1D;
+    d.caricata = caricata_;
     return d;
 }
 
@@ -249,6 +250,8 @@ void Registrazione::Mostra(const RegistroAUI::Riga &riga)
     RCDV1D = d.RCDV1D;
     RCDC1D = d.RCDC1D;
     nuova_ = false;
+    sostituita_ = false;
+    caricata_ = d.caricata;
     if (registro) {
         mostraParti();
         dich().UltimoNumero = testo(VNUM);
@@ -336,6 +339,8 @@ void Registrazione::predefiniti(int rprog, const std::string &data, const std::s
     RCDC1D.clear();
     testoCausale(VCAU, locazione ? RegistroAUI::CausaleLocazione : RegistroAUI::CausalePredefinita);
     nuova_ = true;
+    sostituita_ = false;
+    caricata_.reset();
 }
 
 void Registrazione::ImpostaPredefiniti(const std::string &opnum, const std::string &opdatav, bool locazione)
@@ -387,6 +392,11 @@ bool Registrazione::RegistraDaOperazione(const OperazioneDaRegistrare &op)
     d.vOPNUM = op.OPNUM;
     const RegistroAUI::EsitoSalvataggio esito = RegistroAUI::RegistraDaOperazione(
         connessione(), agenzia(), d, nuova_, Operazioni::ChiaveOperazione::Progressivo(op.OPROG));
+    if (esito.tipo == RegistroAUI::EsitoSalvataggio::Tipo::Sostituita) {
+        sostituita_ = true;
+        MsgBox(esito.errore, vbExclamation, RegistroAUI::TitoloConferma);
+        return false;
+    }
     if (!esito.salvata()) {
         errori::mostra(esito.errore);
         return false;
@@ -395,6 +405,7 @@ bool Registrazione::RegistraDaOperazione(const OperazioneDaRegistrare &op)
     imposta(VNUM, esito.RNUM);
     imposta(oriNUM, esito.RNUM);
     nuova_ = false;
+    caricata_ = esito.riga;
     if (esito.chiaveCambiata)
         MsgBox(RegistroAUI::MsgChiaveCambiata(esito.chiaveProposta, esito.RPROG), vbInformation,
                RegistroAUI::TitoloConferma);
@@ -413,12 +424,18 @@ Registrazione::Esito Registrazione::RegistraDaRegistro()
     using Tipo = RegistroAUI::EsitoSalvataggio::Tipo;
     if (esito.tipo == Tipo::NessunaRiga)
         return Esito::NessunaRiga;
+    if (esito.tipo == Tipo::Sostituita) {
+        sostituita_ = true;
+        MsgBox(esito.errore, vbExclamation, RegistroAUI::TitoloConferma);
+        return Esito::Sostituita;
+    }
     if (esito.tipo == Tipo::Errore) {
         errori::mostra(esito.errore);
         return Esito::Errore;
     }
     imposta(VRPROG, std::to_string(esito.RPROG));
     imposta(VNUM, esito.RNUM);
+    caricata_ = esito.riga;
     if (esito.numeroCambiato)
         MsgBox(RegistroAUI::MsgNumeroCambiato(esito.numeroProposto, esito.RNUM), vbInformation,
                RegistroAUI::TitoloConferma);
@@ -434,7 +451,7 @@ Registrazione::Esito Registrazione::RegistraDaRegistro()
 
 bool Registrazione::Annulla()
 {
-    return RegistroAUI::Annulla(connessione(), agenzia(), chiave(VRPROG), operazioni::oggi());
+    return RegistroAUI::Annulla(connessione(), agenzia(), chiave(VRPROG), operazioni::oggi(), caricata_);
 }
 
 void Registrazione::Sblocca()

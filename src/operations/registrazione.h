@@ -135,10 +135,16 @@ public:
     // registration date), all in one transaction; then the confirmation box
     // and ModoManutenzione := False. Returns false when nothing was written
     // (a database error was shown in the "Errore" box after the rollback).
-    // Call ControllaAUI first.
+    // A registration loaded from a row that is gone or replaced meanwhile is
+    // not written: the user is told why and sostituita() is true until the
+    // next load. Call ControllaAUI first.
     bool RegistraDaOperazione(const OperazioneDaRegistrare &op);
+    bool sostituita() const { return sostituita_; }
 
-    enum class Esito { NessunaRiga, Riscritta, Rettificata, Errore };
+    // Sostituita: the row shown is gone or no longer the one loaded (an
+    // import, a restore or another user replaced it): nothing written, the
+    // user told why; the caller shows the register again.
+    enum class Esito { NessunaRiga, Riscritta, Rettificata, Sostituita, Errore };
     // The register window's save: the row with RPROG = VRPROG is rewritten in
     // place as "0", or, when RecordDiverso and not in maintenance mode,
     // becomes "3" and a substitute "1" with a new RPROG and the data shown is
@@ -173,6 +179,9 @@ private:
 
     Uso uso_;
     bool nuova_ = false;
+    bool sostituita_ = false;
+    // The row the registration shown was loaded from (or last saved into).
+    std::optional<RegistroAUI::RigaCaricata> caricata_;
 };
 
 } // namespace vel

@@ -42,6 +42,24 @@ db::Recordset rigaPerChiave(db::Connection &c, const std::string &agenzia, int r
     return c.open("SELECT * FROM REGAUI WHERE OCOD = ? AND RPROG = ?", {agenzia, rprog}, tabellaRegistro);
 }
 
+RigaCaricata identita(const db::Recordset &rs)
+{
+    return RigaCaricata{campo(rs, "RNUM"), Funzioni::InvertiData(campo(rs, "RDT")), campo(rs, "RCDV"),
+                        campo(rs, "RCDC"), campo(rs, "RCS")};
+}
+
+RigaCaricata scritta(const DatiRegistrazione &d, const char *stato)
+{
+    return RigaCaricata{vb::Trim(d.VNUM), vb::Trim(d.VDT), vb::Trim(d.RCDV), vb::Trim(d.RCDC), stato};
+}
+
+// The row under the key is no longer the one the registration was loaded
+// from (or is gone).
+bool sostituita(const db::Recordset &rs, const DatiRegistrazione &r)
+{
+    return r.caricata && (rs.eof() || identita(rs) != *r.caricata);
+}
+
 void statoRiga(db::Recordset &rs, const char *cs, const char *csd, const std::string &csdt)
 {
     rs.set("RCS", cs);
@@ -259,6 +277,7 @@ std::optional<Riga> Carica(db::Connection &c, const std::string &agenzia, int rp
     riga.rdiv = testoSalvato(rs, "RDIV");
     riga.rtmp = testoSalvato(rs, "RTMP");
     riga.rcau = testoSalvato(rs, "RCAU");
+    d.caricata = identita(rs);
     return riga;
 }
 
@@ -301,6 +320,11 @@ EsitoSalvataggio RegistraDaOperazione(db::Connection &c, const std::string &agen
                 dati.vOPNUM = campo(op, "OPNUM");
         }
         db::Recordset rs = rigaPerChiave(c, agenzia, rprog);
+        if (!nuova && sostituita(rs, r)) {
+            esito.tipo = EsitoSalvataggio::Tipo::Sostituita;
+            esito.errore = MsgRigaSostituita(r.caricata->RNUM);
+            return esito;
+        }
         if ((nuova && !rs.eof()) || rprog <= 0) {
             // The key proposed for the new registration went to another row
             // in the meantime: the new registration takes a fresh one.
@@ -327,7 +351,15 @@ EsitoSalvataggio RegistraDaOperazione(db::Connection &c, const std::string &agen
     }
     esito.RPROG = rprog;
     esito.RNUM = dati.VNUM;
+    esito.riga = scritta(dati, "0");
     return esito;
+}
+
+std::string MsgRigaSostituita(const std::string &rnum)
+{
+    return "La registrazione " + rnum + " non è più nell'archivio come era stata caricata: è stata eliminata o "
+        "sostituita nel frattempo (da un altro utente, da un'importazione o da un ripristino). Le modifiche non "
+        "sono state registrate.";
 }
 
 EsitoSalvataggio RegistraDaRegistro(db::Connection &c, const std::string &agenzia, const DatiRegistrazione &r,
@@ -339,6 +371,11 @@ EsitoSalvataggio RegistraDaRegistro(db::Connection &c, const std::string &agenzi
         db::Transaction t(c);
         c.lockAllocation("REGAUI", agenzia);
         db::Recordset rs = rigaPerChiave(c, agenzia, r.RPROG);
+        if (sostituita(rs, r)) {
+            esito.tipo = EsitoSalvataggio::Tipo::Sostituita;
+            esito.errore = MsgRigaSostituita(r.caricata->RNUM);
+            return esito;
+        }
         if (rs.eof()) {
             esito.tipo = EsitoSalvataggio::Tipo::NessunaRiga;
             return esito;
@@ -377,6 +414,7 @@ EsitoSalvataggio RegistraDaRegistro(db::Connection &c, const std::string &agenzi
         esito.tipo = rettifica ? EsitoSalvataggio::Tipo::Rettificata : EsitoSalvataggio::Tipo::Riscritta;
         esito.RPROG = rprog;
         esito.RNUM = dati.VNUM;
+        esito.riga = scritta(dati, rettifica ? "1" : "0");
     } catch (const std::exception &e) {
         EsitoSalvataggio errore;
         errore.errore = errori::testo(e);
@@ -385,10 +423,13 @@ EsitoSalvataggio RegistraDaRegistro(db::Connection &c, const std::string &agenzi
     return esito;
 }
 
-bool Annulla(db::Connection &c, const std::string &agenzia, int rprog, const std::string &oggi)
+bool Annulla(db::Connection &c, const std::string &agenzia, int rprog, const std::string &oggi,
+             const std::optional<RigaCaricata> &caricata)
 {
     db::Transaction t(c);
     db::Recordset rs = rigaPerChiave(c, agenzia, rprog);
+    if (caricata && (rs.eof() || identita(rs) != *caricata))
+        throw std::runtime_error(MsgRigaSostituita(caricata->RNUM));
     if (rs.eof())
         return false;
     statoRiga(rs, "2", Annullata, oggi);

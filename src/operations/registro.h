@@ -67,6 +67,14 @@ std::string MsgNumeroCambiato(const std::string &proposto, const std::string &sa
 
 // A registration as the editor shows it: the texts of its boxes (the amounts
 // as typed, the dates "dd/mm/yyyy") and the party texts it carries.
+// What tells one register row from another as it was loaded (or last
+// saved): a save writes over the row under its key only while it still
+// carries these (trimmed).
+struct RigaCaricata {
+    std::string RNUM, VDT, RCDV, RCDC, RCS;
+    bool operator==(const RigaCaricata &) const = default;
+};
+
 struct DatiRegistrazione {
     int RPROG = 0;            // VRPROG
     std::string VDT;          // registration date
@@ -79,6 +87,8 @@ struct DatiRegistrazione {
     std::string vimp, vimpc;  // RIMP, RIMPC as typed
     std::string vtmp, vnote, vpra;
     std::string RCDV, RCDC, RCDV1D, RCDC1D;
+    // The row it was loaded from; none for a registration not yet stored.
+    std::optional<RigaCaricata> caricata;
 };
 
 // A stored row. Texts are read Null-safe and trimmed; the five columns that
@@ -130,8 +140,14 @@ std::string DescrizioneDivisa(db::Connection &c, const std::string &codice);
 
 // ---- Saving ---------------------------------------------------------------------------
 
+// Why a registration loaded from a row that is gone or replaced is not saved.
+std::string MsgRigaSostituita(const std::string &rnum);
+
 struct EsitoSalvataggio {
-    enum class Tipo { NessunaRiga, Riscritta, Aggiunta, Rettificata, Errore };
+    // Sostituita: the row loaded is gone, or is no longer the one loaded
+    // (an import, a restore or another user replaced it): nothing written,
+    // errore says why.
+    enum class Tipo { NessunaRiga, Riscritta, Aggiunta, Rettificata, Sostituita, Errore };
     Tipo tipo = Tipo::Errore;
     int RPROG = 0;               // the row that now shows the registration
     std::string RNUM;            // its number
@@ -139,7 +155,8 @@ struct EsitoSalvataggio {
     int chiaveProposta = 0;
     bool numeroCambiato = false; // the number shown was taken: saved under RNUM
     std::string numeroProposto;
-    std::string errore;          // Tipo::Errore: the database's text
+    std::string errore;          // Tipo::Errore: the database's text; Tipo::Sostituita: why
+    RigaCaricata riga;           // the row as written (the registration's next `caricata`)
     bool salvata() const { return tipo == Tipo::Riscritta || tipo == Tipo::Aggiunta || tipo == Tipo::Rettificata; }
 };
 
@@ -148,7 +165,9 @@ struct EsitoSalvataggio {
 // under a fresh key when its proposed one was taken meanwhile. Its number is
 // the one shown unless another active row holds it: then the next one of its
 // day (numeroCambiato); a number the row already carries as an active row
-// stays. Marked by key, the registration carries the
+// stays. A registration loaded from a row (r.caricata) is written only
+// while that row is still under its key as loaded: otherwise nothing is
+// written (Tipo::Sostituita). Marked by key, the registration carries the
 // operation's stored number as OPNUM. The operation `marca` is marked with
 // the registration date. One transaction.
 EsitoSalvataggio RegistraDaOperazione(db::Connection &c, const std::string &agenzia, const DatiRegistrazione &r,
@@ -160,13 +179,17 @@ EsitoSalvataggio RegistraDaOperazione(db::Connection &c, const std::string &agen
 // The number shown is kept when the row carried it as an active row or no
 // other active row holds it; otherwise the next one of its day
 // (numeroCambiato). The operation numbered r.vOPNUM is marked. One transaction. NessunaRiga:
-// no such row, nothing written.
+// no such row, nothing written; Sostituita: the row is no longer the one
+// loaded (r.caricata), nothing written.
 EsitoSalvataggio RegistraDaRegistro(db::Connection &c, const std::string &agenzia, const DatiRegistrazione &r,
                                     bool manutenzione, const std::string &oggi);
 
 // The annulment of the row: "2" "Annullata" dated oggi, in one transaction.
-// False when there is no such row. Throws db::DbError after the rollback.
-bool Annulla(db::Connection &c, const std::string &agenzia, int rprog, const std::string &oggi);
+// False when there is no such row. A row that is no longer the one loaded
+// (`caricata`, when given) is not touched: std::runtime_error with
+// MsgRigaSostituita. Throws db::DbError after the rollback.
+bool Annulla(db::Connection &c, const std::string &agenzia, int rprog, const std::string &oggi,
+             const std::optional<RigaCaricata> &caricata = std::nullopt);
 
 } // namespace RegistroAUI
 } // namespace vel

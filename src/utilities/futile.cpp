@@ -1,5 +1,6 @@
 // The utilities window.
 #include "utilities/futile.h"
+#include "mainwindow/finestre.h"
 
 #include "common/controlli.h"
 #include "common/dichiarazioni.h"
@@ -348,6 +349,7 @@ void FUTILE::pb1_Click()
             blocca(false);
             if (!aggiunte.empty())
                 RendiAgenziaCorrente(aggiunte.back());
+            ArchivioCambiato();
             MsgBox("Operatori Importati");
         }
         if (d.CodAgenzia.empty()) {
@@ -457,6 +459,8 @@ bool FUTILE::importa(bool nuva, const std::string &agenzia, utilita::SorgenteDat
     } else {
         prima.ripristina(d);
     }
+    if (e.ok())
+        ArchivioCambiato();
     MsgBox(e.testo, e.icona, e.titolo);
     if (e.ok() && nuva && dopoNuva())
         dopoNuva()();
@@ -506,6 +510,7 @@ void FUTILE::PushButton3_Click()
     try {
         const utilita::EsitoRinumera e = utilita::Rinumera(connessione(), dich().DirAllegati);
         blocca(false);
+        ArchivioCambiato();
         MsgBox("Rinumerazione terminata: " + std::to_string(e.anagrafiche) + " anagrafiche, "
                    + std::to_string(e.operazioni) + " operazioni, " + std::to_string(e.registrazioni)
                    + " registrazioni, " + std::to_string(e.cartelle) + " cartelle degli allegati.",

@@ -153,6 +153,8 @@ TEST_P(DueUtentiTest, NoInterleavingLosesASavedCustomer)
              EXPECT_TRUE(e.chiaveCambiata);
          },
          {{1, "000001|BIANCHI"}, {2, "000002|ROSSI"}}},
+        // a customer another user deleted is never written back: the save
+        // is refused and says why, whether its key was reused or not
         {"CustomerDeletedAndKeyReused",
          [&] {
              Anagrafica nuovo = compilata(a.listaNuovo(), "ROSSI");
@@ -163,10 +165,10 @@ TEST_P(DueUtentiTest, NoInterleavingLosesASavedCustomer)
              ASSERT_TRUE(b.salva(rb, true).ok);
              ra.ARLOCA = "TORINO";
              const A::EsitoRegistrazione e = a.salva(ra);
-             ASSERT_TRUE(e.ok) << e.errore;
-             EXPECT_TRUE(e.chiaveCambiata);
+             EXPECT_FALSE(e.ok);
+             EXPECT_EQ(e.errore, A::MessaggioAnagraficaSparita("000001", "ROSSI"));
          },
-         {{1, "000001|VERDI"}, {2, "000002|ROSSI"}}},
+         {{1, "000001|VERDI"}}},
         {"CustomerDeletedAndKeyStillFree",
          [&] {
              Anagrafica nuovo = compilata(a.listaNuovo(), "ROSSI");
@@ -174,10 +176,43 @@ TEST_P(DueUtentiTest, NoInterleavingLosesASavedCustomer)
              Anagrafica ra = a.carica(1);
              A::Elimina(*altra, "01", "000001");
              const A::EsitoRegistrazione e = a.salva(ra);
-             ASSERT_TRUE(e.ok) << e.errore;
-             EXPECT_FALSE(e.chiaveCambiata);
+             EXPECT_FALSE(e.ok);
+             EXPECT_EQ(e.errore,
+                       "L'anagrafica 000001 ROSSI non è più nell'archivio: è stata eliminata o sostituita nel "
+                       "frattempo (da un altro utente, da un'importazione o da un ripristino). Le modifiche non "
+                       "sono state registrate.");
          },
-         {{1, "000001|ROSSI"}}},
+         {}},
+        // another user's renumbering moved the customer being edited: the
+        // save goes into its row under the new code and says so, and no
+        // second customer appears under the old one
+        {"CustomerRenumberedMeanwhile",
+         [&] {
+             for (const char *nome : {"ROSSI", "BIANCHI", "VERDI"}) {
+                 Anagrafica r = compilata(a.listaNuovo(), nome);
+                 ASSERT_TRUE(a.salva(r, true).ok);
+             }
+             Anagrafica ra = a.carica(3);
+             ASSERT_EQ(ra.ACOD, "000003");
+             altra->execute("UPDATE ANAGRAFE SET APROG = APROG + 136, ACOD = '000' || CAST(APROG + 136 AS VARCHAR(6))");
+             ra.ARLOCA = "TORINO";
+             const A::EsitoRegistrazione e = a.salva(ra);
+             ASSERT_TRUE(e.ok) << e.errore;
+             EXPECT_EQ(e.APROG, 139);
+             EXPECT_EQ(e.ACOD, "000139");
+             EXPECT_TRUE(e.rinumerata);
+             EXPECT_EQ(A::MessaggioChiaveCambiata(e),
+                       "Il codice 000003 di questa anagrafica è stato cambiato nel frattempo da una rinumerazione: "
+                       "l'anagrafica viene registrata con il codice 000139.");
+             EXPECT_EQ(a.carica(139).ARLOCA, "TORINO");
+             // the record now follows its new row
+             ra.ARINDI = "VIA ROMA 1";
+             const A::EsitoRegistrazione ancora = a.salva(ra);
+             ASSERT_TRUE(ancora.ok) << ancora.errore;
+             EXPECT_FALSE(ancora.chiaveCambiata);
+             EXPECT_EQ(ancora.APROG, 139);
+         },
+         {{137, "000137|ROSSI"}, {138, "000138|BIANCHI"}, {139, "000139|VERDI"}}},
         // both edit the same customer: still one customer, the last save wins
         {"SameCustomerEditedByBoth",
          [&] {

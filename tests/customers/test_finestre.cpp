@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include <fstream>
 
@@ -210,6 +211,44 @@ TEST_F(ClientiTest, PanelNewCustomerDoesNotOverwriteDialogCustomer)
     EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE ACOD = '000003'"), "DAL PANNELLO");
     EXPECT_TRUE(boxes.anyContains("000003"));
     EXPECT_EQ(testo(w.editor()->varag), "DAL PANNELLO");
+}
+
+// The list window's save of a customer another user's renumbering moved
+// (saved under its new code, the user told, no second customer under the
+// old code) or deleted meanwhile (nothing written back, the user told, the
+// list shows the archive).
+TEST_F(ClientiTest, ListWindowSaveFollowsARenumberedCustomerAndNeverRecreatesADeletedOne)
+{
+    for (const bool rinumerato : {true, false}) {
+        SCOPED_TRACE(rinumerato ? "rinumerato" : "eliminato");
+        db().execute("DELETE FROM ANAGRAFE");
+        vel::F2ANALISTA w;
+        w.show();
+        compila(*w.editor());
+        w.Registra();
+        ASSERT_EQ(testo(w.editor()->vACOD), "000001");
+        w.editor()->varindi->setText("VIA MILANO 2");
+        if (rinumerato) {
+            db().execute("UPDATE ANAGRAFE SET APROG = APROG + 136, ACOD = '000' || CAST(APROG + 136 AS VARCHAR(6))");
+        } else {
+            db().execute("DELETE FROM ANAGRAFE");
+            cliente("01", 5, "000005", "ALTRO CLIENTE");
+        }
+        boxes.clear();
+        QTest::mouseClick(w.editor()->bRegistra1[0], Qt::LeftButton);
+        EXPECT_EQ(valore("SELECT COUNT(*) FROM ANAGRAFE WHERE ACOD = '000001'"), "0");
+        EXPECT_EQ(valore("SELECT COUNT(*) FROM ANAGRAFE"), "1");
+        if (rinumerato) {
+            EXPECT_EQ(boxes.lastText(), "Il codice 000001 di questa anagrafica è stato cambiato nel frattempo da una "
+                                        "rinumerazione: l'anagrafica viene registrata con il codice 000137.");
+            EXPECT_EQ(valore("SELECT ARINDI FROM ANAGRAFE WHERE ACOD = '000137'"), "VIA MILANO 2");
+            EXPECT_EQ(testo(w.editor()->vACOD), "000137");
+        } else {
+            EXPECT_EQ(boxes.lastText(), vel::Anagrafe::MessaggioAnagraficaSparita("000001", "ROSSI MARIA"));
+            ASSERT_EQ(w.IGANA->topLevelItemCount(), 1);
+            EXPECT_EQ(testo(w.editor()->vACOD), "000005");
+        }
+    }
 }
 
 // The question before a deletion, the refusal shown, and the list after.

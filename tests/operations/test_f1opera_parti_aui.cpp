@@ -274,6 +274,7 @@ TEST_F(OperazioniTest, PartyButtonsHandTheCustomerToOtherWindows)
         std::string testoRicerca() const override { return vel::ArchiveWindow::NessunFiltro; }
         void ComandoScelto(QAction *a) override { comandi.push_back(a->data().toInt()); }
         void passaAdArchivio(const std::string &) override {}
+        void ArchivioCambiato() override {}
     };
     {
         Principale principale;

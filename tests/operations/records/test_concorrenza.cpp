@@ -124,6 +124,9 @@ TEST_P(DueUtentiTest, NoInterleavingSharesANumberOrTouchesTheOtherUsersRegistrat
          },
          {{4, "2107703|DI A|0"}, {5, "2107702|DI B|0"}},
          {}},
+        // an operation another user deleted (or an import or a restore
+        // replaced) is never written back, whether its key went to another
+        // operation or not: nothing is written and the user is told why
         {"LoadedOperationDeletedAndItsKeyAndNumberReused",
          [&] {
              O::Operazione nuova = a.nuova("DI A");
@@ -135,25 +138,107 @@ TEST_P(DueUtentiTest, NoInterleavingSharesANumberOrTouchesTheOtherUsersRegistrat
              ASSERT_EQ(ob.OPNUM, "2107701");
              b.salva(ob);
              oa.OPDES = "DI A RIVISTA";
-             const O::EsitoSalvataggio e = a.salva(oa, false);
-             EXPECT_TRUE(e.chiaveCambiata);
-             EXPECT_TRUE(e.numeroCambiato);
+             const O::EsitoSalvataggio e = O::Salva(db(), "AG1", oa, false);
+             EXPECT_FALSE(e.salvata);
+             EXPECT_TRUE(e.sostituita);
+             EXPECT_EQ(e.errore, O::MessaggioSostituita("2107701"));
          },
-         {{4, "2107701|DI B|0"}, {5, "2107702|DI A RIVISTA|0"}},
+         {{4, "2107701|DI B|0"}},
          {}},
-        {"LoadedOperationDeletedMeanwhileIsAddedAgain",
+        {"LoadedOperationDeletedMeanwhileIsNotWrittenBack",
          [&] {
              O::Operazione nuova = a.nuova("DI A");
              a.salva(nuova);
              O::Operazione oa = *O::Carica(db(), "AG1", 4);
              ASSERT_TRUE(O::Elimina(*altra, "AG1", 4, "2107701", false, "18/03/2021").fatta);
-             const O::EsitoSalvataggio e = a.salva(oa, false);
-             EXPECT_FALSE(e.chiaveCambiata);
-             EXPECT_FALSE(e.numeroCambiato);
-             EXPECT_TRUE(e.aggiunta);
+             const O::EsitoSalvataggio e = O::Salva(db(), "AG1", oa, false);
+             EXPECT_FALSE(e.salvata);
+             EXPECT_TRUE(e.sostituita);
+             EXPECT_EQ(e.errore,
+                       "L'operazione 2107701 non è più nell'archivio come era stata caricata: è stata eliminata o "
+                       "sostituita nel frattempo (da un altro utente, da un'importazione o da un ripristino). Le "
+                       "modifiche non sono state registrate.");
+         },
+         {},
+         {}},
+        // another user's renumbering rewrote the operation's parties: the
+        // old codes now name other customers and are not written back
+        {"LoadedOperationWhosePartiesWereRenumbered",
+         [&] {
+             O::Operazione nuova = a.nuova("DI A");
+             nuova.OPCDV = "|000001";
+             nuova.OPCDC = "|000002|000003";
+             a.salva(nuova);
+             O::Operazione oa = *O::Carica(db(), "AG1", 4);
+             altra->execute("UPDATE OPERAZIONI SET OPCDV = '|000137', OPCDC = '|000138|000139' WHERE OCOD = 'AG1'");
+             oa.OPDES = "DI A RIVISTA";
+             const O::EsitoSalvataggio e = O::Salva(db(), "AG1", oa, false);
+             EXPECT_TRUE(e.sostituita);
+             EXPECT_EQ(O::PartiSalvate(db(), "AG1", 4)->OPCDC, "|000138|000139");
          },
          {{4, "2107701|DI A|0"}},
          {}},
+        // a registration loaded from a row that was replaced (another
+        // registration under its key) or removed is not written back either
+        {"LoadedRegistrationReplacedOrRemoved",
+         [&] {
+             O::Operazione oa = a.nuova("DI A");
+             a.salva(oa);
+             a.registra(a.registrazione(oa, "2107701"), 4);
+             R::DatiRegistrazione ra = R::Carica(db(), "AG1", 4)->dati;
+             ASSERT_TRUE(ra.caricata);
+             altra->execute("UPDATE REGAUI SET RNUM = '2107705', RCDV = '|000003' WHERE OCOD = 'AG1' AND RPROG = 4");
+             ra.vnote = "NOTA";
+             R::EsitoSalvataggio e = R::RegistraDaRegistro(db(), "AG1", ra, false, "18/03/2021");
+             EXPECT_EQ(e.tipo, R::EsitoSalvataggio::Tipo::Sostituita);
+             EXPECT_EQ(e.errore, R::MsgRigaSostituita("2107701"));
+             e = R::RegistraDaOperazione(db(), "AG1", ra, false, O::ChiaveOperazione::Progressivo(4));
+             EXPECT_EQ(e.tipo, R::EsitoSalvataggio::Tipo::Sostituita);
+             altra->execute("DELETE FROM REGAUI WHERE OCOD = 'AG1'");
+             e = R::RegistraDaOperazione(db(), "AG1", ra, false, O::ChiaveOperazione::Progressivo(4));
+             EXPECT_EQ(e.tipo, R::EsitoSalvataggio::Tipo::Sostituita);
+             e = R::RegistraDaRegistro(db(), "AG1", ra, false, "18/03/2021");
+             EXPECT_EQ(e.tipo, R::EsitoSalvataggio::Tipo::Sostituita);
+             // the registration's own saves follow it
+             O::Operazione ob = b.nuova("DI B");
+             b.salva(ob);
+             const R::EsitoSalvataggio prima = b.registra(b.registrazione(ob, "2107702"), 5);
+             R::DatiRegistrazione rb = R::Carica(*altra, "AG1", prima.RPROG)->dati;
+             rb.vnote = "PRIMA";
+             R::EsitoSalvataggio eb = R::RegistraDaRegistro(*altra, "AG1", rb, false, "18/03/2021");
+             ASSERT_TRUE(eb.salvata()) << eb.errore;
+             rb.caricata = eb.riga;
+             rb.vnote = "SECONDA";
+             eb = R::RegistraDaOperazione(*altra, "AG1", rb, false, O::ChiaveOperazione::Progressivo(5));
+             ASSERT_TRUE(eb.salvata()) << eb.errore;
+             rb.caricata = eb.riga;
+             eb = R::RegistraDaRegistro(*altra, "AG1", rb, false, "18/03/2021");
+             ASSERT_TRUE(eb.salvata()) << eb.errore;
+         },
+         {{4, "2107701|DI A|0"}, {5, "2107702|DI B|0"}},
+         {{4, "2107702|2107702|0"}}},
+        // nor is a row that replaced the one loaded deleted or annulled in
+        // its place
+        {"ReplacedRowsAreNeitherDeletedNorAnnulled",
+         [&] {
+             O::Operazione nuova = a.nuova("DI A");
+             a.salva(nuova);
+             a.registra(a.registrazione(nuova, "2107701"), 4);
+             O::Operazione oa = *O::Carica(db(), "AG1", 4);
+             R::DatiRegistrazione ra = R::Carica(db(), "AG1", 4)->dati;
+             altra->execute("UPDATE OPERAZIONI SET OPNUM = '2107705', OPDES = 'DI B' WHERE OCOD = 'AG1'");
+             altra->execute("UPDATE REGAUI SET RNUM = '2107705', OPNUM = '2107705' WHERE OCOD = 'AG1'");
+             const O::EsitoEliminazione e = O::Elimina(db(), "AG1", 4, oa.OPNUM, false, "18/03/2021", oa.caricata);
+             EXPECT_FALSE(e.fatta);
+             EXPECT_TRUE(e.sostituita);
+             EXPECT_EQ(e.errore, O::MessaggioSostituita("2107701"));
+             EXPECT_THROW(R::Annulla(db(), "AG1", 4, "18/03/2021", ra.caricata), std::runtime_error);
+             // the rows as they are now are deleted as usual
+             ra = R::Carica(db(), "AG1", 4)->dati;
+             EXPECT_TRUE(R::Annulla(db(), "AG1", 4, "18/03/2021", ra.caricata));
+         },
+         {{4, "2107705|DI B|0"}},
+         {{4, "2107705|2107705|2"}}},
         {"SameOperationEditedByBothStaysOne",
          [&] {
              O::Operazione nuova = a.nuova("DI A");

@@ -356,8 +356,14 @@ TEST_P(RegistroTest, RegisterSaveKeepsToTheRowShown)
     EXPECT_EQ(valore("SELECT COALESCE(RNOTE, '') || RNUM FROM REGAUI WHERE RPROG = 1"), "2107701");
     EXPECT_EQ(valore("SELECT RCS || RNUM FROM REGAUI WHERE RPROG = 2"), "0x' OR '1'='1");
 
+    // A key with no row: nothing written; for a registration loaded from a
+    // row, that row is gone and the user is told.
     d.RPROG = 9;
-    const R::EsitoSalvataggio e = R::RegistraDaRegistro(db(), AG, d, false, "18/03/2021");
+    R::EsitoSalvataggio e = R::RegistraDaRegistro(db(), AG, d, false, "18/03/2021");
+    EXPECT_EQ(e.tipo, R::EsitoSalvataggio::Tipo::Sostituita);
+    EXPECT_FALSE(e.salvata());
+    d.caricata.reset();
+    e = R::RegistraDaRegistro(db(), AG, d, false, "18/03/2021");
     EXPECT_EQ(e.tipo, R::EsitoSalvataggio::Tipo::NessunaRiga);
     EXPECT_FALSE(e.salvata());
     EXPECT_EQ(conta("SELECT COUNT(*) FROM REGAUI"), 2);

@@ -1,0 +1,60 @@
+// SceltaRiga: the press, release and click of a list's row, one load each.
+#include "mainwindow/scelta_riga.h"
+
+#include <QEvent>
+#include <QTreeWidget>
+
+namespace vel {
+
+SceltaRiga::SceltaRiga(QTreeWidget *lista, std::function<void(QTreeWidgetItem *)> carica,
+                       std::function<bool()> occupata)
+    : QObject(lista), lista_(lista), carica_(std::move(carica)), occupata_(std::move(occupata))
+{
+    lista_->viewport()->installEventFilter(this);
+    connect(lista_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *attuale) {
+        scelta(attuale, false);
+    });
+    connect(lista_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *riga) { scelta(riga, true); });
+}
+
+bool SceltaRiga::eventFilter(QObject *oggetto, QEvent *evento)
+{
+    if (oggetto == lista_->viewport()) {
+        switch (evento->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            pressione_ = true;
+            caricataAllaPressione_ = nullptr;
+            break;
+        case QEvent::MouseButtonRelease:
+            pressione_ = false;
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(oggetto, evento);
+}
+
+void SceltaRiga::scelta(QTreeWidgetItem *riga, bool clic)
+{
+    if (!riga || inCorso_ || (occupata_ && occupata_()))
+        return;
+    if (clic) {
+        // The press of this click made the row current and loaded it.
+        const bool giaCaricata = riga == caricataAllaPressione_;
+        caricataAllaPressione_ = nullptr;
+        if (giaCaricata)
+            return;
+    } else if (pressione_) {
+        caricataAllaPressione_ = riga;
+    }
+    inCorso_ = true;
+    struct Fine {
+        bool &b;
+        ~Fine() { b = false; }
+    } fine{inCorso_};
+    carica_(riga);
+}
+
+} // namespace vel
