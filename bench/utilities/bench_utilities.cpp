@@ -35,6 +35,16 @@ std::string data(int i)
            + "/2023";
 }
 
+// The columns an import reads that the rows above leave out, added empty
+// (a source must hold every column the import reads).
+void completaColonne(vel::db::Connection &c, const char *tabella, std::initializer_list<const char *> colonne)
+{
+    for (const char *x : colonne) {
+        if (!c.hasColumn(tabella, x))
+            c.execute(std::string("ALTER TABLE ") + tabella + " ADD COLUMN " + x + " TEXT");
+    }
+}
+
 const std::filesystem::path &sorgenteNuva()
 {
     static const std::filesystem::path file = [] {
@@ -61,6 +71,9 @@ const std::filesystem::path &sorgenteNuva()
                        {r, std::to_string(2300000 + r), data(r), data(r), codice(r), codice(1 + r % Righe)});
         }
         t.commit();
+        completaColonne(*c, "ANAPO", {"ACSD", "ACSDT", "ACF", "ASTATOE", "ARLOCA", "ARPR", "ARINDI", "ARCAP", "ANASLOCA", "ADOCTP",
+                                    "ADOCNUM", "ADOCAUT", "AATT", "ASEX", "VASTATOE", "AERR", "AIDT", "ADOCDT"});
+        completaColonne(*c, "REGPO", {"RCSDT", "RIMPC", "RTMP", "RCSD", "RNOTE", "RPRA", "RERR"});
         return f;
     }();
     return file;
@@ -91,6 +104,8 @@ const std::filesystem::path &sorgenteVondema()
                        {i, codice(i), "|" + data(i) + "|VENDITA"});
         }
         t.commit();
+        completaColonne(*c, "ANAPO", {"ACSD", "ACSDT", "ACF", "ASTATOE", "ARLOCA", "ARPR", "ARINDI", "ARCAP", "ANASLOCA", "ADOCTP",
+                                    "ADOCNUM", "ADOCAUT", "AATT", "ASEX", "VASTATOE", "AERR", "AIDT", "ADOCDT"});
         return f;
     }();
     return file;

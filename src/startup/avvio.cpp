@@ -12,6 +12,7 @@
 #include "startup/aggiornamenti.h"
 #include "startup/ambiente.h"
 #include "startup/registro_finestre.h"
+#include "utilities/importazioni.h"
 
 #include <QCoreApplication>
 
@@ -161,6 +162,12 @@ void sequenza()
     creaCartellaAllegati();
     d.ApriComuni();
     AggiornaSchema();
+    // A customer renumbering the program did not finish: its folders.
+    if (d.Conn) {
+        const std::string avviso = utilita::CompletaRinumera(*d.Conn);
+        if (!avviso.empty())
+            MsgBox(avviso, vbExclamation);
+    }
 
     RegistraFinestre();
     auto *f0 = new F0;

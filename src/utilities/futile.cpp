@@ -8,6 +8,7 @@
 #include "common/fpass.h"
 #include "common/miscellanea.h"
 #include "mainwindow/agenzia_corrente.h"
+#include "platform/clock.h"
 #include "platform/db/database.h"
 #include "platform/launcher.h"
 #include "platform/messagebox.h"
@@ -387,7 +388,7 @@ void FUTILE::importaDaPulsante(const char *percorso, bool nuva)
         return;
     try {
         const std::string file = DirProgrammi.empty() ? std::string() : resolvePath(DirProgrammi, percorso).string();
-        if (MsgBox(" CONN: " + file, vbYesNo) != vbYes)
+        if (MsgBox(" CONN: " + file, vbYesNo + vbDefaultButton2) != vbYes)
             return;
         const std::string agenzia = trim(vSO->text().toStdString());
         if (agenzia.empty()
@@ -425,7 +426,7 @@ bool FUTILE::importa(bool nuva, const std::string &agenzia, utilita::SorgenteDat
                 MsgBox("Le anagrafiche, le operazioni e le registrazioni dell'agenzia " + agenzia
                            + (nome.empty() ? "" : " - " + nome)
                            + " verranno sostituite da quanto importato da NUVA. Confermi l'importazione?",
-                       vbYesNo + vbInformation, "Import da NUVA");
+                       vbYesNo + vbInformation + vbDefaultButton2, "Import da NUVA");
             if (risposta != vbYes)
                 return false;
         }
@@ -441,6 +442,9 @@ bool FUTILE::importa(bool nuva, const std::string &agenzia, utilita::SorgenteDat
     p.defIndiceA = d.DefIndiceA;
     p.defValoreA = d.DefValoreA;
     p.avanzamento = [this](long n, long totale) { mostraContatore(n, totale); };
+    p.connessione = StrConnImport;
+    p.allegati = d.DirAllegati;
+    p.dataImport = Clock::today().toString("yyyyMMdd").toStdString();
 
     blocca(true);
     utilita::EsitoImport e;
@@ -513,8 +517,9 @@ void FUTILE::PushButton3_Click()
         ArchivioCambiato();
         MsgBox("Rinumerazione terminata: " + std::to_string(e.anagrafiche) + " anagrafiche, "
                    + std::to_string(e.operazioni) + " operazioni, " + std::to_string(e.registrazioni)
-                   + " registrazioni, " + std::to_string(e.cartelle) + " cartelle degli allegati.",
-               vbInformation, "Rinumera");
+                   + " registrazioni, " + std::to_string(e.cartelle) + " cartelle degli allegati."
+                   + (e.avviso.empty() ? std::string() : "\r\n" + e.avviso),
+               e.avviso.empty() ? vbInformation : vbExclamation, "Rinumera");
     } catch (const std::exception &e) {
         blocca(false);
         MsgBox(std::string("Rinumerazione non riuscita: nessun codice è stato cambiato.\r\n") + errori::testo(e), vbCritical,

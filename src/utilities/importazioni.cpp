@@ -6,7 +6,9 @@
 #include "common/errori.h"
 #include "common/funzioni.h"
 #include "common/ricerca.h"
+#include "platform/db/schema.h"
 #include "platform/messagebox.h"
+#include "platform/settings.h"
 #include "utilities/sorgente.h"
 
 #include <QString>
@@ -14,7 +16,13 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
+#include <cmath>
+#include <fcntl.h>
+#include <fstream>
 #include <optional>
+#include <random>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace vel::utilita {
@@ -81,25 +89,6 @@ std::optional<long long> numeroIntero(const db::Value &v)
     return intero(trim(v.toText()));
 }
 
-// An amount from the source: numbers as they are, text with either decimal
-// separator; Null (or text that is no number) gives Null.
-db::Value importo(const db::Value &v)
-{
-    if (v.isNull() || v.isNumber())
-        return v;
-    std::string t = trim(v.toText());
-    if (t.empty())
-        return db::Value();
-    if (t.find('.') != std::string::npos && t.find(',') != std::string::npos)
-        t.erase(std::remove(t.begin(), t.end(), '.'), t.end());
-    std::replace(t.begin(), t.end(), ',', '.');
-    double d = 0;
-    auto r = std::from_chars(t.data(), t.data() + t.size(), d);
-    if (r.ec != std::errc() || r.ptr != t.data() + t.size())
-        return db::Value();
-    return db::Value(d);
-}
-
 bool stessoCodice(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -112,6 +101,107 @@ std::size_t caratteri(std::string_view s)
     return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) {
         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     }));
+}
+
+// A source that cannot be imported as it is; the sentence says what is
+// wrong and where.
+class SorgenteNonValida : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Where a value comes from, for the sentence that refuses it.
+struct Origine {
+    const char *tabella = "";  // the source table
+    std::size_t riga = 0;      // the row's index in it
+    const char *cosa = "";     // what the row is: "anagrafica", "registrazione"...
+    std::string codice;        // its code, when it has one
+};
+
+std::string descrivi(const Origine &o)
+{
+    std::string s = "Riga " + std::to_string(o.riga + 1) + " della tabella " + o.tabella;
+    if (!o.codice.empty())
+        s += std::string(" (") + o.cosa + " " + o.codice + ")";
+    return s;
+}
+
+void richiediColonne(const TabellaSorgente &t, const char *tabella, const std::vector<std::string> &colonne)
+{
+    for (const std::string &c : colonne) {
+        if (t.indice(c) < 0)
+            throw SorgenteNonValida(std::string("Nella tabella ") + tabella
+                                    + " della base dati di origine manca la colonna " + c + ".");
+    }
+}
+
+// The value as the column takes it, checked against the type the schema
+// declares for it (the same on every engine): a text no longer than its
+// length, a whole number in its range, a number for an amount.
+void controllaValore(const std::optional<db::ColumnType> &tipo, const std::string &colonna, const db::Value &v,
+                     const Origine &o)
+{
+    if (!tipo || v.isNull())
+        return;
+    switch (tipo->kind) {
+    case db::ColumnType::Text:
+        if (tipo->maxChars > 0) {
+            const std::string t = v.toText();
+            const std::size_t n = caratteri(t);
+            if (n > static_cast<std::size_t>(tipo->maxChars))
+                throw SorgenteNonValida(descrivi(o) + ": il valore della colonna " + colonna + " è lungo "
+                                        + std::to_string(n) + " caratteri, la colonna ne ammette al massimo "
+                                        + std::to_string(tipo->maxChars) + ".");
+        }
+        return;
+    case db::ColumnType::SmallInt:
+    case db::ColumnType::Integer: {
+        std::optional<long long> x;
+        if (v.isInteger())
+            x = v.toInt();
+        else if (v.isNumber()) {
+            const double d = v.toDouble();
+            if (d >= -9.2e18 && d <= 9.2e18 && d == static_cast<double>(static_cast<long long>(d)))
+                x = static_cast<long long>(d);
+        } else {
+            x = intero(trim(v.toText()));
+        }
+        if (!x)
+            throw SorgenteNonValida(descrivi(o) + ": il valore \"" + v.toText() + "\" della colonna " + colonna
+                                    + " non è un numero intero.");
+        if (*x < tipo->minimum() || *x > tipo->maximum())
+            throw SorgenteNonValida(descrivi(o) + ": il valore " + std::to_string(*x) + " della colonna " + colonna
+                                    + " è fuori dall'intervallo ammesso (da " + std::to_string(tipo->minimum())
+                                    + " a " + std::to_string(tipo->maximum()) + ").");
+        return;
+    }
+    case db::ColumnType::Double:
+        if (!v.isNumber())
+            throw SorgenteNonValida(descrivi(o) + ": il valore \"" + v.toText() + "\" della colonna " + colonna
+                                    + " non è un importo.");
+        return;
+    }
+}
+
+// An amount from the source: numbers as they are, text with either decimal
+// separator; Null or an empty text gives Null; a text that is no number
+// refuses the source.
+db::Value importo(const db::Value &v, const char *colonna, const Origine &o)
+{
+    if (v.isNull() || v.isNumber())
+        return v;
+    std::string t = trim(v.toText());
+    if (t.empty())
+        return db::Value();
+    if (t.find('.') != std::string::npos && t.find(',') != std::string::npos)
+        t.erase(std::remove(t.begin(), t.end(), '.'), t.end());
+    std::replace(t.begin(), t.end(), ',', '.');
+    double d = 0;
+    auto r = std::from_chars(t.data(), t.data() + t.size(), d);
+    if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(d))
+        throw SorgenteNonValida(descrivi(o) + ": il valore \"" + trim(v.toText()) + "\" della colonna " + colonna
+                                + " non è un importo.");
+    return db::Value(d);
 }
 
 // The rows of a table that belong to the agency (OCOD compared as Jet
@@ -133,8 +223,11 @@ std::vector<std::size_t> righeAgenzia(const TabellaSorgente &t, const std::strin
 class Inserimento {
 public:
     Inserimento(db::Connection &conn, const std::string &tabella, const std::vector<std::string> &colonne)
-        : conn_(conn), n_(colonne.size()), limite_(conn.engine() == db::Engine::SQLite ? 10000 : 2000)
+        : conn_(conn), n_(colonne.size()), limite_(conn.engine() == db::Engine::SQLite ? 10000 : 2000),
+          colonne_(colonne)
     {
+        for (const std::string &c : colonne)
+            tipi_.push_back(db::declaredType(tabella, c));
         testa_ = "INSERT INTO " + tabella + " (";
         for (std::size_t i = 0; i < colonne.size(); ++i)
             testa_ += (i ? ", " : "") + colonne[i];
@@ -144,10 +237,14 @@ public:
             riga_ += i ? ", ?" : "?";
         riga_ += ")";
     }
-    void aggiungi(db::Params valori)
+    // Adds a row whose values fit their columns; one that does not refuses
+    // the source, naming the row.
+    void aggiungi(db::Params valori, const Origine &origine)
     {
         if (valori.size() != n_)
             throw db::DbError("Numero di valori diverso dal numero di colonne.");
+        for (std::size_t i = 0; i < n_; ++i)
+            controllaValore(tipi_[i], colonne_[i], valori[i], origine);
         for (db::Value &v : valori)
             attesa_.push_back(std::move(v));
         ++righe_;
@@ -172,6 +269,8 @@ private:
     // Parameters of one statement: well below SQLite's limit; the ODBC
     // drivers are given fewer.
     std::size_t limite_;
+    std::vector<std::string> colonne_;
+    std::vector<std::optional<db::ColumnType>> tipi_;
     std::string testa_, riga_;
     db::Params attesa_;
     std::size_t righe_ = 0;
@@ -254,8 +353,11 @@ void scriviAgenzia(db::Connection &conn, const TabellaSorgente &ope, std::size_t
 {
     static const std::vector<std::string> colonne = {"ORAG", "OPIVA", "OCF", "OINDI", "OCAP", "OLOCA", "OPR"};
     db::Params valori;
-    for (const std::string &c : colonne)
+    const Origine o{"OPE", riga, "agenzia", agenzia};
+    for (const std::string &c : colonne) {
         valori.push_back(comeTesto(ope.valore(riga, c)));
+        controllaValore(db::declaredType("AGENZIE", c), c, valori.back(), o);
+    }
     const bool esiste = conn.open("SELECT OCOD FROM AGENZIE WHERE OCOD = ?", {agenzia}).recordCount() > 0;
     if (esiste) {
         valori.push_back(agenzia);
@@ -353,6 +455,9 @@ std::string riepilogo(const EsitoImport &e)
              + std::to_string(e.operazioniSaltate) + " operazioni.";
     if (e.chiaviNuove > 0)
         s += "\r\nProgressivi già in uso sostituiti con nuovi: " + std::to_string(e.chiaviNuove) + ".";
+    if (e.cartelleSostituite > 0)
+        s += "\r\nLe cartelle degli allegati delle anagrafiche e delle operazioni sostituite ("
+             + std::to_string(e.cartelleSostituite) + ") sono state spostate in " + e.cartellaSostituite.string() + ".";
     return s;
 }
 
@@ -364,6 +469,61 @@ EsitoImport completato(EsitoImport e, std::string titolo)
     e.testo = "Importazione Anagrafiche e Registrazioni terminata correttamente" + riepilogo(e);
     e.icona = vbInformation;
     return e;
+}
+
+// The columns each import reads of each source table.
+const std::vector<std::string> &colonneOPE()
+{
+    static const std::vector<std::string> c = {"OCOD", "ORAG", "OPIVA", "OCF", "OINDI", "OCAP", "OLOCA", "OPR"};
+    return c;
+}
+
+const std::vector<std::string> &colonneANAPO()
+{
+    static const std::vector<std::string> c = [] {
+        std::vector<std::string> v = {"OCOD", "APROG", "ACOD", "ATI", "ARAG", "AIDT", "ANASDT", "ADOCDT"};
+        for (const std::string &x : colonneCopiate())
+            v.push_back(x);
+        return v;
+    }();
+    return c;
+}
+
+const std::vector<std::string> colonneREGPO = {"OCOD", "RPROG", "RNUM",  "RDT",    "RDTI",   "RCSDT",  "RPRD",
+                                               "RIMP", "RIMPC", "RDIV",  "RTMP",   "RCS",    "RCSD",   "RNOTE",
+                                               "RPRA", "RERR",  "RACOD1", "RACOD3", "VACOD1", "VACOD3"};
+const std::vector<std::string> colonneVNDREG = {"OCOD", "APROG", "ACOD", "ODAT", "OCMB"};
+const std::vector<std::string> colonneVNDANA = {"OCOD", "APROG", "AVNDDAT", "AVNDRA", "AVNDLA"};
+
+// Every customer of the agency that the import takes (state 0 or 1) has a
+// code: a row without one would be lost, or merged with another.
+void richiediCodiciClienti(const TabellaSorgente &anapo, const std::vector<std::size_t> &clienti)
+{
+    const int iAcs = anapo.indice("ACS"), iAcod = anapo.indice("ACOD");
+    for (std::size_t r : clienti) {
+        if (statoImportabile(anapo.valore(r, iAcs)) && tn(anapo.valore(r, iAcod)).empty())
+            throw SorgenteNonValida(descrivi(Origine{"ANAPO", r, "", ""})
+                                    + ": manca il codice dell'anagrafica (colonna ACOD).");
+    }
+}
+
+// Holds the agency's allocation of customer, operation and register keys
+// until the transaction ends, as a save does.
+void bloccaAgenzia(db::Connection &conn, const std::string &agenzia)
+{
+    for (const char *tabella : {"ANAGRAFE", "OPERAZIONI", "REGAUI"})
+        conn.lockAllocation(tabella, agenzia);
+}
+
+// The refusal of a source that cannot be imported as it is.
+EsitoImport nonValida(const SorgenteNonValida &e, const std::string &titolo)
+{
+    EsitoImport r;
+    r.tipo = EsitoImport::Tipo::SorgenteNonValida;
+    r.titolo = titolo;
+    r.testo = std::string(e.what()) + "\r\nImportazione annullata: nessun dato è stato modificato.";
+    r.icona = vbCritical;
+    return r;
 }
 
 // What every import reads first: the source's rows of the agency in OPE,
@@ -378,17 +538,20 @@ struct AgenziaSorgente {
 };
 
 AgenziaSorgente leggiAgenzia(SorgenteDati &sorgente, const std::string &agenzia, const std::string &annullato,
-                             const std::string &tabellaRegistrazioni, const std::string &titoloRegistrazioni)
+                             const char *tabellaRegistrazioni, const std::vector<std::string> &colonneRegistrazioni,
+                             const std::string &titoloRegistrazioni)
 {
     using T = EsitoImport::Tipo;
     AgenziaSorgente a;
     a.ope = sorgente.leggi("OPE");
+    richiediColonne(a.ope, "OPE", colonneOPE());
     a.agenzie = righeAgenzia(a.ope, agenzia);
     if (a.agenzie.empty()) {
         a.mancanza = esito(T::AgenziaMancante, annullato, "Non trovata AGENZIA  =" + agenzia, vbCritical);
         return a;
     }
     a.anapo = sorgente.leggi("ANAPO");
+    richiediColonne(a.anapo, "ANAPO", colonneANAPO());
     a.clienti = righeAgenzia(a.anapo, agenzia);
     if (a.clienti.empty()) {
         a.mancanza = esito(T::AnagraficheMancanti, annullato,
@@ -396,6 +559,7 @@ AgenziaSorgente leggiAgenzia(SorgenteDati &sorgente, const std::string &agenzia,
         return a;
     }
     a.registro = sorgente.leggi(tabellaRegistrazioni);
+    richiediColonne(a.registro, tabellaRegistrazioni, colonneRegistrazioni);
     a.registrazioni = righeAgenzia(a.registro, agenzia);
     if (a.registrazioni.empty())
         a.mancanza = esito(T::RegistrazioniMancanti, titoloRegistrazioni,
@@ -555,6 +719,86 @@ std::string NuovoNumeroImport(db::Connection &conn, const std::string &agenzia, 
 
 // ---- Nuva -----------------------------------------------------------------------------
 
+namespace {
+
+// The attachment folders of the customers and operations an import
+// replaces, moved into one folder named with the import's day before the
+// rows go, so that a new customer or operation taking the same code never
+// finds another's files as its own. Put back when the import does not
+// complete (the object goes without conferma). A folder that cannot be
+// moved fails the import.
+class CartelleSostituite {
+public:
+    CartelleSostituite(db::Connection &conn, const ParametriImport &p)
+    {
+        if (p.allegati.empty() || !CodiceCartellaValido(p.agenzia))
+            return;
+        std::vector<std::string> nomi;
+        for (db::Recordset rs = conn.open("SELECT ACOD FROM ANAGRAFE WHERE OCOD = ?", {p.agenzia}); !rs.eof();
+             rs.moveNext()) {
+            const std::string acod = rs.field(0).toText();
+            if (CodiceCartellaValido(acod))
+                nomi.push_back(NomeCartellaCliente(p.agenzia, acod));
+        }
+        for (db::Recordset rs = conn.open("SELECT OPNUM FROM OPERAZIONI WHERE OCOD = ?", {p.agenzia}); !rs.eof();
+             rs.moveNext()) {
+            const std::string opnum = rs.field(0).toText();
+            if (CodiceCartellaValido(opnum))
+                nomi.push_back(NomeCartellaOperazione(p.agenzia, opnum));
+        }
+        std::sort(nomi.begin(), nomi.end());
+        nomi.erase(std::unique(nomi.begin(), nomi.end()), nomi.end());
+        std::error_code ec;
+        for (const std::string &nome : nomi) {
+            const auto da = p.allegati / nome;
+            if (!std::filesystem::is_directory(da, ec))
+                continue;
+            if (destinazione_.empty()) {
+                const std::string base = "SOSTITUITE_NUVA_" + p.agenzia + "_" + p.dataImport;
+                destinazione_ = p.allegati / base;
+                for (int n = 2; std::filesystem::exists(destinazione_, ec); ++n)
+                    destinazione_ = p.allegati / (base + "_" + std::to_string(n));
+                std::filesystem::create_directory(destinazione_, ec);
+                if (ec)
+                    throw db::DbError("La cartella " + destinazione_.string() + " non può essere creata ("
+                                      + ec.message() + ").");
+            }
+            const auto a = destinazione_ / nome;
+            std::filesystem::rename(da, a, ec);
+            if (ec)
+                throw db::DbError("La cartella degli allegati " + da.string() + " non può essere spostata in "
+                                  + destinazione_.string() + " (" + ec.message() + ").");
+            spostate_.emplace_back(da, a);
+        }
+    }
+    CartelleSostituite(const CartelleSostituite &) = delete;
+    CartelleSostituite &operator=(const CartelleSostituite &) = delete;
+    ~CartelleSostituite()
+    {
+        if (confermate_)
+            return;
+        std::error_code ec;
+        for (auto it = spostate_.rbegin(); it != spostate_.rend(); ++it)
+            std::filesystem::rename(it->second, it->first, ec);
+        if (!destinazione_.empty())
+            std::filesystem::remove(destinazione_, ec);  // only when empty
+    }
+    void conferma(EsitoImport &e)
+    {
+        confermate_ = true;
+        e.cartelleSostituite = static_cast<long>(spostate_.size());
+        if (!spostate_.empty())
+            e.cartellaSostituite = destinazione_;
+    }
+
+private:
+    std::filesystem::path destinazione_;
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> spostate_;
+    bool confermate_ = false;
+};
+
+} // namespace
+
 EsitoImport ImportaNuva(db::Connection &conn, SorgenteDati &sorgente, const ParametriImport &p)
 {
     using T = EsitoImport::Tipo;
@@ -562,15 +806,23 @@ EsitoImport ImportaNuva(db::Connection &conn, SorgenteDati &sorgente, const Para
     const std::string annullato = " Import da NUVA annullato";
     try {
         // 1. The source, checked whole before anything is written.
-        const AgenziaSorgente letta = leggiAgenzia(sorgente, agenzia, annullato, "REGPO", annullato);
+        const AgenziaSorgente letta =
+            leggiAgenzia(sorgente, agenzia, annullato, "REGPO", colonneREGPO, annullato);
         if (letta.mancanza)
             return *letta.mancanza;
+        richiediCodiciClienti(letta.anapo, letta.clienti);
         const TabellaSorgente &ope = letta.ope, &anapo = letta.anapo, &regpo = letta.registro;
         const std::vector<std::size_t> &agenzie = letta.agenzie, &clienti = letta.clienti;
         std::vector<std::size_t> registrazioni = letta.registrazioni;
         // The rows of one registration together, by RPROG and then RNUM,
         // whatever order the source gave them in.
         const int iRprog = regpo.indice("RPROG"), iRnum = regpo.indice("RNUM");
+        for (std::size_t r : registrazioni) {
+            if (tn(regpo.valore(r, iRprog)).empty())
+                throw SorgenteNonValida(descrivi(Origine{"REGPO", r, "", ""})
+                                        + ": manca il numero della registrazione (colonna RPROG), che ne raggruppa "
+                                          "le righe.");
+        }
         std::stable_sort(registrazioni.begin(), registrazioni.end(), [&](std::size_t a, std::size_t b) {
             const db::Value &pa = regpo.valore(a, iRprog), &pb = regpo.valore(b, iRprog);
             if (primaDi(pa, pb))
@@ -583,7 +835,11 @@ EsitoImport ImportaNuva(db::Connection &conn, SorgenteDati &sorgente, const Para
         // 2. Everything in one transaction.
         EsitoImport e;
         db::Transaction t(conn);
+        bloccaAgenzia(conn, agenzia);
         scriviAgenzia(conn, ope, agenzie.front(), agenzia);
+        // The replaced rows' folders go apart before their codes can be
+        // taken; they come back if the import does not complete.
+        CartelleSostituite cartelle(conn, p);
         for (const char *tabella : {"ANAGRAFE", "OPERAZIONI", "REGAUI"})
             conn.execute(std::string("DELETE FROM ") + tabella + " WHERE OCOD = ?", {agenzia});
 
@@ -605,7 +861,7 @@ EsitoImport ImportaNuva(db::Connection &conn, SorgenteDati &sorgente, const Para
             e.chiaviNuove += nuova;
             db::Params v = valoriCliente(anapo, r, agenzia, aprog, acod, false);
             esistenti.nomi[acod] = NomiCliente{v[posizione("ARAG")].toText(), {}, {}, {}, {}};
-            insCliente.aggiungi(std::move(v));
+            insCliente.aggiungi(std::move(v), Origine{"ANAPO", r, "anagrafica", acod});
             esistenti.codici.insert(acod);
             ++e.anagrafiche;
         }
@@ -647,11 +903,12 @@ EsitoImport ImportaNuva(db::Connection &conn, SorgenteDati &sorgente, const Para
             const long long chiaveO = oprog.assegna(numeroIntero(v("RPROG")), nuova);
             e.chiaviNuove += nuova;
 
+            const Origine origine{"REGPO", primo, "registrazione", gruppo};
             CampiRegistrazione cr;
             cr.RNUM = rnum;
             cr.RDT = Funzioni::InvertiData(rdt);
             cr.RCAU = tn(v("RPRD"));
-            const db::Value rimp = importo(v("RIMP"));
+            const db::Value rimp = importo(v("RIMP"), "RIMP", origine);
             if (!rimp.isNull())
                 cr.RIMP = rimp.toDouble();
             cr.RTMP = tn(v("RTMP"));
@@ -659,11 +916,12 @@ EsitoImport ImportaNuva(db::Connection &conn, SorgenteDati &sorgente, const Para
             cr.RCDV = venditori;
             cr.RCDC = compratori;
             insRegistro.aggiungi(
-                         {agenzia, chiaveR, comeTesto(v("RNUM")), rimp, importo(v("RIMPC")), comeTesto(v("RDIV")),
+                         {agenzia, chiaveR, comeTesto(v("RNUM")), rimp, importo(v("RIMPC"), "RIMPC", origine), comeTesto(v("RDIV")),
                           comeTesto(v("RTMP")), comeTesto(v("RCS")), comeTesto(v("RCSD")), comeTesto(v("RNOTE")),
                           comeTesto(v("RPRA")), comeTesto(v("RERR")), rnum, cr.RDT, Funzioni::InvertiData(rdti),
                           Funzioni::InvertiData(tn(v("RCSDT"))), rdt, rdti, "0=Normale", comeTesto(v("RPRD")), "1",
-                          venditore1, compratore1, venditori, compratori, TestoRicercaAUI(cr, trova)});
+                          venditore1, compratore1, venditori, compratori, TestoRicercaAUI(cr, trova)},
+                         origine);
             ++e.registrazioni;
 
             CampiOperazione co;
@@ -677,14 +935,18 @@ EsitoImport ImportaNuva(db::Connection &conn, SorgenteDati &sorgente, const Para
             insOperazione.aggiungi(
                          {agenzia, chiaveO, rnum, cr.RDT, cr.RDT, rdt, rdt, co.OPNatura, co.OPScopo, co.OPDES,
                           p.rischioDefault, "", venditore1, compratore1, "1", "0", venditori, compratori,
-                          TestoRicercaOperazione(co, trova)});
+                          TestoRicercaOperazione(co, trova)},
+                         origine);
             ++e.operazioni;
         }
         insCliente.svuota();
         insRegistro.svuota();
         insOperazione.svuota();
         t.commit();
+        cartelle.conferma(e);
         return completato(std::move(e), "Import da Nuva");
+    } catch (const SorgenteNonValida &ex) {
+        return nonValida(ex, annullato);
     } catch (const std::exception &ex) {
         return esito(T::Errore, annullato,
                      std::string("Importazione da NUVA non riuscita: nessun dato è stato modificato.\r\n")
@@ -701,13 +963,17 @@ EsitoImport ImportaVondema(db::Connection &conn, SorgenteDati &sorgente, const P
     const std::string &agenzia = p.agenzia;
     const std::string annullato = " Import da VONDEMA annullato";
     try {
-        const AgenziaSorgente letta = leggiAgenzia(sorgente, agenzia, annullato, "VNDREG", " Import da VONDEMA");
+        const AgenziaSorgente letta =
+            leggiAgenzia(sorgente, agenzia, annullato, "VNDREG", colonneVNDREG, " Import da VONDEMA");
         if (letta.mancanza)
             return *letta.mancanza;
+        richiediCodiciClienti(letta.anapo, letta.clienti);
         const TabellaSorgente &ope = letta.ope, &anapo = letta.anapo, &vndreg = letta.registro;
         const std::vector<std::size_t> &agenzie = letta.agenzie, &clienti = letta.clienti,
                                        &registrazioni = letta.registrazioni;
         const TabellaSorgente vndana = sorgente.haTabella("VNDANA") ? sorgente.leggi("VNDANA") : TabellaSorgente();
+        if (!vndana.colonne().empty() || vndana.righe() > 0)
+            richiediColonne(vndana, "VNDANA", colonneVNDANA);
 
         // Look-ups on the source: names by customer code (first row wins),
         // due-diligence rows by APROG (first row wins).
@@ -727,6 +993,7 @@ EsitoImport ImportaVondema(db::Connection &conn, SorgenteDati &sorgente, const P
 
         EsitoImport e;
         db::Transaction t(conn);
+        bloccaAgenzia(conn, agenzia);
         scriviAgenzia(conn, ope, agenzie.front(), agenzia);
         ClientiEsistenti esistenti = clientiEsistenti(conn, agenzia);
         Inserimento insCliente(conn, "ANAGRAFE", colonneCliente());
@@ -775,7 +1042,7 @@ EsitoImport ImportaVondema(db::Connection &conn, SorgenteDati &sorgente, const P
                         metti((col + "V").c_str(), punti[k]);
                 }
             }
-            insCliente.aggiungi(std::move(v));
+            insCliente.aggiungi(std::move(v), Origine{"ANAPO", r, "anagrafica", acod});
             esistenti.codici.insert(acod);
             esistenti.nomi[acod] = nomi;
             ++e.anagrafiche;
@@ -815,18 +1082,23 @@ EsitoImport ImportaVondema(db::Connection &conn, SorgenteDati &sorgente, const P
             insOperazione.aggiungi(
                          {agenzia, chiave, co.OPDATA, Elemento(dat, 1), co.OPDES, co.OPNatura, co.OPScopo, co.OPNUM,
                           p.rischioDefault, "", "", "", "", co.OPCDV, NomeAnapo(acod), "0", "0",
-                          TestoRicercaOperazione(co, trova)});
+                          TestoRicercaOperazione(co, trova)},
+                Origine{"VNDREG", r, "registrazione del cliente", acod});
             ++e.operazioni;
         }
         insCliente.svuota();
         insOperazione.svuota();
         t.commit();
         return completato(std::move(e), "Import da VONDEMA TOLVE");
+    } catch (const SorgenteNonValida &ex) {
+        return nonValida(ex, annullato);
     } catch (const std::exception &ex) {
-        return esito(T::Errore, annullato,
-                     std::string("Import VONDEMA TOLVE  - Errore: nessun dato è stato modificato.\r\n")
-                         + errori::testo(ex),
-                     vbCritical);
+        // A failing step: OK button, the program's own title, the error and
+        // the source; nothing is kept of the import.
+        return esito(T::Errore, "VEL",
+                     "Import VONDEMA TOLVE  - Errore " + errori::testo(ex) + "\r\nConnessione: " + p.connessione
+                         + "\r\nNessun dato è stato modificato.",
+                     vbOKOnly);
     }
 }
 
@@ -835,6 +1107,7 @@ EsitoImport ImportaVondema(db::Connection &conn, SorgenteDati &sorgente, const P
 std::vector<std::string> ImportaOperatori(db::Connection &conn, SorgenteDati &sorgente)
 {
     const TabellaSorgente ope = sorgente.leggi("OPE");
+    richiediColonne(ope, "OPE", colonneOPE());
     std::vector<std::string> aggiunte;
     db::Transaction t(conn);
     const int iOcod = ope.indice("OCOD");
@@ -845,8 +1118,12 @@ std::vector<std::string> ImportaOperatori(db::Connection &conn, SorgenteDati &so
         if (conn.open("SELECT OCOD FROM AGENZIE WHERE OCOD = ?", {ocod}).recordCount() > 0)
             continue;
         db::Params v{ocod};
-        for (const char *c : {"ORAG", "OPIVA", "OCF", "OINDI", "OCAP", "OLOCA", "OPR"})
+        const Origine o{"OPE", r, "agenzia", ocod};
+        controllaValore(db::declaredType("AGENZIE", "OCOD"), "OCOD", v.back(), o);
+        for (const char *c : {"ORAG", "OPIVA", "OCF", "OINDI", "OCAP", "OLOCA", "OPR"}) {
             v.push_back(comeTesto(ope.valore(r, c)));
+            controllaValore(db::declaredType("AGENZIE", c), c, v.back(), o);
+        }
         conn.execute("INSERT INTO AGENZIE (OCOD, ORAG, OPIVA, OCF, OINDI, OCAP, OLOCA, OPR) "
                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                      v);
@@ -883,15 +1160,198 @@ std::string RinumeraLista(const std::string &lista, int scostamento)
     return out;
 }
 
-EsitoRinumera Rinumera(db::Connection &conn, const std::filesystem::path &allegati)
+namespace {
+
+constexpr const char *kTestaGiornale = "VEL rinumerazione cartelle";
+constexpr const char *kMarcaRinumera = "RINU";  // TIPO of the journal's mark in TABELLE
+
+struct Giornale {
+    std::string marca;
+    std::filesystem::path radice;
+    std::vector<std::pair<std::string, std::string>> rinomine;  // folder names, in order
+};
+
+// Writes the whole journal or nothing: a temporary file flushed to disk,
+// then renamed over the journal's name, then the folder flushed.
+void scriviGiornale(const std::filesystem::path &file, const Giornale &g)
+{
+    std::string testo = std::string(kTestaGiornale) + "\n" + g.marca + "\n" + g.radice.string() + "\n";
+    for (const auto &[da, a] : g.rinomine)
+        testo += da + "\t" + a + "\n";
+    testo += "FINE\n";
+    const auto temporaneo = std::filesystem::path(file.string() + ".tmp");
+    const int fd = ::open(temporaneo.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = fd >= 0;
+    for (std::size_t scritti = 0; ok && scritti < testo.size();) {
+        const ssize_t n = ::write(fd, testo.data() + scritti, testo.size() - scritti);
+        ok = n > 0;
+        scritti += ok ? static_cast<std::size_t>(n) : 0;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    std::error_code ec;
+    if (ok)
+        std::filesystem::rename(temporaneo, file, ec);
+    if (!ok || ec) {
+        std::filesystem::remove(temporaneo, ec);
+        throw db::DbError("Rinumerazione impossibile: il file " + file.string()
+                          + " non può essere scritto. Nessun codice è stato cambiato.");
+    }
+    const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+std::optional<Giornale> leggiGiornale(const std::filesystem::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string riga;
+    Giornale g;
+    if (!std::getline(in, riga) || riga != kTestaGiornale || !std::getline(in, g.marca) || g.marca.empty()
+        || !std::getline(in, riga) || riga.empty())
+        return std::nullopt;
+    g.radice = riga;
+    while (std::getline(in, riga)) {
+        if (riga == "FINE")
+            return g;
+        const auto tab = riga.find('\t');
+        if (tab == std::string::npos)
+            return std::nullopt;
+        g.rinomine.emplace_back(riga.substr(0, tab), riga.substr(tab + 1));
+    }
+    return std::nullopt;
+}
+
+std::string nuovaMarca()
+{
+    std::random_device rd;
+    std::mt19937_64 gen((static_cast<unsigned long long>(rd()) << 32) ^ rd()
+                        ^ static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    static const char cifre[] = "0123456789ABCDEF";
+    std::string m;
+    for (int i = 0; i < 20; ++i)
+        m += cifre[gen() % 16];
+    return m;
+}
+
+bool nomeSicuro(const std::string &nome)
+{
+    return CodiceCartellaValido(nome);
+}
+
+// Renames the journal's folders in its order, from `da` on. A step whose
+// new name exists is done already (before it, that name was free or had
+// been renamed away by an earlier step). Returns the failures.
+std::string applicaRinomine(const Giornale &g, long &fatte, const OsservatoreRinumera *osservatore)
+{
+    std::string errori;
+    for (const auto &[da, a] : g.rinomine) {
+        if (!nomeSicuro(da) || !nomeSicuro(a)) {
+            errori += "\r\n" + da + " -> " + a + ": nome non ammesso";
+            continue;
+        }
+        const auto vecchia = g.radice / da, nuova = g.radice / a;
+        std::error_code ec;
+        if (std::filesystem::exists(nuova, ec))
+            continue;
+        if (!std::filesystem::is_directory(vecchia, ec))
+            continue;
+        std::filesystem::rename(vecchia, nuova, ec);
+        if (ec) {
+            errori += "\r\n" + vecchia.string() + " -> " + nuova.string() + ": " + ec.message();
+            continue;
+        }
+        ++fatte;
+        if (osservatore && *osservatore)
+            (*osservatore)(3 + fatte);
+    }
+    return errori;
+}
+
+} // namespace
+
+std::filesystem::path GiornaleRinumera()
+{
+    return programPath("RinumeraCartelle.txt");
+}
+
+std::string CompletaRinumera(db::Connection &conn)
+{
+    const auto file = GiornaleRinumera();
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(file.string() + ".tmp"), ec);  // never reached its commit
+    if (!std::filesystem::exists(file, ec))
+        return {};
+    const std::optional<Giornale> g = leggiGiornale(file);
+    if (!g)
+        return "Il file " + file.string()
+               + " di una rinumerazione non terminata non è leggibile: controllare i nomi delle cartelle degli "
+                 "allegati, poi eliminare il file.";
+    const bool registrata =
+        conn.open("SELECT COUNT(*) FROM TABELLE WHERE TIPO = ? AND COD = ?", {kMarcaRinumera, g->marca}).field(0).toInt()
+        > 0;
+    if (registrata) {
+        long fatte = 0;
+        const std::string errori = applicaRinomine(*g, fatte, nullptr);
+        if (!errori.empty())
+            return "La rinumerazione delle anagrafiche è registrata, ma alcune cartelle degli allegati non possono "
+                   "ancora essere rinominate (si riproverà al prossimo avvio):"
+                   + errori;
+        conn.execute("DELETE FROM TABELLE WHERE TIPO = ? AND COD = ?", {kMarcaRinumera, g->marca});
+    }
+    // Not registered: the transaction never committed and no folder moved.
+    std::filesystem::remove(file, ec);
+    return {};
+}
+
+EsitoRinumera Rinumera(db::Connection &conn, const std::filesystem::path &allegati,
+                       const OsservatoreRinumera &osservatore)
 {
     const int s = ScostamentoRinumera;
+    auto passo = [&](long n) {
+        if (osservatore)
+            osservatore(n);
+    };
     struct Cliente {
         std::string ocod;
         long long aprog;
         std::string acod;
         std::array<db::Value, 4> collegati;  // ACDFIR, ACDTIT1..3
     };
+    // A journal left by a renumbering that did not finish comes first.
+    if (std::filesystem::exists(GiornaleRinumera())) {
+        const std::string avviso = CompletaRinumera(conn);
+        if (!avviso.empty())
+            throw db::DbError(avviso);
+    }
+
+    db::Transaction t(conn);
+    // Every agency's allocation, in one order; an agency that appears while
+    // they are taken is taken too.
+    {
+        std::set<std::string> bloccate;
+        for (;;) {
+            std::set<std::string> agenzie;
+            for (const char *sql : {"SELECT OCOD FROM AGENZIE", "SELECT DISTINCT OCOD FROM ANAGRAFE",
+                                    "SELECT DISTINCT OCOD FROM OPERAZIONI", "SELECT DISTINCT OCOD FROM REGAUI"}) {
+                for (db::Recordset rs = conn.open(sql); !rs.eof(); rs.moveNext())
+                    agenzie.insert(rs.field(0).toText());
+            }
+            bool nuove = false;
+            for (const std::string &o : agenzie) {
+                if (bloccate.insert(o).second) {
+                    bloccaAgenzia(conn, o);
+                    nuove = true;
+                }
+            }
+            if (!nuove)
+                break;
+        }
+    }
+
     std::vector<Cliente> clienti;
     {
         db::Recordset rs = conn.open("SELECT OCOD, APROG, ACOD, ACDFIR, ACDTIT1, ACDTIT2, ACDTIT3 FROM ANAGRAFE");
@@ -919,16 +1379,7 @@ EsitoRinumera Rinumera(db::Connection &conn, const std::filesystem::path &allega
     }
 
     EsitoRinumera e;
-    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> rinominate;
-    auto ripristinaCartelle = [&] {
-        for (auto it = rinominate.rbegin(); it != rinominate.rend(); ++it) {
-            std::error_code ec;
-            std::filesystem::rename(it->second, it->first, ec);
-        }
-        rinominate.clear();
-    };
-    try {
-        db::Transaction t(conn);
+    {
         // Progressives from the highest down within each agency: a row
         // never moves onto one that has not moved yet.
         std::vector<const Cliente *> ordine;
@@ -1013,33 +1464,62 @@ EsitoRinumera Rinumera(db::Connection &conn, const std::filesystem::path &allega
             }
         }
 
-        // The customers' attachment folders, highest code first.
+        passo(1);
+
+        // The customers' attachment folders, highest code first, so that
+        // a folder never moves onto one that has not moved yet: their
+        // journal is written before the commit, the renames follow it.
+        Giornale g;
+        g.radice = allegati;
         if (!allegati.empty()) {
+            std::set<std::string> lasciate;  // names that earlier renames free
             for (const auto &[ocod, acod] : codici) {
-                const std::string nuovo = RinumeraCodice(acod, s);
                 if (!CodiceCartellaValido(ocod))
                     continue;
-                const auto da = allegati / NomeCartellaCliente(ocod, acod);
-                const auto a = allegati / NomeCartellaCliente(ocod, nuovo);
+                const std::string da = NomeCartellaCliente(ocod, acod);
+                const std::string a = NomeCartellaCliente(ocod, RinumeraCodice(acod, s));
                 std::error_code ec;
-                if (!std::filesystem::is_directory(da, ec))
+                if (!std::filesystem::is_directory(allegati / da, ec))
                     continue;
-                if (std::filesystem::exists(a, ec))
-                    throw db::DbError("Rinumerazione impossibile: la cartella degli allegati " + a.string()
+                if (std::filesystem::exists(allegati / a, ec) && !lasciate.count(a))
+                    throw db::DbError("Rinumerazione impossibile: la cartella degli allegati " + (allegati / a).string()
                                       + " esiste già. Nessun codice è stato cambiato.");
-                std::filesystem::rename(da, a, ec);
-                if (ec)
-                    throw db::DbError("Rinumerazione impossibile: la cartella " + da.string()
-                                      + " non può essere rinominata (" + ec.message()
-                                      + "). Nessun codice è stato cambiato.");
-                rinominate.emplace_back(da, a);
-                ++e.cartelle;
+                lasciate.insert(da);
+                g.rinomine.emplace_back(da, a);
             }
         }
-        t.commit();
-    } catch (...) {
-        ripristinaCartelle();
-        throw;
+        const auto giornale = GiornaleRinumera();
+        if (!g.rinomine.empty()) {
+            g.marca = nuovaMarca();
+            conn.execute("INSERT INTO TABELLE (TIPO, COD, DES) VALUES (?, ?, NULL)", {kMarcaRinumera, g.marca});
+            scriviGiornale(giornale, g);
+            passo(2);
+        }
+        try {
+            t.commit();
+        } catch (...) {
+            std::error_code ec;
+            std::filesystem::remove(giornale, ec);
+            throw;
+        }
+        passo(3);
+        if (g.rinomine.empty())
+            return e;
+        const std::string errori = applicaRinomine(g, e.cartelle, &osservatore);
+        if (!errori.empty()) {
+            e.avviso = "Le anagrafiche sono state rinumerate, ma alcune cartelle degli allegati non possono essere "
+                       "rinominate ora (si riproverà al prossimo avvio):"
+                       + errori;
+            return e;
+        }
+        try {
+            conn.execute("DELETE FROM TABELLE WHERE TIPO = ? AND COD = ?", {kMarcaRinumera, g.marca});
+        } catch (const db::DbError &) {
+            // The folders are renamed: a mark left behind is harmless.
+        }
+        passo(0);
+        std::error_code ec;
+        std::filesystem::remove(giornale, ec);
     }
     return e;
 }

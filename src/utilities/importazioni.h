@@ -5,11 +5,20 @@
 //
 // Every import follows the same road:
 //   1. read the source tables it needs and check that the agency, its
-//      customers and its registrations are there; a missing piece ends the
-//      import with its message and nothing written;
-//   2. write everything in one transaction on the target: a failure rolls
-//      back, leaves the target exactly as it was and says why;
+//      customers and its registrations are there, that every column the
+//      import reads is there, and that the values which key or group rows
+//      (customer code, registration number) are present; a missing piece
+//      ends the import with its message and nothing written;
+//   2. write everything in one transaction on the target, holding the
+//      agency's allocation of customer, operation and register keys (as a
+//      save does), every value checked against its column as the restore
+//      checks it (the same table of column types on every engine): a value
+//      that does not fit, or an amount that is no number, refuses the
+//      source naming its row and column; any failure rolls back, leaves the
+//      target exactly as it was and says why;
 //   3. report what was written and what was skipped.
+//
+// Text from the source that is not valid UTF-8 is read as Windows-1252.
 //
 // The source is filtered and sorted here (the Jet driver gets no WHERE and
 // no ORDER BY), so register rows come in groups even when the source
@@ -26,6 +35,7 @@
 #include "platform/db/database.h"
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -47,10 +57,26 @@ struct ParametriImport {
     // Called before each source row of a loop (n from 1, skipped rows
     // counted) and with n = 0 when a register loop begins.
     std::function<void(long n, long totale)> avanzamento;
+    // The source file, named in the message of a failed Vondema import.
+    std::string connessione;
+    // Nuva: the attachments root (empty: no folders) and the day of the
+    // import ("yyyymmdd"). The folders of the customers and operations the
+    // import replaces are moved into a folder of their own named with that
+    // day, so that no new customer or operation taking the same code finds
+    // them as its own.
+    std::filesystem::path allegati;
+    std::string dataImport;
 };
 
 struct EsitoImport {
-    enum class Tipo { Completato, AgenziaMancante, AnagraficheMancanti, RegistrazioniMancanti, Errore };
+    enum class Tipo {
+        Completato,
+        AgenziaMancante,
+        AnagraficheMancanti,
+        RegistrazioniMancanti,
+        SorgenteNonValida,  // a missing column, a missing key, a value that does not fit
+        Errore
+    };
     Tipo tipo = Tipo::Errore;
     // The message for the user, with its title and icon (a MsgBox style).
     std::string titolo, testo;
@@ -61,6 +87,8 @@ struct EsitoImport {
     long anagraficheSaltate = 0;   // customers whose code the agency already had
     long operazioniSaltate = 0;    // registrations of such customers
     long chiaviNuove = 0;          // progressives replaced by fresh ones
+    long cartelleSostituite = 0;   // attachment folders of replaced rows set apart
+    std::filesystem::path cartellaSostituite;  // where they went
     bool ok() const { return tipo == Tipo::Completato; }
 };
 
@@ -89,17 +117,44 @@ struct EsitoRinumera {
     long operazioni = 0;     // operations whose party lists changed
     long registrazioni = 0;  // register rows whose party lists changed
     long cartelle = 0;       // attachment folders renamed
+    // Not empty when the codes were changed but some folders could not be
+    // renamed yet: what the user is told (the next start tries again).
+    std::string avviso;
 };
+
+// The steps of a renumbering, for tests that stop the program at each:
+// 1 the rows are changed (not committed), 2 the journal of the folder
+// renames is written, 3 the transaction is committed, 3 + k the k-th folder
+// is renamed, then 0 when the journal is about to be removed.
+using OsservatoreRinumera = std::function<void(long passo)>;
 
 // Shifts every customer code of every agency by 136: ACOD and APROG, the
 // signatory and owner codes of the customers, the customer-file ticks, the
 // party lists of operations and register rows, and the customers'
 // attachment folders under `allegati` (which may be empty: no folders).
 // Items that are not numbers, and empty ones, stay as they are. One
-// transaction; a code that would not fit (APROG beyond 32767, a code beyond
-// six digits), a refused row or a folder that cannot be renamed leaves
-// everything as it was and throws db::DbError with the reason.
-EsitoRinumera Rinumera(db::Connection &conn, const std::filesystem::path &allegati);
+// transaction, holding every agency's allocation of customer, operation and
+// register keys; a code that would not fit (APROG beyond 32767, a code
+// beyond six digits), a refused row or a folder whose new name is taken
+// leaves everything as it was and throws db::DbError with the reason.
+//
+// Folders and database stay consistent whatever moment the program dies
+// at: the folders are renamed only after the commit, following a journal
+// (GiornaleRinumera) written before it, and the commit also records the
+// journal's mark in TABELLE; CompletaRinumera, at the next start, renames
+// what is left when the mark is there and drops the journal when it is not
+// (the transaction never committed, and no folder was touched).
+EsitoRinumera Rinumera(db::Connection &conn, const std::filesystem::path &allegati,
+                       const OsservatoreRinumera &osservatore = {});
+
+// The journal of a renumbering's folder renames, in the program folder.
+std::filesystem::path GiornaleRinumera();
+
+// Finishes a renumbering the program did not finish: renames the folders
+// the journal lists when its renumbering was committed, else only drops the
+// journal. Nothing to do without a journal. Returns what the user must be
+// told (empty when all went well).
+std::string CompletaRinumera(db::Connection &conn);
 
 // A code shifted by the offset on six digits; a text that is not all digits
 // (or empty) comes back unchanged.

@@ -2,6 +2,8 @@
 // connection of our data layer, and the choice of backend for a file.
 #include "utilities/sorgente.h"
 
+#include "platform/cp1252.h"
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -57,8 +59,13 @@ public:
         for (; !rs.eof(); rs.moveNext()) {
             std::vector<db::Value> riga;
             riga.reserve(colonne.size());
-            for (int i = 0; i < rs.fieldCount(); ++i)
-                riga.push_back(rs.field(i));
+            for (int i = 0; i < rs.fieldCount(); ++i) {
+                std::string_view testo;
+                if (rs.textView(i, testo) && !utf8Valido(testo))
+                    riga.emplace_back(cp1252::toUtf8(testo));
+                else
+                    riga.push_back(rs.field(i));
+            }
             righe.push_back(std::move(riga));
         }
         return TabellaSorgente(std::move(colonne), std::move(righe));
@@ -86,6 +93,53 @@ private:
 };
 
 } // namespace
+
+bool utf8Valido(std::string_view s)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(s.data());
+    const std::size_t n = s.size();
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t seguito = 0;
+        unsigned char min = 0x80, max = 0xBF;  // bounds of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            seguito = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            seguito = 2;
+            if (c == 0xE0)
+                min = 0xA0;  // no overlong forms
+            else if (c == 0xED)
+                max = 0x9F;  // no surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            seguito = 3;
+            if (c == 0xF0)
+                min = 0x90;
+            else if (c == 0xF4)
+                max = 0x8F;  // nothing above U+10FFFF
+        } else {
+            return false;
+        }
+        if (i + seguito >= n)
+            return false;
+        if (p[i + 1] < min || p[i + 1] > max)
+            return false;
+        for (std::size_t k = 2; k <= seguito; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+        }
+        i += seguito + 1;
+    }
+    return true;
+}
+
+std::string testoSorgente(std::string bytes)
+{
+    return utf8Valido(bytes) ? bytes : cp1252::toUtf8(bytes);
+}
 
 TabellaSorgente::TabellaSorgente(std::vector<std::string> colonne, std::vector<std::vector<db::Value>> righe)
     : colonne_(std::move(colonne)), righe_(std::move(righe))

@@ -10,6 +10,8 @@
 //     the driver loads;
 //   * any file our data layer opens (an SQLite file holding the same
 //     tables), read with the same single query.
+// Text from either kind is UTF-8 when it is valid UTF-8, else it is read as
+// Windows-1252 (testoSorgente).
 // The kind is decided by the file's first bytes, whatever its name.
 //
 // A source is opened read-only for one import and closed when the object
@@ -67,6 +69,12 @@ std::unique_ptr<SorgenteDati> sorgenteDaConnessione(std::unique_ptr<db::Connecti
 // another driver file). Throws db::DbError when the driver or the file is
 // missing.
 std::unique_ptr<SorgenteDati> apriSorgenteMdb(const std::filesystem::path &file);
+
+// A text read from a source: kept as it is when it is valid UTF-8, else read
+// as Windows-1252 (the sibling programs' own code page), so that no letter
+// is lost and no invalid byte reaches the target.
+std::string testoSorgente(std::string bytes);
+bool utf8Valido(std::string_view s);
 
 // Every statement text sent to an mdbtools driver since the last call
 // (tests check that it only ever receives "SELECT * FROM <table>").

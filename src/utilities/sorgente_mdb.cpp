@@ -36,35 +36,9 @@ std::vector<std::string> &inviate()
     return v;
 }
 
-bool utf8Valido(std::string_view s)
-{
-    for (std::size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        std::size_t n = 0;
-        if (c < 0x80)
-            n = 0;
-        else if ((c >> 5) == 0x6)
-            n = 1;
-        else if ((c >> 4) == 0xE)
-            n = 2;
-        else if ((c >> 3) == 0x1E)
-            n = 3;
-        else
-            return false;
-        if (i + n >= s.size() && n > 0)
-            return false;
-        for (std::size_t k = 1; k <= n; ++k) {
-            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2)
-                return false;
-        }
-        i += n + 1;
-    }
-    return true;
-}
-
 std::string testoDalDriver(std::string bytes)
 {
-    return utf8Valido(bytes) ? bytes : cp1252::toUtf8(bytes);
+    return testoSorgente(std::move(bytes));
 }
 
 std::string driverMdb()

@@ -114,7 +114,9 @@ inline void creaVondema(const std::filesystem::path &file)
     c->executeScript(
         "CREATE TABLE OPE (OCOD TEXT, ORAG TEXT, OPIVA TEXT, OCF TEXT, OINDI TEXT, OCAP TEXT, OLOCA TEXT, OPR TEXT);"
         "CREATE TABLE ANAPO (OCOD TEXT, APROG INTEGER, ACOD TEXT, ACS INTEGER, ATI TEXT, ATP TEXT, ARAG TEXT, "
-        "ANASDT TEXT, ADOCDT TEXT, AIDT TEXT);"
+        "ANASDT TEXT, ADOCDT TEXT, AIDT TEXT, ACSD TEXT, ACSDT TEXT, ACF TEXT, ASTATOE TEXT, ARLOCA TEXT, "
+        "ARPR TEXT, ARINDI TEXT, ARCAP TEXT, ANASLOCA TEXT, ADOCTP TEXT, ADOCNUM TEXT, ADOCAUT TEXT, AATT TEXT, "
+        "ASEX TEXT, VASTATOE TEXT, AERR TEXT);"
         "CREATE TABLE VNDANA (OCOD TEXT, APROG INTEGER, AVNDDAT TEXT, AVNDRA TEXT, AVNDLA TEXT);"
         "CREATE TABLE VNDREG (OCOD TEXT, APROG INTEGER, ACOD TEXT, ODAT TEXT, OCMB TEXT)");
     c->execute("INSERT INTO OPE VALUES ('09', 'PRIMA DEL FILE', '', '', '', '', '', '')");
@@ -130,7 +132,8 @@ inline void creaVondema(const std::filesystem::path &file)
                              Cliente{3, "T1", 0, "titolare uno"}, Cliente{4, "T2", 0, "titolare due"},
                              Cliente{5, "T3", 0, "titolare tre"}, Cliente{6, "F1", 0, "firmatario"},
                              Cliente{7, "000007", 2, "cessato"}})
-        c->execute("INSERT INTO ANAPO VALUES ('01', ?, ?, ?, '  X  ', 'PF', ?, '05/03/1980', '01/01/2020', NULL)",
+        c->execute("INSERT INTO ANAPO (OCOD, APROG, ACOD, ACS, ATI, ATP, ARAG, ANASDT, ADOCDT, AIDT) "
+                   "VALUES ('01', ?, ?, ?, '  X  ', 'PF', ?, '05/03/1980', '01/01/2020', NULL)",
                    {k.aprog, k.acod, k.acs, k.arag});
     c->execute("INSERT INTO VNDANA VALUES ('01', 2, '|T1||T2||T3||F1|LEGALE RAPPRESENTANTE|VISURA|CERT', "
                "'|1|-1||22', '|5|6')");

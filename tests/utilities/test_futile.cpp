@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -182,6 +183,42 @@ TEST_F(TestFinestra, RefusedConfirmationAndMissingSourceChangeNothing)
     }
     EXPECT_EQ(istantanea(), prima);
     EXPECT_EQ(vel::dich().RagAgenzia, "VECCHIO NOME");
+}
+
+// Enter on a question whose "Sì" replaces the agency's data answers "No",
+// pressed on the real box: nothing is replaced, on the main button and on
+// the hidden one.
+TEST_F(TestFinestra, EnterOnAQuestionThatReplacesDataAnswersNo)
+{
+    installaNuva();
+    const Istantanea prima = istantanea();
+    vel::QtMessageService reale;
+    vel::setMessageService(&reale);
+    std::vector<std::string> viste;
+    QTimer invio;
+    QObject::connect(&invio, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        viste.push_back(box->text().toStdString());
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    invio.start(20);
+    {
+        vel::FUTILE f;
+        f.show();
+        QTest::mouseClick(f.pb1, Qt::LeftButton);
+        EXPECT_TRUE(f.isVisible());
+        f.Frame1->show();
+        QTest::mouseClick(f.IMNUVA, Qt::LeftButton);
+        EXPECT_TRUE(f.isVisible());
+    }
+    invio.stop();
+    vel::setMessageService(&msg_);
+    ASSERT_EQ(viste.size(), 2u);
+    EXPECT_NE(viste[0].find("Confermi l'importazione?"), std::string::npos) << viste[0];
+    EXPECT_NE(viste[1].find(" CONN: "), std::string::npos) << viste[1];
+    EXPECT_EQ(istantanea(), prima);
 }
 
 TEST_F(TestFinestra, HiddenButtonsAskCheckTheTypedAgencyAndImport)

@@ -329,12 +329,20 @@ TEST_P(TestVondema, FailureAtAnyStatementChangesNothing)
     for (; n < 100; ++n) {
         auto src = apri(file("vondema.db"));
         db().failAtStatement(n);
-        const u::EsitoImport e = u::ImportaVondema(db(), *src, parametri());
+        auto p = parametri();
+        p.connessione = file("vondema.db").string();
+        const u::EsitoImport e = u::ImportaVondema(db(), *src, p);
         db().failAtStatement(0);
         if (e.ok())
             break;
         SCOPED_TRACE(n);
         EXPECT_EQ(e.tipo, Tipo::Errore);
+        // The box of a failing step: the program's title, OK alone, the
+        // error and the source it was reading.
+        EXPECT_EQ(e.titolo, "VEL");
+        EXPECT_EQ(e.icona, vel::vbOKOnly);
+        EXPECT_EQ(e.testo.rfind("Import VONDEMA TOLVE  - Errore ", 0), 0u) << e.testo;
+        EXPECT_NE(e.testo.find("\r\nConnessione: " + file("vondema.db").string()), std::string::npos) << e.testo;
         EXPECT_EQ(istantanea(), prima);
         EXPECT_FALSE(db().inTransaction());
     }

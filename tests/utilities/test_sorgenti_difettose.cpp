@@ -1,0 +1,264 @@
+// Sources the imports must refuse whole, or read right: a missing column, a
+// missing key, values that do not fit their columns on every engine, an
+// amount that is no number, Windows-1252 text; and the attachment folders
+// of the rows a Nuva import replaces.
+#include "fixture.h"
+
+#include "common/cartelle_allegati.h"
+
+using namespace veltest;
+namespace u = vel::utilita;
+using Tipo = u::EsitoImport::Tipo;
+
+namespace {
+
+void esegui(const std::filesystem::path &f, const std::string &sql)
+{
+    auto c = vel::db::Connection::openSqlite(f.string());
+    c->execute(sql);
+}
+
+std::string lungo(const std::string &pezzo, std::size_t caratteri)
+{
+    // pezzo is one character (possibly several bytes)
+    std::string s;
+    for (std::size_t i = 0; i < caratteri; ++i)
+        s += pezzo;
+    return s;
+}
+
+} // namespace
+
+class TestSorgenti : public TestUtilita {
+protected:
+    u::EsitoImport importa(bool nuva, const std::filesystem::path &f)
+    {
+        auto src = u::apriSorgente(f);
+        return nuva ? u::ImportaNuva(db(), *src, parametri()) : u::ImportaVondema(db(), *src, parametri());
+    }
+    // A refusal: critical box titled as the import's other refusals, the
+    // sentence naming what is wrong, and the target untouched.
+    void rifiutata(bool nuva, const std::filesystem::path &f, const std::string &frammento)
+    {
+        const Istantanea prima = istantanea();
+        const u::EsitoImport e = importa(nuva, f);
+        EXPECT_EQ(e.tipo, Tipo::SorgenteNonValida) << e.testo;
+        EXPECT_EQ(e.titolo, nuva ? " Import da NUVA annullato" : " Import da VONDEMA annullato");
+        EXPECT_EQ(e.icona, vel::vbCritical);
+        EXPECT_NE(e.testo.find(frammento), std::string::npos) << e.testo;
+        EXPECT_NE(e.testo.find("nessun dato è stato modificato"), std::string::npos) << e.testo;
+        EXPECT_EQ(istantanea(), prima);
+        EXPECT_FALSE(db().inTransaction());
+    }
+};
+
+// Every column an import reads must be in the source: without it the
+// import would read Null (customers deleted and none imported, separate
+// registrations merged).
+TEST_P(TestSorgenti, AMissingColumnRefusesTheSourceByName)
+{
+    struct Caso {
+        bool nuva;
+        const char *tabella, *colonna;
+    };
+    for (const Caso &k : {Caso{true, "ANAPO", "ACOD"}, Caso{true, "regpo", "rprog"}, Caso{true, "ANAPO", "ARAG"},
+                          Caso{true, "regpo", "rimp"}, Caso{true, "OPE", "ORAG"}, Caso{true, "ANAPO", "AERR"},
+                          Caso{true, "regpo", "racod3"}, Caso{false, "VNDREG", "ACOD"},
+                          Caso{false, "VNDREG", "ODAT"}, Caso{false, "VNDANA", "AVNDDAT"},
+                          Caso{false, "ANAPO", "ACS"}, Caso{false, "ANAPO", "ARINDI"}}) {
+        const std::string nome = std::string(k.tabella) + "." + k.colonna;
+        SCOPED_TRACE(nome);
+        const auto f = file(nome + ".db");
+        k.nuva ? creaNuva(f) : creaVondema(f);
+        esegui(f, std::string("ALTER TABLE ") + k.tabella + " DROP COLUMN " + k.colonna);
+        std::string maiuscola = k.colonna, tabella = k.tabella;
+        for (char &c : maiuscola)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (char &c : tabella)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        rifiutata(k.nuva, f, "Nella tabella " + tabella + " della base dati di origine manca la colonna " + maiuscola + ".");
+    }
+}
+
+// The values that key or group rows: a customer taken without a code, a
+// register row without its registration number.
+TEST_P(TestSorgenti, AMissingCodeOrGroupRefusesTheSourceWithItsRow)
+{
+    struct Caso {
+        bool nuva;
+        const char *sql, *frammento;
+    };
+    for (const Caso &k : {Caso{true, "UPDATE ANAPO SET ACOD = NULL WHERE APROG = 2 AND OCOD = '01'",
+                               "Riga 2 della tabella ANAPO: manca il codice dell'anagrafica (colonna ACOD)."},
+                          Caso{true, "UPDATE ANAPO SET ACOD = '   ' WHERE APROG = 1 AND OCOD = '01'",
+                               "Riga 1 della tabella ANAPO: manca il codice dell'anagrafica"},
+                          Caso{true, "UPDATE regpo SET rprog = NULL WHERE rnum = '2406402'",
+                               "Riga 6 della tabella REGPO: manca il numero della registrazione (colonna RPROG)"},
+                          Caso{false, "UPDATE ANAPO SET ACOD = '' WHERE APROG = 2",
+                               "Riga 2 della tabella ANAPO: manca il codice dell'anagrafica"}}) {
+        SCOPED_TRACE(k.sql);
+        const auto f = file("chiave.db");
+        std::filesystem::remove(f);
+        k.nuva ? creaNuva(f) : creaVondema(f);
+        esegui(f, k.sql);
+        rifiutata(k.nuva, f, k.frammento);
+    }
+    // A customer the import skips by its state needs no code.
+    const auto f = file("stato.db");
+    creaNuva(f);
+    esegui(f, "UPDATE ANAPO SET ACOD = NULL WHERE ACS = '2'");
+    EXPECT_TRUE(importa(true, f).ok());
+}
+
+// Every value against its column, as the restore checks a backup: what a
+// server refuses is refused on SQLite too, naming the row and the column.
+TEST_P(TestSorgenti, ValuesThatDoNotFitTheirColumnsAreRefusedOnEveryEngine)
+{
+    const std::string nome300 = lungo("À", 300), indirizzo400 = "VIA " + lungo("è", 396);
+    struct Caso {
+        bool nuva;
+        std::string sql;
+        const char *frammento;
+    };
+    const std::vector<Caso> casi = {
+        {true, "UPDATE ANAPO SET ARAG = '" + nome300 + "' WHERE ACOD = '000002'",
+         "Riga 2 della tabella ANAPO (anagrafica 000002): il valore della colonna ARAG è lungo 300 caratteri, la "
+         "colonna ne ammette al massimo 250."},
+        {true, "UPDATE ANAPO SET ARINDI = '" + indirizzo400 + "' WHERE ACOD = '000011'",
+         "Riga 5 della tabella ANAPO (anagrafica 000011): il valore della colonna ARINDI è lungo 400 caratteri"},
+        {true, "UPDATE regpo SET rnum = '" + lungo("9", 300) + "' WHERE rnum = '2406404'",
+         "(registrazione 2): il valore della colonna OPNUM è lungo 300 caratteri, la colonna ne ammette al massimo "
+         "255."},
+        {false, "UPDATE ANAPO SET ARAG = '" + nome300 + "' WHERE APROG = 6",
+         "Riga 6 della tabella ANAPO (anagrafica F1): il valore della colonna ARAG è lungo 300 caratteri"},
+        {false, "UPDATE ANAPO SET ASTATOE = '" + lungo("Ò", 251) + "' WHERE APROG = 2",
+         "Riga 2 della tabella ANAPO (anagrafica 000002): il valore della colonna ASTATOE è lungo 251 caratteri"},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.frammento);
+        const auto f = file("lungo.db");
+        std::filesystem::remove(f);
+        k.nuva ? creaNuva(f) : creaVondema(f);
+        esegui(f, k.sql);
+        rifiutata(k.nuva, f, k.frammento);
+    }
+    // At the limit, counted in characters (not bytes), the value goes in whole.
+    const auto f = file("limite.db");
+    creaNuva(f);
+    esegui(f, "UPDATE ANAPO SET ARAG = '" + lungo("à", 250) + "' WHERE ACOD = '000002'");
+    ASSERT_TRUE(importa(true, f).ok());
+    EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE OCOD = '01' AND ACOD = '000002'"), lungo("À", 250));
+}
+
+// An amount stored as text is read with either decimal separator; a text
+// that is no amount refuses the source instead of becoming empty.
+TEST_P(TestSorgenti, AnAmountThatIsNoNumberRefusesTheSource)
+{
+    for (const char *colonna : {"rimp", "rimpc"}) {
+        SCOPED_TRACE(colonna);
+        const auto f = file(std::string(colonna) + ".db");
+        creaNuva(f);
+        esegui(f, std::string("UPDATE regpo SET ") + colonna + " = 'dieci euro' WHERE rnum = '2406404'");
+        std::string maiuscola = colonna;
+        for (char &c : maiuscola)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        rifiutata(true, f,
+                  "Riga 1 della tabella REGPO (registrazione 2): il valore \"dieci euro\" della colonna " + maiuscola
+                      + " non è un importo.");
+    }
+    const auto f = file("importi.db");
+    creaNuva(f);
+    esegui(f, "UPDATE regpo SET rimp = '1.500,50' WHERE rnum = '2406401'");
+    esegui(f, "UPDATE regpo SET rimp = '  ' WHERE rnum = '2406404'");
+    ASSERT_TRUE(importa(true, f).ok());
+    EXPECT_DOUBLE_EQ(db().open("SELECT RIMP FROM REGAUI WHERE OCOD = '01' AND RPROG = 1").field(0).toDouble(), 1500.5);
+    EXPECT_TRUE(db().open("SELECT RIMP FROM REGAUI WHERE OCOD = '01' AND RPROG = 2").field(0).isNull());
+}
+
+// Text that is not valid UTF-8 is Windows-1252, as the sibling programs
+// wrote it: no letter lost, on either import.
+TEST_P(TestSorgenti, Windows1252TextKeepsItsLetters)
+{
+    // "NÈGRI € CITTÀ" and "perù" in Windows-1252 bytes
+    const char *negri = "CAST(X'4EC847524920802043495454C0' AS TEXT)";
+    const auto nuva = file("cp1252.db");
+    creaNuva(nuva);
+    esegui(nuva, std::string("UPDATE ANAPO SET ARAG = ") + negri + ", ARINDI = CAST(X'706572F9' AS TEXT) "
+                 "WHERE ACOD = '000001'");
+    esegui(nuva, std::string("UPDATE regpo SET vacod1 = ") + negri + " WHERE rnum = '2406401'");
+    ASSERT_TRUE(importa(true, nuva).ok());
+    EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE OCOD = '01' AND ACOD = '000001'"), "NÈGRI € CITTÀ");
+    EXPECT_EQ(valore("SELECT ARINDI FROM ANAGRAFE WHERE OCOD = '01' AND ACOD = '000001'"), "perù");
+    EXPECT_EQ(valore("SELECT RCDV1D FROM REGAUI WHERE OCOD = '01' AND RPROG = 1"), "NÈGRI € CITTÀ");
+
+    const auto vondema = file("cp1252v.db");
+    creaVondema(vondema);
+    esegui(vondema, "UPDATE ANAPO SET ACOD = '000201' WHERE ACOD = '000001'");
+    esegui(vondema, "UPDATE VNDREG SET ACOD = '000201' WHERE ACOD = '000001'");
+    esegui(vondema, std::string("UPDATE ANAPO SET ARAG = ") + negri + " WHERE ACOD = '000201'");
+    esegui(vondema, "UPDATE VNDREG SET ODAT = CAST(X'7C30352F30332F323032347C43415341204449204D415252C8' AS TEXT)"
+                    " WHERE ODAT LIKE '%VILLA'");
+    ASSERT_TRUE(importa(false, vondema).ok());
+    EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE OCOD = '01' AND ACOD = '000201'"), "NÈGRI € CITTÀ");
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI WHERE OCOD = '01' AND OPDES = 'CASA DI MARRÈ'"), 1);
+}
+
+// The folders of the customers and operations a Nuva import replaces go
+// into a folder of their own named with the day; the new rows that take
+// the same codes start without them. A failed import puts them back.
+TEST_P(TestSorgenti, NuvaSetsTheReplacedRowsFoldersApart)
+{
+    const auto allegati = home_ / "ALLEGATI";
+    for (const char *nome : {"OP01A000001", "OP01A000009", "OP01OP2400101", "OP02A000001"}) {
+        std::filesystem::create_directories(allegati / nome);
+        std::ofstream(allegati / nome / "documento d'identità.pdf") << nome;
+    }
+    creaNuva(file("nuva.db"));
+    auto p = parametri();
+    p.allegati = allegati;
+    p.dataImport = "20240305";
+
+    // A failure at any statement: folders where they were; then the import
+    // that completes.
+    u::EsitoImport e;
+    int n = 1;
+    for (; n < 80; ++n) {
+        SCOPED_TRACE(n);
+        auto src = u::apriSorgente(file("nuva.db"));
+        db().failAtStatement(n);
+        e = u::ImportaNuva(db(), *src, p);
+        db().failAtStatement(0);
+        if (e.ok())
+            break;
+        for (const char *nome : {"OP01A000001", "OP01A000009", "OP01OP2400101", "OP02A000001"})
+            EXPECT_EQ(leggiTesto(allegati / nome / "documento d'identità.pdf"), nome);
+        EXPECT_FALSE(std::filesystem::exists(allegati / "SOSTITUITE_NUVA_01_20240305"));
+    }
+    ASSERT_TRUE(e.ok()) << e.testo;
+    EXPECT_GT(n, 6);
+    const auto parte = allegati / "SOSTITUITE_NUVA_01_20240305";
+    EXPECT_EQ(e.cartelleSostituite, 3);
+    EXPECT_EQ(e.cartellaSostituite, parte);
+    EXPECT_NE(e.testo.find("Le cartelle degli allegati delle anagrafiche e delle operazioni sostituite (3) sono "
+                           "state spostate in "
+                           + parte.string() + "."),
+              std::string::npos)
+        << e.testo;
+    // The new customer 000001 has no folder; the old one's files are apart.
+    EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE OCOD = '01' AND ACOD = '000001'"), "ROSSI ÀLVARO");
+    EXPECT_FALSE(std::filesystem::exists(allegati / "OP01A000001"));
+    for (const char *nome : {"OP01A000001", "OP01A000009", "OP01OP2400101"})
+        EXPECT_EQ(leggiTesto(parte / nome / "documento d'identità.pdf"), nome);
+    EXPECT_EQ(leggiTesto(allegati / "OP02A000001" / "documento d'identità.pdf"), "OP02A000001");
+
+    // A second import the same day: a folder of its own.
+    std::filesystem::create_directories(allegati / "OP01A000002");
+    auto src2 = u::apriSorgente(file("nuva.db"));
+    const u::EsitoImport e2 = u::ImportaNuva(db(), *src2, p);
+    ASSERT_TRUE(e2.ok()) << e2.testo;
+    EXPECT_EQ(e2.cartellaSostituite, allegati / "SOSTITUITE_NUVA_01_20240305_2");
+    EXPECT_TRUE(std::filesystem::is_directory(allegati / "SOSTITUITE_NUVA_01_20240305_2" / "OP01A000002"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, TestSorgenti, ::testing::Values(Motore::SQLite, Motore::PostgreSQL),
+                         [](const auto &info) { return nomeMotore(info.param); });
