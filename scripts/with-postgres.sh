@@ -17,7 +17,9 @@
 # must run as, "postgres" when the tests run as root, else empty).
 #
 # Without PostgreSQL or psqlODBC the command runs as is and the PostgreSQL
-# cases of the tests skip.
+# cases of the tests skip; under ./test.sh (VEL_TEST_INSTALLATI=1), which
+# installs both, that is a fault of the install step and nothing runs. A
+# server that does not start always fails the run.
 set -uo pipefail
 
 if [ $# -eq 0 ]; then
@@ -28,6 +30,10 @@ fi
 PGBIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 DRIVER=$(ls /usr/lib/*/odbc/psqlodbcw.so 2>/dev/null | head -n 1)
 if [ -z "$PGBIN" ] || [ ! -x "$PGBIN/initdb" ] || [ -z "$DRIVER" ]; then
+  if [ "${VEL_TEST_INSTALLATI:-}" = 1 ]; then
+    echo "with-postgres: PostgreSQL or psqlODBC missing, though scripts/deps.sh installs both." >&2
+    exit 1
+  fi
   echo "with-postgres: PostgreSQL or psqlODBC not installed; running without a server." >&2
   exec "$@"
 fi

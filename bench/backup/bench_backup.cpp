@@ -6,7 +6,8 @@
 // BM_BackupRipristino_vs_sqlite3 runs, in every round, our backup and
 // restore and the sqlite3 tool's .dump of the same database file and its
 // reload into a new file, and reports the ratios (ours / sqlite3; 1 is
-// parity) for the whole and for the restore against the reload alone.
+// parity) for the whole and for the restore against the reload alone. The
+// reload runs with the page cache our connection uses (32 MiB).
 #include "agencies/backup.h"
 #include "common/dichiarazioni.h"
 #include "platform/db/database.h"
@@ -129,7 +130,8 @@ void BM_BackupRipristino_vs_sqlite3(benchmark::State &state)
         const double td = velbench::secondiDa(t0);
         std::filesystem::remove(ricaricato);
         t0 = std::chrono::steady_clock::now();
-        const bool reloadOk = velbench::esegui({"sqlite3", ricaricato, ".read " + dump});
+        // With the page cache our connection uses (32 MiB), not the tool's default.
+        const bool reloadOk = velbench::esegui({"sqlite3", ricaricato, "PRAGMA cache_size = -32768", ".read " + dump});
         const double tl = velbench::secondiDa(t0);
         if (!dumpOk || !reloadOk) {
             state.SkipWithError("sqlite3 .dump or reload failed");

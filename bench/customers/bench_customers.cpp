@@ -35,15 +35,24 @@ struct Archivio : velbench::DatabaseBench {
                       {agenzia});
         }
         const char *cognomi[] = {"ROSSI", "BIANCHI", "VERDI", "ESPOSITO", "ROMANO", "COLOMBO", "RICCI", "MARINO"};
+        const char *citta[] = {"MILANO", "ROMA", "NAPOLI", "TORINO", "FORLI'", "SANT'AGATA"};
         vel::db::Transaction t(c);
         for (const auto &[agenzia, quante] : {std::pair<const char *, int>{"C1", 1000}, {"C2", 8000}, {"01", 32767}})
             for (int i = 1; i <= quante; ++i) {
                 char codice[12];
                 std::snprintf(codice, sizeof codice, "%06d", i);
                 const std::string nome = std::string(cognomi[i % 8]) + " CLIENTE " + std::to_string(i);
+                // Distinct tax codes and towns; a fifth are companies with a
+                // signatory and an owner, as an agency's customers are.
+                char cf[17];
+                std::snprintf(cf, sizeof cf, "%.3sMRA%02dE%02dH%03dM", cognomi[i % 8], 40 + i % 60, 1 + i % 28, i % 1000);
+                const bool societa = i % 5 == 0;
+                const std::string firmatario = societa ? std::string(cognomi[(i + 3) % 8]) + " FIRMATARIO " + std::to_string(i) : "";
+                const std::string titolare = societa ? std::string(cognomi[(i + 5) % 8]) + " TITOLARE " + std::to_string(i) : "";
                 c.execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG, ACF, ATP, ARLOCA, ASTATOE, ACDFIRD, ACDTIT1D) "
-                          "VALUES (?, ?, ?, ?, 'RSSMRA80E52H501M', 'PF', 'MILANO', '086', '', '')",
-                          {agenzia, i, std::string(codice), nome});
+                          "VALUES (?, ?, ?, ?, ?, ?, ?, '086', ?, ?)",
+                          {agenzia, i, std::string(codice), societa ? nome + " S.R.L." : nome, std::string(cf),
+                           societa ? "PNF" : "PF", citta[i % 6], firmatario, titolare});
             }
         t.commit();
         auto &d = vel::dich();
@@ -65,7 +74,15 @@ void BM_ApriListaClienti(benchmark::State &state)
     vel::dich().CodAgenzia = state.range(0) == 1000 ? "C1" : state.range(0) == 8000 ? "C2" : "01";
     velbench::apriFinestra(
         state, [] { return std::make_unique<vel::F2ANALISTA>(); },
-        [](QWidget &w) { return static_cast<vel::F2ANALISTA &>(w).IGANA->topLevelItemCount(); });
+        [](QWidget &w) { return static_cast<vel::F2ANALISTA &>(w).IGANA->topLevelItemCount(); },
+        [] {
+            // The seven columns shown, the owners side by side as the window shows them.
+            return velbench::Interrogazione{
+                "SELECT ACOD, ATP, ARAG, ACF, ARLOCA, ACDFIRD, "
+                "COALESCE(ACDTIT1D, '') || ' ' || COALESCE(ACDTIT2D, '') || ' ' || COALESCE(ACDTIT3D, '') "
+                "FROM ANAGRAFE WHERE OCOD = ? ORDER BY ARAG, APROG",
+                {vel::dich().CodAgenzia}};
+        });
     vel::dich().CodAgenzia = "01";
 }
 BENCHMARK(BM_ApriListaClienti)->Arg(1000)->Arg(8000)->Arg(32767)->UseManualTime()->Unit(benchmark::kMillisecond);

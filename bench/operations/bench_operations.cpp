@@ -64,7 +64,14 @@ void BM_ApriFinestra(benchmark::State &state)
     vel::dich().CodAgenzia = state.range(0) == 1000 ? "O1" : state.range(0) == 8000 ? "O2" : "01";
     velbench::apriFinestra(
         state, [] { return std::make_unique<vel::F1OPERA>(); },
-        [](QWidget &w) { return static_cast<vel::F1OPERA &>(w).IGOPE->topLevelItemCount(); });
+        [](QWidget &w) { return static_cast<vel::F1OPERA &>(w).IGOPE->topLevelItemCount(); },
+        [] {
+            // The seven columns shown of the operations listed (cancelled ones are not).
+            return velbench::Interrogazione{"SELECT OPNUM, OPDATAV, OPDES, OPCDV1D, OPCDC1D, OPAUI, OPAUIDATAV "
+                                            "FROM OPERAZIONI WHERE OCOD = ? AND OPANN = '0' "
+                                            "ORDER BY OPNUM DESC, OPROG DESC",
+                                            {vel::dich().CodAgenzia}};
+        });
     vel::dich().CodAgenzia = "01";
 }
 BENCHMARK(BM_ApriFinestra)->Arg(1000)->Arg(8000)->Arg(kOperazioni)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -6,7 +6,13 @@
 // round (the writer's default effort, 3) and reports the throughput ratio
 // (zlib time / our time: 1 is parity): Italian text, a page content stream
 // and a 1024 x 1024 RGB picture at 8 bits per sample made by ImageMagick's
-// plasma with seed 1 (skipped when `convert` is not installed).
+// plasma with seed 1 (skipped when `convert` is not installed). zlib runs
+// on one z_stream per thread reset between inputs (ratio), as our
+// compressor keeps its tables per thread; ratio_compress2 is against
+// compress2, which allocates its state on every call. size_vs_zlib6 is our
+// output over zlib's: on the picture about 1.2, as the compressor writes one
+// block with one Huffman code where zlib starts a new block as the
+// statistics drift.
 #include "pdf/core/codec/flate.h"
 #include "pdf/core/ostrel.h"
 #include "support/pari.h"
@@ -72,6 +78,29 @@ const char *corpusName(int which)
 {
     static const char *const names[] = {"italian_text", "content_stream", "random", "zeros"};
     return names[which];
+}
+
+// zlib at level 6 with one z_stream per thread, reset between inputs: the
+// state and window are allocated once, as our compressor keeps its tables
+// per thread, so neither side pays for allocation on every call.
+std::string zlibCompressRiuso(const std::string &in)
+{
+    struct Flusso {
+        z_stream z{};
+        Flusso() { deflateInit(&z, 6); }
+        ~Flusso() { deflateEnd(&z); }
+    };
+    thread_local Flusso f;
+    deflateReset(&f.z);
+    std::string out(deflateBound(&f.z, uLong(in.size())), '\0');
+    f.z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.data()));
+    f.z.avail_in = uInt(in.size());
+    f.z.next_out = reinterpret_cast<Bytef *>(out.data());
+    f.z.avail_out = uInt(out.size());
+    if (deflate(&f.z, Z_FINISH) != Z_STREAM_END)
+        return {};
+    out.resize(f.z.total_out);
+    return out;
 }
 
 std::string zlibCompress(const std::string &in)
@@ -149,29 +178,36 @@ void BM_Deflate_Confronto(benchmark::State &state)
         state.SkipWithError("ImageMagick convert not available: picture case skipped");
         return;
     }
-    double nostro = 0, zlib = 0;
+    double nostro = 0, zlib = 0, zlibNuovo = 0;
     size_t outNostro = 0, outZlib = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         std::string a = vel::pdf::deflateCompress(in, 3);
         const double ta = velbench::secondiDa(t0);
         t0 = std::chrono::steady_clock::now();
-        std::string b = zlibCompress(in);
+        std::string b = zlibCompressRiuso(in);
         const double tb = velbench::secondiDa(t0);
+        t0 = std::chrono::steady_clock::now();
+        std::string c = zlibCompress(in);
+        const double tc = velbench::secondiDa(t0);
         nostro += ta;
         zlib += tb;
+        zlibNuovo += tc;
         outNostro = a.size();
         outZlib = b.size();
         state.SetIterationTime(ta);
         benchmark::DoNotOptimize(a);
         benchmark::DoNotOptimize(b);
+        benchmark::DoNotOptimize(c);
     }
     const double n = double(state.iterations());
     state.counters["MBps"] = double(in.size()) * n / nostro / 1e6;
     state.counters["zlib6_MBps"] = double(in.size()) * n / zlib / 1e6;
     state.counters["ratio"] = zlib / nostro;
+    state.counters["ratio_compress2"] = zlibNuovo / nostro;
     state.counters["out_bytes"] = double(outNostro);
     state.counters["zlib6_bytes"] = double(outZlib);
+    state.counters["size_vs_zlib6"] = double(outNostro) / double(outZlib);
 }
 
 // mode: -1 plain, 0 40-bit, 4096 128-bit.

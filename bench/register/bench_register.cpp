@@ -59,7 +59,13 @@ void BM_ApriRegistro(benchmark::State &state)
     vel::dich().CodAgenzia = state.range(0) == 1000 ? "R1" : state.range(0) == 8000 ? "R2" : "AG1";
     velbench::apriFinestra(
         state, [] { return std::make_unique<vel::F4AUI>(); },
-        [](QWidget &w) { return static_cast<vel::F4AUI &>(w).IGR->topLevelItemCount(); });
+        [](QWidget &w) { return static_cast<vel::F4AUI &>(w).IGR->topLevelItemCount(); },
+        [] {
+            // The eight columns shown of the rows listed (cancelled ones are not).
+            return velbench::Interrogazione{"SELECT RNUM, RDT, RDTI, RCDV1D, RCDC1D, RIMP, RCAU, RCSD FROM REGAUI "
+                                            "WHERE RCS IN ('0', '1') AND OCOD = ? ORDER BY RNUM DESC, RPROG",
+                                            {vel::dich().CodAgenzia}};
+        });
     vel::dich().CodAgenzia = "AG1";
 }
 BENCHMARK(BM_ApriRegistro)->Arg(1000)->Arg(8000)->Arg(32767)->UseManualTime()->Unit(benchmark::kMillisecond);

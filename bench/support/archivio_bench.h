@@ -3,6 +3,7 @@
 // rows) in a temporary folder as the shared connection, and a main that
 // runs the benchmarks under an offscreen QApplication.
 #include "common/dichiarazioni.h"
+#include "common/riga_lista.h"
 #include "platform/db/database.h"
 #include "platform/db/schema.h"
 #include "support/pari.h"
@@ -23,6 +24,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace velbench {
@@ -58,7 +60,10 @@ private:
 // Bytes of the heap in use.
 inline size_t heapInUso() { return mallinfo2().uordblks; }
 
-// The peer: a bare list of n rows of ten texts, shown and painted; seconds.
+// The old peer: a bare list of n rows of ten short texts built from string
+// lists, shown and painted, with nothing read; seconds. Kept for comparison
+// with earlier figures only: its rows cost about three times what the
+// windows' row class costs and it reads nothing, so its ratio says little.
 inline double listaNuda(int n)
 {
     const auto t0 = std::chrono::steady_clock::now();
@@ -82,23 +87,67 @@ inline double listaNuda(int n)
     return t;
 }
 
+// What the end-to-end peer reads: one SELECT of the columns the window
+// shows, in the window's order, and its parameters.
+struct Interrogazione {
+    std::string sql;
+    vel::db::Params parametri;
+};
+
+// The end-to-end peer: the rows read through the database layer with one
+// SELECT, each row's texts handed whole to a RigaLista (the row class the
+// windows use), in a bare list shown and painted; seconds. Nothing else: no
+// header texts, widths, formatting, current row or detail panel, which are
+// what the window adds.
+inline double listaDaDatabase(const Interrogazione &q)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    auto w = std::make_unique<QTreeWidget>();
+    w->setUniformRowHeights(true);
+    w->setRootIsDecorated(false);
+    vel::db::Recordset rs = vel::dich().Conn->open(q.sql, q.parametri);
+    const int colonne = rs.fieldCount();
+    w->setColumnCount(colonne);
+    QList<QTreeWidgetItem *> righe;
+    righe.reserve(static_cast<int>(rs.recordCount()));
+    for (; !rs.eof(); rs.moveNext()) {
+        QStringList testi;
+        testi.reserve(colonne);
+        for (int c = 0; c < colonne; ++c) {
+            std::string_view t;
+            testi << (rs.textView(c, t) ? QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()))
+                                        : QString::fromStdString(rs.field(c).toText()));
+        }
+        righe << new vel::RigaLista(std::move(testi));
+    }
+    w->addTopLevelItems(righe);
+    w->show();
+    QCoreApplication::processEvents();
+    w->repaint();
+    return secondiDa(t0);
+}
+
 // Opening an archive window as a user meets it: built (query and list
 // fill), shown and painted. Only that is timed, not the closing. Counters:
 // the rows listed, the time per 1,000 rows (flat when the cost grows
 // linearly), the share of the 100 ms budget, the first opening of the run
-// (prima_ms: caches still cold), the heap the open window
-// holds and the peak resident memory the openings added. In every round a
-// plain list of as many rows of ten short texts, built in the cheapest
-// way, shown and painted, runs as the peer: ratio_lista_nuda is the window
-// against it (the machine's speed cancels out).
+// (prima_ms: caches still cold), the heap the open window holds and the peak
+// resident memory the openings added. In every round two peers run on as
+// many rows, right after the window (the machine's speed cancels out):
+//  - pari_ms / ratio_pari: the end-to-end peer (listaDaDatabase) on the
+//    query `pari` gives, the same rows read, listed and painted in the
+//    cheapest way; what the window costs beyond it is its own;
+//  - lista_nuda_ms / ratio_lista_nuda: the old peer (listaNuda), for
+//    comparison with earlier figures.
 inline void apriFinestra(benchmark::State &state, const std::function<std::unique_ptr<QWidget>()> &crea,
-                         const std::function<int(QWidget &)> &righe)
+                         const std::function<int(QWidget &)> &righe, const std::function<Interrogazione()> &pari)
 {
     int n = 0;
-    double totale = 0, pari = 0, primaApertura = -1;
+    double totale = 0, nuda = 0, daDatabase = 0, primaApertura = -1;
     size_t heap = 0;
     azzeraPicco();
     const long base = memoriaKb("VmRSS");
+    const Interrogazione q = pari();
     for (auto _ : state) {
         const size_t prima = heapInUso();
         const auto t0 = std::chrono::steady_clock::now();
@@ -114,15 +163,22 @@ inline void apriFinestra(benchmark::State &state, const std::function<std::uniqu
         n = righe(*w);
         heap = std::max(heap, heapInUso() - std::min(prima, heapInUso()));
         w.reset();
-        pari += listaNuda(n);
+        daDatabase += listaDaDatabase(q);
+        nuda += listaNuda(n);
+        // What the round left for deletion goes now, as an event loop would
+        // delete it; else every round pays for the rounds before it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    const double ms = totale * 1000 / double(state.iterations());
+    const double iterazioni = double(state.iterations());
+    const double ms = totale * 1000 / iterazioni;
     state.counters["righe"] = n;
     state.counters["ms_per_1000_righe"] = n > 0 ? ms * 1000 / n : 0;
     state.counters["ratio_budget_100ms"] = ms / 100;
     state.counters["prima_ms"] = primaApertura * 1000;
-    state.counters["lista_nuda_ms"] = pari * 1000 / double(state.iterations());
-    state.counters["ratio_lista_nuda"] = pari > 0 ? totale / pari : 0;
+    state.counters["pari_ms"] = daDatabase * 1000 / iterazioni;
+    state.counters["ratio_pari"] = daDatabase > 0 ? totale / daDatabase : 0;
+    state.counters["lista_nuda_ms"] = nuda * 1000 / iterazioni;
+    state.counters["ratio_lista_nuda"] = nuda > 0 ? totale / nuda : 0;
     state.counters["heap_MB"] = double(heap) / (1024 * 1024);
     state.counters["picco_MB"] = double(memoriaKb("VmHWM") - base) / 1024;
 }

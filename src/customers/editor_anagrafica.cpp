@@ -20,13 +20,16 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
@@ -89,6 +92,31 @@ const char *const kTipiDocumento[][2] = {
     {"Permesso di Soggiorno", "PS"}, {"Altro", "06"},
 };
 
+// A picture of the style, made once for as long as the application and its
+// style last: the style makes a new icon, reading its files, on every call,
+// and every editor has fifteen buttons with one. The pictures are kept by an
+// object of the application, so they go with it.
+const QIcon &iconaStile(const QWidget *w, QStyle::StandardPixmap quale)
+{
+    struct Icone : QObject {
+        const QStyle *stile = nullptr;
+        std::map<int, QIcon> mappa;
+    };
+    static QPointer<Icone> icone;
+    if (!icone) {
+        icone = new Icone;
+        icone->setParent(QCoreApplication::instance());
+    }
+    if (icone->stile != w->style()) {
+        icone->mappa.clear();
+        icone->stile = w->style();
+    }
+    auto it = icone->mappa.find(quale);
+    if (it == icone->mappa.end())
+        it = icone->mappa.emplace(quale, w->style()->standardIcon(quale)).first;
+    return it->second;
+}
+
 } // namespace
 
 void EditorAnagrafica::impostaSceltaCodiceFiscale(std::function<void()> scelta)
@@ -126,7 +154,7 @@ void EditorAnagrafica::costruisci()
         if (testo.isEmpty()) {
             const QString s = b->toolTip().trimmed();
             if (s == "Ricerca")
-                b->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+                b->setIcon(iconaStile(this, QStyle::SP_FileDialogContentsView));
             else if (s == "Calendario") {
                 b->setText("...");
                 b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 20);
@@ -182,7 +210,7 @@ void EditorAnagrafica::costruisci()
         pagina[i] = new QVBoxLayout(p);
         AnaTab->addTab(p, QString::fromUtf8(titoli[i]));
         bRegistra1[i] = pulsante(QString("bRegistra1(%1)").arg(i));
-        bRegistra1[i]->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+        bRegistra1[i]->setIcon(iconaStile(this, QStyle::SP_DialogSaveButton));
         bRegistra1[i]->setToolTip("Registra");
     }
     // The foot of a tab: its own buttons on the left, the save button in
@@ -256,7 +284,7 @@ void EditorAnagrafica::costruisci()
     }
     if (modo_ == Modo::Dialogo) {
         PushButton1 = pulsante("PushButton1");
-        PushButton1->setIcon(style()->standardIcon(QStyle::SP_TitleBarMaxButton));
+        PushButton1->setIcon(iconaStile(this, QStyle::SP_TitleBarMaxButton));
         piede(0, {BCMD, PushButton1});
     } else {
         piede(0, {BCMD});
@@ -284,7 +312,7 @@ void EditorAnagrafica::costruisci()
     VADOCDTSC = casella("VADOCDTSC", 10);
     vadocaut = casella("vadocaut");
     CmdHpep = pulsante("CmdHpep(4)");
-    CmdHpep->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
+    CmdHpep->setIcon(iconaStile(this, QStyle::SP_MessageBoxQuestion));
     vApep = new QCheckBox("SI");
     vApep->setObjectName("vApep");
     Label12 = new QLabel("Origine Fondi");

@@ -338,8 +338,8 @@ TEST_F(TastiClientiTest, TabMovesTheFocusInEveryBox)
     inOgniFinestra([this](QWidget *f, EditorAnagrafica *e) { tabInOgniCasella(f, e); });
 }
 
-// Disabled until the text-box behaviour cleans pasted text: today every
-// one-line box keeps the tabs and line breaks of what is pasted into it.
+// Text pasted into a one-line box loses its tabs and line breaks, in every
+// box of both windows.
 TEST_F(TastiClientiTest, PastedTextKeepsOneLine)
 {
     inOgniFinestra([this](QWidget *f, EditorAnagrafica *e) { incollaInOgniCasella(f, e); });

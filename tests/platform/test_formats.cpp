@@ -1,5 +1,6 @@
 // Italian forms for the user and classic forms for files, under any locale.
 #include "platform/formats.h"
+#include "support/installati.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,7 @@ TEST(Locale, ItalianProcessLocaleChangesNothing)
 {
     const std::string before = std::setlocale(LC_ALL, nullptr);
     if (!std::setlocale(LC_ALL, "it_IT.UTF-8"))
-        GTEST_SKIP() << "the it_IT.UTF-8 locale is not installed (scripts/deps.sh generates it)";
+        VEL_MANCA("the it_IT.UTF-8 locale (scripts/deps.sh generates it)");
     std::locale::global(std::locale("it_IT.UTF-8"));
 
     char buf[32];

@@ -10,6 +10,7 @@
 #include "support/database_motore.h"
 #include "platform/vbstring.h"
 #include "printing/registra_stampa.h"
+#include "support/installati.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -365,7 +366,7 @@ TEST_F(ListaFascicoloTest, ShippedTickPictureIsDrawn)
 {
     const fs::path spedita = fs::path(VEL_PROGRAM_DATA_DIR) / "ok1.bmp";
     if (!fs::exists(spedita))
-        GTEST_SKIP() << "the build provides no tick picture";
+        VEL_MANCA("the generated tick picture " << spedita);
     fs::copy_file(spedita, home.percorso() / "ok1.bmp", fs::copy_options::overwrite_existing);
     auto f = finestra();
     clic(f->DF[4]);
@@ -447,7 +448,7 @@ protected:
         if (GetParam() == Motore::PostgreSQL) {
             const char *pg = std::getenv("VEL_TEST_PG_CONNSTR");
             if (!pg || !*pg)
-                GTEST_SKIP() << "VEL_TEST_PG_CONNSTR not set (run through scripts/with-postgres.sh)";
+                VEL_MANCA("PostgreSQL: VEL_TEST_PG_CONNSTR not set (scripts/with-postgres.sh)");
         }
         vel::dich().Conn = nuovoDatabase(GetParam() == Motore::PostgreSQL, "lf",
                                          (cartella_.percorso() / "VEL.db").string(), schema_);

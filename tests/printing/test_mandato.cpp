@@ -2,6 +2,7 @@
 // second page with the seller's and the agency's data, read back through
 // qpdf's JSON; its place in the print run and its error trap.
 #include "printing/fixture.h"
+#include "support/installati.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -214,7 +215,7 @@ TEST_F(MandatoTest, ShippedTemplateCarriesTheFields)
 {
     const fs::path modello = fs::path(VEL_PROGRAM_DATA_DIR) / "stampe" / "tolve_01.pdf";
     if (!fs::exists(modello))
-        GTEST_SKIP() << "the build provides no templates";
+        VEL_MANCA("the generated template " << modello);
     fs::copy_file(modello, home.percorso() / "stampe" / "tolve_01.pdf", fs::copy_options::overwrite_existing);
     const fs::path pdf = stampa("000003", "VERDIANNA");
     EXPECT_EQ(boxes.count(), 0) << boxes.lastText();

@@ -2,6 +2,7 @@
 // overlaps a word of the template. Runs when the build provides the
 // templates (VEL_PROGRAM_DATA_DIR/stampe).
 #include "printing/fixture.h"
+#include "support/installati.h"
 
 #include "platform/vbstring.h"
 
@@ -106,11 +107,11 @@ TEST_F(ModelliTest, FinderSeesAWordWrittenOverTheTemplate)
 TEST_F(ModelliTest, ProgramWordsNeverOverlapTheRealTemplates)
 {
 #ifndef VEL_PROGRAM_DATA_DIR
-    GTEST_SKIP() << "the build provides no templates";
+    VEL_MANCA("the generated templates (VEL_PROGRAM_DATA_DIR not defined)");
 #else
     const fs::path origine = fs::path(VEL_PROGRAM_DATA_DIR) / "stampe";
     if (!fs::is_directory(origine))
-        GTEST_SKIP() << "no templates in " << origine;
+        VEL_MANCA("the generated templates in " << origine);
     for (const auto &e : fs::directory_iterator(origine))
         fs::copy_file(e.path(), home.percorso() / "stampe" / e.path().filename(),
                       fs::copy_options::overwrite_existing);

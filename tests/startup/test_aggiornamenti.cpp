@@ -11,6 +11,7 @@
 #include "platform/db/schema.h"
 #include "platform/messagebox.h"
 #include "startup/aggiornamenti.h"
+#include "support/installati.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,7 @@ protected:
         }
         const char *pg = std::getenv("VEL_TEST_PG_CONNSTR");
         if (!pg || !*pg)
-            GTEST_SKIP() << "VEL_TEST_PG_CONNSTR not set (run through scripts/with-postgres.sh)";
+            VEL_MANCA("PostgreSQL: VEL_TEST_PG_CONNSTR not set (scripts/with-postgres.sh)");
         motore_ = std::make_unique<MotorePostgres>(pg);
     }
     void TearDown() override { resetDichiarazioni(); }

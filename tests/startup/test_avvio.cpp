@@ -10,6 +10,7 @@
 #include "platform/messagebox.h"
 #include "startup/ambiente.h"
 #include "startup/avvio.h"
+#include "support/installati.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -169,7 +170,7 @@ TEST(TestiDiQt, QtsOwnTextsSpeakItalianWhenTheTranslationsAreInstalled)
 {
     const QString cartella = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (!QFileInfo::exists(cartella + "/qtbase_it.qm"))
-        GTEST_SKIP() << "Qt's Italian translations are not installed";
+        VEL_MANCA("Qt's Italian translations (qt6-translations-l10n)");
     ASSERT_TRUE(startup::CaricaTraduzioniQt());
     EXPECT_TRUE(startup::CaricaTraduzioniQt()); // once is enough
     // The text box's context menu and the file dialog.
@@ -348,7 +349,7 @@ TEST_F(OrigineDati, DataSourceWithoutTheTablesFails)
 TEST_F(OrigineDati, PostgresServerThroughTheConnectionString)
 {
     if (cartella().postgres.empty())
-        GTEST_SKIP() << "VEL_TEST_PG_CONNSTR not set";
+        VEL_MANCA("PostgreSQL: VEL_TEST_PG_CONNSTR not set (scripts/with-postgres.sh)");
     {
         auto c = db::Connection::openOdbc(cartella().postgres);
         db::Transaction t(*c);

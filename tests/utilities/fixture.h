@@ -16,6 +16,7 @@
 #include "support/database_motore.h"
 #include "utilities/importazioni.h"
 #include "utilities/sorgente.h"
+#include "support/installati.h"
 
 #include <gtest/gtest.h>
 
@@ -241,7 +242,7 @@ protected:
     void SetUp() override
     {
         if (GetParam() == Motore::PostgreSQL && !std::getenv("VEL_TEST_PG_CONNSTR"))
-            GTEST_SKIP() << "VEL_TEST_PG_CONNSTR not set (run through scripts/with-postgres.sh)";
+            VEL_MANCA("PostgreSQL: VEL_TEST_PG_CONNSTR not set (scripts/with-postgres.sh)");
         prepara(GetParam());
     }
     void TearDown() override { chiudi(); }

@@ -1,6 +1,7 @@
 // The Jet source through mdbtools, on the one Jet file Debian ships
 // (package fp-units-db), decompressed into a temporary folder.
 #include "fixture.h"
+#include "support/installati.h"
 
 #include <zlib.h>
 
@@ -30,13 +31,13 @@ protected:
     void SetUp() override
     {
         if (!std::filesystem::exists(kCampione))
-            GTEST_SKIP() << kCampione << " not found (package fp-units-db): the Jet source is not tested";
+            VEL_MANCA(kCampione << " (package fp-units-db)");
         ASSERT_TRUE(decomprimi(kCampione, cartella_.percorso() / "Prova.MDB"));
         u::istruzioniInviateMdb();
         try {
             src_ = u::apriSorgente(cartella_.percorso() / "Prova.MDB");
         } catch (const vel::db::DbError &e) {
-            GTEST_SKIP() << "mdbtools ODBC driver not usable: " << e.what();
+            VEL_MANCA("the mdbtools ODBC driver (odbc-mdbtools): " << e.what());
         }
     }
     void TearDown() override

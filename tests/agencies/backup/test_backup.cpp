@@ -2,6 +2,7 @@
 #include "backup_fixture.h"
 
 #include "common/cifra.h"
+#include "support/installati.h"
 
 #include <clocale>
 #include <csignal>
@@ -25,7 +26,7 @@ protected:
     void SetUp() override
     {
         if (saltaPostgres(GetParam()))
-            GTEST_SKIP() << "VEL_TEST_PG_CONNSTR not set (run through scripts/with-postgres.sh)";
+            VEL_MANCA("PostgreSQL: VEL_TEST_PG_CONNSTR not set (scripts/with-postgres.sh)");
         preparaStato();
         apriDatabase(GetParam());
         popola();
@@ -52,7 +53,7 @@ protected:
     void SetUp() override
     {
         if (saltaPostgres(std::get<0>(GetParam())))
-            GTEST_SKIP() << "VEL_TEST_PG_CONNSTR not set (run through scripts/with-postgres.sh)";
+            VEL_MANCA("PostgreSQL: VEL_TEST_PG_CONNSTR not set (scripts/with-postgres.sh)");
         preparaStato();
         apriDatabase(std::get<0>(GetParam()));
         popola();

@@ -3,9 +3,11 @@
 #include "finestre.h"
 #include "platform/messagebox.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -272,8 +274,21 @@ TEST_F(FinestreTest, TheCallersWindowClosingDuringTheCalendarEndsIt)
 {
     auto *chiamante = new QWidget;
     auto *casella = new QLineEdit(chiamante);
-    quandoAperto<FCale>([chiamante](FCale *) { delete chiamante; });
-    vel::Funzioni::ScegliData(casella);   // nothing to write into: no crash
+    QPointer<QWidget> finestra(chiamante);
+    QPointer<FCale> calendario;
+    bool aperto = false;
+    quandoAperto<FCale>([&](FCale *c) {
+        aperto = true;
+        calendario = c;
+        // A date is clicked, then the window goes before it is handed back.
+        QTest::mouseClick(c->G[9], Qt::LeftButton);
+        delete chiamante;
+    });
+    vel::Funzioni::ScegliData(casella); // returns, with nothing to write into
+    ASSERT_TRUE(aperto);
+    EXPECT_TRUE(finestra.isNull());
+    EXPECT_TRUE(calendario.isNull()) << "the calendar outlived its caller's window";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(ScegliDataTest, TheHookAnswersInPlaceOfTheWindow)

@@ -5,6 +5,7 @@
 #include "pdf/core/ostrel.h"
 #include "pdf/support/pdftools.h"
 #include "writezones.h"
+#include "support/installati.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ protected:
     void SetUp() override
     {
         if (!fs::is_directory(kData / "stampe"))
-            GTEST_SKIP() << "no generated templates in " << kData;
+            VEL_MANCA("the generated templates in " << kData);
     }
 };
 

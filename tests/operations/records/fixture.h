@@ -13,6 +13,7 @@
 #include "platform/db/database.h"
 #include "platform/db/schema.h"
 #include "support/database_motore.h"
+#include "support/installati.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ protected:
         if (GetParam() == Motore::PostgreSQL) {
             const char *pg = std::getenv("VEL_TEST_PG_CONNSTR");
             if (!pg || !*pg)
-                GTEST_SKIP() << "VEL_TEST_PG_CONNSTR not set (run through scripts/with-postgres.sh)";
+                VEL_MANCA("PostgreSQL: VEL_TEST_PG_CONNSTR not set (scripts/with-postgres.sh)");
         } else {
             char modello[] = "/tmp/vel-records-XXXXXX";
             cartella_ = mkdtemp(modello);

@@ -2,6 +2,7 @@
 // RGB and CMYK numbers, the colour names, pattern names with a base colour),
 // the conversion into PDF numbers, and what the three setters store and write.
 #include "test_paths_access.h"
+#include "support/installati.h"
 
 #include <clocale>
 #include <locale>
@@ -259,7 +260,7 @@ TEST_F(ColorSetterTest, NumbersIgnoreTheLocale)
     const char *old = std::setlocale(LC_ALL, nullptr);
     const std::string kept = old ? old : "C";
     if (!std::setlocale(LC_ALL, "it_IT.UTF-8"))
-        GTEST_SKIP() << "it_IT.UTF-8 is not installed";
+        VEL_MANCA("the it_IT.UTF-8 locale");
     w.SetColorFill("@127.6;0;0");
     w.SetColorLine("%50");
     std::setlocale(LC_ALL, kept.c_str());

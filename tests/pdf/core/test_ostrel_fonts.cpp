@@ -4,6 +4,7 @@
 #include "pdf/core/ostrel.h"
 #include "pdf/support/ostrel_access.h"
 #include "pdf/support/pdftools.h"
+#include "support/installati.h"
 
 #include <gtest/gtest.h>
 
@@ -292,7 +293,7 @@ TEST(OstrelFontMetrics, MatchTheAfmFiles)
     namespace fm = vel::pdf::fontmetrics;
     const std::string dir = VEL_URW_AFM_DIR;
     if (!std::filesystem::exists(dir + "/NimbusSans-Regular.afm"))
-        GTEST_SKIP() << "fonts-urw-base35 is not installed";
+        VEL_MANCA("fonts-urw-base35 (" << dir << ")");
 
     struct {
         const char *file;

@@ -3,6 +3,7 @@
 #include "pdf/core/ostrel.h"
 #include "pdf/support/ostrel_access.h"
 #include "pdf/support/pdftools.h"
+#include "support/installati.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ TEST(OstrelNumbers, IgnoreTheGlobalLocale)
     }
     if (!active) {
         unsetenv("LOCPATH");
-        GTEST_SKIP() << "the it_IT.UTF-8 locale is neither installed nor buildable";
+        VEL_MANCA("the it_IT.UTF-8 locale (neither installed nor buildable)");
     }
     std::locale previous = std::locale::global(std::locale("it_IT.UTF-8"));
     char probe[16];

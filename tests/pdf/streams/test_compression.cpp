@@ -3,6 +3,7 @@
 #include "streams_access.h"
 
 #include "pdf/core/codec/flate.h"
+#include "support/installati.h"
 
 #include <zlib.h>
 
@@ -126,7 +127,7 @@ TEST_F(FilteredDocument, WithoutCompressionNoFilterIsWritten)
 TEST_F(FilteredDocument, AsciiHexStreamsRenderUnderGhostscript)
 {
     if (pdftest::runTool({"gs", "--version"}).exitCode != 0)
-        GTEST_SKIP() << "Ghostscript (gs) is not installed";
+        VEL_MANCA("Ghostscript (gs)");
     struct Case {
         const char *name;
         int mode;

@@ -5,6 +5,7 @@
 // end, so cases may run in parallel on one database.
 #include "platform/db/database.h"
 #include "platform/db/schema.h"
+#include "support/installati.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +48,7 @@ protected:
     {
         if (GetParam() == DbKind::PostgreSQL) {
             if (pgConnectionString().empty())
-                GTEST_SKIP() << "VEL_TEST_PG_CONNSTR not set: PostgreSQL case skipped "
-                                "(run the tests through scripts/with-postgres.sh)";
+                VEL_MANCA("PostgreSQL: VEL_TEST_PG_CONNSTR not set (scripts/with-postgres.sh)");
             db = vel::db::Connection::openOdbc(pgConnectionString());
             static std::atomic<int> counter{0};
             schema = "t" + std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" +

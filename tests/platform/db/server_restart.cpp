@@ -3,6 +3,7 @@
 // of scripts/with-postgres.sh, so ctest runs them alone.
 #include "common/errori.h"
 #include "platform/db/database.h"
+#include "support/installati.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ protected:
     void SetUp() override
     {
         if (env("VEL_TEST_PG_CONNSTR").empty() || env("VEL_TEST_PG_CTL").empty())
-            GTEST_SKIP() << "no throwaway server of our own (run the tests through scripts/with-postgres.sh)";
+            VEL_MANCA("PostgreSQL: no throwaway server of our own (scripts/with-postgres.sh)");
         static std::atomic<int> counter{0};
         schema_ = "rs" + std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" +
                   std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000);

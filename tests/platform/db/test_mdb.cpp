@@ -1,6 +1,7 @@
 // The read-only .mdb source: the one Jet file Debian ships, read through the
 // mdbtools ODBC driver with filters and sorting on our side.
 #include "platform/db/database.h"
+#include "support/installati.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ protected:
     void SetUp() override
     {
         if (!std::filesystem::exists(kSample))
-            GTEST_SKIP() << kSample << " not found (package fp-units-db): .mdb test skipped";
+            VEL_MANCA(kSample << " (package fp-units-db)");
         char templ[] = "/tmp/vel-mdb-XXXXXX";
         dir = mkdtemp(templ);
         file = dir + "/testodbc.mdb";
@@ -28,7 +29,7 @@ protected:
         try {
             db = Connection::openMdb(file);
         } catch (const DbError &e) {
-            GTEST_SKIP() << "mdbtools ODBC driver not usable: " << e.what();
+            VEL_MANCA("the mdbtools ODBC driver (odbc-mdbtools): " << e.what());
         }
     }
     void TearDown() override

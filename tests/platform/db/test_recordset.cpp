@@ -1,6 +1,7 @@
 // Snapshots: row count, navigation, Null-safe reads, field names and the
 // type-ahead search, on every engine.
 #include "db_fixture.h"
+#include "support/installati.h"
 
 #include <clocale>
 
@@ -165,7 +166,7 @@ TEST_P(RecordsetTest, NumbersSurviveAnItalianLocale)
 {
     std::string previous = std::setlocale(LC_ALL, nullptr);
     if (!std::setlocale(LC_ALL, "it_IT.UTF-8"))
-        GTEST_SKIP() << "it_IT.UTF-8 locale not installed";
+        VEL_MANCA("the it_IT.UTF-8 locale");
     db->execute("INSERT INTO REGAUI (OCOD, RPROG, RIMP, RIMPC) VALUES (?, ?, ?, ?)", {"01", 1, 1500.25, 0.5});
     Recordset rs = db->open("SELECT RIMP, RIMPC, CAST(RIMP AS NUMERIC(12,2)) AS \"D\", "
                             "RIMP * 2 AS \"X\" FROM REGAUI");

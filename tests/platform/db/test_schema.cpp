@@ -3,6 +3,7 @@
 #include "db_fixture.h"
 
 #include "platform/db/backend.h"
+#include "support/installati.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -308,7 +309,7 @@ TEST(NewDbToolTest, PostgresDatabaseIsCreatedOnce)
 {
     const std::string pg = veltest::pgConnectionString();
     if (pg.empty())
-        GTEST_SKIP() << "VEL_TEST_PG_CONNSTR not set: the tool's PostgreSQL run is skipped";
+        VEL_MANCA("PostgreSQL: VEL_TEST_PG_CONNSTR not set (scripts/with-postgres.sh)");
     // The tool works in a schema of this test's own (psqlODBC runs ConnSettings at connect).
     const std::string schema = "tool" + std::to_string(getpid());
     auto admin = Connection::openOdbc(pg);

@@ -2,6 +2,7 @@
 // the error messages.
 #include "platform/db/backend.h"
 #include "platform/db/mdb_query.h"
+#include "support/installati.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ TEST(ValueTest, ConversionsFollowTheClassicLocaleAndVbRounding)
 TEST(ValueTest, ItalianLocaleDoesNotChangeNumbers)
 {
     if (!std::setlocale(LC_ALL, "it_IT.UTF-8"))
-        GTEST_SKIP() << "it_IT.UTF-8 locale not installed";
+        VEL_MANCA("the it_IT.UTF-8 locale");
     EXPECT_EQ(Value(1234.5).toText(), "1234.5");
     EXPECT_DOUBLE_EQ(Value("1234.5").toDouble(), 1234.5);
     std::setlocale(LC_ALL, "C");

@@ -20,6 +20,7 @@
 #include "printing/fstampa.h"
 #include "support/cartella_temporanea.h"
 #include "support/database_motore.h"
+#include "support/installati.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -183,7 +184,7 @@ protected:
     void SetUp() override
     {
         if (GetParam() == Motore::PostgreSQL && senzaPostgres())
-            GTEST_SKIP() << "VEL_TEST_PG_CONNSTR not set (run through scripts/with-postgres.sh)";
+            VEL_MANCA("PostgreSQL: VEL_TEST_PG_CONNSTR not set (scripts/with-postgres.sh)");
         prepara(GetParam());
         popola();
     }

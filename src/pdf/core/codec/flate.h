@@ -6,6 +6,13 @@
 // estimate says is smallest (a stored result longer than 65535 bytes is
 // split into several stored blocks). The bytes are those of this
 // compressor's own parse, not zlib's; any inflater reads them.
+//
+// One block means one Huffman code for the whole input. On text and page
+// content that costs nothing (the output is within a few per cent of
+// zlib's at level 6, a little smaller), but on a photograph-like picture,
+// whose statistics drift from one region to the next, the output comes out
+// about 21% larger than zlib's, which starts a new block as they drift
+// (bench/pdfstreams, BM_Deflate_Confronto: size_vs_zlib6).
 #include <cstdint>
 #include <string>
 #include <string_view>
