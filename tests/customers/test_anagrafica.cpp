@@ -310,7 +310,7 @@ TEST_P(AnagrafeTest, FailureAtEachStatementOfTheSaveChangesNothing)
         r.APROG = nuova ? std::optional<int>(1) : std::optional<int>(2); // a new one finds its key taken
         r.ACOD = nuova ? "000001" : "000002";
         if (!nuova)
-            r.riga = A::RigaCaricata{2, "SECONDO", "X"};
+            r.riga = A::RigaCaricata{2, "SECONDO", "X", {}};
         A::OpzioniRegistrazione o;
         o.nuova = nuova;
         int n = 1;

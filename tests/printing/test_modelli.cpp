@@ -240,8 +240,9 @@ TEST_F(TestiLunghiTest, LongTextsPrintWholeInsideTheMarginsAndClearOfTheTemplate
                 if (n.find(a.suffisso) == std::string::npos)
                     continue;
                 for (const auto &t : a.testi)
-                    if (!(tolve && a.suffisso == std::string("-FC ")))
+                    if (!(tolve && a.suffisso == std::string("-FC "))) {
                         EXPECT_TRUE(leggibile(pp, t)) << n << " does not show whole: " << t;
+                    }
             }
             if (tolve && n.find("-FC ") != std::string::npos) {
                 EXPECT_TRUE(leggibile(pp, agenzia)) << n;

@@ -220,9 +220,10 @@ TEST_P(TestProcessi, RenumberingKilledAtAnyMomentLeavesFoldersAndCodesTogether)
         }
         const int stato = attendi(f);
         std::filesystem::remove(rilascio());
-        if (k.passo != -1)
+        if (k.passo != -1) {
             EXPECT_TRUE(WIFSIGNALED(stato) && WTERMSIG(stato) == SIGKILL) << "status " << stato << " "
                                                                           << leggiTesto(f.uscita);
+        }
         std::filesystem::remove(f.uscita);
 
         // The next start.
@@ -241,8 +242,9 @@ TEST_P(TestProcessi, RenumberingKilledAtAnyMomentLeavesFoldersAndCodesTogether)
             }
         }
         EXPECT_TRUE(mossi == 0 || mossi == static_cast<long>(prima.size())) << mossi << " moved";
-        if (k.spostati >= 0)
+        if (k.spostati >= 0) {
             EXPECT_EQ(mossi > 0, k.spostati == 1);
+        }
 
         long trovate = 0, sbagliate = 0;
         for (const auto &voce : std::filesystem::directory_iterator(allegati)) {
