@@ -25,7 +25,7 @@
 // when its key has been taken in the meantime (another window, a nested
 // dialog, another station), the save stores it under a fresh one and the
 // user is told.
-#include "customers/anagrafica.h"
+#include "archivio/anagrafica.h"
 
 #include <QWidget>
 

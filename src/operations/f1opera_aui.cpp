@@ -13,7 +13,7 @@
 
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
-#include "operations/operazione.h"
+#include "archivio/operazione.h"
 
 #include <QCheckBox>
 #include <QComboBox>

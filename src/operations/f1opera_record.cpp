@@ -10,9 +10,9 @@
 #include "common/fcale.h"
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
-#include "operations/operazione.h"
+#include "archivio/operazione.h"
 #include "operations/registrazione.h"
-#include "operations/registro.h"
+#include "archivio/registro.h"
 #include "platform/messagebox.h"
 #include "platform/vbstring.h"
 

@@ -18,8 +18,8 @@
 //     ... the tab fills IGVEN1 / IGCOM1 from its party trees ...
 //     // bregistraAUI clicked:
 //     if (reg->ControllaAUI(window) && reg->RegistraDaOperazione(op)) { tab reload; Lista(); }
-#include "operations/operazione.h"
-#include "operations/registro.h"
+#include "archivio/operazione.h"
+#include "archivio/registro.h"
 
 #include <QWidget>
 

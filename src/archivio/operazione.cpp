@@ -1,6 +1,6 @@
 // The operation record: keys, day numbers, load, save, delete or annul,
 // parties and the registration mark.
-#include "operations/operazione.h"
+#include "archivio/operazione.h"
 
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
