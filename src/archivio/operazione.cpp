@@ -2,7 +2,6 @@
 // parties and the registration mark.
 #include "archivio/operazione.h"
 
-#include "common/dichiarazioni.h"
 #include "common/errori.h"
 #include "common/funzioni.h"
 #include "common/ricerca.h"
