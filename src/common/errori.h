@@ -51,4 +51,9 @@ void mostra(const std::exception &e);
 // a record module caught and handed back to its window.
 void mostra(const std::string &testo);
 
+// Shows an error the user can act on (a limit reached, a day's numbers used
+// up) as a warning: testo(e) in a box with the exclamation icon under the
+// program's title.
+void avvisa(const std::exception &e);
+
 } // namespace vel::errori
