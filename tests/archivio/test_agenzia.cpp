@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace A = vel::Agenzie;
 
@@ -14,8 +15,8 @@ namespace veltest {
 
 namespace {
 
-// 120 characters with accents and the euro sign, and blanks at both ends
-// that the record must keep.
+// A long name (about 120 characters) with accents and the euro sign, and
+// blanks at both ends that the record must keep.
 std::string ragioneLunga()
 {
     std::string s = "  IMMOBILIARE SANT'ANDREA & FIGLI S.R.L. – città di Forlì, più di 1.000 € di provvigioni";
@@ -23,6 +24,12 @@ std::string ragioneLunga()
         s += " È";
     return s + "  ";
 }
+
+// The record's members in the order of the table's columns.
+const std::string A::Agenzia::*const Colonne[] = {
+    &A::Agenzia::OCOD, &A::Agenzia::ORAG, &A::Agenzia::OCF, &A::Agenzia::OPIVA, &A::Agenzia::OINDI,
+    &A::Agenzia::OCAP, &A::Agenzia::OLOCA, &A::Agenzia::OPR, &A::Agenzia::OPWD,
+};
 
 } // namespace
 
@@ -36,29 +43,23 @@ protected:
     }
 };
 
+// Every column as stored: blanks at both ends kept, accents and the euro
+// sign whole, the stored password untouched; each agency its own row.
 TEST_P(AgenziaTest, LoadsEveryColumnAsStored)
 {
-    const std::string rag = ragioneLunga();
-    inserisci({"01", rag, "RSSMRA80E52H501Z", "01234567890", "Via dell'Indipendenza, 12/B", "40121",
-               "San Lazzaro di Savena", "BO", "\x01\x7f scrambled \xc3\xa8"});
-    inserisci({"02", "ALTRA AGENZIA", "", "", "", "", "", "", ""});
-
-    const std::optional<A::Agenzia> a = A::Carica(*db, "01");
-    ASSERT_TRUE(a);
-    EXPECT_EQ(a->OCOD, "01");
-    EXPECT_EQ(a->ORAG, rag);   // blanks at both ends kept
-    EXPECT_EQ(a->OCF, "RSSMRA80E52H501Z");
-    EXPECT_EQ(a->OPIVA, "01234567890");
-    EXPECT_EQ(a->OINDI, "Via dell'Indipendenza, 12/B");
-    EXPECT_EQ(a->OCAP, "40121");
-    EXPECT_EQ(a->OLOCA, "San Lazzaro di Savena");
-    EXPECT_EQ(a->OPR, "BO");
-    EXPECT_EQ(a->OPWD, "\x01\x7f scrambled \xc3\xa8");
-
-    const std::optional<A::Agenzia> b = A::Carica(*db, "02");
-    ASSERT_TRUE(b);
-    EXPECT_EQ(b->ORAG, "ALTRA AGENZIA");
-    EXPECT_EQ(b->OCF, "");
+    const std::vector<std::vector<std::string>> righe = {
+        {"01", ragioneLunga(), "RSSMRA80E52H501Z", "01234567890", "Via dell'Indipendenza, 12/B", "40121",
+         "San Lazzaro di Savena", "BO", "\x01\x7f scrambled \xc3\xa8"},
+        {"02", "ALTRA AGENZIA", "", "", "", "", "", "", ""},
+    };
+    for (const auto &riga : righe)
+        inserisci(riga);
+    for (const auto &riga : righe) {
+        const std::optional<A::Agenzia> a = A::Carica(*db, riga[0]);
+        ASSERT_TRUE(a) << riga[0];
+        for (std::size_t i = 0; i < riga.size(); ++i)
+            EXPECT_EQ((*a).*Colonne[i], riga[i]) << riga[0] << " column " << i;
+    }
 }
 
 TEST_P(AgenziaTest, NullColumnsReadAsEmptyTexts)
@@ -67,8 +68,10 @@ TEST_P(AgenziaTest, NullColumnsReadAsEmptyTexts)
     const std::optional<A::Agenzia> a = A::Carica(*db, "07");
     ASSERT_TRUE(a);
     EXPECT_EQ(a->OCOD, "07");
-    for (const std::string *campo : {&a->ORAG, &a->OCF, &a->OPIVA, &a->OINDI, &a->OCAP, &a->OLOCA, &a->OPR, &a->OPWD})
-        EXPECT_EQ(*campo, "");
+    for (const auto colonna : Colonne) {
+        if (colonna != &A::Agenzia::OCOD)
+            EXPECT_EQ((*a).*colonna, "");
+    }
 }
 
 // A code no row has gives nothing, whatever it holds: the code is a bound
