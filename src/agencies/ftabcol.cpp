@@ -1,16 +1,13 @@
 // FTABCOL: the collaborators of the current agency.
 #include "agencies/ftabcol.h"
 
-#include "agencies/titoli_lista.h"
 #include "common/controlli.h"
 #include "common/errori.h"
 #include "common/codice_fiscale.h"
 #include "common/dichiarazioni.h"
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
-#include "common/listview.h"
 #include "platform/db/database.h"
-#include "platform/messagebox.h"
 #include "platform/vbstring.h"
 
 #include <QCheckBox>
@@ -18,11 +15,8 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -30,16 +24,12 @@ namespace vel {
 
 using namespace controlli;
 
-FTABCOL::FTABCOL(QWidget *parent) : QDialog(parent)
+FTABCOL::FTABCOL(QWidget *parent) : FinestraTabellaLista(parent, "FTABCOL", "Tabella COLLABORATORI")
 {
-    setObjectName("FTABCOL");
-    setWindowTitle("Tabella COLLABORATORI");
-    setModal(true);
     resize(760, 560);
 
-    vsocod = casellaGialla(this, "vsocod");
-    vrag = casellaGialla(this, "vrag");
-    ListV = lista(this, "ListV");
+    creaAgenzia();
+    creaLista();
 
     Frame1 = new QFrame(this);
     Frame1->setObjectName("Frame1");
@@ -52,14 +42,7 @@ FTABCOL::FTABCOL(QWidget *parent) : QDialog(parent)
     REV->setObjectName("REV");
     vCREVD = casella(Frame1, "vCREVD");
 
-    Baggiungi = pulsante(this, "Baggiungi", QString(), "AGGIUNGI NUOVO Collaboratore");
-    Baggiungi->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-    BEliminaProf = pulsante(this, "BEliminaProf", QString(), "ELIMINA collaboratore selezionato");
-    BEliminaProf->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
-    Bconferma = pulsante(this, "Bconferma", QString(), "Registra i dati");
-    Bconferma->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    bannulla = pulsante(this, "bannulla", QString(), "Chiudi");
-    bannulla->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    QHBoxLayout *pulsanti = creaPulsanti("AGGIUNGI NUOVO Collaboratore", "ELIMINA collaboratore selezionato");
 
     auto *testa = new QHBoxLayout;
     testa->addWidget(etichetta(this, "Label1", "Agenzia:"));
@@ -83,39 +66,18 @@ FTABCOL::FTABCOL(QWidget *parent) : QDialog(parent)
     griglia->addLayout(revoca, 4, 2);
     griglia->setColumnStretch(1, 1);
 
-    auto *pulsanti = new QHBoxLayout;
-    pulsanti->addWidget(Baggiungi);
-    pulsanti->addWidget(BEliminaProf);
-    pulsanti->addStretch(1);
-    pulsanti->addWidget(Bconferma);
-    pulsanti->addWidget(bannulla);
-
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(testa);
     layout->addWidget(ListV, 1);
     layout->addWidget(Frame1);
     layout->addLayout(pulsanti);
 
-    ListV->installEventFilter(this);
     for (QLineEdit *e : {vCCOD, vCNOME, vCDATA, VCCF, vCREVD})
         e->installEventFilter(this);
-    connect(ListV, &QTreeWidget::itemClicked, this, [this] {
-        try {
-            listv_Click();
-        } catch (const std::exception &e) {
-            errori::mostra(e);
-        }
-    });
-    connect(Baggiungi, &QPushButton::clicked, this, [this] { Baggiungi_Click(); });
-    connect(BEliminaProf, &QPushButton::clicked, this, [this] { BEliminaProf_Click(); });
-    connect(Bconferma, &QPushButton::clicked, this, [this] { Bconferma_Click(); });
-    connect(bannulla, &QPushButton::clicked, this, [this] { bannulla_Click(); });
 
     // Loading.
     Immissione = false;
-    const Dichiarazioni &d = dich();
-    imposta(vsocod, d.CodAgenzia);
-    imposta(vrag, d.RagAgenzia);
+    mostraAgenzia();
     try {
         Lista();
     } catch (const std::exception &e) {
@@ -123,43 +85,18 @@ FTABCOL::FTABCOL(QWidget *parent) : QDialog(parent)
     }
 }
 
-void FTABCOL::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!centrata_) {
-        centrata_ = true;
-        centra(this);
-    }
-}
-
 // ---- List and detail ------------------------------------------------------------------
 
 void FTABCOL::Lista()
 {
-    Dichiarazioni &d = dich();
-    d.ColonneRitorno.assign(1, std::string());
-    Gestione_ListView::CaricaLista(ListV,
-                                   "SELECT CCOD AS \"Codice\", CNOME AS \"Nome\", CCF AS \"Codice Fiscale\", "
-                                   "CDATA AS \"Data  Incarico\" FROM PCOL WHERE OCOD = ? ORDER BY CCOD",
-                                   {d.CodAgenzia});
-    TitoliInteri(ListV);
-    listv_Click();
+    riempiLista("SELECT CCOD AS \"Codice\", CNOME AS \"Nome\", CCF AS \"Codice Fiscale\", "
+                "CDATA AS \"Data  Incarico\" FROM PCOL WHERE OCOD = ? ORDER BY CCOD",
+                {dich().CodAgenzia});
 }
 
 void FTABCOL::listv_Click()
 {
-    Dichiarazioni &d = dich();
-    d.ColonneRitorno = {"Codice"};
-    Gestione_ListView::LeggiSelezione(ListV);
-    const std::string codice = d.ValoriRitorno.empty() ? std::string() : d.ValoriRitorno[0];
-    if (!memcol.empty()) {
-        Gestione_ListView::Posiziona(ListV, memcol, "Codice");
-        memcol.clear();
-    } else {
-        SCOL = codice;
-        Gestione_ListView::Posiziona(ListV, SCOL, "Codice");
-    }
-    Dettaglio();
+    scegliRiga(memcol, [this](const std::string &codice) { SCOL = codice; });
 }
 
 void FTABCOL::Dettaglio()
@@ -238,42 +175,27 @@ bool FTABCOL::Aggiorna()
 
 void FTABCOL::Bconferma_Click()
 {
-    try {
+    registra(memcol, [this] {
         const std::string cf = testo(VCCF);
         if (!cf.empty() && Funzioni::ControllaCF(cf) != 0) {
             Funzioni::SegnalaErrore(VCCF, "Codice Fiscale Errato");
-            return;
+            return false;
         }
-        if (Aggiorna())
-            Lista();
-    } catch (const std::exception &e) {
-        memcol.clear();
-        errori::mostra(e);
-    }
+        return Aggiorna();
+    });
 }
 
 // ---- Deleting -------------------------------------------------------------------------
 
 void FTABCOL::BEliminaProf_Click()
 {
-    try {
-        // Only a collaborator read from the list can be deleted: a new one
-        // being typed in names nobody yet.
-        if (!Frame1->isVisibleTo(this) || Immissione)
-            return;
-        if (MsgBox("Confermi l'Eliminazione del collaboratore: " + testo(vCCOD) + " - " + testo(vCNOME),
-                               vbYesNo | vbDefaultButton2 | vbInformation, "Richiesta conferma") != vbYes)
-            return;
+    // Only a collaborator read from the list can be deleted: a new one
+    // being typed in names nobody yet.
+    if (!Frame1->isVisibleTo(this) || Immissione)
+        return;
+    eliminaDopoConferma("Confermi l'Eliminazione del collaboratore: " + testo(vCCOD) + " - " + testo(vCNOME), [this] {
         connessione().execute("DELETE FROM PCOL WHERE OCOD = ? AND CCOD = ?", {testo(vsocod), testo(vCCOD)});
-        Lista();
-    } catch (const std::exception &e) {
-        errori::mostra(e);
-    }
-}
-
-void FTABCOL::bannulla_Click()
-{
-    reject();
+    });
 }
 
 // ---- Leaving the boxes ----------------------------------------------------------------
@@ -297,7 +219,7 @@ void FTABCOL::data_LostFocus(QLineEdit *casellaData)
 bool FTABCOL::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ListV) {
-        if (tastoLista(this, event, [this] { Bconferma_Click(); }))
+        if (tastoSullaLista(watched, event))
             return true;
         return QDialog::eventFilter(watched, event);
     }
@@ -314,12 +236,6 @@ bool FTABCOL::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void FTABCOL::keyPressEvent(QKeyEvent *event)
-{
-    if (!trattieniEsc(event))
-        QDialog::keyPressEvent(event);
 }
 
 } // namespace vel

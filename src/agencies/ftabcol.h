@@ -11,50 +11,43 @@
 //   new       after the add button; the code box is enabled. A new
 //             collaborator needs a code, and a code that is already taken
 //             is refused: the save never replaces another collaborator.
-#include <QDialog>
+#include "agencies/finestra_tabella.h"
 
 #include <string>
 
 class QCheckBox;
 class QFrame;
-class QKeyEvent;
 class QLineEdit;
-class QPushButton;
-class QTreeWidget;
 
 namespace vel {
 
-class FTABCOL : public QDialog {
+class FTABCOL : public FinestraTabellaLista {
     Q_OBJECT
 public:
     explicit FTABCOL(QWidget *parent = nullptr);
 
-    // The collaborator shown, the one to select again after the list is
-    // filled, and whether the add button began a new one.
+    // The collaborator shown and the one to select again after the list is
+    // filled (Immissione: whether the add button began a new one).
     std::string SCOL;
     std::string memcol;
-    bool Immissione = false;
 
-    void Lista();
-    void listv_Click();
-    void Dettaglio();
+    void Lista() override;
+    void listv_Click() override;
+    void Dettaglio() override;
     void Aggiungi();
     // Checks and writes the collaborator of the detail; returns whether it
     // was written (a refusal has been shown).
     bool Aggiorna();
 
     // The events, callable as the controls raise them.
-    void Baggiungi_Click();
+    void Baggiungi_Click() override;
     // The save: the tax-code check, Aggiorna, then the list again.
-    void Bconferma_Click();
-    void BEliminaProf_Click();
-    void bannulla_Click();
+    void Bconferma_Click() override;
+    void BEliminaProf_Click() override;
     void data_LostFocus(QLineEdit *casella);
 
-    // Controls, named as the window's objectNames.
-    QLineEdit *vsocod = nullptr;
-    QLineEdit *vrag = nullptr;
-    QTreeWidget *ListV = nullptr;
+    // Controls, named as the window's objectNames (the agency, the list and
+    // the buttons are FinestraTabellaLista's).
     QFrame *Frame1 = nullptr;   // the "Dettaglio" frame
     QLineEdit *vCCOD = nullptr;
     QLineEdit *vCNOME = nullptr;
@@ -62,18 +55,9 @@ public:
     QLineEdit *VCCF = nullptr;
     QCheckBox *REV = nullptr;
     QLineEdit *vCREVD = nullptr;
-    QPushButton *Baggiungi = nullptr;
-    QPushButton *BEliminaProf = nullptr;
-    QPushButton *Bconferma = nullptr;
-    QPushButton *bannulla = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
-private:
-    bool centrata_ = false;
 };
 
 } // namespace vel

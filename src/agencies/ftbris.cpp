@@ -1,26 +1,20 @@
 // FTBRIS: the risk value tables of the current agency.
 #include "agencies/ftbris.h"
 
-#include "agencies/titoli_lista.h"
 #include "common/controlli.h"
 #include "common/errori.h"
 #include "common/dichiarazioni.h"
 #include "common/funzioni.h"
-#include "common/listview.h"
 #include "platform/db/database.h"
 #include "platform/messagebox.h"
 #include "platform/vbstring.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -73,21 +67,17 @@ const std::vector<std::string> &FTBRIS::tabelle()
     return voci;
 }
 
-FTBRIS::FTBRIS(QWidget *parent) : QDialog(parent)
+FTBRIS::FTBRIS(QWidget *parent) : FinestraTabellaLista(parent, "FTBRIS", kTitolo)
 {
-    setObjectName("FTBRIS");
-    setWindowTitle(kTitolo);
-    setModal(true);
     resize(720, 560);
 
-    vsocod = casellaGialla(this, "vsocod");
-    vrag = casellaGialla(this, "vrag");
+    creaAgenzia();
     Combo1 = new QComboBox(this);
     Combo1->setObjectName("Combo1");
     for (const auto &voce : tabelle())
         Combo1->addItem(q(voce));
     Combo1->setCurrentIndex(-1);
-    ListV = lista(this, "ListV");
+    creaLista();
     vPCOD = casella(this, "vPCOD", 5);
     vPCOD->setEnabled(false);
     vPDES = casella(this, "vPDES", 30);
@@ -96,14 +86,7 @@ FTBRIS::FTBRIS(QWidget *parent) : QDialog(parent)
     ChDef->setObjectName("ChDef");
     ChDef->setToolTip("Viene impostato questo valore in immissione nuovo cliente o operazione "
                       "(indicare per il valore di tabella più usuale)");
-    Baggiungi = pulsante(this, "Baggiungi", QString(), "Aggiungi");
-    Baggiungi->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-    BEliminaProf = pulsante(this, "BEliminaProf", QString(), "Elimina");
-    BEliminaProf->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
-    Bconferma = pulsante(this, "Bconferma", QString(), "Registra i dati");
-    Bconferma->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    bannulla = pulsante(this, "bannulla", QString(), "Chiudi");
-    bannulla->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    QHBoxLayout *pulsanti = creaPulsanti("Aggiungi", "Elimina");
 
     auto *testa = new QGridLayout;
     testa->addWidget(etichetta(this, "Label1", "Operatore:"), 0, 0);
@@ -125,51 +108,21 @@ FTBRIS::FTBRIS(QWidget *parent) : QDialog(parent)
     dettaglio->addWidget(ChDef, 2, 1, 1, 3);
     dettaglio->setColumnStretch(1, 1);
 
-    auto *pulsanti = new QHBoxLayout;
-    pulsanti->addWidget(Baggiungi);
-    pulsanti->addWidget(BEliminaProf);
-    pulsanti->addStretch(1);
-    pulsanti->addWidget(Bconferma);
-    pulsanti->addWidget(bannulla);
-
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(testa);
     layout->addWidget(ListV, 1);
     layout->addLayout(dettaglio);
     layout->addLayout(pulsanti);
 
-    ListV->installEventFilter(this);
-    connect(ListV, &QTreeWidget::itemClicked, this, [this] {
-        try {
-            listv_Click();
-        } catch (const std::exception &e) {
-            errori::mostra(e);
-        }
-    });
     connect(Combo1, &QComboBox::currentIndexChanged, this, [this](int indice) {
         if (indice >= 0)
             Combo1_Click();
     });
-    connect(Baggiungi, &QPushButton::clicked, this, [this] { Baggiungi_Click(); });
-    connect(BEliminaProf, &QPushButton::clicked, this, [this] { BEliminaProf_Click(); });
-    connect(Bconferma, &QPushButton::clicked, this, [this] { Bconferma_Click(); });
-    connect(bannulla, &QPushButton::clicked, this, [this] { bannulla_Click(); });
 
     // Loading.
-    const Dichiarazioni &d = dich();
-    imposta(vsocod, d.CodAgenzia);
-    imposta(vrag, d.RagAgenzia);
+    mostraAgenzia();
     Immissione = false;
     Combo1->setCurrentIndex(0);
-}
-
-void FTBRIS::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!centrata_) {
-        centrata_ = true;
-        centra(this);
-    }
 }
 
 // ---- List and detail ------------------------------------------------------------------
@@ -186,30 +139,14 @@ void FTBRIS::Combo1_Click()
 
 void FTBRIS::Lista()
 {
-    Dichiarazioni &d = dich();
-    d.ColonneRitorno.assign(1, std::string());
-    Gestione_ListView::CaricaLista(ListV,
-                                   "SELECT TRCOD AS \"Codice\", TRDES AS \"Descrizione\", TRVAL AS \"Valore\", "
-                                   "TRDEF AS \"Def\" FROM TBRIS WHERE TRTIPO = ? AND OCOD = ? ORDER BY TRCOD",
-                                   {CdTAB, d.CodAgenzia});
-    TitoliInteri(ListV);
-    listv_Click();
+    riempiLista("SELECT TRCOD AS \"Codice\", TRDES AS \"Descrizione\", TRVAL AS \"Valore\", "
+                "TRDEF AS \"Def\" FROM TBRIS WHERE TRTIPO = ? AND OCOD = ? ORDER BY TRCOD",
+                {CdTAB, dich().CodAgenzia});
 }
 
 void FTBRIS::listv_Click()
 {
-    Dichiarazioni &d = dich();
-    d.ColonneRitorno = {"Codice"};
-    Gestione_ListView::LeggiSelezione(ListV);
-    const std::string codice = d.ValoriRitorno.empty() ? std::string() : d.ValoriRitorno[0];
-    if (!memTAB.empty()) {
-        Gestione_ListView::Posiziona(ListV, memTAB, "Codice");
-        memTAB.clear();
-    } else {
-        imposta(vPCOD, codice);
-        Gestione_ListView::Posiziona(ListV, codice, "Codice");
-    }
-    Dettaglio();
+    scegliRiga(memTAB, [this](const std::string &codice) { imposta(vPCOD, codice); });
 }
 
 void FTBRIS::Dettaglio()
@@ -313,48 +250,24 @@ bool FTBRIS::Aggiorna()
 
 void FTBRIS::Bconferma_Click()
 {
-    try {
-        if (Aggiorna())
-            Lista();
-    } catch (const std::exception &e) {
-        memTAB.clear();
-        errori::mostra(e);
-    }
+    registra(memTAB, [this] { return Aggiorna(); });
 }
 
 // ---- Deleting -------------------------------------------------------------------------
 
 void FTBRIS::BEliminaProf_Click()
 {
-    try {
-        Dichiarazioni &d = dich();
-        if (MsgBox("Confermi l'Eliminazione dalla tabelle dell'elemento: " + testo(vPDES),
-                               vbYesNo | vbDefaultButton2 | vbInformation, "Richiesta conferma") != vbYes)
-            return;
-        connessione().execute("DELETE FROM TBRIS WHERE OCOD = ? AND TRTIPO = ? AND TRCOD = ?", {d.CodAgenzia, CdTAB, testo(vPCOD)});
-        Lista();
-    } catch (const std::exception &e) {
-        errori::mostra(e);
-    }
-}
-
-void FTBRIS::bannulla_Click()
-{
-    reject();
+    eliminaDopoConferma("Confermi l'Eliminazione dalla tabelle dell'elemento: " + testo(vPDES), [this] {
+        connessione().execute("DELETE FROM TBRIS WHERE OCOD = ? AND TRTIPO = ? AND TRCOD = ?",
+                              {dich().CodAgenzia, CdTAB, testo(vPCOD)});
+    });
 }
 
 bool FTBRIS::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ListV && tastoLista(this, event, [this] { Bconferma_Click(); }))
+    if (tastoSullaLista(watched, event))
         return true;
     return QDialog::eventFilter(watched, event);
-}
-
-void FTBRIS::keyPressEvent(QKeyEvent *event)
-{
-    // Esc closes the window from the list only (above).
-    if (!trattieniEsc(event))
-        QDialog::keyPressEvent(event);
 }
 
 } // namespace vel

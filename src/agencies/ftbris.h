@@ -12,38 +12,33 @@
 // A save writes the row shown in the detail. With no row shown (an empty
 // table, add not pressed) it writes nothing; a row begun with the add
 // button never replaces a row that already has its code.
-#include <QDialog>
+#include "agencies/finestra_tabella.h"
 
 #include <string>
 #include <vector>
 
 class QCheckBox;
 class QComboBox;
-class QKeyEvent;
-class QLabel;
 class QLineEdit;
-class QPushButton;
-class QTreeWidget;
 
 namespace vel {
 
-class FTBRIS : public QDialog {
+class FTBRIS : public FinestraTabellaLista {
     Q_OBJECT
 public:
     explicit FTBRIS(QWidget *parent = nullptr);
 
-    // The chosen table (TRTIPO), the row to select again after the list is
-    // filled, and whether the add button began a new row.
+    // The chosen table (TRTIPO) and the row to select again after the list
+    // is filled (Immissione: whether the add button began a new row).
     std::string CdTAB;
     std::string memTAB;
-    bool Immissione = false;
 
     // The entries of the table chooser, in order ("A1 Natura Giuridica" ...).
     static const std::vector<std::string> &tabelle();
 
-    void Lista();
-    void listv_Click();
-    void Dettaglio();
+    void Lista() override;
+    void listv_Click() override;
+    void Dettaglio() override;
     void Aggiungi();
     // Writes the row shown; returns whether a row was written.
     bool Aggiorna();
@@ -54,32 +49,20 @@ public:
 
     // The events, callable as the controls raise them.
     void Combo1_Click();
-    void Baggiungi_Click();
-    void Bconferma_Click();
-    void BEliminaProf_Click();
-    void bannulla_Click();
+    void Baggiungi_Click() override;
+    void Bconferma_Click() override;
+    void BEliminaProf_Click() override;
 
-    // Controls, named as the window's objectNames.
-    QLineEdit *vsocod = nullptr;
-    QLineEdit *vrag = nullptr;
+    // Controls, named as the window's objectNames (the agency, the list and
+    // the buttons are FinestraTabellaLista's).
     QComboBox *Combo1 = nullptr;
-    QTreeWidget *ListV = nullptr;
     QLineEdit *vPCOD = nullptr;
     QLineEdit *vPDES = nullptr;
     QLineEdit *vPVAL = nullptr;
     QCheckBox *ChDef = nullptr;
-    QPushButton *Baggiungi = nullptr;
-    QPushButton *BEliminaProf = nullptr;
-    QPushButton *Bconferma = nullptr;
-    QPushButton *bannulla = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
-private:
-    bool centrata_ = false;
 };
 
 } // namespace vel

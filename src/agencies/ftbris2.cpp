@@ -15,12 +15,10 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -60,11 +58,8 @@ std::optional<int> interoValido(const std::string &testo)
 
 } // namespace
 
-FTBRIS2::FTBRIS2(QWidget *parent) : QDialog(parent)
+FTBRIS2::FTBRIS2(QWidget *parent) : FinestraTabella(parent, "FTBRIS2", "Tabella Classi di Rischio")
 {
-    setObjectName("FTBRIS2");
-    setWindowTitle("Tabella Classi di Rischio");
-    setModal(true);
 
     vrag = casellaGialla(this, "vrag");
     for (int i = 0; i < 6; ++i) {
@@ -73,10 +68,7 @@ FTBRIS2::FTBRIS2(QWidget *parent) : QDialog(parent)
         vcr[i]->installEventFilter(this);
         imposta(vcr[i], std::to_string(SoglieClassiIniziali[i]));
     }
-    Bconferma = pulsante(this, "Bconferma", QString(), "Registra i dati");
-    Bconferma->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    bannulla = pulsante(this, "bannulla", QString(), "Chiudi");
-    bannulla->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    creaRegistraChiudi();
 
     auto *testa = new QHBoxLayout;
     testa->addWidget(etichetta(this, "Label1", "Operatore:"));
@@ -102,9 +94,6 @@ FTBRIS2::FTBRIS2(QWidget *parent) : QDialog(parent)
     layout->addLayout(griglia);
     layout->addLayout(pulsanti);
 
-    connect(Bconferma, &QPushButton::clicked, this, [this] { Bconferma_Click(); });
-    connect(bannulla, &QPushButton::clicked, this, [this] { bannulla_Click(); });
-
     // Loading.
     Dichiarazioni &d = dich();
     imposta(vrag, d.RagAgenzia);
@@ -116,15 +105,6 @@ FTBRIS2::FTBRIS2(QWidget *parent) : QDialog(parent)
         }
     } catch (const std::exception &e) {
         errori::mostra(e);
-    }
-}
-
-void FTBRIS2::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!centrata_) {
-        centrata_ = true;
-        centra(this);
     }
 }
 
@@ -171,21 +151,10 @@ void FTBRIS2::Bconferma_Click()
     Aggiorna();
 }
 
-void FTBRIS2::bannulla_Click()
-{
-    reject();
-}
-
 bool FTBRIS2::eventFilter(QObject *watched, QEvent *event)
 {
     coloraFuoco(watched, event);
     return QDialog::eventFilter(watched, event);
-}
-
-void FTBRIS2::keyPressEvent(QKeyEvent *event)
-{
-    if (!trattieniEsc(event))
-        QDialog::keyPressEvent(event);
 }
 
 } // namespace vel

@@ -8,18 +8,16 @@
 // whole number within the 16-bit range the loaders read; the first box that
 // is not is marked and nothing is written. The saved bounds become the
 // bounds in use (dich().SoglieClassi) at once.
-#include <QDialog>
+#include "agencies/finestra_tabella.h"
 
 #include <array>
 
 class QEvent;
-class QKeyEvent;
 class QLineEdit;
-class QPushButton;
 
 namespace vel {
 
-class FTBRIS2 : public QDialog {
+class FTBRIS2 : public FinestraTabella {
     Q_OBJECT
 public:
     explicit FTBRIS2(QWidget *parent = nullptr);
@@ -29,22 +27,15 @@ public:
     bool Aggiorna();
 
     // The events, callable as the controls raise them.
-    void Bconferma_Click();
-    void bannulla_Click();
+    void Bconferma_Click() override;
 
-    // Controls, named as the window's objectNames ("vcr(0)" ... "vcr(5)").
+    // Controls, named as the window's objectNames ("vcr(0)" ... "vcr(5)";
+    // the buttons are FinestraTabella's).
     QLineEdit *vrag = nullptr;
     std::array<QLineEdit *, 6> vcr{};
-    QPushButton *Bconferma = nullptr;
-    QPushButton *bannulla = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
-private:
-    bool centrata_ = false;
 };
 
 } // namespace vel

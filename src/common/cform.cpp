@@ -2,6 +2,7 @@
 // procedures.
 #include "common/cform.h"
 
+#include "common/controlli.h"
 #include "common/digitazione.h"
 
 #include "platform/vbstring.h"
@@ -21,14 +22,11 @@
 
 namespace vel {
 
+using controlli::q;
+
 namespace {
 
 const char *kProprietaSegnalazione = "_velSegnalaErrore";
-
-QString q(const std::string &s)
-{
-    return QString::fromStdString(s);
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "common/cifra.h"
 
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "platform/cp1252.h"
 #include "platform/settings.h"
 

@@ -3,6 +3,7 @@
 #include "common/codice_fiscale_f2.h"
 
 #include "common/codice_fiscale.h"
+#include "common/controlli.h"
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
 #include "common/ftab.h"
@@ -31,26 +32,14 @@
 
 namespace vel {
 
+using controlli::q;
+using controlli::testo;
+
 namespace {
 
 const QColor kVerde(0xC0, 0xFF, 0xC0);     // BGR &H00C0FFC0
 const QColor kArancio(0xFF, 0xE0, 0xC0);   // light orange of the starting code
 const QColor kRosso(0xFF, 0x00, 0x00);     // BGR &H0000FF
-
-QString q(const std::string &s)
-{
-    return QString::fromStdString(s);
-}
-
-std::string testo(const QLineEdit *e)
-{
-    return e->text().toStdString();
-}
-
-std::string testo(const QComboBox *c)
-{
-    return c->currentText().toStdString();
-}
 
 void sfondo(QWidget *w, const QColor &colore)
 {

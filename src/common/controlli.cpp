@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QClipboard>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QDialog>
@@ -202,6 +203,11 @@ bool partePercorsoValida(std::string_view testo)
 std::string testo(const QLineEdit *casella)
 {
     return casella->text().toStdString();
+}
+
+std::string testo(const QComboBox *casella)
+{
+    return casella->currentText().toStdString();
 }
 
 void imposta(QLineEdit *casella, const std::string &t)

@@ -10,6 +10,7 @@
 #include <string_view>
 
 class QCheckBox;
+class QComboBox;
 class QDialog;
 class QEvent;
 class QFont;
@@ -74,8 +75,9 @@ bool eUscita(QEvent *evento);
 // or "..", no "/" or "\", no control character.
 bool partePercorsoValida(std::string_view testo);
 
-// The window's text of a line edit.
+// The window's text of a line edit, and of a combo box.
 std::string testo(const QLineEdit *casella);
+std::string testo(const QComboBox *casella);
 void imposta(QLineEdit *casella, const std::string &testo);
 
 } // namespace vel::controlli

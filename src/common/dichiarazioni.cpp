@@ -2,6 +2,7 @@
 // settings-file reader, the municipality tables and the folder of the outside
 // list-checking program.
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 
 #include "platform/db/database.h"
 #include "platform/settings.h"

@@ -18,6 +18,8 @@
 // connection unset; fixed arrays have their full bounds (index 0 included,
 // where the used range starts at 1 index 0 stays unused).
 
+#include "common/errori.h"   // connessione() throws ErroreNumerato
+
 #include <array>
 #include <memory>
 #include <stdexcept>
@@ -30,19 +32,6 @@ class Recordset;
 } // namespace vel::db
 
 namespace vel {
-
-// An error carrying the number of the run-time error it stands for
-// (91 object not set, 75 path/file access refused, 76 path not found, ...),
-// which the start-up's error box shows beside the description.
-class ErroreNumerato : public std::runtime_error {
-public:
-    ErroreNumerato(int numero, const std::string &descrizione)
-        : std::runtime_error(descrizione), numero_(numero) {}
-    int numero() const { return numero_; }
-
-private:
-    int numero_;
-};
 
 // Hand-over to and from the tax-code dialogs.
 struct CodiceFiscaleDati {

@@ -42,4 +42,9 @@ void mostra(const std::string &testo)
     MsgBox(testo, vbCritical, "Errore");
 }
 
+void avvisa(const std::exception &e)
+{
+    MsgBox(testo(e), vbExclamation);
+}
+
 } // namespace vel::errori

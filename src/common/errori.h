@@ -3,8 +3,29 @@
 // here: the box titled "Errore" with the critical icon. A database error
 // reads as one sentence of ours, chosen by what happened, followed by the
 // engine's own text; any other error shows its description as it is.
+//
+// ErroreNumerato lives here too, so that a file that throws one needs no
+// more than this header.
 #include <exception>
+#include <stdexcept>
 #include <string>
+
+namespace vel {
+
+// An error carrying the number of the run-time error it stands for
+// (91 object not set, 75 path/file access refused, 76 path not found, ...),
+// which the start-up's error box shows beside the description.
+class ErroreNumerato : public std::runtime_error {
+public:
+    ErroreNumerato(int numero, const std::string &descrizione)
+        : std::runtime_error(descrizione), numero_(numero) {}
+    int numero() const { return numero_; }
+
+private:
+    int numero_;
+};
+
+} // namespace vel
 
 namespace vel::errori {
 
@@ -29,5 +50,10 @@ void mostra(const std::exception &e);
 // Shows the "Errore" box with a text already formed by testo(): the failure
 // a record module caught and handed back to its window.
 void mostra(const std::string &testo);
+
+// Shows an error the user can act on (a limit reached, a day's numbers used
+// up) as a warning: testo(e) in a box with the exclamation icon under the
+// program's title.
+void avvisa(const std::exception &e);
 
 } // namespace vel::errori

@@ -1,6 +1,7 @@
 // The password dialog FPass and its four modes.
 #include "common/fpass.h"
 
+#include "common/controlli.h"
 #include "common/dichiarazioni.h"
 #include "common/digitazione.h"
 #include "common/errori.h"
@@ -22,22 +23,15 @@
 
 namespace vel {
 
+using controlli::q;
+using controlli::testo;
+
 namespace {
 
 constexpr int kLunghezzaMinima = 8;
 constexpr int kLunghezzaMassima = 16;
 const char *kTitoloLunghezza = "Immissione Password";
 const char *kMessaggioLunghezza = "La lunghezza minima della password è di 8 caratteri";
-
-QString q(const std::string &s)
-{
-    return QString::fromStdString(s);
-}
-
-std::string testo(const QLineEdit *e)
-{
-    return e->text().toStdString();
-}
 
 QLineEdit *casellaPassword(QWidget *parent, const char *nome)
 {

@@ -5,6 +5,7 @@
 
 #include "common/cifra.h"
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/funzioni.h"
 #include "platform/db/database.h"
 #include "platform/settings.h"

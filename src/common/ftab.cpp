@@ -2,6 +2,7 @@
 #include "common/ftab.h"
 
 #include "common/cform.h"
+#include "common/controlli.h"
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
 #include "common/funzioni.h"
@@ -27,6 +28,8 @@
 
 namespace vel {
 
+using controlli::q;
+
 namespace {
 
 const char *kTitoloAnagrafiche = " Elenco Anagrafiche ";
@@ -43,11 +46,6 @@ Funzioni::RispostaTabella &rispostaTabella()
 {
     static Funzioni::RispostaTabella risposta;
     return risposta;
-}
-
-QString q(const std::string &s)
-{
-    return QString::fromStdString(s);
 }
 
 bool tastoScelta(int tasto)

@@ -10,8 +10,8 @@
 #include "common/funzioni.h"
 
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/funzioni_detail.h"
-#include "platform/messagebox.h"
 
 #include <array>
 #include <charconv>
@@ -170,7 +170,7 @@ std::string NuovoNumeroAUI(std::string_view data)
         return NuovoNumeroGiorno("REGAUI", "RNUM", data);
     } catch (const ErroreNumerato &e) {
         if (e.numero() == 6)
-            MsgBox(e.what(), vbExclamation);
+            errori::avvisa(e);
         return {};
     } catch (const std::exception &) {
         return {};

@@ -3,6 +3,7 @@
 #include "common/funzioni.h"
 
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/funzioni_detail.h"
 #include "platform/clock.h"
 #include "platform/formats.h"

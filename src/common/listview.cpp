@@ -1,5 +1,6 @@
 // Gestione_ListView: filling, sorting and reading back a list.
 #include "common/errori.h"
+#include "common/controlli.h"
 #include "common/listview.h"
 
 #include "common/dichiarazioni.h"
@@ -21,6 +22,8 @@
 
 namespace vel::Gestione_ListView {
 
+using controlli::q;
+
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
@@ -40,11 +43,6 @@ public:
         return QString::compare(text(colonna), altra.text(colonna), Qt::CaseInsensitive) < 0;
     }
 };
-
-QString q(const std::string &s)
-{
-    return QString::fromStdString(s);
-}
 
 // Every letter in capitals, one character at a time (as the search of the
 // classic list did: "ß" stays "ß").

@@ -1,7 +1,7 @@
 // Folders, the shared folder, the maker's pages and mailbox, the user name.
 #include "common/miscellanea.h"
 
-#include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/funzioni.h"
 #include "platform/launcher.h"
 #include "platform/messagebox.h"

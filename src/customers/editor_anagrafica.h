@@ -19,13 +19,13 @@
 //   list-check button      BCMD(0)                  BCmdVORN(0)
 //
 // The rules of the record (loads, checks, keys, save, tax code) are in
-// customers/anagrafica.h; the editor copies between its controls and an
+// archivio/anagrafica.h; the editor copies between its controls and an
 // Anagrafe::Anagrafica, asks the user the questions and shows the results.
 // A record begun as new (NuovoRecord) never overwrites a row that exists:
 // when its key has been taken in the meantime (another window, a nested
 // dialog, another station), the save stores it under a fresh one and the
 // user is told.
-#include "customers/anagrafica.h"
+#include "archivio/anagrafica.h"
 
 #include <QWidget>
 

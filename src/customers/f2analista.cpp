@@ -8,7 +8,7 @@
 #include "common/errori.h"
 #include "common/funzioni.h"
 #include "common/riga_lista.h"
-#include "customers/anagrafica.h"
+#include "archivio/anagrafica.h"
 #include "customers/editor_anagrafica.h"
 #include "customers/fanomc.h"
 #include "platform/db/database.h"

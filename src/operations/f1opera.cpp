@@ -11,7 +11,7 @@
 #include "common/funzioni_form.h"
 #include "common/riga_lista.h"
 #include "mainwindow/comandi.h"
-#include "operations/operazione.h"
+#include "archivio/operazione.h"
 #include "operations/registrazione.h"
 #include "platform/clock.h"
 #include "platform/db/database.h"

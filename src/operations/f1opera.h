@@ -24,7 +24,7 @@
 // accessors Natura(), Scopo(), TestoRischio(i), PuntiMostrati(i) give the
 // same texts); the attachments window takes vOPNUM and vOPDES.
 #include "mainwindow/finestre.h"
-#include "operations/operazione.h"
+#include "archivio/operazione.h"
 
 #include <QWidget>
 

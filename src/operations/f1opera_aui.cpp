@@ -1,6 +1,6 @@
 // F1OPERA: the registration tab. The fields belong to the registration
 // editor (operations/registrazione.h), the checks and the save of the REGAUI
-// row to operations/registro.h; the tab decides what it shows (the
+// row to archivio/registro.h; the tab decides what it shows (the
 // operation's active registration or the defaults of a new one), copies the
 // party trees into its grids and hands the editor the operation to mark.
 //
@@ -13,8 +13,8 @@
 
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
-#include "operations/operazione.h"
-#include "operations/registro.h"
+#include "archivio/operazione.h"
+#include "archivio/registro.h"
 #include "platform/messagebox.h"
 
 #include <QCheckBox>

@@ -15,7 +15,7 @@
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
 #include "mainwindow/comandi.h"
-#include "operations/operazione.h"
+#include "archivio/operazione.h"
 #include "platform/messagebox.h"
 #include "platform/vbstring.h"
 

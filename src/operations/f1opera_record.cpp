@@ -1,7 +1,7 @@
 // F1OPERA: the operation record in the header: copying it between the
 // controls and an Operazioni::Operazione, loading, preparing a new one,
 // saving, deleting or annulling it, and its day number. The rules are those
-// of operations/operazione.h; here are the questions and what is shown.
+// of archivio/operazione.h; here are the questions and what is shown.
 #include "operations/f1opera.h"
 #include "operations/f1opera_detail.h"
 
@@ -10,9 +10,9 @@
 #include "common/fcale.h"
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
-#include "operations/operazione.h"
+#include "archivio/operazione.h"
 #include "operations/registrazione.h"
-#include "operations/registro.h"
+#include "archivio/registro.h"
 #include "platform/messagebox.h"
 #include "platform/vbstring.h"
 

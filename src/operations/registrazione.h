@@ -6,7 +6,7 @@
 // few that differ are made for the window in use.
 //
 // The rules (validation, rectification, the saves, the annulment) are those
-// of operations/registro.h; the editor copies its boxes into a
+// of archivio/registro.h; the editor copies its boxes into a
 // RegistroAUI::DatiRegistrazione and back, marks the field a check refused
 // and shows the messages. "Registrazione AUI confermata" comes only after
 // the commit.
@@ -18,8 +18,8 @@
 //     ... the tab fills IGVEN1 / IGCOM1 from its party trees ...
 //     // bregistraAUI clicked:
 //     if (reg->ControllaAUI(window) && reg->RegistraDaOperazione(op)) { tab reload; Lista(); }
-#include "operations/operazione.h"
-#include "operations/registro.h"
+#include "archivio/operazione.h"
+#include "archivio/registro.h"
 
 #include <QWidget>
 

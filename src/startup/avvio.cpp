@@ -2,6 +2,7 @@
 #include "startup/avvio.h"
 
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "common/miscellanea.h"
 #include "mainwindow/f0.h"
 #include "platform/clock.h"

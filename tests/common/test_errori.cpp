@@ -85,6 +85,25 @@ TEST(Errori, ATextHandedBackShowsTheSameBox)
     }
 }
 
+// An error the user can act on is a warning: the same text, the
+// exclamation icon, the program's title.
+TEST(Errori, AWarningShowsTheSameTextWithTheExclamationIcon)
+{
+    for (const CasoErrore &c : CasiErrore) {
+        ScriptedMessages boxes;
+        try {
+            c.lancia();
+        } catch (const std::exception &e) {
+            errori::avvisa(e);
+        }
+        ASSERT_EQ(boxes.count(), 1) << c.nome;
+        EXPECT_EQ(boxes.last().text, c.testo) << c.nome;
+        EXPECT_EQ(boxes.last().title, "VEL") << c.nome;
+        EXPECT_EQ(boxes.last().icon, vbExclamation) << c.nome;
+        EXPECT_EQ(boxes.last().buttons, vbOKOnly) << c.nome;
+    }
+}
+
 TEST(Errori, TheDatabaseSentencesAreOneItalianSentenceEach)
 {
     for (const std::string frase : {errori::FraseDatabase, errori::FraseChiaveDuplicata,

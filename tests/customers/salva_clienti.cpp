@@ -11,7 +11,7 @@
 // way (key shown when begun, row written at the save). Output:
 // "OK APROG ACOD NAME" or "ERR NAME reason". Exit status 0 when every save
 // was done.
-#include "customers/anagrafica.h"
+#include "archivio/anagrafica.h"
 #include "platform/db/database.h"
 #include "support/utente_rilasciato.h"
 

@@ -3,7 +3,7 @@
 // QApplication exists in this program, and the shared state is never given
 // a connection or an agency: everything travels as arguments. The database
 // cases run on SQLite and on PostgreSQL.
-#include "customers/anagrafica.h"
+#include "archivio/anagrafica.h"
 
 #include "common/codice_fiscale.h"
 #include "common/dichiarazioni.h"

@@ -2,7 +2,7 @@
 // of two connections that could lose a saved customer, step by step; a
 // save that waits for another user's allocation; and two processes released
 // at the same instant, saving customers the ways the windows do.
-#include "customers/anagrafica.h"
+#include "archivio/anagrafica.h"
 
 #include "platform/db/db_fixture.h"
 #include "support/due_processi.h"

@@ -5,7 +5,7 @@
 #include "fixture.h"
 
 #include "common/cform.h"
-#include "customers/anagrafica.h"
+#include "archivio/anagrafica.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // customer check list.
 #include "fixture.h"
 
-#include "customers/anagrafica.h"
+#include "archivio/anagrafica.h"
 
 #include "customers/f9ana.h"
 #include "customers/fanomc.h"

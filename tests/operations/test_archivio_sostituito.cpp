@@ -17,7 +17,7 @@
 #include "mainwindow/finestre.h"
 #include "operations/f1opera.h"
 #include "operations/f4aui.h"
-#include "operations/operazione.h"
+#include "archivio/operazione.h"
 #include "operations/registrazione.h"
 #include "platform/clock.h"
 #include "platform/db/database.h"

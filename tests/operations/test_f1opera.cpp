@@ -4,7 +4,7 @@
 #include "fixture.h"
 
 #include "mainwindow/f0.h"
-#include "operations/operazione.h"
+#include "archivio/operazione.h"
 #include "operations/registrazione.h"
 #include "platform/vbstring.h"
 

@@ -4,7 +4,7 @@
 // beginning of a long description in the dialog, and the default risk
 // answers of a customer who has none stored.
 #include "printing/fixture.h"
-#include "customers/anagrafica.h"
+#include "archivio/anagrafica.h"
 #include "printing/ffas2.h"
 #include "printing/lista_fascicolo.h"
 

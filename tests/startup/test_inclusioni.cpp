@@ -1,17 +1,21 @@
-// The include graph of the sources: platform <- common <- areas <- startup,
-// with the main window below the areas it opens. Reads every source file
-// under src/ and checks each #include "folder/..." against the layers:
+// The include graph of the sources: platform <- common <- archivio <- areas
+// <- startup, with the main window below the areas it opens. Reads every
+// source file under src/ and checks each #include "folder/..." against the
+// layers:
 //
 //   platform/    includes only platform/
 //   pdf/         platform/ and pdf/ (the PDF writer needs nothing else)
 //   common/      platform/ and common/
-//   mainwindow/  platform/, common/ and mainwindow/: never an area
-//   an area      platform/, common/, its own folder and mainwindow/'s
-//                interfaces, never a header of another area nor a window of
-//                the main window (f0.h, f0ini.h)
+//   archivio/    platform/, common/ and archivio/: the records, below every
+//                area and above nothing but common/
+//   mainwindow/  platform/, common/, archivio/ and mainwindow/: never an area
+//   an area      platform/, common/, archivio/, its own folder and
+//                mainwindow/'s interfaces, never a header of another area nor
+//                a window of the main window (f0.h, f0ini.h)
 //   startup/     anything; nothing but startup/ includes startup/
 //
 // The areas are agencies, customers, operations, printing and utilities.
+// Nothing below archivio/ (platform/, pdf/, common/) includes it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,6 +87,8 @@ std::string violazione(const Inclusione &i)
         return "nothing but startup/ includes startup/";
     if (da == "common")
         return a == "pdf" ? std::string() : "common/ includes only platform/ and common/";
+    if (da == "archivio")
+        return a == "common" ? std::string() : "archivio/ includes only platform/, common/ and archivio/";
     if (da == "mainwindow")
         return Aree.count(a) ? "the main window includes no area" : std::string();
     if (Aree.count(da)) {
@@ -104,6 +110,9 @@ TEST(Inclusioni, TheSourcesAreFound)
         return i.file == "startup/avvio.cpp" && i.incluso == "mainwindow/f0.h";
     });
     EXPECT_TRUE(trovata);
+    // The record floor is read too.
+    EXPECT_TRUE(std::any_of(tutte.begin(), tutte.end(),
+                            [](const Inclusione &i) { return cartella(i.file) == "archivio"; }));
 }
 
 TEST(Inclusioni, EveryIncludeKeepsTheLayers)
@@ -141,6 +150,16 @@ TEST(Inclusioni, TheRuleRefusesWhatBreaksTheLayers)
         {{"agencies/fagenzia.cpp", "common/controlli.h"}, true},
         {{"common/errori.cpp", "platform/db/database.h"}, true},
         {{"mainwindow/f0.cpp", "common/errori.h"}, true},
+        {{"common/funzioni_customer.cpp", "archivio/anagrafica.h"}, false},
+        {{"archivio/anagrafica.cpp", "customers/editor_anagrafica.h"}, false},
+        {{"archivio/operazione.cpp", "mainwindow/finestre.h"}, false},
+        {{"archivio/registro.cpp", "pdf/core/ostrel.h"}, false},
+        {{"archivio/anagrafica.cpp", "common/dichiarazioni.h"}, true},
+        {{"archivio/registro.h", "archivio/operazione.h"}, true},
+        {{"printing/documenti.cpp", "archivio/anagrafica.h"}, true},
+        {{"utilities/importazioni.cpp", "archivio/registro.h"}, true},
+        {{"customers/f2analista.cpp", "archivio/anagrafica.h"}, true},
+        {{"mainwindow/agenzia_corrente.cpp", "archivio/agenzia.h"}, true},
     };
     for (const Caso &c : casi)
         EXPECT_EQ(violazione(c.inclusione).empty(), c.ammessa) << c.inclusione.descrizione();

@@ -11,7 +11,7 @@
 // customer list's way (key shown when begun, row written at the save), each
 // named TAG & " CLIENTE i"; prints "OK APROG ACOD NAME" or "ERR NAME reason".
 // Exit status 0 when everything asked was done.
-#include "customers/anagrafica.h"
+#include "archivio/anagrafica.h"
 #include "platform/db/database.h"
 #include "platform/settings.h"
 #include "support/utente_rilasciato.h"

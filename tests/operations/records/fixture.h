@@ -7,8 +7,8 @@
 // agency: the records take the connection and the agency as arguments and
 // must not reach for them there.
 #include "common/dichiarazioni.h"
-#include "operations/operazione.h"
-#include "operations/registro.h"
+#include "archivio/operazione.h"
+#include "archivio/registro.h"
 #include "platform/clock.h"
 #include "platform/db/database.h"
 #include "platform/db/schema.h"

@@ -2,8 +2,8 @@
 // An operation and a registration of agency "AG1" begun as the operations
 // window begins them, for the tests of several users at once and the program
 // that plays the second user.
-#include "operations/operazione.h"
-#include "operations/registro.h"
+#include "archivio/operazione.h"
+#include "archivio/registro.h"
 #include "platform/db/database.h"
 
 #include <string>

@@ -14,8 +14,8 @@
 // Exit status 0 when nothing failed.
 #include "iniziate.h"
 
-#include "operations/operazione.h"
-#include "operations/registro.h"
+#include "archivio/operazione.h"
+#include "archivio/registro.h"
 #include "platform/db/database.h"
 #include "support/utente_rilasciato.h"
 

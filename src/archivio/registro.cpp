@@ -1,6 +1,6 @@
 // Rows of the AUI register: validation, rectification test, load, saves and
 // annulment.
-#include "operations/registro.h"
+#include "archivio/registro.h"
 
 #include "common/errori.h"
 #include "common/funzioni.h"

@@ -1,8 +1,7 @@
 // The operation record: keys, day numbers, load, save, delete or annul,
 // parties and the registration mark.
-#include "operations/operazione.h"
+#include "archivio/operazione.h"
 
-#include "common/dichiarazioni.h"
 #include "common/errori.h"
 #include "common/funzioni.h"
 #include "common/ricerca.h"

@@ -16,7 +16,7 @@
 //   "1" "Sostitutiva"               today the substitute a rectification adds
 //   "2" "Annullata"                 today annulled
 //   "3" "Sostituita per rettifica"  today the row a rectification replaced
-#include "operations/operazione.h"
+#include "archivio/operazione.h"
 
 #include <optional>
 #include <string>

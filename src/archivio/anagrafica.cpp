@@ -1,6 +1,6 @@
 // The customer record: loads, checks, keys, save, tax-code extraction,
 // deletions, risk answers and code-table descriptions.
-#include "customers/anagrafica.h"
+#include "archivio/anagrafica.h"
 
 #include "common/codice_fiscale.h"
 #include "common/dichiarazioni.h"

@@ -1,0 +1,107 @@
+#pragma once
+// What the agency's table windows share (collaborators FTABCOL, risk tables
+// FTBRIS, risk classes FTBRIS2): a modal dialog, centred the first time it
+// is shown, that Esc closes only from its list, with the save button
+// "Registra i dati" (Bconferma) and the close button "Chiudi" (bannulla).
+//
+// FinestraTabellaLista adds what the windows with a list of rows share: the
+// agency's code and name at the top (vsocod, vrag), the list (ListV), the
+// add and delete buttons (Baggiungi, BEliminaProf) at the bottom left, the
+// row selected again after the list is filled, Return, Enter and Space on
+// the list saving the detail, and the question before a delete.
+//
+// A window creates its controls through these pieces in its own order (the
+// order of creation is the order of the focus).
+#include "platform/db/database.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <string>
+
+class QEvent;
+class QHBoxLayout;
+class QKeyEvent;
+class QLineEdit;
+class QPushButton;
+class QShowEvent;
+class QTreeWidget;
+
+namespace vel {
+
+class FinestraTabella : public QDialog {
+    Q_OBJECT
+public:
+    // The events of the two buttons: the window's save, and closing.
+    virtual void Bconferma_Click() = 0;
+    void bannulla_Click();
+
+    QPushButton *Bconferma = nullptr;
+    QPushButton *bannulla = nullptr;
+
+protected:
+    // A modal dialog with that objectName and caption.
+    FinestraTabella(QWidget *parent, const char *nome, const QString &titolo);
+
+    // Creates Bconferma and bannulla, connected to their events.
+    void creaRegistraChiudi();
+
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool centrata_ = false;
+};
+
+class FinestraTabellaLista : public FinestraTabella {
+    Q_OBJECT
+public:
+    // Whether the add button began a new row.
+    bool Immissione = false;
+
+    // The window's list, detail and events.
+    virtual void Lista() = 0;
+    virtual void listv_Click() = 0;
+    virtual void Dettaglio() = 0;
+    virtual void Baggiungi_Click() = 0;
+    virtual void BEliminaProf_Click() = 0;
+
+    QLineEdit *vsocod = nullptr;
+    QLineEdit *vrag = nullptr;
+    QTreeWidget *ListV = nullptr;
+    QPushButton *Baggiungi = nullptr;
+    QPushButton *BEliminaProf = nullptr;
+
+protected:
+    using FinestraTabella::FinestraTabella;
+
+    // vsocod and vrag, empty.
+    void creaAgenzia();
+    // ListV; a click on it runs listv_Click.
+    void creaLista();
+    // Baggiungi and BEliminaProf with their tooltips, then Bconferma and
+    // bannulla; the row of the four buttons, connected to their events.
+    QHBoxLayout *creaPulsanti(const QString &suggerimentoAggiungi, const QString &suggerimentoElimina);
+    // The current agency's code and name in vsocod and vrag.
+    void mostraAgenzia();
+
+    // Fills ListV with the rows of the query (every column title whole),
+    // then listv_Click.
+    void riempiLista(const std::string &sql, const db::Params &parametri);
+    // The list's click: the row a save remembered in `memoria` is selected
+    // again and forgotten; else the code of the selected row (column
+    // "Codice", "" for none) goes to `mostra` and is selected. Then the
+    // detail.
+    void scegliRiga(std::string &memoria, const std::function<void(const std::string &)> &mostra);
+    // A save: `salva` says whether a row was written, and then the list is
+    // filled again; an error forgets `memoria` and is shown.
+    void registra(std::string &memoria, const std::function<bool()> &salva);
+    // A delete: after "Sì" to `domanda` ("Richiesta conferma", No by
+    // default), `elimina` runs and the list is filled again; an error is
+    // shown.
+    void eliminaDopoConferma(const std::string &domanda, const std::function<void()> &elimina);
+    // A key on the list (see tastoLista): true when it has been handled.
+    bool tastoSullaLista(QObject *watched, QEvent *event);
+};
+
+} // namespace vel
