@@ -109,8 +109,8 @@ struct Archivio : velbench::DatabaseBench {
         vel::dich().CodSoggetto = codice;
         vel::DatiStampa d;
         vel::CaricaRighe(d, 1, codice);
-        d.DesOpe = d.operazione.testo("OPDES");
-        d.NomeCli = d.cliente.testo("ARAG");
+        d.DesOpe = d.operazione->OPDES;
+        d.NomeCli = d.cliente->ARAG;
         d.OPNatura = vista.natura;
         d.OPScopo = vista.scopo;
         d.StampaCollaboratore = true;
@@ -120,7 +120,7 @@ struct Archivio : velbench::DatabaseBench {
         d.Apri = true;
         d.vista = &vista;
         vel::PreimpostaFirma(d);
-        d.TitEff = !d.cliente.testo("ACDTIT1").empty();
+        d.TitEff = !d.cliente->ACDTIT[1].empty();
         d.DirDoc = *vel::ContestoStampa::CreaAllegato("2106401");
         return d;
     }

@@ -28,56 +28,10 @@ namespace vel {
 
 namespace {
 
-std::string maiuscolo(std::string_view s)
-{
-    std::string r(s);
-    for (char &c : r)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return r;
-}
-
 constexpr std::array<const char *, 11> kCodici = {"FC", "PF", "PG", "PP", "SR", "DC",
                                                   "OP", "CIM", "LISTAA", "DFas", "INFP"};
 
 } // namespace
-
-// ---- Rows ----------------------------------------------------------------------------
-
-RigaStampa RigaStampa::leggi(const std::string &sql, const db::Params &parametri)
-{
-    RigaStampa r;
-    if (!dich().Conn)
-        return r;
-    db::Recordset rs = connessione().open(sql, parametri);
-    if (rs.eof())
-        return r;
-    r.trovata_ = true;
-    for (int i = 0; i < rs.fieldCount(); ++i)
-        r.campi_[maiuscolo(rs.fieldName(i))] = rs.field(i);
-    return r;
-}
-
-std::string RigaStampa::testo(std::string_view colonna) const
-{
-    auto it = campi_.find(maiuscolo(colonna));
-    return it == campi_.end() ? std::string() : Funzioni::TogliNull(it->second);
-}
-
-std::string RigaStampa::grezzo(std::string_view colonna) const
-{
-    auto it = campi_.find(maiuscolo(colonna));
-    return it == campi_.end() ? std::string() : it->second.toText();
-}
-
-void RigaStampa::imposta(std::string_view colonna, const std::string &valore)
-{
-    campi_[maiuscolo(colonna)] = db::Value(valore);
-}
-
-RigaStampa CercaSoggetto(const std::string &codice)
-{
-    return RigaStampa::leggi("SELECT * FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ?", {dich().CodAgenzia, codice});
-}
 
 // ---- Writers ----------------------------------------------------------------------------
 

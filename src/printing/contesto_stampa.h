@@ -22,30 +22,6 @@ namespace vel {
 
 class Ostrel;
 
-// One archive row read for printing: its columns by upper-case name. What
-// a document reads of it is Null-safe ("" for a missing row, column or
-// value). Values put into it stay in memory: the row is never written back.
-class RigaStampa {
-public:
-    // The first row of the query (all values bound), or an empty row.
-    static RigaStampa leggi(const std::string &sql, const db::Params &parametri);
-
-    bool trovata() const { return trovata_; }
-    // The value as text, blanks trimmed ("" for Null or a missing column).
-    std::string testo(std::string_view colonna) const;
-    // The value as text, as stored.
-    std::string grezzo(std::string_view colonna) const;
-    void imposta(std::string_view colonna, const std::string &valore);
-
-private:
-    bool trovata_ = false;
-    std::map<std::string, db::Value, std::less<>> campi_;
-};
-
-// The agency's customer with that code (ACOD), as the documents look up a
-// signatory, a proxy or a beneficial owner.
-RigaStampa CercaSoggetto(const std::string &codice);
-
 class ContestoStampa {
 public:
     ContestoStampa();

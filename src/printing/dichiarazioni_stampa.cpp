@@ -21,10 +21,10 @@ const char *const kOrigineFondi = "Dichiaro inoltre  che l'ORIGINE DEI FONDI è 
 // characters, the address, the town with its province. A name longer than
 // 80 characters, or whose line would cross the margin, is laid out whole on
 // the two lines of the name instead.
-void BloccoAgenzia(Penna &pen, const RigaStampa &ag, float yNome, float yNome2, float yIndirizzo,
+void BloccoAgenzia(Penna &pen, const Agenzie::Agenzia &ag, float yNome, float yNome2, float yIndirizzo,
                    float yLocalita)
 {
-    const std::string rag = ag.grezzo("ORAG");
+    const std::string rag = ag.ORAG;
     const std::string prima = vb::Left(rag, 40);
     const std::string seconda = vb::Trim(vb::Mid(rag, 41, 40));
     pen.Carattere("Times", 10, 1);
@@ -35,18 +35,18 @@ void BloccoAgenzia(Penna &pen, const RigaStampa &ag, float yNome, float yNome2, 
     } else {
         pen.Testo(12.5f, yNome, rag, Righe(2, yNome2 - yNome));
     }
-    pen.Scrivi(12.5f, yIndirizzo, ag.grezzo("OINDI"), "A", 9, 1);
-    pen.Scrivi(12.5f, yLocalita, ag.testo("OLOCA") + " (" + ag.grezzo("OPR") + ")", "A", 9, 1);
+    pen.Scrivi(12.5f, yIndirizzo, ag.OINDI, "A", 9, 1);
+    pen.Scrivi(12.5f, yLocalita, Rifilato(ag.OLOCA) + " (" + ag.OPR + ")", "A", 9, 1);
 }
 
-std::string Luogo(const RigaStampa &ag)
+std::string Luogo(const Agenzie::Agenzia &ag)
 {
-    return ag.grezzo("OLOCA") + " ,  " + dich().DataVerifica;
+    return ag.OLOCA + " ,  " + dich().DataVerifica;
 }
 
-std::string Genere(const RigaStampa &r)
+std::string Genere(const Anagrafe::Anagrafica &r)
 {
-    return r.testo("ASEX") == "F" ? "a" : "o";
+    return Rifilato(r.ASEX) == "F" ? "a" : "o";
 }
 
 } // namespace
@@ -55,9 +55,9 @@ std::string Genere(const RigaStampa &r)
 
 void StampaDPF(ContestoStampa &c, DatiStampa &d)
 {
-    const RigaStampa &cl = d.cliente;
-    const RigaStampa &ag = d.agenzia;
-    ContestoStampa::CreaAllegato(d.operazione.testo("OPNUM"));
+    const Anagrafe::Anagrafica &cl = *d.cliente;
+    const Agenzie::Agenzia &ag = d.agenzia;
+    ContestoStampa::CreaAllegato(d.operazione->OPNUM);
     if (!c.IniziaDocumento("PF", PercorsoDocumento(d, "-DPF ")))
         return;
     d.MF = Genere(cl);
@@ -69,13 +69,13 @@ void StampaDPF(ContestoStampa &c, DatiStampa &d)
     w.SetColorText(d.Colore);
     pen.Carattere("Times", 10, 1);
 
-    const std::string rag = ag.grezzo("ORAG");
+    const std::string rag = ag.ORAG;
     BloccoAgenzia(pen, ag, 4.2f, 4.6f, 5.0f, 5.4f);
     pen.Testo(1.2f, 6.5f, Luogo(ag));
     pen.Carattere("Arial", 8, 0);
     pen.Testo(1.2f, 7.5f, "Io sottoscritt" + d.MF);
     pen.Carattere("Arial", 10, 1);
-    pen.Testo(3.2f, 7.5f, cl.grezzo("ARAG") + ", Codice Fiscale: " + cl.grezzo("ACF"));
+    pen.Testo(3.2f, 7.5f, cl.ARAG + ", Codice Fiscale: " + cl.ACF);
     pen.Carattere("Arial", 8, 0);
     pen.Testo(1.2f, 8.0f, "Nat" + d.MF + " a ");
     pen.Carattere("Arial", 10, 1);
@@ -93,18 +93,18 @@ void StampaDPF(ContestoStampa &c, DatiStampa &d)
           "di NON operare per conto di altri soggetti e pertanto di essere unico titolare effettivo riguardo "
           "l'operazione");
     pen.Carattere("Arial", 10, 1);
-    pen.Testo(1.2f, 13.5f, d.operazione.grezzo("OPDES"));
+    pen.Testo(1.2f, 13.5f, d.operazione->OPDES);
     pen.Carattere("Arial", 8, 0);
     pen.Testo(1.2f, 14.0f, "messa in atto con la vostra Agenzia ");
     pen.Carattere("Arial", 10, 1);
-    pen.Testo(1.2f, 14.5f, rag + " P.Iva " + ag.grezzo("OPIVA") + " Codice Fiscale " + ag.grezzo("OCF"));
+    pen.Testo(1.2f, 14.5f, rag + " P.Iva " + ag.OPIVA + " Codice Fiscale " + ag.OCF);
     pen.Carattere("Arial", 8, 0);
     pen.Testo(1.2f, 15.0f, "attraverso adeguato conferimento contestuale alla presente.");
     pen.Scrivi(1.2f, 16.0f, "NATURA dell'operazione:  ", "A", 8, 0);
     pen.Scrivi(5.0f, 16.0f, vb::UCase(d.OPNatura), "A", 10, 1);
     pen.Scrivi(1.2f, 16.5f, "SCOPO dell'operazione:  ", "A", 8, 0);
     pen.Scrivi(5.0f, 16.5f, vb::UCase(d.OPScopo), "A", 10, 1);
-    const bool pep = cl.testo("APEP") == "1";
+    const bool pep = cl.APEP == 1;
     pen.Carattere("Arial", 8, 0);
     pen.Testo(1.2f, 17.5f,
           pep ? kPepSi
@@ -114,7 +114,7 @@ void StampaDPF(ContestoStampa &c, DatiStampa &d)
         pen.Carattere("Arial", 8, 0);
         pen.Testo(1.2f, 18.0f, kOrigineFondi);
         pen.Carattere("Arial", 10, 1);
-        pen.Testo(7.0f, 18.5f, vb::UCase(cl.grezzo("APEPOF")));
+        pen.Testo(7.0f, 18.5f, vb::UCase(cl.APEPOF));
     }
     pen.Carattere("Arial", 10, 1);
     pen.Testo(13.7f, 27.0f, d.Firma);
@@ -125,9 +125,9 @@ void StampaDPF(ContestoStampa &c, DatiStampa &d)
 
 void StampaDPG(ContestoStampa &c, DatiStampa &d)
 {
-    const RigaStampa &cl = d.cliente;
-    const RigaStampa &ag = d.agenzia;
-    ContestoStampa::CreaAllegato(d.operazione.testo("OPNUM"));
+    const Anagrafe::Anagrafica &cl = *d.cliente;
+    const Agenzie::Agenzia &ag = d.agenzia;
+    ContestoStampa::CreaAllegato(d.operazione->OPNUM);
     if (!c.IniziaDocumento("PG", PercorsoDocumento(d, "-DPG ")))
         return;
     Ostrel &w = *c.Writer("PG");
@@ -140,15 +140,15 @@ void StampaDPG(ContestoStampa &c, DatiStampa &d)
     BloccoAgenzia(pen, ag, 3.7f, 4.1f, 4.6f, 5.0f);
     pen.Testo(1.2f, 6.0f, Luogo(ag));
 
-    const RigaStampa fir = CercaSoggetto(cl.grezzo("ACDFIR"));
-    if (!fir.trovata()) {
+    if (!d.firmatario) {
         c.AnnullaDocumento("PG");
         MsgBox("Errore nella decodifica del firmatario", vbOKOnly);
         return;
     }
+    const Anagrafe::Anagrafica &fir = *d.firmatario;
     d.MF = Genere(fir);
     pen.Scrivi(1.2f, 7.5f, "Io sottoscritt" + d.MF, "A", 8, 0);
-    pen.Scrivi(3.2f, 7.5f, fir.grezzo("ARAG") + ", Codice Fiscale: " + fir.grezzo("ACF"), "", 10, 1);
+    pen.Scrivi(3.2f, 7.5f, fir.ARAG + ", Codice Fiscale: " + fir.ACF, "", 10, 1);
     pen.Scrivi(1.2f, 8.0f, "Nat" + d.MF + " a ", "", 8, 0);
     pen.Scrivi(2.2f, 8.0f, Nascita(fir), "", 10, 1);
     pen.Scrivi(1.2f, 8.5f, "Residente in ", "", 8, 0);
@@ -159,16 +159,16 @@ void StampaDPG(ContestoStampa &c, DatiStampa &d)
                 "Vi confermo sin d'ora che tutte le operazioni successive saranno riferibili esclusivamente alla "
                 "persona giuridica da me rappresentata:",
                 "", 8, 0);
-    pen.Scrivi(1.2f, 10.5f, cl.grezzo("ARAG"), "", 10, 1);
-    pen.Scrivi(1.2f, 11.0f, "Partita Iva " + cl.grezzo("ACF"), "", 0, 0);
+    pen.Scrivi(1.2f, 10.5f, cl.ARAG, "", 10, 1);
+    pen.Scrivi(1.2f, 11.0f, "Partita Iva " + cl.ACF, "", 0, 0);
     pen.Scrivi(1.2f, 11.5f, "Sede Legale " + Indirizzo(cl), "", 10, 1);
     pen.Scrivi(1.2f, 12.5f, "In qualità di:  ", "", 8, 0);
-    pen.Scrivi(2.8f, 12.5f, cl.grezzo("AFIRLEGAME"), "", 10, 1);
-    if (!cl.testo("AFIRVISURA").empty() || !cl.testo("AFIRCERT").empty()) {
+    pen.Scrivi(2.8f, 12.5f, cl.AFIRLEGAME, "", 10, 1);
+    if (!cl.AFIRVISURA.empty() || !cl.AFIRCERT.empty()) {
         pen.Scrivi(1.2f, 13.0f, "Come attestato dai seguenti documenti: ", "", 8, 0);
-        pen.Scrivi(6.3f, 13.0f, cl.testo("AFIRVISURA") + ", " + cl.testo("AFIRCERT"), "", 10, 1);
+        pen.Scrivi(6.3f, 13.0f, cl.AFIRVISURA + ", " + cl.AFIRCERT, "", 10, 1);
     }
-    const bool pep = fir.testo("APEP") == "1";
+    const bool pep = fir.APEP == 1;
     pen.Scrivi(1.2f, 14.7f,
                 pep ? kPepSi
                     : "di NON APPARTENERE alle PERSONE POLITICAMENTE ESPOSTE così come definite dall'art. 1, comma 2, "
@@ -176,17 +176,17 @@ void StampaDPG(ContestoStampa &c, DatiStampa &d)
                 "", 8, 0);
     if (pep) {
         pen.Scrivi(1.2f, 15.2f, kOrigineFondi, "", 0, 0);
-        pen.Scrivi(7.0f, 15.2f, vb::UCase(fir.grezzo("APEPOF")), "", 10, 1);
+        pen.Scrivi(7.0f, 15.2f, vb::UCase(fir.APEPOF), "", 10, 1);
     }
     pen.Scrivi(1.2f, 16.0f, "Che l'operazione  ", "", 8, 0);
-    pen.Scrivi(3.5f, 16.0f, vb::UCase(d.operazione.grezzo("OPDES")), "", 10, 1);
+    pen.Scrivi(3.5f, 16.0f, vb::UCase(d.operazione->OPDES), "", 10, 1);
     pen.Scrivi(6.9f, 16.5f, "instaurata con Voi tramite adeguato conferimento ", "", 8, 0);
     pen.Scrivi(1.2f, 17.0f, "la cui NATURA è:   ", "", 8, 0);
     pen.Scrivi(3.5f, 17.0f, vb::UCase(d.OPNatura), "", 10, 1);
     pen.Scrivi(1.2f, 17.5f, "e il cui SCOPO è:   ", "", 8, 0);
     pen.Scrivi(3.5f, 17.5f, vb::UCase(d.OPScopo), "", 10, 1);
 
-    const std::string societa = "Che la persona Giuridica " + vb::UCase(cl.grezzo("ARAG"));
+    const std::string societa = "Che la persona Giuridica " + vb::UCase(cl.ARAG);
     if (!d.TitEff) {
         pen.Scrivi(1.2f, 23.9f, societa, "", 10, 1);
         pen.Scrivi(1.2f, 24.4f,
@@ -203,31 +203,28 @@ void StampaDPG(ContestoStampa &c, DatiStampa &d)
         w.ImportPage(modello, 2, 0, 0, 0, 0);
         const float basi[4] = {0, 5.0f, 10.0f, 15.0f};
         for (int k = 1; k <= 3; ++k) {
-            const std::string codice = cl.grezzo("ACDTIT" + std::to_string(k));
-            if (vb::Trim(codice).empty())
+            if (cl.ACDTIT[static_cast<size_t>(k)].empty() || !d.titolari[static_cast<size_t>(k)])
                 continue;
-            const RigaStampa t = CercaSoggetto(codice);
-            if (!t.trovata())
-                continue;
+            const Anagrafe::Anagrafica &t = *d.titolari[static_cast<size_t>(k)];
             d.Ri = basi[k];
             pen.Scrivi(5.0f, d.Ri - 1, " ___________________________________________________", "", 10, 0);
-            pen.Scrivi(1.2f, d.Ri, vb::UCase(t.grezzo("ARAG")) + ", Codice Fiscale: " + t.grezzo("ACF"), "", 12, 1);
+            pen.Scrivi(1.2f, d.Ri, vb::UCase(t.ARAG) + ", Codice Fiscale: " + t.ACF, "", 12, 1);
             pen.Scrivi(1.2f, d.Ri + 0.5f, "Luogo di nascita e data di nascita:", "", 8, 0);
             pen.Scrivi(5.7f, d.Ri + 0.5f, Nascita(t), "", 10, 1);
             pen.Scrivi(1.2f, d.Ri + 1, "Residente in ", "", 8, 0);
             pen.Scrivi(2.9f, d.Ri + 1, Indirizzo(t), "", 10, 1);
-            if (!t.testo("ADOCTP").empty()) {
+            if (!t.ADOCTP.empty()) {
                 pen.Scrivi(1.2f, d.Ri + 1.5f, "Documento: ", "", 8, 0);
                 pen.Scrivi(2.9f, d.Ri + 1.5f, DocumentoIdentita(t), "", 10, 1);
             }
-            const bool pepT = t.testo("APEP") == "1";
+            const bool pepT = t.APEP == 1;
             pen.Scrivi(1.2f, d.Ri + 2.5f,
                         pepT ? "APPARTENENTE alle PERSONE POLITICAMENTE ESPOSTE (D. Lgs 90/2017, art. 1)"
                              : "NON APPARTENENTE alle PERSONE POLITICAMENTE ESPOSTE (D. Lgs 90/2017, art. 1)",
                         "", 10, 1);
             if (pepT) {
                 pen.Scrivi(1.2f, d.Ri + 3, "ORIGINE DEI FONDI:  ", "", 8, 0);
-                pen.Scrivi(4.2f, d.Ri + 3, vb::UCase(t.grezzo("APEPOF")) + " " + vb::UCase(t.grezzo("APEPRIS")), "",
+                pen.Scrivi(4.2f, d.Ri + 3, vb::UCase(t.APEPOF) + " " + vb::UCase(t.APEPRIS), "",
                             10, 1);
             }
         }
@@ -240,9 +237,9 @@ void StampaDPG(ContestoStampa &c, DatiStampa &d)
 
 void StampaDPFP(ContestoStampa &c, DatiStampa &d)
 {
-    const RigaStampa &cl = d.cliente;
-    const RigaStampa &ag = d.agenzia;
-    ContestoStampa::CreaAllegato(d.operazione.testo("OPNUM"));
+    const Anagrafe::Anagrafica &cl = *d.cliente;
+    const Agenzie::Agenzia &ag = d.agenzia;
+    ContestoStampa::CreaAllegato(d.operazione->OPNUM);
     if (!c.IniziaDocumento("PP", PercorsoDocumento(d, "-DPFP ")))
         return;
     Ostrel &w = *c.Writer("PP");
@@ -256,19 +253,19 @@ void StampaDPFP(ContestoStampa &c, DatiStampa &d)
     d.Ri += 0.4f;
     pen.Testo(1.2f, 6.0f, Luogo(ag));
 
-    const RigaStampa pr = CercaSoggetto(cl.testo("ACDFIR"));
-    if (!pr.trovata()) {
+    if (!d.firmatario) {
         c.AnnullaDocumento("PP");
         MsgBox("Errore nella decodifica del PROCURATORE", vbOKOnly);
         return;
     }
+    const Anagrafe::Anagrafica &pr = *d.firmatario;
     d.MF = Genere(pr);
     d.Ri = 7.0f;
     pen.Scrivi(1.2f, d.Ri, "Io sottoscritt" + d.MF, "A", 8, 0);
-    pen.Scrivi(3.2f, d.Ri, pr.grezzo("ARAG"), "", 12, 1);
+    pen.Scrivi(3.2f, d.Ri, pr.ARAG, "", 12, 1);
     d.Ri += 0.5f;
     pen.Scrivi(1.2f, d.Ri, "Codice Fiscale: ", "", 8, 0);
-    pen.Scrivi(3.2f, d.Ri, pr.grezzo("ACF"), "", 10, 1);
+    pen.Scrivi(3.2f, d.Ri, pr.ACF, "", 10, 1);
     d.Ri += 0.5f;
     pen.Scrivi(1.2f, d.Ri, "Nat" + d.MF + " a ", "", 8, 0);
     pen.Scrivi(2.2f, d.Ri, Nascita(pr), "", 10, 1);
@@ -284,12 +281,12 @@ void StampaDPFP(ContestoStampa &c, DatiStampa &d)
                 "persona fisica da me rappresentata:",
                 "", 8, 0);
     d.Ri += 0.5f;
-    pen.Scrivi(1.2f, d.Ri, cl.grezzo("ARAG"), "", 12, 1);
+    pen.Scrivi(1.2f, d.Ri, cl.ARAG, "", 12, 1);
     d.Ri += 0.5f;
     pen.Scrivi(1.2f, d.Ri, "Codice Fiscale: ", "", 8, 0);
-    pen.Scrivi(3.2f, d.Ri, cl.grezzo("ACF"), "", 10, 1);
+    pen.Scrivi(3.2f, d.Ri, cl.ACF, "", 10, 1);
     d.Ri += 0.5f;
-    const std::string sesso = cl.testo("ASEX");
+    const std::string sesso = Rifilato(cl.ASEX);
     pen.Scrivi(1.2f, d.Ri, sesso == "M" ? "Nato a " : sesso == "F" ? "Nata a " : "", "", 8, 0);
     pen.Scrivi(2.2f, d.Ri, Nascita(cl), "", 10, 1);
     d.Ri += 0.5f;
@@ -300,13 +297,13 @@ void StampaDPFP(ContestoStampa &c, DatiStampa &d)
     pen.Scrivi(2.9f, d.Ri, DocumentoIdentita(cl), "", 10, 1);
     d.Ri += 1;
     pen.Scrivi(1.2f, d.Ri, "In qualità di:  ", "", 8, 0);
-    pen.Scrivi(2.8f, d.Ri, cl.grezzo("AFIRLEGAME"), "", 10, 1);
-    if (!cl.testo("AFIRVISURA").empty() || !cl.testo("AFIRCERT").empty()) {
+    pen.Scrivi(2.8f, d.Ri, cl.AFIRLEGAME, "", 10, 1);
+    if (!cl.AFIRVISURA.empty() || !cl.AFIRCERT.empty()) {
         d.Ri += 0.5f;
         pen.Scrivi(1.2f, d.Ri, "Come attestato dai seguenti documenti: ", "", 8, 0);
-        pen.Scrivi(6.3f, d.Ri, cl.testo("AFIRVISURA") + ",  " + cl.testo("AFIRCERT"), "", 10, 1);
+        pen.Scrivi(6.3f, d.Ri, cl.AFIRVISURA + ",  " + cl.AFIRCERT, "", 10, 1);
     }
-    const bool pep = pr.testo("APEP") == "1";
+    const bool pep = pr.APEP == 1;
     d.Ri = 18.0f;
     pen.Scrivi(1.2f, d.Ri,
                 pep ? kPepSi
@@ -316,7 +313,7 @@ void StampaDPFP(ContestoStampa &c, DatiStampa &d)
     if (pep) {
         d.Ri += 0.5f;
         pen.Scrivi(1.2f, d.Ri, kOrigineFondi, "", 0, 0);
-        pen.Scrivi(7.0f, d.Ri, pr.grezzo("APEPOF"), "", 10, 1);
+        pen.Scrivi(7.0f, d.Ri, pr.APEPOF, "", 10, 1);
     }
     d.Ri = 21.0f;
     pen.Scrivi(1.2f, d.Ri, "Che l'operazione messa in atto attraverso adeguato conferimento ", "", 8, 0);

@@ -138,22 +138,25 @@ std::filesystem::path PercorsoDocumento(const DatiStampa &d, const std::string &
     return d.DirDoc / ContestoStampa::NomeDocumento(d.DesOpe, suffisso, d.NomeCli);
 }
 
-std::string Indirizzo(const RigaStampa &r)
+std::string Rifilato(const std::string &testo)
 {
-    return r.testo("ARINDI") + " , " + r.testo("ARCAP") + " " + r.testo("ARLOCA") + " (" + r.testo("ARPR") + ")";
+    return vb::Trim(testo);
 }
 
-std::string DocumentoIdentita(const RigaStampa &r)
+std::string Indirizzo(const Anagrafe::Anagrafica &r)
 {
-    const std::string tipo = r.testo("ADOCTP");
-    const std::string descrizione = tipo.empty() ? std::string() : Funzioni::Decodifica("TPDOC", tipo, "C");
-    return descrizione + " Num. " + r.testo("ADOCNUM") + " Rilasciato il " +
-           Funzioni::InvertiData(r.testo("ADOCDT")) + " da " + r.testo("ADOCAUT");
+    return Rifilato(r.ARINDI) + " , " + Rifilato(r.ARCAP) + " " + Rifilato(r.ARLOCA) + " (" + Rifilato(r.ARPR) + ")";
 }
 
-std::string Nascita(const RigaStampa &r)
+std::string DocumentoIdentita(const Anagrafe::Anagrafica &r)
 {
-    return r.testo("ANASLOCA") + ", il " + Funzioni::InvertiData(r.testo("ANASDT"));
+    const std::string descrizione = r.ADOCTP.empty() ? std::string() : Funzioni::Decodifica("TPDOC", r.ADOCTP, "C");
+    return descrizione + " Num. " + Rifilato(r.ADOCNUM) + " Rilasciato il " + r.ADOCDT + " da " + Rifilato(r.ADOCAUT);
+}
+
+std::string Nascita(const Anagrafe::Anagrafica &r)
+{
+    return Rifilato(r.ANASLOCA) + ", il " + r.ANASDT;
 }
 
 void Testo(Ostrel &w, float x, float y, const std::string &testo)
@@ -173,22 +176,28 @@ void Carattere(Ostrel &w, const std::string &famiglia, float punti, int stile)
 void CaricaRighe(DatiStampa &dati, int progOperazione, const std::string &codSoggetto)
 {
     auto &d = dich();
-    dati.operazione = RigaStampa::leggi("SELECT * FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?",
-                                        {d.CodAgenzia, progOperazione});
-    dati.cliente = RigaStampa::leggi("SELECT * FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ?", {d.CodAgenzia, codSoggetto});
-    if (dati.cliente.trovata() && dati.cliente.testo("ARA01").empty()) {
+    dati.operazione.reset();
+    dati.cliente.reset();
+    dati.agenzia = {};
+    dati.firmatario.reset();
+    for (auto &t : dati.titolari)
+        t.reset();
+    if (!d.Conn)
+        return;
+    db::Connection &conn = connessione();
+    dati.operazione = Operazioni::Carica(conn, d.CodAgenzia, progOperazione);
+    dati.cliente = Anagrafe::CaricaPerCodice(conn, d.CodAgenzia, codSoggetto);
+    if (dati.cliente && stampa::Rifilato(dati.cliente->ARA[1]).empty()) {
         // The agency's default answers, as a customer who chose them has
         // them: the text and the points of the default row of each aspect
         // (DefIndiceA is its position in the aspect's table).
         for (int a = 1; a <= 5; ++a) {
-            const std::string n = "ARA0" + std::to_string(a);
             char *fine = nullptr;
             const long posizione = std::strtol(d.DefIndiceA[a].c_str(), &fine, 10);
             const bool valida = !d.DefIndiceA[a].empty() && *fine == '\0' && posizione >= 0;
             std::string testo, punti = d.DefValoreA[a];
-            db::Recordset rs = connessione().open(
-                "SELECT TRDES, TRVAL FROM TBRIS WHERE OCOD = ? AND TRTIPO = ? ORDER BY TRCOD",
-                {d.CodAgenzia, "A" + std::to_string(a)});
+            db::Recordset rs = conn.open("SELECT TRDES, TRVAL FROM TBRIS WHERE OCOD = ? AND TRTIPO = ? ORDER BY TRCOD",
+                                         {d.CodAgenzia, "A" + std::to_string(a)});
             for (long p = 0; valida && !rs.eof(); rs.moveNext(), ++p) {
                 if (p == posizione) {
                     testo = Funzioni::TogliNull(rs.field("TRDES"));
@@ -196,11 +205,18 @@ void CaricaRighe(DatiStampa &dati, int progOperazione, const std::string &codSog
                     break;
                 }
             }
-            dati.cliente.imposta(n, testo);
-            dati.cliente.imposta(n + "V", punti);
+            dati.cliente->ARA[static_cast<size_t>(a)] = testo;
+            dati.cliente->ARAV[static_cast<size_t>(a)] = punti;
         }
     }
-    dati.agenzia = RigaStampa::leggi("SELECT * FROM AGENZIE WHERE OCOD = ?", {d.CodAgenzia});
+    if (dati.cliente) {
+        if (!dati.cliente->ACDFIR.empty())
+            dati.firmatario = Anagrafe::CaricaPerCodice(conn, d.CodAgenzia, dati.cliente->ACDFIR);
+        for (size_t k = 1; k <= 3; ++k)
+            if (!dati.cliente->ACDTIT[k].empty())
+                dati.titolari[k] = Anagrafe::CaricaPerCodice(conn, d.CodAgenzia, dati.cliente->ACDTIT[k]);
+    }
+    dati.agenzia = Agenzie::Carica(conn, d.CodAgenzia).value_or(Agenzie::Agenzia{});
 }
 
 std::vector<Collaboratore> CaricaCollaboratori()
@@ -220,28 +236,30 @@ int PreimpostaFirma(DatiStampa &dati)
 {
     dati.Procu = false;
     dati.Firma.clear();
-    const RigaStampa &c = dati.cliente;
-    if (c.testo("ATP") == "PNF") {
-        dati.Firma = c.testo("ACDFIRD");
+    if (!dati.cliente)
+        return 1;
+    const Anagrafe::Anagrafica &c = *dati.cliente;
+    if (stampa::Rifilato(c.ATP) == "PNF") {
+        dati.Firma = c.ACDFIRD;
         return 2;
     }
-    if (!c.testo("ACDFIRD").empty()) {
-        dati.Firma = c.testo("ACDFIRD") + " (per " + dati.NomeCli + ")";
+    if (!c.ACDFIRD.empty()) {
+        dati.Firma = c.ACDFIRD + " (per " + dati.NomeCli + ")";
         dati.Procu = true;
         return 3;
     }
-    dati.Firma = c.testo("ARAG");
+    dati.Firma = stampa::Rifilato(c.ARAG);
     return 1;
 }
 
 bool RigheTrovate(const DatiStampa &dati)
 {
-    if (!dati.operazione.trovata()) {
+    if (!dati.operazione) {
         MsgBox("L'operazione da stampare non si trova nell'archivio: nessun documento stampato.", vbExclamation,
                "Stampa Documenti");
         return false;
     }
-    if (!dati.cliente.trovata()) {
+    if (!dati.cliente) {
         MsgBox("L'anagrafica del soggetto non si trova nell'archivio: nessun documento stampato.", vbExclamation,
                "Stampa Documenti");
         return false;
@@ -302,27 +320,27 @@ bool EseguiDocumento(ContestoStampa &c, const std::string &codice, const std::st
 
 bool OperazioneAncoraQuella(DatiStampa &d)
 {
-    const std::string opnum = d.operazione.testo("OPNUM");
-    const RigaStampa ora = RigaStampa::leggi("SELECT * FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?",
-                                             {dich().CodAgenzia, std::atoi(d.operazione.testo("OPROG").c_str())});
-    if (!ora.trovata()) {
+    const std::string opnum = d.operazione->OPNUM;
+    auto ora = Operazioni::Carica(connessione(), dich().CodAgenzia, d.operazione->OPROG);
+    if (!ora) {
         MsgBox("L'operazione " + opnum +
                    " non si trova più nell'archivio: un altro utente l'ha eliminata. Nessun documento stampato.",
                vbExclamation, "Stampa Documenti");
         return false;
     }
-    auto identita = [](const RigaStampa &r) {
-        return std::array<std::string, 3>{r.testo("OPNUM"), r.testo("OPDATA"), r.grezzo("OPDES")};
+    auto identita = [](const Operazioni::Operazione &r) {
+        return std::array<std::string, 3>{r.OPNUM, r.OPDATA, r.OPDES};
     };
-    bool diversa = identita(ora) != identita(d.operazione);
+    bool diversa = identita(*ora) != identita(*d.operazione);
     if (d.vista) {
         // The window's boxes as the user sees them: the description compared
         // without regard to case and outer blanks, which its box may change.
         auto normale = [](const std::string &s) { return vb::UCase(vb::Trim(s)); };
         if (const auto mostrata = d.vista->Mostrata())
-            diversa = diversa || (!mostrata->OPROG.empty() && vb::Trim(mostrata->OPROG) != d.operazione.testo("OPROG")) ||
-                      vb::Trim(mostrata->OPNUM) != d.operazione.testo("OPNUM") ||
-                      normale(mostrata->OPDES) != normale(d.operazione.grezzo("OPDES"));
+            diversa = diversa ||
+                      (!mostrata->OPROG.empty() && vb::Trim(mostrata->OPROG) != std::to_string(d.operazione->OPROG)) ||
+                      vb::Trim(mostrata->OPNUM) != d.operazione->OPNUM ||
+                      normale(mostrata->OPDES) != normale(d.operazione->OPDES);
     }
     if (diversa) {
         MsgBox("L'operazione " + opnum +
@@ -332,7 +350,7 @@ bool OperazioneAncoraQuella(DatiStampa &d)
                vbExclamation, "Stampa Documenti");
         return false;
     }
-    d.operazione = ora;
+    d.operazione = std::move(ora);
     return true;
 }
 
@@ -347,7 +365,7 @@ bool Giro(ContestoStampa &c, DatiStampa &d, const std::array<bool, 8> &ck)
     // as its creation date.
     Ostrel::setDefaults(cp1252::fromUtf8(s.RagAgenzia), s.DataVerifica);
 
-    const std::string opnum = d.operazione.testo("OPNUM");
+    const std::string opnum = d.operazione->OPNUM;
     const auto cartella = ContestoStampa::CreaAllegato(opnum);
     if (!cartella) {
         MsgBox("Il numero dell'operazione \"" + opnum +
@@ -359,8 +377,7 @@ bool Giro(ContestoStampa &c, DatiStampa &d, const std::array<bool, 8> &ck)
     if (s.FlagDebug)
         MsgBox("dirdoc " + cartella->string());
 
-    d.TitEff = !(d.cliente.testo("ACDTIT1").empty() && d.cliente.testo("ACDTIT2").empty() &&
-                 d.cliente.testo("ACDTIT3").empty());
+    d.TitEff = !(d.cliente->ACDTIT[1].empty() && d.cliente->ACDTIT[2].empty() && d.cliente->ACDTIT[3].empty());
 
     for (int i = 0; i < 8; ++i) {
         if (!ck[i])
@@ -376,7 +393,7 @@ bool Giro(ContestoStampa &c, DatiStampa &d, const std::array<bool, 8> &ck)
             EseguiDocumento(c, "PF", "Stampa PERSONA FISICA - Errore ", StampaDPF, d);
             break;
         case 2:
-            if (d.cliente.testo("ACDFIR").empty()) {
+            if (d.cliente->ACDFIR.empty()) {
                 MsgBox("Stampa Dichiarazione Persona Giuridica: è NECESSARIO indicare il firmatario. Stampa annullata",
                        vbCritical, "Firmatario non indicato");
                 return false;

@@ -9,9 +9,13 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "archivio/agenzia.h"
+#include "archivio/anagrafica.h"
+#include "archivio/operazione.h"
 #include "printing/contesto_stampa.h"
 
 namespace vel {
@@ -22,9 +26,18 @@ struct Collaboratore {
     std::string codice, nome, codiceFiscale, data; // CCOD, CNOME and CCF upper-cased, CDATA
 };
 
-// What the documents read: the three rows, the dialog's boxes and members.
+// What the documents read: the records, the dialog's boxes and members.
 struct DatiStampa {
-    RigaStampa operazione, cliente, agenzia;
+    // The operation and the customer; nothing when the row is missing.
+    std::optional<Operazioni::Operazione> operazione;
+    std::optional<Anagrafe::Anagrafica> cliente;
+    // The current agency (every text empty when its row is missing).
+    Agenzie::Agenzia agenzia;
+    // The customer's signatory or proxy (ACDFIR) and beneficial owners
+    // (ACDTIT1..3, index 0 unused), when the customer names them and they
+    // are found.
+    std::optional<Anagrafe::Anagrafica> firmatario;
+    std::array<std::optional<Anagrafe::Anagrafica>, 4> titolari;
     // The dialog's boxes as they stand when printing.
     std::string DesOpe, NomeCli, OPNatura, OPScopo;
     bool StampaCollaboratore = false;
@@ -44,9 +57,10 @@ struct DatiStampa {
 
 // ---- Loading ------------------------------------------------------------------------
 
-// The operation (OPROG), the customer (ACOD) and the agency of the current
-// agency. A customer without a first risk answer gets the agency's default
-// answers (the texts and points of the default rows) in memory only.
+// The operation (OPROG), the customer (ACOD), its signatory and owners and
+// the agency of the current agency, read through their records. A customer
+// without a first risk answer gets the agency's default answers (the texts
+// and points of the default rows) in memory only.
 void CaricaRighe(DatiStampa &dati, int progOperazione, const std::string &codSoggetto);
 
 // The agency's active collaborators (CREV "N"), by code; no limit of rows.

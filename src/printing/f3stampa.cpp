@@ -247,8 +247,8 @@ void F3STAMPA::CaricaDati()
     } catch (const std::exception &e) {
         MsgBox(std::string("Errore nella lettura dei dati da stampare: ") + errori::testo(e), vbExclamation, "Errore");
     }
-    if (dati_.operazione.trovata())
-        vDTSTA->setText(q(Funzioni::InvertiData(dati_.operazione.testo("OPDATA"))));
+    if (dati_.operazione)
+        vDTSTA->setText(q(Funzioni::InvertiData(dati_.operazione->OPDATA)));
     for (int i = 0; i <= 4; ++i)
         CK[i]->setChecked(false);
     CK[0]->setVisible(true);
@@ -256,12 +256,12 @@ void F3STAMPA::CaricaDati()
         chkTolve->setChecked(true);
     CK[7]->setVisible(false);
     // A long text shows its beginning, as a user reads it.
-    if (dati_.operazione.trovata()) {
-        DesOpe->setText(q(dati_.operazione.grezzo("OPDES")));
+    if (dati_.operazione) {
+        DesOpe->setText(q(dati_.operazione->OPDES));
         DesOpe->setCursorPosition(0);
     }
-    if (dati_.cliente.trovata()) {
-        NomeCli->setText(q(dati_.cliente.grezzo("ARAG")));
+    if (dati_.cliente) {
+        NomeCli->setText(q(dati_.cliente->ARAG));
         NomeCli->setCursorPosition(0);
     }
     for (int i = 1; i <= 3; ++i)

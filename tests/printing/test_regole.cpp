@@ -40,8 +40,9 @@ vel::DatiStampa datiRischio(const std::vector<std::string> &cliente, const std::
                             vel::VistaOperazioniFissa &vista)
 {
     vel::DatiStampa d;
+    d.cliente.emplace();
     for (size_t a = 0; a < cliente.size(); ++a)
-        d.cliente.imposta("ARA0" + std::to_string(a + 1) + "V", cliente[a]);
+        d.cliente->ARAV[a + 1] = cliente[a];
     for (int i = 1; i <= 8; ++i)
         vista.punti[i] = size_t(i - 1) < operazione.size() ? operazione[size_t(i - 1)] : "";
     d.vista = &vista;
