@@ -180,8 +180,7 @@ bool FFAS2::Salva()
             return false;
         }
     } catch (const std::exception &e) {
-        MsgBox(std::string("Errore nel salvataggio della lista documenti del fascicolo: ") + e.what(), vbCritical,
-               "Errore");
+        errori::mostra(std::string("Errore nel salvataggio della lista documenti del fascicolo: ") + e.what());
         return false;
     }
     Chiudi();
@@ -203,8 +202,7 @@ void FFAS2::cmdstampa_Click()
             return;
         }
     } catch (const std::exception &e) {
-        MsgBox(std::string("Errore nella lettura della lista documenti del fascicolo: ") + e.what(), vbCritical,
-               "Errore");
+        errori::mostra(std::string("Errore nella lettura della lista documenti del fascicolo: ") + e.what());
         return;
     }
     IntestazioneLista testa{NomeCli->text().toStdString(), d.RagAgenzia, d.PivaAgenzia};
