@@ -97,13 +97,13 @@ void StampaSAR(ContestoStampa &c, DatiStampa &d)
         pen.Scrivi(19.2f, y, vb::UCase(Rifilato(cl.ARAV[static_cast<size_t>(a)])), "T", 12, 1);
     }
     pen.Scrivi(19.2f, 12.6f, fmt::numeroTesto(p.cliente), "T", 14, 1);
-    d.Ri = 14.7f;
+    float Ri = 14.7f;
     for (int i = 1; i <= 8; ++i) {
         const std::string risposta = d.vista ? d.vista->TestoRischio(i) : std::string();
         const std::string punti = d.vista ? d.vista->PuntiMostrati(i) : std::string();
-        pen.Scrivi(7.2f, d.Ri, vb::UCase(risposta), "T", 12, 1, FinoA(kColonnaPunti));
-        pen.Scrivi(19.2f, d.Ri, vb::UCase(punti), "T", 12, 1);
-        d.Ri += 0.5f;
+        pen.Scrivi(7.2f, Ri, vb::UCase(risposta), "T", 12, 1, FinoA(kColonnaPunti));
+        pen.Scrivi(19.2f, Ri, vb::UCase(punti), "T", 12, 1);
+        Ri += 0.5f;
     }
     pen.Scrivi(19.2f, 18.8f, p.conPuntiOperazione ? std::to_string(p.operazione) : std::string(), "T", 14, 1);
     pen.Scrivi(19.2f, 19.8f, std::to_string(p.totale), "T", 14, 1);

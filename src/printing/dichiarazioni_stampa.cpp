@@ -60,7 +60,7 @@ void StampaDPF(ContestoStampa &c, DatiStampa &d)
     ContestoStampa::CreaAllegato(d.operazione->OPNUM);
     if (!c.IniziaDocumento("PF", PercorsoDocumento(d, "-DPF ")))
         return;
-    d.MF = Genere(cl);
+    const std::string MF = Genere(cl);
     Ostrel &w = *c.Writer("PF");
     Penna pen(w);
     w.SetColorText(d.Colore);
@@ -73,11 +73,11 @@ void StampaDPF(ContestoStampa &c, DatiStampa &d)
     BloccoAgenzia(pen, ag, 4.2f, 4.6f, 5.0f, 5.4f);
     pen.Testo(1.2f, 6.5f, Luogo(ag));
     pen.Carattere("Arial", 8, 0);
-    pen.Testo(1.2f, 7.5f, "Io sottoscritt" + d.MF);
+    pen.Testo(1.2f, 7.5f, "Io sottoscritt" + MF);
     pen.Carattere("Arial", 10, 1);
     pen.Testo(3.2f, 7.5f, cl.ARAG + ", Codice Fiscale: " + cl.ACF);
     pen.Carattere("Arial", 8, 0);
-    pen.Testo(1.2f, 8.0f, "Nat" + d.MF + " a ");
+    pen.Testo(1.2f, 8.0f, "Nat" + MF + " a ");
     pen.Carattere("Arial", 10, 1);
     pen.Testo(2.2f, 8.0f, Nascita(cl));
     pen.Carattere("Arial", 8, 0);
@@ -146,10 +146,10 @@ void StampaDPG(ContestoStampa &c, DatiStampa &d)
         return;
     }
     const Anagrafe::Anagrafica &fir = *d.firmatario;
-    d.MF = Genere(fir);
-    pen.Scrivi(1.2f, 7.5f, "Io sottoscritt" + d.MF, "A", 8, 0);
+    const std::string MF = Genere(fir);
+    pen.Scrivi(1.2f, 7.5f, "Io sottoscritt" + MF, "A", 8, 0);
     pen.Scrivi(3.2f, 7.5f, fir.ARAG + ", Codice Fiscale: " + fir.ACF, "", 10, 1);
-    pen.Scrivi(1.2f, 8.0f, "Nat" + d.MF + " a ", "", 8, 0);
+    pen.Scrivi(1.2f, 8.0f, "Nat" + MF + " a ", "", 8, 0);
     pen.Scrivi(2.2f, 8.0f, Nascita(fir), "", 10, 1);
     pen.Scrivi(1.2f, 8.5f, "Residente in ", "", 8, 0);
     pen.Scrivi(2.9f, 8.5f, Indirizzo(fir), "", 10, 1);
@@ -206,25 +206,25 @@ void StampaDPG(ContestoStampa &c, DatiStampa &d)
             if (cl.ACDTIT[static_cast<size_t>(k)].empty() || !d.titolari[static_cast<size_t>(k)])
                 continue;
             const Anagrafe::Anagrafica &t = *d.titolari[static_cast<size_t>(k)];
-            d.Ri = basi[k];
-            pen.Scrivi(5.0f, d.Ri - 1, " ___________________________________________________", "", 10, 0);
-            pen.Scrivi(1.2f, d.Ri, vb::UCase(t.ARAG) + ", Codice Fiscale: " + t.ACF, "", 12, 1);
-            pen.Scrivi(1.2f, d.Ri + 0.5f, "Luogo di nascita e data di nascita:", "", 8, 0);
-            pen.Scrivi(5.7f, d.Ri + 0.5f, Nascita(t), "", 10, 1);
-            pen.Scrivi(1.2f, d.Ri + 1, "Residente in ", "", 8, 0);
-            pen.Scrivi(2.9f, d.Ri + 1, Indirizzo(t), "", 10, 1);
+            float Ri = basi[k];
+            pen.Scrivi(5.0f, Ri - 1, " ___________________________________________________", "", 10, 0);
+            pen.Scrivi(1.2f, Ri, vb::UCase(t.ARAG) + ", Codice Fiscale: " + t.ACF, "", 12, 1);
+            pen.Scrivi(1.2f, Ri + 0.5f, "Luogo di nascita e data di nascita:", "", 8, 0);
+            pen.Scrivi(5.7f, Ri + 0.5f, Nascita(t), "", 10, 1);
+            pen.Scrivi(1.2f, Ri + 1, "Residente in ", "", 8, 0);
+            pen.Scrivi(2.9f, Ri + 1, Indirizzo(t), "", 10, 1);
             if (!t.ADOCTP.empty()) {
-                pen.Scrivi(1.2f, d.Ri + 1.5f, "Documento: ", "", 8, 0);
-                pen.Scrivi(2.9f, d.Ri + 1.5f, DocumentoIdentita(t), "", 10, 1);
+                pen.Scrivi(1.2f, Ri + 1.5f, "Documento: ", "", 8, 0);
+                pen.Scrivi(2.9f, Ri + 1.5f, DocumentoIdentita(t), "", 10, 1);
             }
             const bool pepT = t.APEP == 1;
-            pen.Scrivi(1.2f, d.Ri + 2.5f,
+            pen.Scrivi(1.2f, Ri + 2.5f,
                         pepT ? "APPARTENENTE alle PERSONE POLITICAMENTE ESPOSTE (D. Lgs 90/2017, art. 1)"
                              : "NON APPARTENENTE alle PERSONE POLITICAMENTE ESPOSTE (D. Lgs 90/2017, art. 1)",
                         "", 10, 1);
             if (pepT) {
-                pen.Scrivi(1.2f, d.Ri + 3, "ORIGINE DEI FONDI:  ", "", 8, 0);
-                pen.Scrivi(4.2f, d.Ri + 3, vb::UCase(t.APEPOF) + " " + vb::UCase(t.APEPRIS), "",
+                pen.Scrivi(1.2f, Ri + 3, "ORIGINE DEI FONDI:  ", "", 8, 0);
+                pen.Scrivi(4.2f, Ri + 3, vb::UCase(t.APEPOF) + " " + vb::UCase(t.APEPRIS), "",
                             10, 1);
             }
         }
@@ -249,8 +249,8 @@ void StampaDPFP(ContestoStampa &c, DatiStampa &d)
     w.SetColorText(d.Colore);
 
     BloccoAgenzia(pen, ag, 3.7f, 4.1f, 4.6f, 5.0f);
-    d.Ri = 4.6f;
-    d.Ri += 0.4f;
+    float Ri = 4.6f;
+    Ri += 0.4f;
     pen.Testo(1.2f, 6.0f, Luogo(ag));
 
     if (!d.firmatario) {
@@ -259,70 +259,70 @@ void StampaDPFP(ContestoStampa &c, DatiStampa &d)
         return;
     }
     const Anagrafe::Anagrafica &pr = *d.firmatario;
-    d.MF = Genere(pr);
-    d.Ri = 7.0f;
-    pen.Scrivi(1.2f, d.Ri, "Io sottoscritt" + d.MF, "A", 8, 0);
-    pen.Scrivi(3.2f, d.Ri, pr.ARAG, "", 12, 1);
-    d.Ri += 0.5f;
-    pen.Scrivi(1.2f, d.Ri, "Codice Fiscale: ", "", 8, 0);
-    pen.Scrivi(3.2f, d.Ri, pr.ACF, "", 10, 1);
-    d.Ri += 0.5f;
-    pen.Scrivi(1.2f, d.Ri, "Nat" + d.MF + " a ", "", 8, 0);
-    pen.Scrivi(2.2f, d.Ri, Nascita(pr), "", 10, 1);
-    d.Ri += 0.5f;
-    pen.Scrivi(1.2f, d.Ri, "Residente in ", "", 8, 0);
-    pen.Scrivi(2.9f, d.Ri, Indirizzo(pr), "", 10, 1);
-    d.Ri += 0.5f;
-    pen.Scrivi(1.2f, d.Ri, "Documento: ", "", 8, 0);
-    pen.Scrivi(2.9f, d.Ri, DocumentoIdentita(pr), "", 10, 1);
-    d.Ri = 10.0f;
-    pen.Scrivi(1.2f, d.Ri,
+    const std::string MF = Genere(pr);
+    Ri = 7.0f;
+    pen.Scrivi(1.2f, Ri, "Io sottoscritt" + MF, "A", 8, 0);
+    pen.Scrivi(3.2f, Ri, pr.ARAG, "", 12, 1);
+    Ri += 0.5f;
+    pen.Scrivi(1.2f, Ri, "Codice Fiscale: ", "", 8, 0);
+    pen.Scrivi(3.2f, Ri, pr.ACF, "", 10, 1);
+    Ri += 0.5f;
+    pen.Scrivi(1.2f, Ri, "Nat" + MF + " a ", "", 8, 0);
+    pen.Scrivi(2.2f, Ri, Nascita(pr), "", 10, 1);
+    Ri += 0.5f;
+    pen.Scrivi(1.2f, Ri, "Residente in ", "", 8, 0);
+    pen.Scrivi(2.9f, Ri, Indirizzo(pr), "", 10, 1);
+    Ri += 0.5f;
+    pen.Scrivi(1.2f, Ri, "Documento: ", "", 8, 0);
+    pen.Scrivi(2.9f, Ri, DocumentoIdentita(pr), "", 10, 1);
+    Ri = 10.0f;
+    pen.Scrivi(1.2f, Ri,
                 "Vi confermo sin d'ora che tutte le operazioni successive saranno riferibili esclusivamente alla "
                 "persona fisica da me rappresentata:",
                 "", 8, 0);
-    d.Ri += 0.5f;
-    pen.Scrivi(1.2f, d.Ri, cl.ARAG, "", 12, 1);
-    d.Ri += 0.5f;
-    pen.Scrivi(1.2f, d.Ri, "Codice Fiscale: ", "", 8, 0);
-    pen.Scrivi(3.2f, d.Ri, cl.ACF, "", 10, 1);
-    d.Ri += 0.5f;
+    Ri += 0.5f;
+    pen.Scrivi(1.2f, Ri, cl.ARAG, "", 12, 1);
+    Ri += 0.5f;
+    pen.Scrivi(1.2f, Ri, "Codice Fiscale: ", "", 8, 0);
+    pen.Scrivi(3.2f, Ri, cl.ACF, "", 10, 1);
+    Ri += 0.5f;
     const std::string sesso = Rifilato(cl.ASEX);
-    pen.Scrivi(1.2f, d.Ri, sesso == "M" ? "Nato a " : sesso == "F" ? "Nata a " : "", "", 8, 0);
-    pen.Scrivi(2.2f, d.Ri, Nascita(cl), "", 10, 1);
-    d.Ri += 0.5f;
-    pen.Scrivi(1.2f, d.Ri, "Residente in ", "", 8, 0);
-    pen.Scrivi(2.9f, d.Ri, Indirizzo(cl), "", 10, 1);
-    d.Ri += 0.5f;
-    pen.Scrivi(1.2f, d.Ri, "Documento: ", "", 8, 0);
-    pen.Scrivi(2.9f, d.Ri, DocumentoIdentita(cl), "", 10, 1);
-    d.Ri += 1;
-    pen.Scrivi(1.2f, d.Ri, "In qualità di:  ", "", 8, 0);
-    pen.Scrivi(2.8f, d.Ri, cl.AFIRLEGAME, "", 10, 1);
+    pen.Scrivi(1.2f, Ri, sesso == "M" ? "Nato a " : sesso == "F" ? "Nata a " : "", "", 8, 0);
+    pen.Scrivi(2.2f, Ri, Nascita(cl), "", 10, 1);
+    Ri += 0.5f;
+    pen.Scrivi(1.2f, Ri, "Residente in ", "", 8, 0);
+    pen.Scrivi(2.9f, Ri, Indirizzo(cl), "", 10, 1);
+    Ri += 0.5f;
+    pen.Scrivi(1.2f, Ri, "Documento: ", "", 8, 0);
+    pen.Scrivi(2.9f, Ri, DocumentoIdentita(cl), "", 10, 1);
+    Ri += 1;
+    pen.Scrivi(1.2f, Ri, "In qualità di:  ", "", 8, 0);
+    pen.Scrivi(2.8f, Ri, cl.AFIRLEGAME, "", 10, 1);
     if (!cl.AFIRVISURA.empty() || !cl.AFIRCERT.empty()) {
-        d.Ri += 0.5f;
-        pen.Scrivi(1.2f, d.Ri, "Come attestato dai seguenti documenti: ", "", 8, 0);
-        pen.Scrivi(6.3f, d.Ri, cl.AFIRVISURA + ",  " + cl.AFIRCERT, "", 10, 1);
+        Ri += 0.5f;
+        pen.Scrivi(1.2f, Ri, "Come attestato dai seguenti documenti: ", "", 8, 0);
+        pen.Scrivi(6.3f, Ri, cl.AFIRVISURA + ",  " + cl.AFIRCERT, "", 10, 1);
     }
     const bool pep = pr.APEP == 1;
-    d.Ri = 18.0f;
-    pen.Scrivi(1.2f, d.Ri,
+    Ri = 18.0f;
+    pen.Scrivi(1.2f, Ri,
                 pep ? kPepSi
                     : "di NON APPARTENERE alle PERSONE POLITICAMENTE ESPOSTE così come definite dall'art. 1, comma 2, "
                       "lettera DD del D.Lgs 90/2017",
                 "", 8, 0);
     if (pep) {
-        d.Ri += 0.5f;
-        pen.Scrivi(1.2f, d.Ri, kOrigineFondi, "", 0, 0);
-        pen.Scrivi(7.0f, d.Ri, pr.APEPOF, "", 10, 1);
+        Ri += 0.5f;
+        pen.Scrivi(1.2f, Ri, kOrigineFondi, "", 0, 0);
+        pen.Scrivi(7.0f, Ri, pr.APEPOF, "", 10, 1);
     }
-    d.Ri = 21.0f;
-    pen.Scrivi(1.2f, d.Ri, "Che l'operazione messa in atto attraverso adeguato conferimento ", "", 8, 0);
-    d.Ri += 0.5f;
-    pen.Scrivi(1.2f, d.Ri, "è di NATURA:   ", "", 8, 0);
-    pen.Scrivi(3.5f, d.Ri, vb::UCase(d.OPNatura), "", 10, 1);
-    d.Ri += 0.5f;
-    pen.Scrivi(1.2f, d.Ri, "e il cui SCOPO è:   ", "", 8, 0);
-    pen.Scrivi(3.5f, d.Ri, vb::UCase(d.OPScopo), "", 10, 1);
+    Ri = 21.0f;
+    pen.Scrivi(1.2f, Ri, "Che l'operazione messa in atto attraverso adeguato conferimento ", "", 8, 0);
+    Ri += 0.5f;
+    pen.Scrivi(1.2f, Ri, "è di NATURA:   ", "", 8, 0);
+    pen.Scrivi(3.5f, Ri, vb::UCase(d.OPNatura), "", 10, 1);
+    Ri += 0.5f;
+    pen.Scrivi(1.2f, Ri, "e il cui SCOPO è:   ", "", 8, 0);
+    pen.Scrivi(3.5f, Ri, vb::UCase(d.OPScopo), "", 10, 1);
     pen.Carattere("Arial", d.Procu ? 8 : 10, 1);
     pen.Testo(d.Procu ? 12.0f : 13.7f, 27.0f, d.Firma);
     c.FinisciDocumento("PP", d.Apri, false);

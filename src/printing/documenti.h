@@ -49,8 +49,6 @@ struct DatiStampa {
     bool Apri = false;
     std::string Colore = "Black";
     std::filesystem::path DirDoc;   // the operation folder
-    std::string MF;                 // "o" or "a"
-    float Ri = 0;                   // running row, centimetres
     // The operations window below the dialog (the risk sheet's factors).
     const VistaOperazioni *vista = nullptr;
 };
