@@ -69,58 +69,59 @@ void StampaSAR(ContestoStampa &c, DatiStampa &d)
     const Anagrafe::Anagrafica &cl = *d.cliente;
     const Agenzie::Agenzia &ag = d.agenzia;
     ContestoStampa::CreaAllegato(d.operazione->OPNUM);
-    if (!c.ProvaDocumento("SR", PercorsoDocumento(d, "-SAR ")))
+    const std::filesystem::path percorso = PercorsoDocumento(d, "-SAR ");
+    if (!c.Libero(percorso))
         return;
     const PuntiRischio p = CalcolaPunti(d);
-    c.ApriWriter("SR");
-    Ostrel &w = *c.Writer("SR");
+    Documento doc = c.Apri(percorso);
+    Ostrel &w = doc.writer();
     Penna pen(w);
     w.SetColorText(d.Colore);
     w.BeginPage();
     w.ImportPage(Modello("baseSAR.pdf"), 1, 0, 0, 0, 0);
 
-    pen.Scrivi(1.0f, 4.0f, "Cliente: ", "A", 8, 0);
-    pen.Scrivi(3.5f, 4.0f, cl.ACOD + " " + cl.ARAG, "T", 12, 1);
+    pen.Scrivi(1.0f, 4.0f, "Cliente: ", Arial(8, 0));
+    pen.Scrivi(3.5f, 4.0f, cl.ACOD + " " + cl.ARAG, Times(12, 1));
     if (!cl.ACDTIT[1].empty()) {
-        pen.Scrivi(1.0f, 4.5f, "Titolare Effettivo: ", "A", 8, 0);
-        pen.Scrivi(3.5f, 4.5f, cl.ACDTIT[1] + " " + cl.ACDTITD[1], "T", 12, 1);
+        pen.Scrivi(1.0f, 4.5f, "Titolare Effettivo: ", Arial(8, 0));
+        pen.Scrivi(3.5f, 4.5f, cl.ACDTIT[1] + " " + cl.ACDTITD[1], Times(12, 1));
     }
-    pen.Scrivi(1.0f, 5.5f, "OPERAZIONE: ", "A", 8, 0);
-    pen.Scrivi(3.5f, 5.5f, d.operazione->OPDES, "T", 14, 1);
-    pen.Scrivi(1.0f, 6.0f, "Natura: ", "A", 8, 0);
-    pen.Scrivi(3.5f, 6.0f, vb::UCase(d.OPNatura), "T", 10, 1);
-    pen.Scrivi(1.0f, 6.5f, "Scopo: ", "A", 8, 0);
-    pen.Scrivi(3.5f, 6.5f, vb::UCase(d.OPScopo), "T", 10, 1);
+    pen.Scrivi(1.0f, 5.5f, "OPERAZIONE: ", Arial(8, 0));
+    pen.Scrivi(3.5f, 5.5f, d.operazione->OPDES, Times(14, 1));
+    pen.Scrivi(1.0f, 6.0f, "Natura: ", Arial(8, 0));
+    pen.Scrivi(3.5f, 6.0f, vb::UCase(d.OPNatura), Times(10, 1));
+    pen.Scrivi(1.0f, 6.5f, "Scopo: ", Arial(8, 0));
+    pen.Scrivi(3.5f, 6.5f, vb::UCase(d.OPScopo), Times(10, 1));
     for (int a = 1; a <= 5; ++a) {
         const float y = 10.0f + 0.5f * static_cast<float>(a - 1);
-        pen.Scrivi(7.2f, y, vb::UCase(Rifilato(cl.ARA[static_cast<size_t>(a)])), "T", 12, 1, FinoA(kColonnaPunti));
-        pen.Scrivi(19.2f, y, vb::UCase(Rifilato(cl.ARAV[static_cast<size_t>(a)])), "T", 12, 1);
+        pen.Scrivi(7.2f, y, vb::UCase(Rifilato(cl.ARA[static_cast<size_t>(a)])), Times(12, 1), FinoA(kColonnaPunti));
+        pen.Scrivi(19.2f, y, vb::UCase(Rifilato(cl.ARAV[static_cast<size_t>(a)])), Times(12, 1));
     }
-    pen.Scrivi(19.2f, 12.6f, fmt::numeroTesto(p.cliente), "T", 14, 1);
+    pen.Scrivi(19.2f, 12.6f, fmt::numeroTesto(p.cliente), Times(14, 1));
     float Ri = 14.7f;
     for (int i = 1; i <= 8; ++i) {
         const std::string risposta = d.vista ? d.vista->TestoRischio(i) : std::string();
         const std::string punti = d.vista ? d.vista->PuntiMostrati(i) : std::string();
-        pen.Scrivi(7.2f, Ri, vb::UCase(risposta), "T", 12, 1, FinoA(kColonnaPunti));
-        pen.Scrivi(19.2f, Ri, vb::UCase(punti), "T", 12, 1);
+        pen.Scrivi(7.2f, Ri, vb::UCase(risposta), Times(12, 1), FinoA(kColonnaPunti));
+        pen.Scrivi(19.2f, Ri, vb::UCase(punti), Times(12, 1));
         Ri += 0.5f;
     }
-    pen.Scrivi(19.2f, 18.8f, p.conPuntiOperazione ? std::to_string(p.operazione) : std::string(), "T", 14, 1);
-    pen.Scrivi(19.2f, 19.8f, std::to_string(p.totale), "T", 14, 1);
-    pen.Scrivi(1.0f, 22.0f, "GARI DI RISCHIO: ", "A", 8, 0);
-    pen.Scrivi(1.0f, 22.5f, "COMPORTAMENTO CORRETTO: ", "A", 8, 0);
-    pen.Scrivi(4.0f, 22.0f, p.classe, "T", 12, 1);
-    pen.Scrivi(5.5f, 22.5f, p.verifica, "", 0, 0);
-    pen.Scrivi(1.0f, 23.5f, "AGENZIA:  ", "A", 8, 0);
-    pen.Scrivi(2.5f, 23.5f, ag.ORAG, "T", 10, 1);
-    pen.Scrivi(1.0f, 24.0f, "Partita Iva: ", "A", 8, 0);
-    pen.Scrivi(2.5f, 24.0f, ag.OPIVA, "T", 10, 1);
+    pen.Scrivi(19.2f, 18.8f, p.conPuntiOperazione ? std::to_string(p.operazione) : std::string(), Times(14, 1));
+    pen.Scrivi(19.2f, 19.8f, std::to_string(p.totale), Times(14, 1));
+    pen.Scrivi(1.0f, 22.0f, "GARI DI RISCHIO: ", Arial(8, 0));
+    pen.Scrivi(1.0f, 22.5f, "COMPORTAMENTO CORRETTO: ", Arial(8, 0));
+    pen.Scrivi(4.0f, 22.0f, p.classe, Times(12, 1));
+    pen.Scrivi(5.5f, 22.5f, p.verifica, Invariato());
+    pen.Scrivi(1.0f, 23.5f, "AGENZIA:  ", Arial(8, 0));
+    pen.Scrivi(2.5f, 23.5f, ag.ORAG, Times(10, 1));
+    pen.Scrivi(1.0f, 24.0f, "Partita Iva: ", Arial(8, 0));
+    pen.Scrivi(2.5f, 24.0f, ag.OPIVA, Times(10, 1));
     if (d.StampaCollaboratore && !vb::Trim(d.CmbCol).empty()) {
-        pen.Scrivi(1.0f, 24.5f, "COLLABORATORE:  ", "A", 8, 0);
-        pen.Scrivi(3.8f, 24.5f, d.colcd + " " + d.CmbCol + " - Codice Fiscale  " + d.colcf, "T", 10, 1);
+        pen.Scrivi(1.0f, 24.5f, "COLLABORATORE:  ", Arial(8, 0));
+        pen.Scrivi(3.8f, 24.5f, d.colcd + " " + d.CmbCol + " - Codice Fiscale  " + d.colcf, Times(10, 1));
     }
-    pen.Scrivi(1.0f, 26.1f, ag.OLOCA + ",  il " + dich().DataVerifica, "A", 10, 0);
-    c.FinisciDocumento("SR", d.Apri, true);
+    pen.Scrivi(1.0f, 26.1f, ag.OLOCA + ",  il " + dich().DataVerifica, Arial(10, 0));
+    doc.Conferma(d.Apri);
 }
 
 // ---- Privacy notice ----------------------------------------------------------------------
@@ -130,9 +131,10 @@ void StampaINFP(ContestoStampa &c, DatiStampa &d)
     const Agenzie::Agenzia &ag = d.agenzia;
     const std::string modello = Modello("IP 02_18.pdf");
     ContestoStampa::CreaAllegato(d.operazione->OPNUM);
-    if (!c.IniziaDocumento("INFP", PercorsoDocumento(d, "-IP ")))
+    auto doc = c.Inizia(PercorsoDocumento(d, "-IP "));
+    if (!doc)
         return;
-    Ostrel &w = *c.Writer("INFP");
+    Ostrel &w = doc->writer();
     Penna pen(w);
     const std::string linea = ag.OINDI + " - " + Rifilato(ag.OCAP) + " " + Rifilato(ag.OLOCA) + " (" +
                               ag.OPR + ")";
@@ -140,11 +142,11 @@ void StampaINFP(ContestoStampa &c, DatiStampa &d)
     w.BeginPage();
     w.ImportPage(modello, 1, 0, 0, 0, 0);
     w.SetColorText("blue");
-    pen.Scrivi(1.0f, 1.0f, ag.ORAG, "T", 12, 1);
-    pen.Scrivi(1.0f, 1.5f, linea, "T", 10, 0);
-    pen.Scrivi(1.0f, 2.0f, "Partita IVA: " + ag.OPIVA, "T", 10, 0);
-    pen.Scrivi(1.5f, 7.1f, ag.ORAG, "A", 12, 1);
-    pen.Scrivi(1.5f, 7.5f, linea, "T", 10, 0);
+    pen.Scrivi(1.0f, 1.0f, ag.ORAG, Times(12, 1));
+    pen.Scrivi(1.0f, 1.5f, linea, Times(10, 0));
+    pen.Scrivi(1.0f, 2.0f, "Partita IVA: " + ag.OPIVA, Times(10, 0));
+    pen.Scrivi(1.5f, 7.1f, ag.ORAG, Arial(12, 1));
+    pen.Scrivi(1.5f, 7.5f, linea, Times(10, 0));
     w.EndPage();
     w.BeginPage();
     w.ImportPage(modello, 2, 0, 0, 0, 0);
@@ -152,13 +154,13 @@ void StampaINFP(ContestoStampa &c, DatiStampa &d)
     const float xFirma = d.Procu ? 13.0f : 14.7f;
     const int punti = d.Procu ? 8 : 10;
     const std::string luogo = ag.OLOCA + " ,  " + dich().DataVerifica;
-    pen.Scrivi(1.0f, 1.0f, ag.ORAG, "T", 12, 1);
-    pen.Scrivi(1.0f, 1.5f, linea, "T", 10, 0);
+    pen.Scrivi(1.0f, 1.0f, ag.ORAG, Times(12, 1));
+    pen.Scrivi(1.0f, 1.5f, linea, Times(10, 0));
     for (const float y : {20.65f, 24.2f, 27.9f}) {
-        pen.Scrivi(1.8f, y, luogo, "A", 9, 0, FinoA(xFirma - kStacco));
-        pen.Scrivi(xFirma, y, d.Firma, "A", punti, 1);
+        pen.Scrivi(1.8f, y, luogo, Arial(9, 0), FinoA(xFirma - kStacco));
+        pen.Scrivi(xFirma, y, d.Firma, Arial(punti, 1));
     }
-    c.FinisciDocumento("INFP", true, true);
+    doc->Conferma(true);
 }
 
 // ---- Customer-file cover -----------------------------------------------------------------
@@ -167,26 +169,27 @@ void StampaFascicolo(ContestoStampa &c, DatiStampa &d)
 {
     const Anagrafe::Anagrafica &cl = *d.cliente;
     ContestoStampa::CreaAllegato(d.operazione->OPNUM);
-    if (!c.IniziaDocumento("FC", PercorsoDocumento(d, "-FC ")))
+    auto doc = c.Inizia(PercorsoDocumento(d, "-FC "));
+    if (!doc)
         return;
-    Ostrel &w = *c.Writer("FC");
+    Ostrel &w = doc->writer();
     Penna pen(w);
     w.BeginPage();
     w.ImportPage(Modello("AF.pdf"), 1, 0, 0, 0, 0);
     w.SetColorText("blue");
-    pen.Carattere("Times", 14, 1);
+    pen.Carattere(Times(14, 1));
     pen.Testo(2, 20, cl.ARAG, Righe(2, 0.5f));
     if (!cl.ACDFIR.empty() && d.firmatario) {
-        pen.Scrivi(4, 21, "Firmatario", "", 10, 1);
-        pen.Scrivi(7, 21, d.firmatario->ARAG, "", 12, 1);
+        pen.Scrivi(4, 21, "Firmatario", Corpo(10, 1));
+        pen.Scrivi(7, 21, d.firmatario->ARAG, Corpo(12, 1));
     }
     if (!cl.ACDTITD[1].empty()) {
-        pen.Scrivi(4, 21.5f, "Titolare Effettivo ", "", 10, 1);
-        pen.Scrivi(7, 21.5f, cl.ACDTITD[1], "", 12, 1);
+        pen.Scrivi(4, 21.5f, "Titolare Effettivo ", Corpo(10, 1));
+        pen.Scrivi(7, 21.5f, cl.ACDTITD[1], Corpo(12, 1));
     }
     pen.Testo(2, 24.5f, d.operazione->OPNUM, FinoA(4 - kStacco));
     pen.Testo(4, 24.5f, d.operazione->OPDES, Righe(2, 0.6f));
-    c.FinisciDocumento("FC", d.Apri, true);
+    doc->Conferma(d.Apri);
 }
 
 void StampaFascicoloTolve(ContestoStampa &c, DatiStampa &d)
@@ -201,18 +204,15 @@ void StampaFascicoloTolve(ContestoStampa &c, DatiStampa &d)
     }
     const std::string modello = Modello("A1.pdf");
     ContestoStampa::CreaAllegato(d.operazione->OPNUM);
-    // This edition draws every text itself and leaves the current code alone.
-    const std::string codice = c.DocCorrente;
-    const bool iniziato = c.IniziaDocumento("FC", PercorsoDocumento(d, "-FC "));
-    c.DocCorrente = codice;
-    if (!iniziato)
+    auto doc = c.Inizia(PercorsoDocumento(d, "-FC "));
+    if (!doc)
         return;
-    Ostrel &w = *c.Writer("FC");
+    Ostrel &w = doc->writer();
     Penna pen(w);
     w.BeginPage();
     w.ImportPage(modello, 1, 0, 0, 0, 0);
     w.SetColorText(d.Colore);
-    pen.Carattere("Times", 14, 1);
+    pen.Carattere(Times(14, 1));
     pen.Testo(5.3f, 26.2f, cl.ACOD);
     pen.Testo(7.4f, 27, cl.ACDTIT[1]);
     pen.Testo(3.5f, 27.8f, cl.ARAG);
@@ -224,29 +224,29 @@ void StampaFascicoloTolve(ContestoStampa &c, DatiStampa &d)
     w.BeginPage();
     w.ImportPage(modello, 3, 0, 0, 0, 0);
     w.SetColorText(d.Colore);
-    pen.Carattere("Times", 10, 1);
+    pen.Carattere(Times(10, 1));
     pen.Testo(2.5f, 3.1f, d.colcd);
     pen.Testo(4.2f, 3.8f, d.CmbCol, FinoA(14.2f - kStacco));
     pen.Testo(14.2f, 3.8f, d.colcf);
     pen.Testo(3.5f, 4.5f, d.coldata);
-    pen.Carattere("Times", 14, 1);
+    pen.Carattere(Times(14, 1));
     pen.Testo(6, 10.2f, ag.ORAG);
-    pen.Carattere("Times", 10, 1);
+    pen.Carattere(Times(10, 1));
     pen.Testo(4, 10.8f, ag.OLOCA, FinoA(12.5f - kStacco));
     pen.Testo(12.5f, 10.8f, ag.OPR, FinoA(17.8f - kStacco));
     pen.Testo(17.8f, 10.8f, ag.OCAP);
     pen.Testo(3, 11.4f, ag.OINDI);
     pen.Testo(3.5f, 12, ag.OPIVA, FinoA(12.3f - kStacco));
     pen.Testo(12.3f, 12, ag.OPIVA);
-    pen.Carattere("Times", 14, 1);
+    pen.Carattere(Times(14, 1));
     pen.Testo(6, 24.5f, d.operazione->OPNUM);
-    pen.Carattere("Times", 10, 1);
+    pen.Carattere(Times(10, 1));
     pen.Testo(2.3f, 26, ag.OLOCA, FinoA(9 - kStacco));
     pen.Testo(9, 26, dich().DataVerifica);
     w.EndPage();
     w.BeginPage();
     w.ImportPage(modello, 4, 0, 0, 0, 0);
-    c.FinisciDocumento("FC", d.Apri, true);
+    doc->Conferma(d.Apri);
 }
 
 } // namespace vel

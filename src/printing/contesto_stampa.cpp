@@ -26,29 +26,10 @@
 
 namespace vel {
 
-namespace {
-
-constexpr std::array<const char *, 11> kCodici = {"FC", "PF", "PG", "PP", "SR", "DC",
-                                                  "OP", "CIM", "LISTAA", "DFas", "INFP"};
-
-} // namespace
-
-// ---- Writers ----------------------------------------------------------------------------
+// ---- The context -----------------------------------------------------------------------
 
 ContestoStampa::ContestoStampa() = default;
-
-ContestoStampa::~ContestoStampa()
-{
-    for (const auto &voce : temporanei_) {
-        std::error_code ec;
-        std::filesystem::remove(voce.second.first, ec);
-    }
-}
-
-bool ContestoStampa::CodiceDocumento(const std::string &codice)
-{
-    return std::find(kCodici.begin(), kCodici.end(), codice) != kCodici.end();
-}
+ContestoStampa::~ContestoStampa() = default;
 
 Ostrel *ContestoStampa::Writer(const std::string &codice) const
 {
@@ -56,36 +37,9 @@ Ostrel *ContestoStampa::Writer(const std::string &codice) const
     return it == writer_.end() ? nullptr : it->second.get();
 }
 
-Ostrel &ContestoStampa::NuovoWriter(const std::string &codice)
+void ContestoStampa::Conserva(const std::string &codice, std::unique_ptr<Ostrel> writer)
 {
-    auto &w = writer_[codice];
-    w.reset();
-    w = std::make_unique<Ostrel>();
-    return *w;
-}
-
-void ContestoStampa::RilasciaWriter(const std::string &codice)
-{
-    writer_.erase(codice);
-}
-
-void ContestoStampa::ScriviPdf(float X, float Y, const std::string &Text, const std::string &Family, int Size,
-                               int Style, const std::string &Colour)
-{
-    const std::string font = Family == "T" ? "Times" : "Arial";
-    const std::string colore = Colour == "B" ? "Blue" : Colour == "N" ? "Black" : "";
-    if (!CodiceDocumento(DocCorrente))
-        return;
-    Ostrel *w = Writer(DocCorrente);
-    if (!w)
-        return;
-    if (!Family.empty())
-        w->SetFont(font, 0, 0);
-    if (Size > 0)
-        w->SetFont(font, static_cast<float>(Size), Style);
-    if (!Colour.empty())
-        w->SetColorText(colore);
-    w->DrawText(X, Y, cp1252::fromUtf8(Text), 1);
+    writer_[codice] = std::move(writer);
 }
 
 // ---- Names, folders, files in use ----------------------------------------------------
@@ -229,71 +183,89 @@ void ContestoStampa::MostraFileInUso(const std::string &percorso)
            "Errore stampa documento");
 }
 
-// ---- The frame -------------------------------------------------------------------------
+// ---- Documents -------------------------------------------------------------------------
 
-bool ContestoStampa::IniziaDocumento(const std::string &codice, const std::filesystem::path &percorso)
+bool ContestoStampa::Libero(const std::filesystem::path &percorso)
 {
-    if (!ProvaDocumento(codice, percorso))
-        return false;
-    ApriWriter(codice);
-    return true;
-}
-
-bool ContestoStampa::ProvaDocumento(const std::string &codice, const std::filesystem::path &percorso)
-{
-    DocCorrente = codice;
-    NomeDoc = percorso.filename().string();
-    PathDoc = percorso.string();
-    if (FileInUso(PathDoc)) {
-        MostraFileInUso(PathDoc);
+    if (FileInUso(percorso.string())) {
+        MostraFileInUso(percorso.string());
         return false;
     }
     return true;
 }
 
-void ContestoStampa::ApriWriter(const std::string &codice)
+Documento ContestoStampa::Apri(const std::filesystem::path &percorso)
 {
-    const std::filesystem::path percorso = PathDoc;
-    AnnullaDocumento(codice);
-    Ostrel &w = NuovoWriter(codice);
+    return Documento(*this, percorso);
+}
+
+std::optional<Documento> ContestoStampa::Inizia(const std::filesystem::path &percorso)
+{
+    if (!Libero(percorso))
+        return std::nullopt;
+    return Apri(percorso);
+}
+
+Documento::Documento(ContestoStampa &contesto, const std::filesystem::path &percorso)
+    : contesto_(&contesto), writer_(std::make_unique<Ostrel>()), percorso_(percorso)
+{
+    Ostrel &w = *writer_;
     w.SetScale(3, 1);
     w.SetPaperSize(0);
     // The document is written beside its target and takes its name only
     // once it is complete, so a failure never leaves a half-written file
     // under the document's name.
-    std::string modello = (percorso.parent_path() / ("." + NomeDoc + ".XXXXXX")).string();
+    std::string modello = (percorso.parent_path() / ("." + percorso.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(modello.data());
     if (fd < 0)
         throw OstrelError(ostrel_err::PathFileAccessError,
-                          std::error_code(errno, std::generic_category()).message() + " - " + PathDoc);
+                          std::error_code(errno, std::generic_category()).message() + " - " + percorso.string());
     ::fchmod(fd, 0644);
     ::close(fd);
-    temporanei_[codice] = {modello, PathDoc};
+    temporaneo_ = modello;
     w.BeginDoc(modello);
-    if (w.ErrNumber() != 0)
-        throw OstrelError(w.ErrNumber(), w.ErrDescription(), w.ErrSource());
+    if (w.ErrNumber() != 0) {
+        const OstrelError errore(w.ErrNumber(), w.ErrDescription(), w.ErrSource());
+        w.Abort();
+        std::error_code ec;
+        std::filesystem::remove(temporaneo_, ec);
+        throw errore;
+    }
 }
 
-void ContestoStampa::FinisciDocumento(const std::string &codice, bool apri, bool rilascia)
+Documento::Documento(Documento &&altro) noexcept
+    : contesto_(altro.contesto_), writer_(std::move(altro.writer_)), percorso_(std::move(altro.percorso_)),
+      temporaneo_(std::move(altro.temporaneo_))
 {
-    Ostrel *w = Writer(codice);
-    if (!w)
-        throw OstrelError(ostrel_err::InvalidCall, "Documento non iniziato");
-    w->EndPage();
-    w->EndDoc();
-    auto it = temporanei_.find(codice);
-    if (it != temporanei_.end()) {
-        const std::string destinazione = it->second.second;
-        std::filesystem::rename(it->second.first, destinazione);
-        temporanei_.erase(it);
-        PathDoc = destinazione;
-    }
-    DocumentoScritto scritto{PathDoc, {}};
+    altro.temporaneo_.clear();
+}
+
+Documento::~Documento()
+{
+    if (temporaneo_.empty())
+        return;
+    if (writer_)
+        writer_->Abort();
+    std::error_code ec;
+    std::filesystem::remove(temporaneo_, ec);
+}
+
+std::unique_ptr<Ostrel> Documento::Rilascia()
+{
+    return std::move(writer_);
+}
+
+void Documento::Conferma(bool apri)
+{
+    Ostrel &w = *writer_;
+    w.EndPage();
+    w.EndDoc();
+    std::filesystem::rename(temporaneo_, percorso_);
+    temporaneo_.clear();
+    ContestoStampa::DocumentoScritto scritto{percorso_, {}};
     if (apri)
-        scritto.nonAperto = MotivoApertura(Launcher::instance().open(PathDoc));
-    scritti_.push_back(std::move(scritto));
-    if (rilascia)
-        RilasciaWriter(codice);
+        scritto.nonAperto = MotivoApertura(Launcher::instance().open(percorso_.string()));
+    contesto_->scritti_.push_back(std::move(scritto));
 }
 
 void ContestoStampa::SegnalaNonAperti(const std::string &titolo)
@@ -330,18 +302,6 @@ void ContestoStampa::SegnalaNonAperti(const std::string &titolo)
     if (!motivo.empty())
         MsgBox("Non è stato possibile aprire la cartella " + cartella.string() + ": " + motivo + ".", vbExclamation,
                titolo);
-}
-
-void ContestoStampa::AnnullaDocumento(const std::string &codice)
-{
-    if (Ostrel *w = Writer(codice))
-        w->Abort();
-    auto it = temporanei_.find(codice);
-    if (it != temporanei_.end()) {
-        std::error_code ec;
-        std::filesystem::remove(it->second.first, ec);
-        temporanei_.erase(it);
-    }
 }
 
 } // namespace vel

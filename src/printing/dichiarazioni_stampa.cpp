@@ -27,7 +27,7 @@ void BloccoAgenzia(Penna &pen, const Agenzie::Agenzia &ag, float yNome, float yN
     const std::string rag = ag.ORAG;
     const std::string prima = vb::Left(rag, 40);
     const std::string seconda = vb::Trim(vb::Mid(rag, 41, 40));
-    pen.Carattere("Times", 10, 1);
+    pen.Carattere(Times(10, 1));
     if (vb::Len(rag) <= 80 && pen.Entra(12.5f, prima) && pen.Entra(12.5f, seconda)) {
         pen.Testo(12.5f, yNome, prima);
         if (vb::Len(rag) > 40)
@@ -35,8 +35,8 @@ void BloccoAgenzia(Penna &pen, const Agenzie::Agenzia &ag, float yNome, float yN
     } else {
         pen.Testo(12.5f, yNome, rag, Righe(2, yNome2 - yNome));
     }
-    pen.Scrivi(12.5f, yIndirizzo, ag.OINDI, "A", 9, 1);
-    pen.Scrivi(12.5f, yLocalita, Rifilato(ag.OLOCA) + " (" + ag.OPR + ")", "A", 9, 1);
+    pen.Scrivi(12.5f, yIndirizzo, ag.OINDI, Arial(9, 1));
+    pen.Scrivi(12.5f, yLocalita, Rifilato(ag.OLOCA) + " (" + ag.OPR + ")", Arial(9, 1));
 }
 
 std::string Luogo(const Agenzie::Agenzia &ag)
@@ -58,67 +58,68 @@ void StampaDPF(ContestoStampa &c, DatiStampa &d)
     const Anagrafe::Anagrafica &cl = *d.cliente;
     const Agenzie::Agenzia &ag = d.agenzia;
     ContestoStampa::CreaAllegato(d.operazione->OPNUM);
-    if (!c.IniziaDocumento("PF", PercorsoDocumento(d, "-DPF ")))
+    auto doc = c.Inizia(PercorsoDocumento(d, "-DPF "));
+    if (!doc)
         return;
     const std::string MF = Genere(cl);
-    Ostrel &w = *c.Writer("PF");
+    Ostrel &w = doc->writer();
     Penna pen(w);
     w.SetColorText(d.Colore);
     w.BeginPage();
     w.ImportPage(Modello("basePF.pdf"), 1, 0, 0, 0, 0);
     w.SetColorText(d.Colore);
-    pen.Carattere("Times", 10, 1);
+    pen.Carattere(Times(10, 1));
 
     const std::string rag = ag.ORAG;
     BloccoAgenzia(pen, ag, 4.2f, 4.6f, 5.0f, 5.4f);
     pen.Testo(1.2f, 6.5f, Luogo(ag));
-    pen.Carattere("Arial", 8, 0);
+    pen.Carattere(Arial(8, 0));
     pen.Testo(1.2f, 7.5f, "Io sottoscritt" + MF);
-    pen.Carattere("Arial", 10, 1);
+    pen.Carattere(Arial(10, 1));
     pen.Testo(3.2f, 7.5f, cl.ARAG + ", Codice Fiscale: " + cl.ACF);
-    pen.Carattere("Arial", 8, 0);
+    pen.Carattere(Arial(8, 0));
     pen.Testo(1.2f, 8.0f, "Nat" + MF + " a ");
-    pen.Carattere("Arial", 10, 1);
+    pen.Carattere(Arial(10, 1));
     pen.Testo(2.2f, 8.0f, Nascita(cl));
-    pen.Carattere("Arial", 8, 0);
+    pen.Carattere(Arial(8, 0));
     pen.Testo(1.2f, 8.5f, "Residente in ");
-    pen.Carattere("Arial", 10, 1);
+    pen.Carattere(Arial(10, 1));
     pen.Testo(2.9f, 8.5f, Indirizzo(cl));
-    pen.Carattere("Arial", 8, 0);
+    pen.Carattere(Arial(8, 0));
     pen.Testo(1.2f, 9.0f, "Documento: ");
-    pen.Carattere("Arial", 10, 1);
+    pen.Carattere(Arial(10, 1));
     pen.Testo(2.9f, 9.0f, DocumentoIdentita(cl));
-    pen.Carattere("Arial", 8, 0);
+    pen.Carattere(Arial(8, 0));
     pen.Testo(1.2f, 13.0f,
           "di NON operare per conto di altri soggetti e pertanto di essere unico titolare effettivo riguardo "
           "l'operazione");
-    pen.Carattere("Arial", 10, 1);
+    pen.Carattere(Arial(10, 1));
     pen.Testo(1.2f, 13.5f, d.operazione->OPDES);
-    pen.Carattere("Arial", 8, 0);
+    pen.Carattere(Arial(8, 0));
     pen.Testo(1.2f, 14.0f, "messa in atto con la vostra Agenzia ");
-    pen.Carattere("Arial", 10, 1);
+    pen.Carattere(Arial(10, 1));
     pen.Testo(1.2f, 14.5f, rag + " P.Iva " + ag.OPIVA + " Codice Fiscale " + ag.OCF);
-    pen.Carattere("Arial", 8, 0);
+    pen.Carattere(Arial(8, 0));
     pen.Testo(1.2f, 15.0f, "attraverso adeguato conferimento contestuale alla presente.");
-    pen.Scrivi(1.2f, 16.0f, "NATURA dell'operazione:  ", "A", 8, 0);
-    pen.Scrivi(5.0f, 16.0f, vb::UCase(d.OPNatura), "A", 10, 1);
-    pen.Scrivi(1.2f, 16.5f, "SCOPO dell'operazione:  ", "A", 8, 0);
-    pen.Scrivi(5.0f, 16.5f, vb::UCase(d.OPScopo), "A", 10, 1);
+    pen.Scrivi(1.2f, 16.0f, "NATURA dell'operazione:  ", Arial(8, 0));
+    pen.Scrivi(5.0f, 16.0f, vb::UCase(d.OPNatura), Arial(10, 1));
+    pen.Scrivi(1.2f, 16.5f, "SCOPO dell'operazione:  ", Arial(8, 0));
+    pen.Scrivi(5.0f, 16.5f, vb::UCase(d.OPScopo), Arial(10, 1));
     const bool pep = cl.APEP == 1;
-    pen.Carattere("Arial", 8, 0);
+    pen.Carattere(Arial(8, 0));
     pen.Testo(1.2f, 17.5f,
           pep ? kPepSi
               : "di NON APPARTENERE alle PERSONE POLITICAMENTE ESPOSTE così come definite dall'art. 1, comma 2, "
                 "lettera DD del D.Legislativo 90/2017");
     if (pep) {
-        pen.Carattere("Arial", 8, 0);
+        pen.Carattere(Arial(8, 0));
         pen.Testo(1.2f, 18.0f, kOrigineFondi);
-        pen.Carattere("Arial", 10, 1);
+        pen.Carattere(Arial(10, 1));
         pen.Testo(7.0f, 18.5f, vb::UCase(cl.APEPOF));
     }
-    pen.Carattere("Arial", 10, 1);
+    pen.Carattere(Arial(10, 1));
     pen.Testo(13.7f, 27.0f, d.Firma);
-    c.FinisciDocumento("PF", true, true);
+    doc->Conferma(true);
 }
 
 // ---- Legal person ----------------------------------------------------------------------
@@ -128,9 +129,10 @@ void StampaDPG(ContestoStampa &c, DatiStampa &d)
     const Anagrafe::Anagrafica &cl = *d.cliente;
     const Agenzie::Agenzia &ag = d.agenzia;
     ContestoStampa::CreaAllegato(d.operazione->OPNUM);
-    if (!c.IniziaDocumento("PG", PercorsoDocumento(d, "-DPG ")))
+    auto doc = c.Inizia(PercorsoDocumento(d, "-DPG "));
+    if (!doc)
         return;
-    Ostrel &w = *c.Writer("PG");
+    Ostrel &w = doc->writer();
     Penna pen(w);
     const std::string modello = Modello(d.TitEff ? "basePG-S.pdf" : "basePG-N.pdf");
     w.BeginPage();
@@ -141,63 +143,63 @@ void StampaDPG(ContestoStampa &c, DatiStampa &d)
     pen.Testo(1.2f, 6.0f, Luogo(ag));
 
     if (!d.firmatario) {
-        c.AnnullaDocumento("PG");
+        doc.reset();
         MsgBox("Errore nella decodifica del firmatario", vbOKOnly);
         return;
     }
     const Anagrafe::Anagrafica &fir = *d.firmatario;
     const std::string MF = Genere(fir);
-    pen.Scrivi(1.2f, 7.5f, "Io sottoscritt" + MF, "A", 8, 0);
-    pen.Scrivi(3.2f, 7.5f, fir.ARAG + ", Codice Fiscale: " + fir.ACF, "", 10, 1);
-    pen.Scrivi(1.2f, 8.0f, "Nat" + MF + " a ", "", 8, 0);
-    pen.Scrivi(2.2f, 8.0f, Nascita(fir), "", 10, 1);
-    pen.Scrivi(1.2f, 8.5f, "Residente in ", "", 8, 0);
-    pen.Scrivi(2.9f, 8.5f, Indirizzo(fir), "", 10, 1);
-    pen.Scrivi(1.2f, 9.0f, "Documento: ", "", 8, 0);
-    pen.Scrivi(2.9f, 9.0f, DocumentoIdentita(fir), "", 10, 1);
+    pen.Scrivi(1.2f, 7.5f, "Io sottoscritt" + MF, Arial(8, 0));
+    pen.Scrivi(3.2f, 7.5f, fir.ARAG + ", Codice Fiscale: " + fir.ACF, Corpo(10, 1));
+    pen.Scrivi(1.2f, 8.0f, "Nat" + MF + " a ", Corpo(8, 0));
+    pen.Scrivi(2.2f, 8.0f, Nascita(fir), Corpo(10, 1));
+    pen.Scrivi(1.2f, 8.5f, "Residente in ", Corpo(8, 0));
+    pen.Scrivi(2.9f, 8.5f, Indirizzo(fir), Corpo(10, 1));
+    pen.Scrivi(1.2f, 9.0f, "Documento: ", Corpo(8, 0));
+    pen.Scrivi(2.9f, 9.0f, DocumentoIdentita(fir), Corpo(10, 1));
     pen.Scrivi(1.2f, 10.0f,
                 "Vi confermo sin d'ora che tutte le operazioni successive saranno riferibili esclusivamente alla "
                 "persona giuridica da me rappresentata:",
-                "", 8, 0);
-    pen.Scrivi(1.2f, 10.5f, cl.ARAG, "", 10, 1);
-    pen.Scrivi(1.2f, 11.0f, "Partita Iva " + cl.ACF, "", 0, 0);
-    pen.Scrivi(1.2f, 11.5f, "Sede Legale " + Indirizzo(cl), "", 10, 1);
-    pen.Scrivi(1.2f, 12.5f, "In qualità di:  ", "", 8, 0);
-    pen.Scrivi(2.8f, 12.5f, cl.AFIRLEGAME, "", 10, 1);
+                Corpo(8, 0));
+    pen.Scrivi(1.2f, 10.5f, cl.ARAG, Corpo(10, 1));
+    pen.Scrivi(1.2f, 11.0f, "Partita Iva " + cl.ACF, Invariato());
+    pen.Scrivi(1.2f, 11.5f, "Sede Legale " + Indirizzo(cl), Corpo(10, 1));
+    pen.Scrivi(1.2f, 12.5f, "In qualità di:  ", Corpo(8, 0));
+    pen.Scrivi(2.8f, 12.5f, cl.AFIRLEGAME, Corpo(10, 1));
     if (!cl.AFIRVISURA.empty() || !cl.AFIRCERT.empty()) {
-        pen.Scrivi(1.2f, 13.0f, "Come attestato dai seguenti documenti: ", "", 8, 0);
-        pen.Scrivi(6.3f, 13.0f, cl.AFIRVISURA + ", " + cl.AFIRCERT, "", 10, 1);
+        pen.Scrivi(1.2f, 13.0f, "Come attestato dai seguenti documenti: ", Corpo(8, 0));
+        pen.Scrivi(6.3f, 13.0f, cl.AFIRVISURA + ", " + cl.AFIRCERT, Corpo(10, 1));
     }
     const bool pep = fir.APEP == 1;
     pen.Scrivi(1.2f, 14.7f,
                 pep ? kPepSi
                     : "di NON APPARTENERE alle PERSONE POLITICAMENTE ESPOSTE così come definite dall'art. 1, comma 2, "
                       "lettera DD del Decreto Legislativo 90/2017",
-                "", 8, 0);
+                Corpo(8, 0));
     if (pep) {
-        pen.Scrivi(1.2f, 15.2f, kOrigineFondi, "", 0, 0);
-        pen.Scrivi(7.0f, 15.2f, vb::UCase(fir.APEPOF), "", 10, 1);
+        pen.Scrivi(1.2f, 15.2f, kOrigineFondi, Invariato());
+        pen.Scrivi(7.0f, 15.2f, vb::UCase(fir.APEPOF), Corpo(10, 1));
     }
-    pen.Scrivi(1.2f, 16.0f, "Che l'operazione  ", "", 8, 0);
-    pen.Scrivi(3.5f, 16.0f, vb::UCase(d.operazione->OPDES), "", 10, 1);
-    pen.Scrivi(6.9f, 16.5f, "instaurata con Voi tramite adeguato conferimento ", "", 8, 0);
-    pen.Scrivi(1.2f, 17.0f, "la cui NATURA è:   ", "", 8, 0);
-    pen.Scrivi(3.5f, 17.0f, vb::UCase(d.OPNatura), "", 10, 1);
-    pen.Scrivi(1.2f, 17.5f, "e il cui SCOPO è:   ", "", 8, 0);
-    pen.Scrivi(3.5f, 17.5f, vb::UCase(d.OPScopo), "", 10, 1);
+    pen.Scrivi(1.2f, 16.0f, "Che l'operazione  ", Corpo(8, 0));
+    pen.Scrivi(3.5f, 16.0f, vb::UCase(d.operazione->OPDES), Corpo(10, 1));
+    pen.Scrivi(6.9f, 16.5f, "instaurata con Voi tramite adeguato conferimento ", Corpo(8, 0));
+    pen.Scrivi(1.2f, 17.0f, "la cui NATURA è:   ", Corpo(8, 0));
+    pen.Scrivi(3.5f, 17.0f, vb::UCase(d.OPNatura), Corpo(10, 1));
+    pen.Scrivi(1.2f, 17.5f, "e il cui SCOPO è:   ", Corpo(8, 0));
+    pen.Scrivi(3.5f, 17.5f, vb::UCase(d.OPScopo), Corpo(10, 1));
 
     const std::string societa = "Che la persona Giuridica " + vb::UCase(cl.ARAG);
     if (!d.TitEff) {
-        pen.Scrivi(1.2f, 23.9f, societa, "", 10, 1);
+        pen.Scrivi(1.2f, 23.9f, societa, Corpo(10, 1));
         pen.Scrivi(1.2f, 24.4f,
                     "NON è partecipata da soggetti qualificabili come TITOLARI EFFETTIVI ai sensi dell'Art. 20 Dlgs "
                     "90/2017)",
-                    "", 10, 1);
-        pen.Scrivi(13.7f, 28.0f, d.Firma, "", 0, 0);
+                    Corpo(10, 1));
+        pen.Scrivi(13.7f, 28.0f, d.Firma, Invariato());
     } else {
-        pen.Scrivi(1.2f, 27.0f, societa, "", 10, 1);
-        pen.Scrivi(1.2f, 27.4f, "Ha i seguenti TITOLARI EFFETTIVI ai sensi dell'Art. 20 Dlgs 90/2017:", "", 10, 1);
-        pen.Scrivi(18.0f, 29.0f, "Segue ./.", "", 10, 1);
+        pen.Scrivi(1.2f, 27.0f, societa, Corpo(10, 1));
+        pen.Scrivi(1.2f, 27.4f, "Ha i seguenti TITOLARI EFFETTIVI ai sensi dell'Art. 20 Dlgs 90/2017:", Corpo(10, 1));
+        pen.Scrivi(18.0f, 29.0f, "Segue ./.", Corpo(10, 1));
         w.EndPage();
         w.BeginPage();
         w.ImportPage(modello, 2, 0, 0, 0, 0);
@@ -207,30 +209,29 @@ void StampaDPG(ContestoStampa &c, DatiStampa &d)
                 continue;
             const Anagrafe::Anagrafica &t = *d.titolari[static_cast<size_t>(k)];
             float Ri = basi[k];
-            pen.Scrivi(5.0f, Ri - 1, " ___________________________________________________", "", 10, 0);
-            pen.Scrivi(1.2f, Ri, vb::UCase(t.ARAG) + ", Codice Fiscale: " + t.ACF, "", 12, 1);
-            pen.Scrivi(1.2f, Ri + 0.5f, "Luogo di nascita e data di nascita:", "", 8, 0);
-            pen.Scrivi(5.7f, Ri + 0.5f, Nascita(t), "", 10, 1);
-            pen.Scrivi(1.2f, Ri + 1, "Residente in ", "", 8, 0);
-            pen.Scrivi(2.9f, Ri + 1, Indirizzo(t), "", 10, 1);
+            pen.Scrivi(5.0f, Ri - 1, " ___________________________________________________", Corpo(10, 0));
+            pen.Scrivi(1.2f, Ri, vb::UCase(t.ARAG) + ", Codice Fiscale: " + t.ACF, Corpo(12, 1));
+            pen.Scrivi(1.2f, Ri + 0.5f, "Luogo di nascita e data di nascita:", Corpo(8, 0));
+            pen.Scrivi(5.7f, Ri + 0.5f, Nascita(t), Corpo(10, 1));
+            pen.Scrivi(1.2f, Ri + 1, "Residente in ", Corpo(8, 0));
+            pen.Scrivi(2.9f, Ri + 1, Indirizzo(t), Corpo(10, 1));
             if (!t.ADOCTP.empty()) {
-                pen.Scrivi(1.2f, Ri + 1.5f, "Documento: ", "", 8, 0);
-                pen.Scrivi(2.9f, Ri + 1.5f, DocumentoIdentita(t), "", 10, 1);
+                pen.Scrivi(1.2f, Ri + 1.5f, "Documento: ", Corpo(8, 0));
+                pen.Scrivi(2.9f, Ri + 1.5f, DocumentoIdentita(t), Corpo(10, 1));
             }
             const bool pepT = t.APEP == 1;
             pen.Scrivi(1.2f, Ri + 2.5f,
                         pepT ? "APPARTENENTE alle PERSONE POLITICAMENTE ESPOSTE (D. Lgs 90/2017, art. 1)"
                              : "NON APPARTENENTE alle PERSONE POLITICAMENTE ESPOSTE (D. Lgs 90/2017, art. 1)",
-                        "", 10, 1);
+                        Corpo(10, 1));
             if (pepT) {
-                pen.Scrivi(1.2f, Ri + 3, "ORIGINE DEI FONDI:  ", "", 8, 0);
-                pen.Scrivi(4.2f, Ri + 3, vb::UCase(t.APEPOF) + " " + vb::UCase(t.APEPRIS), "",
-                            10, 1);
+                pen.Scrivi(1.2f, Ri + 3, "ORIGINE DEI FONDI:  ", Corpo(8, 0));
+                pen.Scrivi(4.2f, Ri + 3, vb::UCase(t.APEPOF) + " " + vb::UCase(t.APEPRIS), Corpo(10, 1));
             }
         }
-        pen.Scrivi(13.7f, 27.2f, d.Firma, "", 0, 0);
+        pen.Scrivi(13.7f, 27.2f, d.Firma, Invariato());
     }
-    c.FinisciDocumento("PG", d.Apri, false);
+    doc->Conferma(d.Apri);
 }
 
 // ---- Proxy -----------------------------------------------------------------------------
@@ -240,9 +241,10 @@ void StampaDPFP(ContestoStampa &c, DatiStampa &d)
     const Anagrafe::Anagrafica &cl = *d.cliente;
     const Agenzie::Agenzia &ag = d.agenzia;
     ContestoStampa::CreaAllegato(d.operazione->OPNUM);
-    if (!c.IniziaDocumento("PP", PercorsoDocumento(d, "-DPFP ")))
+    auto doc = c.Inizia(PercorsoDocumento(d, "-DPFP "));
+    if (!doc)
         return;
-    Ostrel &w = *c.Writer("PP");
+    Ostrel &w = doc->writer();
     Penna pen(w);
     w.BeginPage();
     w.ImportPage(Modello("basePFP.pdf"), 1, 0, 0, 0, 0);
@@ -254,54 +256,54 @@ void StampaDPFP(ContestoStampa &c, DatiStampa &d)
     pen.Testo(1.2f, 6.0f, Luogo(ag));
 
     if (!d.firmatario) {
-        c.AnnullaDocumento("PP");
+        doc.reset();
         MsgBox("Errore nella decodifica del PROCURATORE", vbOKOnly);
         return;
     }
     const Anagrafe::Anagrafica &pr = *d.firmatario;
     const std::string MF = Genere(pr);
     Ri = 7.0f;
-    pen.Scrivi(1.2f, Ri, "Io sottoscritt" + MF, "A", 8, 0);
-    pen.Scrivi(3.2f, Ri, pr.ARAG, "", 12, 1);
+    pen.Scrivi(1.2f, Ri, "Io sottoscritt" + MF, Arial(8, 0));
+    pen.Scrivi(3.2f, Ri, pr.ARAG, Corpo(12, 1));
     Ri += 0.5f;
-    pen.Scrivi(1.2f, Ri, "Codice Fiscale: ", "", 8, 0);
-    pen.Scrivi(3.2f, Ri, pr.ACF, "", 10, 1);
+    pen.Scrivi(1.2f, Ri, "Codice Fiscale: ", Corpo(8, 0));
+    pen.Scrivi(3.2f, Ri, pr.ACF, Corpo(10, 1));
     Ri += 0.5f;
-    pen.Scrivi(1.2f, Ri, "Nat" + MF + " a ", "", 8, 0);
-    pen.Scrivi(2.2f, Ri, Nascita(pr), "", 10, 1);
+    pen.Scrivi(1.2f, Ri, "Nat" + MF + " a ", Corpo(8, 0));
+    pen.Scrivi(2.2f, Ri, Nascita(pr), Corpo(10, 1));
     Ri += 0.5f;
-    pen.Scrivi(1.2f, Ri, "Residente in ", "", 8, 0);
-    pen.Scrivi(2.9f, Ri, Indirizzo(pr), "", 10, 1);
+    pen.Scrivi(1.2f, Ri, "Residente in ", Corpo(8, 0));
+    pen.Scrivi(2.9f, Ri, Indirizzo(pr), Corpo(10, 1));
     Ri += 0.5f;
-    pen.Scrivi(1.2f, Ri, "Documento: ", "", 8, 0);
-    pen.Scrivi(2.9f, Ri, DocumentoIdentita(pr), "", 10, 1);
+    pen.Scrivi(1.2f, Ri, "Documento: ", Corpo(8, 0));
+    pen.Scrivi(2.9f, Ri, DocumentoIdentita(pr), Corpo(10, 1));
     Ri = 10.0f;
     pen.Scrivi(1.2f, Ri,
                 "Vi confermo sin d'ora che tutte le operazioni successive saranno riferibili esclusivamente alla "
                 "persona fisica da me rappresentata:",
-                "", 8, 0);
+                Corpo(8, 0));
     Ri += 0.5f;
-    pen.Scrivi(1.2f, Ri, cl.ARAG, "", 12, 1);
+    pen.Scrivi(1.2f, Ri, cl.ARAG, Corpo(12, 1));
     Ri += 0.5f;
-    pen.Scrivi(1.2f, Ri, "Codice Fiscale: ", "", 8, 0);
-    pen.Scrivi(3.2f, Ri, cl.ACF, "", 10, 1);
+    pen.Scrivi(1.2f, Ri, "Codice Fiscale: ", Corpo(8, 0));
+    pen.Scrivi(3.2f, Ri, cl.ACF, Corpo(10, 1));
     Ri += 0.5f;
     const std::string sesso = Rifilato(cl.ASEX);
-    pen.Scrivi(1.2f, Ri, sesso == "M" ? "Nato a " : sesso == "F" ? "Nata a " : "", "", 8, 0);
-    pen.Scrivi(2.2f, Ri, Nascita(cl), "", 10, 1);
+    pen.Scrivi(1.2f, Ri, sesso == "M" ? "Nato a " : sesso == "F" ? "Nata a " : "", Corpo(8, 0));
+    pen.Scrivi(2.2f, Ri, Nascita(cl), Corpo(10, 1));
     Ri += 0.5f;
-    pen.Scrivi(1.2f, Ri, "Residente in ", "", 8, 0);
-    pen.Scrivi(2.9f, Ri, Indirizzo(cl), "", 10, 1);
+    pen.Scrivi(1.2f, Ri, "Residente in ", Corpo(8, 0));
+    pen.Scrivi(2.9f, Ri, Indirizzo(cl), Corpo(10, 1));
     Ri += 0.5f;
-    pen.Scrivi(1.2f, Ri, "Documento: ", "", 8, 0);
-    pen.Scrivi(2.9f, Ri, DocumentoIdentita(cl), "", 10, 1);
+    pen.Scrivi(1.2f, Ri, "Documento: ", Corpo(8, 0));
+    pen.Scrivi(2.9f, Ri, DocumentoIdentita(cl), Corpo(10, 1));
     Ri += 1;
-    pen.Scrivi(1.2f, Ri, "In qualità di:  ", "", 8, 0);
-    pen.Scrivi(2.8f, Ri, cl.AFIRLEGAME, "", 10, 1);
+    pen.Scrivi(1.2f, Ri, "In qualità di:  ", Corpo(8, 0));
+    pen.Scrivi(2.8f, Ri, cl.AFIRLEGAME, Corpo(10, 1));
     if (!cl.AFIRVISURA.empty() || !cl.AFIRCERT.empty()) {
         Ri += 0.5f;
-        pen.Scrivi(1.2f, Ri, "Come attestato dai seguenti documenti: ", "", 8, 0);
-        pen.Scrivi(6.3f, Ri, cl.AFIRVISURA + ",  " + cl.AFIRCERT, "", 10, 1);
+        pen.Scrivi(1.2f, Ri, "Come attestato dai seguenti documenti: ", Corpo(8, 0));
+        pen.Scrivi(6.3f, Ri, cl.AFIRVISURA + ",  " + cl.AFIRCERT, Corpo(10, 1));
     }
     const bool pep = pr.APEP == 1;
     Ri = 18.0f;
@@ -309,23 +311,23 @@ void StampaDPFP(ContestoStampa &c, DatiStampa &d)
                 pep ? kPepSi
                     : "di NON APPARTENERE alle PERSONE POLITICAMENTE ESPOSTE così come definite dall'art. 1, comma 2, "
                       "lettera DD del D.Lgs 90/2017",
-                "", 8, 0);
+                Corpo(8, 0));
     if (pep) {
         Ri += 0.5f;
-        pen.Scrivi(1.2f, Ri, kOrigineFondi, "", 0, 0);
-        pen.Scrivi(7.0f, Ri, pr.APEPOF, "", 10, 1);
+        pen.Scrivi(1.2f, Ri, kOrigineFondi, Invariato());
+        pen.Scrivi(7.0f, Ri, pr.APEPOF, Corpo(10, 1));
     }
     Ri = 21.0f;
-    pen.Scrivi(1.2f, Ri, "Che l'operazione messa in atto attraverso adeguato conferimento ", "", 8, 0);
+    pen.Scrivi(1.2f, Ri, "Che l'operazione messa in atto attraverso adeguato conferimento ", Corpo(8, 0));
     Ri += 0.5f;
-    pen.Scrivi(1.2f, Ri, "è di NATURA:   ", "", 8, 0);
-    pen.Scrivi(3.5f, Ri, vb::UCase(d.OPNatura), "", 10, 1);
+    pen.Scrivi(1.2f, Ri, "è di NATURA:   ", Corpo(8, 0));
+    pen.Scrivi(3.5f, Ri, vb::UCase(d.OPNatura), Corpo(10, 1));
     Ri += 0.5f;
-    pen.Scrivi(1.2f, Ri, "e il cui SCOPO è:   ", "", 8, 0);
-    pen.Scrivi(3.5f, Ri, vb::UCase(d.OPScopo), "", 10, 1);
-    pen.Carattere("Arial", d.Procu ? 8 : 10, 1);
+    pen.Scrivi(1.2f, Ri, "e il cui SCOPO è:   ", Corpo(8, 0));
+    pen.Scrivi(3.5f, Ri, vb::UCase(d.OPScopo), Corpo(10, 1));
+    pen.Carattere(Arial(d.Procu ? 8 : 10, 1));
     pen.Testo(d.Procu ? 12.0f : 13.7f, 27.0f, d.Firma);
-    c.FinisciDocumento("PP", d.Apri, false);
+    doc->Conferma(d.Apri);
 }
 
 } // namespace vel

@@ -159,16 +159,6 @@ std::string Nascita(const Anagrafe::Anagrafica &r)
     return Rifilato(r.ANASLOCA) + ", il " + r.ANASDT;
 }
 
-void Testo(Ostrel &w, float x, float y, const std::string &testo)
-{
-    w.DrawText(x, y, cp1252::fromUtf8(testo), 1);
-}
-
-void Carattere(Ostrel &w, const std::string &famiglia, float punti, int stile)
-{
-    w.SetFont(famiglia, punti, stile);
-}
-
 } // namespace stampa
 
 // ---- Loading -------------------------------------------------------------------------
@@ -274,14 +264,13 @@ bool DataStampaValida(const std::string &data)
 
 // ---- The trap ------------------------------------------------------------------------
 
-bool EseguiDocumento(ContestoStampa &c, const std::string &codice, const std::string &prefisso,
+bool EseguiDocumento(ContestoStampa &c, const std::string &prefisso,
                      void (*documento)(ContestoStampa &, DatiStampa &), DatiStampa &d)
 {
-    return EseguiDocumento(c, codice, prefisso, [&] { documento(c, d); });
+    return EseguiDocumento(prefisso, [&] { documento(c, d); });
 }
 
-bool EseguiDocumento(ContestoStampa &c, const std::string &codice, const std::string &prefisso,
-                     const std::function<void()> &documento)
+bool EseguiDocumento(const std::string &prefisso, const std::function<void()> &documento)
 {
     long numero = 0;
     std::string descrizione;
@@ -289,7 +278,6 @@ bool EseguiDocumento(ContestoStampa &c, const std::string &codice, const std::st
         documento();
         return true;
     } catch (const stampa::ModelloIlleggibile &e) {
-        c.AnnullaDocumento(codice);
         MsgBox(e.what(), vbExclamation, "Modello di stampa mancante");
         return false;
     } catch (const OstrelError &e) {
@@ -311,7 +299,6 @@ bool EseguiDocumento(ContestoStampa &c, const std::string &codice, const std::st
         numero = 5;
         descrizione = e.what();
     }
-    c.AnnullaDocumento(codice);
     MsgBox(prefisso + std::to_string(numero) + ": " + descrizione, vbOKOnly);
     return false;
 }
@@ -385,12 +372,12 @@ bool Giro(ContestoStampa &c, DatiStampa &d, const std::array<bool, 8> &ck)
         switch (i) {
         case 0:
             if (s.EdizioneTolve)
-                EseguiDocumento(c, "FC", "Stampa fascicolo - Errore ", StampaFascicoloTolve, d);
+                EseguiDocumento(c, "Stampa fascicolo - Errore ", StampaFascicoloTolve, d);
             else
-                EseguiDocumento(c, "FC", "Stampa fascicolo - Errore ", StampaFascicolo, d);
+                EseguiDocumento(c, "Stampa fascicolo - Errore ", StampaFascicolo, d);
             break;
         case 1:
-            EseguiDocumento(c, "PF", "Stampa PERSONA FISICA - Errore ", StampaDPF, d);
+            EseguiDocumento(c, "Stampa PERSONA FISICA - Errore ", StampaDPF, d);
             break;
         case 2:
             if (d.cliente->ACDFIR.empty()) {
@@ -398,27 +385,27 @@ bool Giro(ContestoStampa &c, DatiStampa &d, const std::array<bool, 8> &ck)
                        vbCritical, "Firmatario non indicato");
                 return false;
             }
-            EseguiDocumento(c, "PG", "Stampa Persona Giuridica - Errore ", StampaDPG, d);
+            EseguiDocumento(c, "Stampa Persona Giuridica - Errore ", StampaDPG, d);
             break;
         case 3:
-            EseguiDocumento(c, "PP", "Stampa PROCURATORE - Errore ", StampaDPFP, d);
+            EseguiDocumento(c, "Stampa PROCURATORE - Errore ", StampaDPFP, d);
             break;
         case 4:
-            EseguiDocumento(c, "SR", "Stampa SCHEDA ANALISI RISCHIO - Errore ", StampaSAR, d);
+            EseguiDocumento(c, "Stampa SCHEDA ANALISI RISCHIO - Errore ", StampaSAR, d);
             break;
         case 5:
-            EseguiDocumento(c, "INFP", "Stampa INFORMATIVA PRIVACY - Errore ", StampaINFP, d);
+            EseguiDocumento(c, "Stampa INFORMATIVA PRIVACY - Errore ", StampaINFP, d);
             break;
         case 6:
             EseguiDocumento(
-                c, "", "Controllo ANTITERRORISMO - Errore ",
+                c, "Controllo ANTITERRORISMO - Errore ",
                 [](ContestoStampa &, DatiStampa &dati) {
                     ControlloListeAntiterrorismo(dich().CodSoggetto, dati.NomeCli, "ANTITERRORISMO_");
                 },
                 d);
             break;
         case 7:
-            EseguiDocumento(c, "CIM", "Stampa CONFERIMENTO INCARICO - Errore ", StampaCIM, d);
+            EseguiDocumento(c, "Stampa CONFERIMENTO INCARICO - Errore ", StampaCIM, d);
             break;
         default:
             break;

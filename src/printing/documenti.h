@@ -94,11 +94,10 @@ void StampaDPFP(ContestoStampa &c, DatiStampa &d);
 void StampaSAR(ContestoStampa &c, DatiStampa &d);
 void StampaINFP(ContestoStampa &c, DatiStampa &d);
 // The brokerage mandate: four template pages, form fields on the second.
-// The writer stays in the context's "CIM" after the document.
+// The writer stays with the context, under "CIM", after the document.
 void StampaCIM(ContestoStampa &c, DatiStampa &d);
-// One borderless text field of the mandate on the "CIM" writer's open page.
-void AggiungiCampo(ContestoStampa &c, float x, float y, const std::string &value, float width,
-                   const std::string &name);
+// One borderless text field of the mandate on the writer's open page.
+void AggiungiCampo(Ostrel &w, float x, float y, const std::string &value, float width, const std::string &name);
 
 // Customer points, operation points (none when every caption is blank) and
 // the total of the risk sheet, with the class lines of the total.
@@ -111,14 +110,14 @@ struct PuntiRischio {
 };
 PuntiRischio CalcolaPunti(const DatiStampa &d);
 
-// Runs a document under its trap: on any error the writer's document is
-// dropped and the box "<prefisso><number>: <description>" is shown.
-// True when the document ran without error.
-bool EseguiDocumento(ContestoStampa &c, const std::string &codice, const std::string &prefisso,
+// Runs a document under its trap: on any error the document being written
+// is dropped (its Documento goes with the error) and the box
+// "<prefisso><number>: <description>" is shown. True when the document ran
+// without error.
+bool EseguiDocumento(ContestoStampa &c, const std::string &prefisso,
                      void (*documento)(ContestoStampa &, DatiStampa &), DatiStampa &d);
-// The same trap around any procedure writing the document of the code.
-bool EseguiDocumento(ContestoStampa &c, const std::string &codice, const std::string &prefisso,
-                     const std::function<void()> &documento);
+// The same trap around any procedure writing a document.
+bool EseguiDocumento(const std::string &prefisso, const std::function<void()> &documento);
 
 // The print run: for the boxes ticked in ck (0 cover, 1 DPF, 2 DPG, 3 DPFP,
 // 4 SAR, 5 INFP, 6 list check, 7 mandate) in that order. Tells the user and

@@ -32,9 +32,6 @@ std::string Indirizzo(const Anagrafe::Anagrafica &r);
 std::string DocumentoIdentita(const Anagrafe::Anagrafica &r);
 // <birth place>, il dd/mm/yyyy
 std::string Nascita(const Anagrafe::Anagrafica &r);
-// Text straight on a writer (UTF-8 in, Windows-1252 bytes to the font).
-void Testo(Ostrel &w, float x, float y, const std::string &testo);
-void Carattere(Ostrel &w, const std::string &famiglia, float punti, int stile);
 
 } // namespace stampa
 } // namespace vel

@@ -210,7 +210,7 @@ void FFAS2::cmdstampa_Click()
     bool stampata = false;
     contesto_.AzzeraScritti();
     Ostrel::setDefaults(cp1252::fromUtf8(d.RagAgenzia), d.DataVerifica);
-    const bool riuscita = EseguiDocumento(contesto_, "DFas", "Stampa Lista Documenti Fascicolo - Errore ", [&] {
+    const bool riuscita = EseguiDocumento("Stampa Lista Documenti Fascicolo - Errore ", [&] {
         const auto cartella = CartellaListaFascicolo(d.CodAgenzia, d.CodSoggetto);
         stampata = ScriviListaFascicolo(contesto_, cartella / NomeFileListaFascicolo(testa.nomeCli), testa, l);
     });

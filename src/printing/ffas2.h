@@ -46,9 +46,6 @@ public:
     void DF_Click(int indice);
     void Chiudi();
 
-    // The path of the list's file (set by the last print).
-    const std::string &percorsoLista() const { return contesto_.PathDoc; }
-
     // ---- Controls, named as their objectNames ----
     QLabel *Label3 = nullptr;
     QLineEdit *NomeCli = nullptr;

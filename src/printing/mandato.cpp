@@ -126,23 +126,20 @@ std::string valore(const DatiStampa &d, const CampoTesto &campo)
 
 } // namespace
 
-void AggiungiCampo(ContestoStampa &c, float x, float y, const std::string &value, float width,
-                   const std::string &name)
+void AggiungiCampo(Ostrel &w, float x, float y, const std::string &value, float width, const std::string &name)
 {
-    Ostrel *w = c.Writer("CIM");
-    if (!w)
-        throw OstrelError(ostrel_err::InvalidCall, "Documento non iniziato");
-    w->AddField(name, 0, x, y, width, 0.34f, cp1252::fromUtf8(value), 0, "", kSenzaBordo);
+    w.AddField(name, 0, x, y, width, 0.34f, cp1252::fromUtf8(value), 0, "", kSenzaBordo);
 }
 
 void StampaCIM(ContestoStampa &c, DatiStampa &d)
 {
     const std::string modello = Modello("tolve_01.pdf");
     ContestoStampa::CreaAllegato(d.operazione->OPNUM);
-    if (!c.ProvaDocumento("CIM", PercorsoDocumento(d, "-CIM ")))
+    const std::filesystem::path percorso = PercorsoDocumento(d, "-CIM ");
+    if (!c.Libero(percorso))
         return;
-    c.ApriWriter("CIM");
-    Ostrel &w = *c.Writer("CIM");
+    Documento doc = c.Apri(percorso);
+    Ostrel &w = doc.writer();
 
     w.BeginPage();
     w.ImportPage(modello, 1, 0, 0, 0, 0);
@@ -159,13 +156,13 @@ void StampaCIM(ContestoStampa &c, DatiStampa &d)
     else if (sesso == "M")
         w.AddField("Sex1", 0, 5.6f, 1.4f, 0.3f, 0.4f, "I", 0, "", kSenzaBordo);
     for (const auto &campo : kCampiVenditore)
-        AggiungiCampo(c, campo.x, campo.y, valore(d, campo), campo.larghezza, campo.nome);
+        AggiungiCampo(w, campo.x, campo.y, valore(d, campo), campo.larghezza, campo.nome);
     if (sesso == "F")
-        AggiungiCampo(c, 8.2f, 1.8f, "A", 0.3f, "s1");
+        AggiungiCampo(w, 8.2f, 1.8f, "A", 0.3f, "s1");
     if (sesso == "M")
-        AggiungiCampo(c, 8.2f, 1.8f, "O", 0.3f, "s2");
+        AggiungiCampo(w, 8.2f, 1.8f, "O", 0.3f, "s2");
     for (const auto &campo : kCampiSeguenti)
-        AggiungiCampo(c, campo.x, campo.y, valore(d, campo), campo.larghezza, campo.nome);
+        AggiungiCampo(w, campo.x, campo.y, valore(d, campo), campo.larghezza, campo.nome);
     for (const auto &k : kCaselle)
         w.AddField(k.nome, 1, k.x, k.y, k.larghezza, k.altezza, "", 0, "", kSpuntaCinque);
     w.EndPage();
@@ -175,7 +172,8 @@ void StampaCIM(ContestoStampa &c, DatiStampa &d)
         w.ImportPage(modello, pagina, 0, 0, 0, 0);
         w.EndPage();
     }
-    c.FinisciDocumento("CIM", d.Apri, false);
+    doc.Conferma(d.Apri);
+    c.Conserva("CIM", doc.Rilascia());
 }
 
 } // namespace vel
