@@ -68,7 +68,7 @@ void StampaSAR(ContestoStampa &c, DatiStampa &d)
 {
     const Anagrafe::Anagrafica &cl = *d.cliente;
     const Agenzie::Agenzia &ag = d.agenzia;
-    ContestoStampa::CreaAllegato(d.operazione->OPNUM);
+    c.CreaAllegato(d.operazione->OPNUM);
     const std::filesystem::path percorso = PercorsoDocumento(d, "-SAR ");
     if (!c.Libero(percorso))
         return;
@@ -130,7 +130,7 @@ void StampaINFP(ContestoStampa &c, DatiStampa &d)
 {
     const Agenzie::Agenzia &ag = d.agenzia;
     const std::string modello = Modello("IP 02_18.pdf");
-    ContestoStampa::CreaAllegato(d.operazione->OPNUM);
+    c.CreaAllegato(d.operazione->OPNUM);
     auto doc = c.Inizia(PercorsoDocumento(d, "-IP "));
     if (!doc)
         return;
@@ -168,7 +168,7 @@ void StampaINFP(ContestoStampa &c, DatiStampa &d)
 void StampaFascicolo(ContestoStampa &c, DatiStampa &d)
 {
     const Anagrafe::Anagrafica &cl = *d.cliente;
-    ContestoStampa::CreaAllegato(d.operazione->OPNUM);
+    c.CreaAllegato(d.operazione->OPNUM);
     auto doc = c.Inizia(PercorsoDocumento(d, "-FC "));
     if (!doc)
         return;
@@ -203,7 +203,7 @@ void StampaFascicoloTolve(ContestoStampa &c, DatiStampa &d)
             throw ErroreNumerato(75, "Path/File access error - " + programPath("FasTolve.txt").string());
     }
     const std::string modello = Modello("A1.pdf");
-    ContestoStampa::CreaAllegato(d.operazione->OPNUM);
+    c.CreaAllegato(d.operazione->OPNUM);
     auto doc = c.Inizia(PercorsoDocumento(d, "-FC "));
     if (!doc)
         return;

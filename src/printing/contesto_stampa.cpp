@@ -8,7 +8,6 @@
 #include "pdf/core/ostrel.h"
 #include "platform/cp1252.h"
 #include "platform/launcher.h"
-#include "platform/messagebox.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -28,7 +27,26 @@ namespace vel {
 
 // ---- The context -----------------------------------------------------------------------
 
-ContestoStampa::ContestoStampa() = default;
+namespace {
+
+class RapportoMuto : public RapportoStampa {
+public:
+    void InUso(const std::filesystem::path &) override {}
+    void NonScritto(Motivo, const std::string &) override {}
+    void CartellaNonCreata(const std::string &, int) override {}
+    void Nota(const std::string &) override {}
+};
+
+} // namespace
+
+ContestoStampa::ContestoStampa()
+{
+    static RapportoMuto muto;
+    rapporto_ = &muto;
+}
+
+ContestoStampa::ContestoStampa(RapportoStampa &rapporto) : rapporto_(&rapporto) {}
+
 ContestoStampa::~ContestoStampa() = default;
 
 Ostrel *ContestoStampa::Writer(const std::string &codice) const
@@ -156,9 +174,8 @@ bool ContestoStampa::FileInUso(const std::string &percorso)
 std::optional<std::filesystem::path> ContestoStampa::CreaAllegato(const std::string &opnum)
 {
     auto &d = dich();
-    auto errore = [](const std::string &descrizione, int passo) {
-        MsgBox(descrizione + "\nin VEL.Funzioni.CreaAllegato at line " + std::to_string(passo), vbExclamation,
-               "Application Error");
+    auto errore = [this](const std::string &descrizione, int passo) {
+        rapporto_->CartellaNonCreata(descrizione, passo);
     };
     std::error_code ec;
     if (!d.DirAllegati.empty() && !std::filesystem::is_directory(d.DirAllegati)) {
@@ -177,18 +194,12 @@ std::optional<std::filesystem::path> ContestoStampa::CreaAllegato(const std::str
     return cartella;
 }
 
-void ContestoStampa::MostraFileInUso(const std::string &percorso)
-{
-    MsgBox("Il documento: " + percorso + "\n \nrisulta aperto: chiudere il documento e riprovare", vbOKOnly,
-           "Errore stampa documento");
-}
-
 // ---- Documents -------------------------------------------------------------------------
 
 bool ContestoStampa::Libero(const std::filesystem::path &percorso)
 {
     if (FileInUso(percorso.string())) {
-        MostraFileInUso(percorso.string());
+        rapporto_->InUso(percorso);
         return false;
     }
     return true;
@@ -266,42 +277,6 @@ void Documento::Conferma(bool apri)
     if (apri)
         scritto.nonAperto = MotivoApertura(Launcher::instance().open(percorso_.string()));
     contesto_->scritti_.push_back(std::move(scritto));
-}
-
-void ContestoStampa::SegnalaNonAperti(const std::string &titolo)
-{
-    std::vector<DocumentoScritto> scritti;
-    scritti.swap(scritti_);
-    std::vector<const DocumentoScritto *> nonAperti;
-    for (const auto &s : scritti)
-        if (!s.nonAperto.empty())
-            nonAperti.push_back(&s);
-    if (nonAperti.empty())
-        return;
-    const std::filesystem::path cartella = nonAperti.front()->percorso.parent_path();
-    bool unaCartella = true;
-    std::string elenco;
-    for (const auto *s : nonAperti)
-        unaCartella = unaCartella && s->percorso.parent_path() == cartella;
-    for (const auto *s : nonAperti)
-        elenco += (unaCartella ? s->percorso.filename() : s->percorso).string() + "\n";
-    const bool uno = nonAperti.size() == 1;
-    std::string testo = uno ? "Il documento\n" : "I documenti\n";
-    testo += elenco;
-    testo += uno ? "è stato scritto" : "sono stati scritti";
-    testo += unaCartella ? " nella cartella\n" + cartella.string() + "\n" : "\n";
-    testo += std::string("ma non è stato possibile ") + (uno ? "aprirlo" : "aprirli") + ": " +
-             nonAperti.front()->nonAperto + ".";
-    if (!unaCartella) {
-        MsgBox(testo, vbOKOnly | vbInformation, titolo);
-        return;
-    }
-    if (MsgBox(testo + "\n\nAprire la cartella?", vbYesNo | vbInformation, titolo) != vbYes)
-        return;
-    const std::string motivo = MotivoApertura(Launcher::instance().open(cartella.string()));
-    if (!motivo.empty())
-        MsgBox("Non è stato possibile aprire la cartella " + cartella.string() + ": " + motivo + ".", vbExclamation,
-               titolo);
 }
 
 } // namespace vel

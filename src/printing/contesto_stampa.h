@@ -21,6 +21,31 @@ class Ostrel;
 
 class ContestoStampa;
 
+// What a print run tells as it goes. The dialog that runs it implements it
+// and alone speaks to the user; the run and the documents only report.
+// The documents written, and those the viewer could not open, are kept in
+// the context (ContestoStampa::Scritti) for the end of the run.
+class RapportoStampa {
+public:
+    enum class Motivo {
+        Rifiutata,        // nothing is printed: a row is missing, the operation changed, no folder name
+        SenzaFirmatario,  // the run stops at the legal-person declaration without a signatory
+        ModelloMancante,  // a document's template is missing or unreadable: that document is not written
+        Errore,           // a document failed: its own words, the error number and description
+        SoggettoMancante, // a declaration's signatory or proxy is not found: that document is not written
+    };
+    virtual ~RapportoStampa() = default;
+    // A document skipped: its target is held open by another program.
+    virtual void InUso(const std::filesystem::path &percorso) = 0;
+    // A document or the whole run refused, or a document that failed.
+    virtual void NonScritto(Motivo motivo, const std::string &testo) = 0;
+    // The attachments folder (at the step named) could not be created; the
+    // run goes on.
+    virtual void CartellaNonCreata(const std::string &descrizione, int passo) = 0;
+    // A note of the debug mode.
+    virtual void Nota(const std::string &testo) = 0;
+};
+
 // A document being written: its writer, on A4 portrait in centimetres, and
 // the temporary file beside its target. Conferma ends it and renames the
 // file over the target; a Documento dropped without Conferma (an error, a
@@ -55,19 +80,22 @@ private:
 
 class ContestoStampa {
 public:
+    // A context whose run reports to nobody (tests, benchmarks).
     ContestoStampa();
+    explicit ContestoStampa(RapportoStampa &rapporto);
     ~ContestoStampa();
+    RapportoStampa &rapporto() { return *rapporto_; }
     ContestoStampa(const ContestoStampa &) = delete;
     ContestoStampa &operator=(const ContestoStampa &) = delete;
 
     // ---- Documents ----
-    // The in-use test of a target: false after the in-use box when another
+    // The in-use test of a target: false, and reported, when another
     // process holds the file open.
     bool Libero(const std::filesystem::path &percorso);
     // A new document on the target (its writer and temporary file). Throws
     // OstrelError when the temporary file cannot be made.
     Documento Apri(const std::filesystem::path &percorso);
-    // Libero, then Apri; nothing after the in-use box.
+    // Libero, then Apri; nothing when the target is held open.
     std::optional<Documento> Inizia(const std::filesystem::path &percorso);
 
     // The writer a document left with the context under a code (the
@@ -87,12 +115,9 @@ public:
 
     // The folder of the operation under the attachments root, created with
     // the root when missing. Nothing when the agency code or the operation
-    // number cannot name a folder; a folder that cannot be created is told
-    // in the "Application Error" box and the path is still given.
-    static std::optional<std::filesystem::path> CreaAllegato(const std::string &opnum);
-
-    // The in-use box of a path.
-    static void MostraFileInUso(const std::string &percorso);
+    // number cannot name a folder; a folder that cannot be created is
+    // reported and the path is still given.
+    std::optional<std::filesystem::path> CreaAllegato(const std::string &opnum);
 
     // ---- What became of the documents ----
     // A document ended by Conferma: its path and, when it was to be opened
@@ -104,13 +129,10 @@ public:
     const std::vector<DocumentoScritto> &Scritti() const { return scritti_; }
     // Forgets the documents written so far (a new print run begins).
     void AzzeraScritti() { scritti_.clear(); }
-    // Once per print run: when documents were written that could not be
-    // opened, one box names them and their folder and offers to open the
-    // folder. Nothing when every document written was opened.
-    void SegnalaNonAperti(const std::string &titolo = "Stampa Documenti");
 
 private:
     friend class Documento;
+    RapportoStampa *rapporto_;
     std::map<std::string, std::unique_ptr<Ostrel>> writer_;
     std::vector<DocumentoScritto> scritti_;
 };

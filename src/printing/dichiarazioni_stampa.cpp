@@ -1,7 +1,6 @@
 // The three declarations: natural person, legal person, proxy.
 #include "common/dichiarazioni.h"
 #include "pdf/core/ostrel.h"
-#include "platform/messagebox.h"
 #include "platform/vbstring.h"
 #include "printing/documenti.h"
 #include "printing/documenti_detail.h"
@@ -57,7 +56,7 @@ void StampaDPF(ContestoStampa &c, DatiStampa &d)
 {
     const Anagrafe::Anagrafica &cl = *d.cliente;
     const Agenzie::Agenzia &ag = d.agenzia;
-    ContestoStampa::CreaAllegato(d.operazione->OPNUM);
+    c.CreaAllegato(d.operazione->OPNUM);
     auto doc = c.Inizia(PercorsoDocumento(d, "-DPF "));
     if (!doc)
         return;
@@ -128,7 +127,7 @@ void StampaDPG(ContestoStampa &c, DatiStampa &d)
 {
     const Anagrafe::Anagrafica &cl = *d.cliente;
     const Agenzie::Agenzia &ag = d.agenzia;
-    ContestoStampa::CreaAllegato(d.operazione->OPNUM);
+    c.CreaAllegato(d.operazione->OPNUM);
     auto doc = c.Inizia(PercorsoDocumento(d, "-DPG "));
     if (!doc)
         return;
@@ -144,7 +143,7 @@ void StampaDPG(ContestoStampa &c, DatiStampa &d)
 
     if (!d.firmatario) {
         doc.reset();
-        MsgBox("Errore nella decodifica del firmatario", vbOKOnly);
+        c.rapporto().NonScritto(RapportoStampa::Motivo::SoggettoMancante, "Errore nella decodifica del firmatario");
         return;
     }
     const Anagrafe::Anagrafica &fir = *d.firmatario;
@@ -240,7 +239,7 @@ void StampaDPFP(ContestoStampa &c, DatiStampa &d)
 {
     const Anagrafe::Anagrafica &cl = *d.cliente;
     const Agenzie::Agenzia &ag = d.agenzia;
-    ContestoStampa::CreaAllegato(d.operazione->OPNUM);
+    c.CreaAllegato(d.operazione->OPNUM);
     auto doc = c.Inizia(PercorsoDocumento(d, "-DPFP "));
     if (!doc)
         return;
@@ -257,7 +256,7 @@ void StampaDPFP(ContestoStampa &c, DatiStampa &d)
 
     if (!d.firmatario) {
         doc.reset();
-        MsgBox("Errore nella decodifica del PROCURATORE", vbOKOnly);
+        c.rapporto().NonScritto(RapportoStampa::Motivo::SoggettoMancante, "Errore nella decodifica del PROCURATORE");
         return;
     }
     const Anagrafe::Anagrafica &pr = *d.firmatario;

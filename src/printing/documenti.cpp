@@ -9,7 +9,6 @@
 #include "pdf/core/ostrel.h"
 #include "platform/cp1252.h"
 #include "platform/formats.h"
-#include "platform/messagebox.h"
 #include "platform/settings.h"
 #include "platform/vbstring.h"
 #include "printing/documenti_detail.h"
@@ -242,16 +241,16 @@ int PreimpostaFirma(DatiStampa &dati)
     return 1;
 }
 
-bool RigheTrovate(const DatiStampa &dati)
+bool RigheTrovate(const DatiStampa &dati, RapportoStampa &rapporto)
 {
     if (!dati.operazione) {
-        MsgBox("L'operazione da stampare non si trova nell'archivio: nessun documento stampato.", vbExclamation,
-               "Stampa Documenti");
+        rapporto.NonScritto(RapportoStampa::Motivo::Rifiutata,
+                            "L'operazione da stampare non si trova nell'archivio: nessun documento stampato.");
         return false;
     }
     if (!dati.cliente) {
-        MsgBox("L'anagrafica del soggetto non si trova nell'archivio: nessun documento stampato.", vbExclamation,
-               "Stampa Documenti");
+        rapporto.NonScritto(RapportoStampa::Motivo::Rifiutata,
+                            "L'anagrafica del soggetto non si trova nell'archivio: nessun documento stampato.");
         return false;
     }
     return true;
@@ -267,10 +266,10 @@ bool DataStampaValida(const std::string &data)
 bool EseguiDocumento(ContestoStampa &c, const std::string &prefisso,
                      void (*documento)(ContestoStampa &, DatiStampa &), DatiStampa &d)
 {
-    return EseguiDocumento(prefisso, [&] { documento(c, d); });
+    return EseguiDocumento(c.rapporto(), prefisso, [&] { documento(c, d); });
 }
 
-bool EseguiDocumento(const std::string &prefisso, const std::function<void()> &documento)
+bool EseguiDocumento(RapportoStampa &rapporto, const std::string &prefisso, const std::function<void()> &documento)
 {
     long numero = 0;
     std::string descrizione;
@@ -278,7 +277,7 @@ bool EseguiDocumento(const std::string &prefisso, const std::function<void()> &d
         documento();
         return true;
     } catch (const stampa::ModelloIlleggibile &e) {
-        MsgBox(e.what(), vbExclamation, "Modello di stampa mancante");
+        rapporto.NonScritto(RapportoStampa::Motivo::ModelloMancante, e.what());
         return false;
     } catch (const OstrelError &e) {
         numero = e.number();
@@ -299,20 +298,21 @@ bool EseguiDocumento(const std::string &prefisso, const std::function<void()> &d
         numero = 5;
         descrizione = e.what();
     }
-    MsgBox(prefisso + std::to_string(numero) + ": " + descrizione, vbOKOnly);
+    rapporto.NonScritto(RapportoStampa::Motivo::Errore, prefisso + std::to_string(numero) + ": " + descrizione);
     return false;
 }
 
 // ---- The print run -------------------------------------------------------------------
 
-bool OperazioneAncoraQuella(DatiStampa &d)
+bool OperazioneAncoraQuella(DatiStampa &d, RapportoStampa &rapporto)
 {
     const std::string opnum = d.operazione->OPNUM;
     auto ora = Operazioni::Carica(connessione(), dich().CodAgenzia, d.operazione->OPROG);
     if (!ora) {
-        MsgBox("L'operazione " + opnum +
-                   " non si trova più nell'archivio: un altro utente l'ha eliminata. Nessun documento stampato.",
-               vbExclamation, "Stampa Documenti");
+        rapporto.NonScritto(RapportoStampa::Motivo::Rifiutata,
+                            "L'operazione " + opnum +
+                                " non si trova più nell'archivio: un altro utente l'ha eliminata. Nessun documento "
+                                "stampato.");
         return false;
     }
     auto identita = [](const Operazioni::Operazione &r) {
@@ -330,11 +330,11 @@ bool OperazioneAncoraQuella(DatiStampa &d)
                       normale(mostrata->OPDES) != normale(d.operazione->OPDES);
     }
     if (diversa) {
-        MsgBox("L'operazione " + opnum +
-                   " mostrata nella finestra delle operazioni non è quella dell'archivio: un altro utente l'ha "
-                   "eliminata o modificata, oppure la descrizione è stata cambiata senza salvarla. Nessun documento "
-                   "stampato: salvare o riaprire l'operazione e ripetere la stampa.",
-               vbExclamation, "Stampa Documenti");
+        rapporto.NonScritto(RapportoStampa::Motivo::Rifiutata,
+                            "L'operazione " + opnum +
+                                " mostrata nella finestra delle operazioni non è quella dell'archivio: un altro utente "
+                                "l'ha eliminata o modificata, oppure la descrizione è stata cambiata senza salvarla. "
+                                "Nessun documento stampato: salvare o riaprire l'operazione e ripetere la stampa.");
         return false;
     }
     d.operazione = std::move(ora);
@@ -346,23 +346,24 @@ namespace {
 bool Giro(ContestoStampa &c, DatiStampa &d, const std::array<bool, 8> &ck)
 {
     auto &s = dich();
-    if (!RigheTrovate(d) || !OperazioneAncoraQuella(d))
+    RapportoStampa &rapporto = c.rapporto();
+    if (!RigheTrovate(d, rapporto) || !OperazioneAncoraQuella(d, rapporto))
         return false;
     // Every writer of the run takes the agency as author and the print date
     // as its creation date.
     Ostrel::setDefaults(cp1252::fromUtf8(s.RagAgenzia), s.DataVerifica);
 
     const std::string opnum = d.operazione->OPNUM;
-    const auto cartella = ContestoStampa::CreaAllegato(opnum);
+    const auto cartella = c.CreaAllegato(opnum);
     if (!cartella) {
-        MsgBox("Il numero dell'operazione \"" + opnum +
-                   "\" non può dare il nome di una cartella degli allegati: nessun documento stampato.",
-               vbExclamation, "Stampa Documenti");
+        rapporto.NonScritto(RapportoStampa::Motivo::Rifiutata,
+                            "Il numero dell'operazione \"" + opnum +
+                                "\" non può dare il nome di una cartella degli allegati: nessun documento stampato.");
         return false;
     }
     d.DirDoc = *cartella;
     if (s.FlagDebug)
-        MsgBox("dirdoc " + cartella->string());
+        rapporto.Nota("dirdoc " + cartella->string());
 
     d.TitEff = !(d.cliente->ACDTIT[1].empty() && d.cliente->ACDTIT[2].empty() && d.cliente->ACDTIT[3].empty());
 
@@ -381,8 +382,9 @@ bool Giro(ContestoStampa &c, DatiStampa &d, const std::array<bool, 8> &ck)
             break;
         case 2:
             if (d.cliente->ACDFIR.empty()) {
-                MsgBox("Stampa Dichiarazione Persona Giuridica: è NECESSARIO indicare il firmatario. Stampa annullata",
-                       vbCritical, "Firmatario non indicato");
+                rapporto.NonScritto(
+                    RapportoStampa::Motivo::SenzaFirmatario,
+                    "Stampa Dichiarazione Persona Giuridica: è NECESSARIO indicare il firmatario. Stampa annullata");
                 return false;
             }
             EseguiDocumento(c, "Stampa Persona Giuridica - Errore ", StampaDPG, d);
@@ -419,9 +421,7 @@ bool Giro(ContestoStampa &c, DatiStampa &d, const std::array<bool, 8> &ck)
 bool StampaDocumenti(ContestoStampa &c, DatiStampa &d, const std::array<bool, 8> &ck)
 {
     c.AzzeraScritti();
-    const bool completa = Giro(c, d, ck);
-    c.SegnalaNonAperti();
-    return completa;
+    return Giro(c, d, ck);
 }
 
 } // namespace vel

@@ -3,9 +3,11 @@
 // without widgets: the dialog F3STAMPA fills a DatiStampa from its boxes
 // and calls StampaDocumenti.
 //
-// Every document runs under its own trap: a failure shows the document's
-// own words, the error number and its description, drops the half-written
-// file and lets the run go on with the next ticked document.
+// Every document runs under its own trap: a failure is reported with the
+// document's own words, the error number and its description, drops the
+// half-written file and lets the run go on with the next ticked document.
+// The run reports through the context's RapportoStampa and never speaks
+// itself: the dialog does.
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -70,15 +72,15 @@ std::vector<Collaboratore> CaricaCollaboratori();
 int PreimpostaFirma(DatiStampa &dati);
 
 // True when the operation and the customer rows were found; otherwise
-// the user is told which one is missing.
-bool RigheTrovate(const DatiStampa &dati);
+// the report says which one is missing.
+bool RigheTrovate(const DatiStampa &dati, RapportoStampa &rapporto);
 
 // The operation read again by its key just before printing: true when it
 // is still the row the dialog loaded (number, date, description) and the
 // one the operations window shows; then the documents read it as it stands.
-// Otherwise the user is told (the row is gone, or it is no longer that
+// Otherwise the report says so (the row is gone, or it is no longer that
 // operation) and nothing may be printed.
-bool OperazioneAncoraQuella(DatiStampa &dati);
+bool OperazioneAncoraQuella(DatiStampa &dati, RapportoStampa &rapporto);
 
 // True for a "dd/mm/yyyy" text that is a real date.
 bool DataStampaValida(const std::string &data);
@@ -111,22 +113,22 @@ struct PuntiRischio {
 PuntiRischio CalcolaPunti(const DatiStampa &d);
 
 // Runs a document under its trap: on any error the document being written
-// is dropped (its Documento goes with the error) and the box
-// "<prefisso><number>: <description>" is shown. True when the document ran
-// without error.
+// is dropped (its Documento goes with the error) and the context's report
+// gets "<prefisso><number>: <description>" (a missing template: its own
+// text). True when the document ran without error.
 bool EseguiDocumento(ContestoStampa &c, const std::string &prefisso,
                      void (*documento)(ContestoStampa &, DatiStampa &), DatiStampa &d);
 // The same trap around any procedure writing a document.
-bool EseguiDocumento(const std::string &prefisso, const std::function<void()> &documento);
+bool EseguiDocumento(RapportoStampa &rapporto, const std::string &prefisso, const std::function<void()> &documento);
 
 // The print run: for the boxes ticked in ck (0 cover, 1 DPF, 2 DPG, 3 DPFP,
-// 4 SAR, 5 INFP, 6 list check, 7 mandate) in that order. Tells the user and
-// prints nothing when the operation or the customer row is missing or the
+// 4 SAR, 5 INFP, 6 list check, 7 mandate) in that order. Reports and prints
+// nothing when the operation or the customer row is missing or the
 // operation folder cannot be named, or when the operation read again by its
 // key is gone or is no longer the one shown (OperazioneAncoraQuella); stops
 // at the legal-person declaration when the customer has no signatory code.
-// At its end one box names the documents written that the viewer could not
-// open (ContestoStampa::SegnalaNonAperti). True when the run completed.
+// The documents written (and those the viewer could not open) are then in
+// c.Scritti(). True when the run completed.
 bool StampaDocumenti(ContestoStampa &c, DatiStampa &d, const std::array<bool, 8> &ck);
 
 } // namespace vel

@@ -339,7 +339,7 @@ void F3STAMPA::cmdApri_Click()
 
 void F3STAMPA::EseguiStampa()
 {
-    if (!RigheTrovate(dati_))
+    if (!RigheTrovate(dati_, avvisi_))
         return;
     const std::string data = testo(vDTSTA);
     if (!DataStampaValida(data)) {
@@ -352,7 +352,10 @@ void F3STAMPA::EseguiStampa()
     std::array<bool, 8> ck{};
     for (int i = 0; i < 8; ++i)
         ck[i] = CK[i]->isChecked() && (i != 7 || CK[7]->isVisibleTo(this));
-    if (StampaDocumenti(contesto_, dati_, ck))
+    const bool completa = StampaDocumenti(contesto_, dati_, ck);
+    AvvisiStampa::NonAperti(contesto_.Scritti(), "Stampa Documenti");
+    contesto_.AzzeraScritti();
+    if (completa)
         accept();
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "printing/avvisi_stampa.h"
 #include "printing/contesto_stampa.h"
 #include "printing/documenti.h"
 
@@ -83,7 +84,8 @@ private:
     void grassetto(QCheckBox *casella, bool attivo);
 
     const VistaOperazioni *vista_;
-    ContestoStampa contesto_;
+    AvvisiStampa avvisi_;
+    ContestoStampa contesto_{avvisi_};
     DatiStampa dati_;
     std::vector<Collaboratore> collaboratori_;
 };

@@ -210,11 +210,12 @@ void FFAS2::cmdstampa_Click()
     bool stampata = false;
     contesto_.AzzeraScritti();
     Ostrel::setDefaults(cp1252::fromUtf8(d.RagAgenzia), d.DataVerifica);
-    const bool riuscita = EseguiDocumento("Stampa Lista Documenti Fascicolo - Errore ", [&] {
+    const bool riuscita = EseguiDocumento(avvisi_, "Stampa Lista Documenti Fascicolo - Errore ", [&] {
         const auto cartella = CartellaListaFascicolo(d.CodAgenzia, d.CodSoggetto);
         stampata = ScriviListaFascicolo(contesto_, cartella / NomeFileListaFascicolo(testa.nomeCli), testa, l);
     });
-    contesto_.SegnalaNonAperti("Lista documenti FASCICOLO CLIENTE");
+    AvvisiStampa::NonAperti(contesto_.Scritti(), "Lista documenti FASCICOLO CLIENTE");
+    contesto_.AzzeraScritti();
     if (riuscita && stampata)
         Salva();
 }

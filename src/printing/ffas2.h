@@ -10,6 +10,7 @@
 #include <array>
 #include <string>
 
+#include "printing/avvisi_stampa.h"
 #include "printing/contesto_stampa.h"
 #include "printing/lista_fascicolo.h"
 
@@ -64,7 +65,8 @@ private:
     // Tells the user that another user saved the list and shows it again.
     void ricaricaCambiata();
 
-    ContestoStampa contesto_;
+    AvvisiStampa avvisi_;
+    ContestoStampa contesto_{avvisi_};
     ListaFascicolo caricata_; // the stored row as the boxes were loaded
 };
 

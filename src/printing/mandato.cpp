@@ -134,7 +134,7 @@ void AggiungiCampo(Ostrel &w, float x, float y, const std::string &value, float 
 void StampaCIM(ContestoStampa &c, DatiStampa &d)
 {
     const std::string modello = Modello("tolve_01.pdf");
-    ContestoStampa::CreaAllegato(d.operazione->OPNUM);
+    c.CreaAllegato(d.operazione->OPNUM);
     const std::filesystem::path percorso = PercorsoDocumento(d, "-CIM ");
     if (!c.Libero(percorso))
         return;
