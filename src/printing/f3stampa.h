@@ -24,6 +24,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace vel {
 
@@ -81,6 +82,11 @@ protected:
 
 private:
     void costruisci();
+    // The frames, in the order of Tab (f3stampa_cornici.cpp).
+    void costruisciDocumenti(QVBoxLayout *principale);
+    void costruisciImpostaSolo(QVBoxLayout *principale);
+    void costruisciCollaboratore(QVBoxLayout *principale);
+    void costruisciBottoni(QVBoxLayout *principale);
     void grassetto(QCheckBox *casella, bool attivo);
 
     const VistaOperazioni *vista_;
