@@ -185,14 +185,10 @@ void CaricaRighe(DatiStampa &dati, int progOperazione, const std::string &codSog
             const long posizione = std::strtol(d.DefIndiceA[a].c_str(), &fine, 10);
             const bool valida = !d.DefIndiceA[a].empty() && *fine == '\0' && posizione >= 0;
             std::string testo, punti = d.DefValoreA[a];
-            db::Recordset rs = conn.open("SELECT TRDES, TRVAL FROM TBRIS WHERE OCOD = ? AND TRTIPO = ? ORDER BY TRCOD",
-                                         {d.CodAgenzia, "A" + std::to_string(a)});
-            for (long p = 0; valida && !rs.eof(); rs.moveNext(), ++p) {
-                if (p == posizione) {
-                    testo = Funzioni::TogliNull(rs.field("TRDES"));
-                    punti = Funzioni::TogliNull(rs.field("TRVAL"));
-                    break;
-                }
+            const auto risposte = Anagrafe::RisposteRischio(conn, d.CodAgenzia, a);
+            if (valida && static_cast<size_t>(posizione) < risposte.size()) {
+                testo = risposte[static_cast<size_t>(posizione)].descrizione;
+                punti = risposte[static_cast<size_t>(posizione)].punti;
             }
             dati.cliente->ARA[static_cast<size_t>(a)] = testo;
             dati.cliente->ARAV[static_cast<size_t>(a)] = punti;
