@@ -31,6 +31,15 @@ public:
     vel::LaunchResult start(const std::vector<std::string> &) override { return {true, 0, {}}; }
 };
 
+// What the print run reports; the first failure skips the benchmark.
+struct Rapporto : vel::RapportoStampa {
+    void InUso(const std::filesystem::path &p) override { errore = "in uso: " + p.string(); }
+    void NonScritto(Motivo, const std::string &testo) override { errore = testo; }
+    void CartellaNonCreata(const std::string &descrizione, int) override { errore = descrizione; }
+    void Nota(const std::string &) override {}
+    std::string errore;
+};
+
 struct Archivio : velbench::DatabaseBench {
     Archivio() : DatabaseBench("printing")
     {
@@ -109,8 +118,8 @@ struct Archivio : velbench::DatabaseBench {
         vel::dich().CodSoggetto = codice;
         vel::DatiStampa d;
         vel::CaricaRighe(d, 1, codice);
-        d.DesOpe = d.operazione.testo("OPDES");
-        d.NomeCli = d.cliente.testo("ARAG");
+        d.DesOpe = d.operazione->OPDES;
+        d.NomeCli = d.cliente->ARAG;
         d.OPNatura = vista.natura;
         d.OPScopo = vista.scopo;
         d.StampaCollaboratore = true;
@@ -120,8 +129,8 @@ struct Archivio : velbench::DatabaseBench {
         d.Apri = true;
         d.vista = &vista;
         vel::PreimpostaFirma(d);
-        d.TitEff = !d.cliente.testo("ACDTIT1").empty();
-        d.DirDoc = *vel::ContestoStampa::CreaAllegato("2106401");
+        d.TitEff = !d.cliente->ACDTIT[1].empty();
+        d.DirDoc = *vel::ContestoStampa().CreaAllegato("2106401");
         return d;
     }
 
@@ -143,11 +152,14 @@ void documento(benchmark::State &state, Documento doc, const char *codiceCliente
 {
     Archivio &a = archivio();
     vel::ScriptedMessages boxes;
-    vel::ContestoStampa c;
+    Rapporto rapporto;
+    vel::ContestoStampa c(rapporto);
     vel::DatiStampa d = a.dati(codiceCliente);
     for (auto _ : state)
         doc(c, d);
-    if (boxes.count() > 0)
+    if (!rapporto.errore.empty())
+        state.SkipWithError(rapporto.errore.c_str());
+    else if (boxes.count() > 0)
         state.SkipWithError(boxes.lastText().c_str());
     state.SetLabel(a.modelliGenerati ? "generated templates" : "blank templates");
 }
@@ -172,12 +184,15 @@ void BM_StampaCompleta(benchmark::State &state)
     Archivio &a = archivio();
     vel::ScriptedMessages boxes;
     const std::array<bool, 8> ck{true, true, false, false, true, true, true, false};
+    Rapporto rapporto;
     for (auto _ : state) {
-        vel::ContestoStampa c;
+        vel::ContestoStampa c(rapporto);
         vel::DatiStampa d = a.dati("000001");
         vel::StampaDocumenti(c, d, ck);
     }
-    if (boxes.count() > 0)
+    if (!rapporto.errore.empty())
+        state.SkipWithError(rapporto.errore.c_str());
+    else if (boxes.count() > 0)
         state.SkipWithError(boxes.lastText().c_str());
     state.SetLabel(a.modelliGenerati ? "generated templates" : "blank templates");
 }

@@ -166,6 +166,7 @@ std::optional<Operazione> Carica(db::Connection &c, const std::string &agenzia, 
     op.OPAUI = campo(rs, "OPAUI");
     op.OPAUIDATAV = campo(rs, "OPAUIDATAV");
     op.OPANN = campo(rs, "OPANN");
+    op.OPDATA = campo(rs, "OPDATA");
     op.caricata = Operazione::RigaCaricata{op.OPNUM, op.OPDES, op.OPDATAV, op.OPCDV, op.OPCDC};
     return op;
 }

@@ -90,6 +90,9 @@ struct Operazione {
     std::string OPCDV, OPCDV1D, OPCDC, OPCDC1D;
     // Read only: set by the registration and the annulment.
     std::string OPAUI, OPAUIDATAV, OPANN;
+    // Read only: the date as stored, "yyyymmdd" (the save writes it from
+    // OPDATAV).
+    std::string OPDATA;
     // The row as it was loaded (or last saved): a save writes over the row
     // under its key only while that row still carries this number,
     // description, date and parties.

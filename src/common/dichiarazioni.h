@@ -3,12 +3,11 @@
 // the start-up settings, the current agency and its risk defaults, the
 // archive window in use, the values one window hands to the next (the
 // selected customer, the look-up and tax-code hand-overs, the backup and
-// password modes) and the printing state.
+// password modes) and the print date.
 //
 // Everything else travels as arguments and return values: queries are built
 // where they run, answers to message boxes and checked dates are returned to
-// the caller. Members marked "transitional" are still read or written by
-// code that has not moved to arguments yet; nothing new may use them.
+// the caller.
 //
 // One instance lives for the whole run, reached through dich(); the
 // connection through connessione(). It is plain, unguarded state used by the
@@ -107,18 +106,10 @@ public:
     std::string NomeServer;               // never assigned: always empty
     CodiceFiscaleDati codice_fiscale;
 
-    // ---- Printing state ----
-    // The document writers (one per document code) belong to the printing
-    // window, which keeps them; only the data they share lives here.
+    // ---- Printing ----
+    // The print date the documents carry; the writers and the rows they
+    // print belong to the print run.
     std::string DataVerifica;
-    std::string DocCorrente;
-    std::string PathDoc, NomeDoc;
-    std::unique_ptr<db::Recordset> RsAnagrafe;
-    std::unique_ptr<db::Recordset> RsFirmatario;
-    std::unique_ptr<db::Recordset> RsOperazione;
-    std::unique_ptr<db::Recordset> RsAgenzia;
-    std::array<std::array<std::string, 5>, 51> TabCollaboratori; // 0..50 by 0..4
-    std::string StrSqlStampa;
 
     // ---- Procedures of the module ----
 

@@ -41,7 +41,7 @@ PuntiRischio CalcolaPunti(const DatiStampa &d)
 {
     PuntiRischio p;
     for (int a = 1; a <= 5; ++a)
-        p.cliente += Funzioni::Valore(d.cliente.testo("ARA0" + std::to_string(a) + "V"));
+        p.cliente += Funzioni::Valore(d.cliente ? Rifilato(d.cliente->ARAV[static_cast<size_t>(a)]) : std::string());
     for (int i = 1; i <= 8 && d.vista; ++i) {
         const std::string punti = vb::Trim(d.vista->PuntiMostrati(i));
         if (punti.empty())
@@ -66,138 +66,136 @@ PuntiRischio CalcolaPunti(const DatiStampa &d)
 
 void StampaSAR(ContestoStampa &c, DatiStampa &d)
 {
-    const RigaStampa &cl = d.cliente;
-    const RigaStampa &ag = d.agenzia;
-    ContestoStampa::CreaAllegato(d.operazione.testo("OPNUM"));
-    if (!c.ProvaDocumento("SR", PercorsoDocumento(d, "-SAR ")))
+    const Anagrafe::Anagrafica &cl = *d.cliente;
+    const Agenzie::Agenzia &ag = d.agenzia;
+    c.CreaAllegato(d.operazione->OPNUM);
+    const std::filesystem::path percorso = PercorsoDocumento(d, "-SAR ");
+    if (!c.Libero(percorso))
         return;
     const PuntiRischio p = CalcolaPunti(d);
-    c.ApriWriter("SR");
-    Ostrel &w = *c.Writer("SR");
+    Documento doc = c.Apri(percorso);
+    Ostrel &w = doc.writer();
     Penna pen(w);
     w.SetColorText(d.Colore);
     w.BeginPage();
     w.ImportPage(Modello("baseSAR.pdf"), 1, 0, 0, 0, 0);
 
-    pen.Scrivi(1.0f, 4.0f, "Cliente: ", "A", 8, 0);
-    pen.Scrivi(3.5f, 4.0f, cl.grezzo("ACOD") + " " + cl.grezzo("ARAG"), "T", 12, 1);
-    if (!cl.testo("ACDTIT1").empty()) {
-        pen.Scrivi(1.0f, 4.5f, "Titolare Effettivo: ", "A", 8, 0);
-        pen.Scrivi(3.5f, 4.5f, cl.grezzo("ACDTIT1") + " " + cl.grezzo("ACDTIT1D"), "T", 12, 1);
+    pen.Scrivi(1.0f, 4.0f, "Cliente: ", Arial(8, 0));
+    pen.Scrivi(3.5f, 4.0f, cl.ACOD + " " + cl.ARAG, Times(12, 1));
+    if (!cl.ACDTIT[1].empty()) {
+        pen.Scrivi(1.0f, 4.5f, "Titolare Effettivo: ", Arial(8, 0));
+        pen.Scrivi(3.5f, 4.5f, cl.ACDTIT[1] + " " + cl.ACDTITD[1], Times(12, 1));
     }
-    pen.Scrivi(1.0f, 5.5f, "OPERAZIONE: ", "A", 8, 0);
-    pen.Scrivi(3.5f, 5.5f, d.operazione.grezzo("OPDES"), "T", 14, 1);
-    pen.Scrivi(1.0f, 6.0f, "Natura: ", "A", 8, 0);
-    pen.Scrivi(3.5f, 6.0f, vb::UCase(d.OPNatura), "T", 10, 1);
-    pen.Scrivi(1.0f, 6.5f, "Scopo: ", "A", 8, 0);
-    pen.Scrivi(3.5f, 6.5f, vb::UCase(d.OPScopo), "T", 10, 1);
+    pen.Scrivi(1.0f, 5.5f, "OPERAZIONE: ", Arial(8, 0));
+    pen.Scrivi(3.5f, 5.5f, d.operazione->OPDES, Times(14, 1));
+    pen.Scrivi(1.0f, 6.0f, "Natura: ", Arial(8, 0));
+    pen.Scrivi(3.5f, 6.0f, vb::UCase(d.OPNatura), Times(10, 1));
+    pen.Scrivi(1.0f, 6.5f, "Scopo: ", Arial(8, 0));
+    pen.Scrivi(3.5f, 6.5f, vb::UCase(d.OPScopo), Times(10, 1));
     for (int a = 1; a <= 5; ++a) {
-        const std::string n = "ARA0" + std::to_string(a);
         const float y = 10.0f + 0.5f * static_cast<float>(a - 1);
-        pen.Scrivi(7.2f, y, vb::UCase(cl.testo(n)), "T", 12, 1, FinoA(kColonnaPunti));
-        pen.Scrivi(19.2f, y, vb::UCase(cl.testo(n + "V")), "T", 12, 1);
+        pen.Scrivi(7.2f, y, vb::UCase(Rifilato(cl.ARA[static_cast<size_t>(a)])), Times(12, 1), FinoA(kColonnaPunti));
+        pen.Scrivi(19.2f, y, vb::UCase(Rifilato(cl.ARAV[static_cast<size_t>(a)])), Times(12, 1));
     }
-    pen.Scrivi(19.2f, 12.6f, fmt::numeroTesto(p.cliente), "T", 14, 1);
-    d.Ri = 14.7f;
+    pen.Scrivi(19.2f, 12.6f, fmt::numeroTesto(p.cliente), Times(14, 1));
+    float Ri = 14.7f;
     for (int i = 1; i <= 8; ++i) {
         const std::string risposta = d.vista ? d.vista->TestoRischio(i) : std::string();
         const std::string punti = d.vista ? d.vista->PuntiMostrati(i) : std::string();
-        pen.Scrivi(7.2f, d.Ri, vb::UCase(risposta), "T", 12, 1, FinoA(kColonnaPunti));
-        pen.Scrivi(19.2f, d.Ri, vb::UCase(punti), "T", 12, 1);
-        d.Ri += 0.5f;
+        pen.Scrivi(7.2f, Ri, vb::UCase(risposta), Times(12, 1), FinoA(kColonnaPunti));
+        pen.Scrivi(19.2f, Ri, vb::UCase(punti), Times(12, 1));
+        Ri += 0.5f;
     }
-    pen.Scrivi(19.2f, 18.8f, p.conPuntiOperazione ? std::to_string(p.operazione) : std::string(), "T", 14, 1);
-    pen.Scrivi(19.2f, 19.8f, std::to_string(p.totale), "T", 14, 1);
-    pen.Scrivi(1.0f, 22.0f, "GARI DI RISCHIO: ", "A", 8, 0);
-    pen.Scrivi(1.0f, 22.5f, "COMPORTAMENTO CORRETTO: ", "A", 8, 0);
-    pen.Scrivi(4.0f, 22.0f, p.classe, "T", 12, 1);
-    pen.Scrivi(5.5f, 22.5f, p.verifica, "", 0, 0);
-    pen.Scrivi(1.0f, 23.5f, "AGENZIA:  ", "A", 8, 0);
-    pen.Scrivi(2.5f, 23.5f, ag.grezzo("ORAG"), "T", 10, 1);
-    pen.Scrivi(1.0f, 24.0f, "Partita Iva: ", "A", 8, 0);
-    pen.Scrivi(2.5f, 24.0f, ag.grezzo("OPIVA"), "T", 10, 1);
+    pen.Scrivi(19.2f, 18.8f, p.conPuntiOperazione ? std::to_string(p.operazione) : std::string(), Times(14, 1));
+    pen.Scrivi(19.2f, 19.8f, std::to_string(p.totale), Times(14, 1));
+    pen.Scrivi(1.0f, 22.0f, "GARI DI RISCHIO: ", Arial(8, 0));
+    pen.Scrivi(1.0f, 22.5f, "COMPORTAMENTO CORRETTO: ", Arial(8, 0));
+    pen.Scrivi(4.0f, 22.0f, p.classe, Times(12, 1));
+    pen.Scrivi(5.5f, 22.5f, p.verifica, Invariato());
+    pen.Scrivi(1.0f, 23.5f, "AGENZIA:  ", Arial(8, 0));
+    pen.Scrivi(2.5f, 23.5f, ag.ORAG, Times(10, 1));
+    pen.Scrivi(1.0f, 24.0f, "Partita Iva: ", Arial(8, 0));
+    pen.Scrivi(2.5f, 24.0f, ag.OPIVA, Times(10, 1));
     if (d.StampaCollaboratore && !vb::Trim(d.CmbCol).empty()) {
-        pen.Scrivi(1.0f, 24.5f, "COLLABORATORE:  ", "A", 8, 0);
-        pen.Scrivi(3.8f, 24.5f, d.colcd + " " + d.CmbCol + " - Codice Fiscale  " + d.colcf, "T", 10, 1);
+        pen.Scrivi(1.0f, 24.5f, "COLLABORATORE:  ", Arial(8, 0));
+        pen.Scrivi(3.8f, 24.5f, d.colcd + " " + d.CmbCol + " - Codice Fiscale  " + d.colcf, Times(10, 1));
     }
-    pen.Scrivi(1.0f, 26.1f, ag.grezzo("OLOCA") + ",  il " + dich().DataVerifica, "A", 10, 0);
-    c.FinisciDocumento("SR", d.Apri, true);
+    pen.Scrivi(1.0f, 26.1f, ag.OLOCA + ",  il " + dich().DataVerifica, Arial(10, 0));
+    doc.Conferma(d.Apri);
 }
 
 // ---- Privacy notice ----------------------------------------------------------------------
 
 void StampaINFP(ContestoStampa &c, DatiStampa &d)
 {
-    const RigaStampa &ag = d.agenzia;
+    const Agenzie::Agenzia &ag = d.agenzia;
     const std::string modello = Modello("IP 02_18.pdf");
-    ContestoStampa::CreaAllegato(d.operazione.testo("OPNUM"));
-    if (!c.IniziaDocumento("INFP", PercorsoDocumento(d, "-IP ")))
+    c.CreaAllegato(d.operazione->OPNUM);
+    auto doc = c.Inizia(PercorsoDocumento(d, "-IP "));
+    if (!doc)
         return;
-    Ostrel &w = *c.Writer("INFP");
+    Ostrel &w = doc->writer();
     Penna pen(w);
-    const std::string linea = ag.grezzo("OINDI") + " - " + ag.testo("OCAP") + " " + ag.testo("OLOCA") + " (" +
-                              ag.grezzo("OPR") + ")";
+    const std::string linea = ag.OINDI + " - " + Rifilato(ag.OCAP) + " " + Rifilato(ag.OLOCA) + " (" +
+                              ag.OPR + ")";
     w.SetColorText(d.Colore);
     w.BeginPage();
     w.ImportPage(modello, 1, 0, 0, 0, 0);
     w.SetColorText("blue");
-    pen.Scrivi(1.0f, 1.0f, ag.grezzo("ORAG"), "T", 12, 1);
-    pen.Scrivi(1.0f, 1.5f, linea, "T", 10, 0);
-    pen.Scrivi(1.0f, 2.0f, "Partita IVA: " + ag.grezzo("OPIVA"), "T", 10, 0);
-    pen.Scrivi(1.5f, 7.1f, ag.grezzo("ORAG"), "A", 12, 1);
-    pen.Scrivi(1.5f, 7.5f, linea, "T", 10, 0);
+    pen.Scrivi(1.0f, 1.0f, ag.ORAG, Times(12, 1));
+    pen.Scrivi(1.0f, 1.5f, linea, Times(10, 0));
+    pen.Scrivi(1.0f, 2.0f, "Partita IVA: " + ag.OPIVA, Times(10, 0));
+    pen.Scrivi(1.5f, 7.1f, ag.ORAG, Arial(12, 1));
+    pen.Scrivi(1.5f, 7.5f, linea, Times(10, 0));
     w.EndPage();
     w.BeginPage();
     w.ImportPage(modello, 2, 0, 0, 0, 0);
     w.SetColorText("blue");
     const float xFirma = d.Procu ? 13.0f : 14.7f;
     const int punti = d.Procu ? 8 : 10;
-    const std::string luogo = ag.grezzo("OLOCA") + " ,  " + dich().DataVerifica;
-    pen.Scrivi(1.0f, 1.0f, ag.grezzo("ORAG"), "T", 12, 1);
-    pen.Scrivi(1.0f, 1.5f, linea, "T", 10, 0);
+    const std::string luogo = ag.OLOCA + " ,  " + dich().DataVerifica;
+    pen.Scrivi(1.0f, 1.0f, ag.ORAG, Times(12, 1));
+    pen.Scrivi(1.0f, 1.5f, linea, Times(10, 0));
     for (const float y : {20.65f, 24.2f, 27.9f}) {
-        pen.Scrivi(1.8f, y, luogo, "A", 9, 0, FinoA(xFirma - kStacco));
-        pen.Scrivi(xFirma, y, d.Firma, "A", punti, 1);
+        pen.Scrivi(1.8f, y, luogo, Arial(9, 0), FinoA(xFirma - kStacco));
+        pen.Scrivi(xFirma, y, d.Firma, Arial(punti, 1));
     }
-    c.FinisciDocumento("INFP", true, true);
+    doc->Conferma(true);
 }
 
 // ---- Customer-file cover -----------------------------------------------------------------
 
 void StampaFascicolo(ContestoStampa &c, DatiStampa &d)
 {
-    const RigaStampa &cl = d.cliente;
-    ContestoStampa::CreaAllegato(d.operazione.testo("OPNUM"));
-    if (!c.IniziaDocumento("FC", PercorsoDocumento(d, "-FC ")))
+    const Anagrafe::Anagrafica &cl = *d.cliente;
+    c.CreaAllegato(d.operazione->OPNUM);
+    auto doc = c.Inizia(PercorsoDocumento(d, "-FC "));
+    if (!doc)
         return;
-    Ostrel &w = *c.Writer("FC");
+    Ostrel &w = doc->writer();
     Penna pen(w);
     w.BeginPage();
     w.ImportPage(Modello("AF.pdf"), 1, 0, 0, 0, 0);
     w.SetColorText("blue");
-    pen.Carattere("Times", 14, 1);
-    pen.Testo(2, 20, cl.grezzo("ARAG"), Righe(2, 0.5f));
-    const std::string codiceFirmatario = cl.testo("ACDFIR");
-    if (!codiceFirmatario.empty()) {
-        const RigaStampa fir = CercaSoggetto(codiceFirmatario);
-        if (fir.trovata()) {
-            pen.Scrivi(4, 21, "Firmatario", "", 10, 1);
-            pen.Scrivi(7, 21, fir.grezzo("ARAG"), "", 12, 1);
-        }
+    pen.Carattere(Times(14, 1));
+    pen.Testo(2, 20, cl.ARAG, Righe(2, 0.5f));
+    if (!cl.ACDFIR.empty() && d.firmatario) {
+        pen.Scrivi(4, 21, "Firmatario", Corpo(10, 1));
+        pen.Scrivi(7, 21, d.firmatario->ARAG, Corpo(12, 1));
     }
-    if (!cl.testo("ACDTIT1D").empty()) {
-        pen.Scrivi(4, 21.5f, "Titolare Effettivo ", "", 10, 1);
-        pen.Scrivi(7, 21.5f, cl.grezzo("ACDTIT1D"), "", 12, 1);
+    if (!cl.ACDTITD[1].empty()) {
+        pen.Scrivi(4, 21.5f, "Titolare Effettivo ", Corpo(10, 1));
+        pen.Scrivi(7, 21.5f, cl.ACDTITD[1], Corpo(12, 1));
     }
-    pen.Testo(2, 24.5f, d.operazione.grezzo("OPNUM"), FinoA(4 - kStacco));
-    pen.Testo(4, 24.5f, d.operazione.grezzo("OPDES"), Righe(2, 0.6f));
-    c.FinisciDocumento("FC", d.Apri, true);
+    pen.Testo(2, 24.5f, d.operazione->OPNUM, FinoA(4 - kStacco));
+    pen.Testo(4, 24.5f, d.operazione->OPDES, Righe(2, 0.6f));
+    doc->Conferma(d.Apri);
 }
 
 void StampaFascicoloTolve(ContestoStampa &c, DatiStampa &d)
 {
-    const RigaStampa &cl = d.cliente;
-    const RigaStampa &ag = d.agenzia;
+    const Anagrafe::Anagrafica &cl = *d.cliente;
+    const Agenzie::Agenzia &ag = d.agenzia;
     {
         std::ofstream marcatore(programPath("FasTolve.txt"), std::ios::binary | std::ios::trunc);
         marcatore << "Stampa Fasciolo Tolve\n";
@@ -205,23 +203,20 @@ void StampaFascicoloTolve(ContestoStampa &c, DatiStampa &d)
             throw ErroreNumerato(75, "Path/File access error - " + programPath("FasTolve.txt").string());
     }
     const std::string modello = Modello("A1.pdf");
-    ContestoStampa::CreaAllegato(d.operazione.testo("OPNUM"));
-    // This edition draws every text itself and leaves the current code alone.
-    const std::string codice = c.DocCorrente;
-    const bool iniziato = c.IniziaDocumento("FC", PercorsoDocumento(d, "-FC "));
-    c.DocCorrente = codice;
-    if (!iniziato)
+    c.CreaAllegato(d.operazione->OPNUM);
+    auto doc = c.Inizia(PercorsoDocumento(d, "-FC "));
+    if (!doc)
         return;
-    Ostrel &w = *c.Writer("FC");
+    Ostrel &w = doc->writer();
     Penna pen(w);
     w.BeginPage();
     w.ImportPage(modello, 1, 0, 0, 0, 0);
     w.SetColorText(d.Colore);
-    pen.Carattere("Times", 14, 1);
-    pen.Testo(5.3f, 26.2f, cl.grezzo("ACOD"));
-    pen.Testo(7.4f, 27, cl.grezzo("ACDTIT1"));
-    pen.Testo(3.5f, 27.8f, cl.grezzo("ARAG"));
-    pen.Testo(5.7f, 28.5f, cl.grezzo("ACDTIT1D"));
+    pen.Carattere(Times(14, 1));
+    pen.Testo(5.3f, 26.2f, cl.ACOD);
+    pen.Testo(7.4f, 27, cl.ACDTIT[1]);
+    pen.Testo(3.5f, 27.8f, cl.ARAG);
+    pen.Testo(5.7f, 28.5f, cl.ACDTITD[1]);
     w.EndPage();
     w.BeginPage();
     w.ImportPage(modello, 2, 0, 0, 0, 0);
@@ -229,29 +224,29 @@ void StampaFascicoloTolve(ContestoStampa &c, DatiStampa &d)
     w.BeginPage();
     w.ImportPage(modello, 3, 0, 0, 0, 0);
     w.SetColorText(d.Colore);
-    pen.Carattere("Times", 10, 1);
+    pen.Carattere(Times(10, 1));
     pen.Testo(2.5f, 3.1f, d.colcd);
     pen.Testo(4.2f, 3.8f, d.CmbCol, FinoA(14.2f - kStacco));
     pen.Testo(14.2f, 3.8f, d.colcf);
     pen.Testo(3.5f, 4.5f, d.coldata);
-    pen.Carattere("Times", 14, 1);
-    pen.Testo(6, 10.2f, ag.grezzo("ORAG"));
-    pen.Carattere("Times", 10, 1);
-    pen.Testo(4, 10.8f, ag.grezzo("OLOCA"), FinoA(12.5f - kStacco));
-    pen.Testo(12.5f, 10.8f, ag.grezzo("OPR"), FinoA(17.8f - kStacco));
-    pen.Testo(17.8f, 10.8f, ag.grezzo("OCAP"));
-    pen.Testo(3, 11.4f, ag.grezzo("OINDI"));
-    pen.Testo(3.5f, 12, ag.grezzo("OPIVA"), FinoA(12.3f - kStacco));
-    pen.Testo(12.3f, 12, ag.grezzo("OPIVA"));
-    pen.Carattere("Times", 14, 1);
-    pen.Testo(6, 24.5f, d.operazione.grezzo("OPNUM"));
-    pen.Carattere("Times", 10, 1);
-    pen.Testo(2.3f, 26, ag.grezzo("OLOCA"), FinoA(9 - kStacco));
+    pen.Carattere(Times(14, 1));
+    pen.Testo(6, 10.2f, ag.ORAG);
+    pen.Carattere(Times(10, 1));
+    pen.Testo(4, 10.8f, ag.OLOCA, FinoA(12.5f - kStacco));
+    pen.Testo(12.5f, 10.8f, ag.OPR, FinoA(17.8f - kStacco));
+    pen.Testo(17.8f, 10.8f, ag.OCAP);
+    pen.Testo(3, 11.4f, ag.OINDI);
+    pen.Testo(3.5f, 12, ag.OPIVA, FinoA(12.3f - kStacco));
+    pen.Testo(12.3f, 12, ag.OPIVA);
+    pen.Carattere(Times(14, 1));
+    pen.Testo(6, 24.5f, d.operazione->OPNUM);
+    pen.Carattere(Times(10, 1));
+    pen.Testo(2.3f, 26, ag.OLOCA, FinoA(9 - kStacco));
     pen.Testo(9, 26, dich().DataVerifica);
     w.EndPage();
     w.BeginPage();
     w.ImportPage(modello, 4, 0, 0, 0, 0);
-    c.FinisciDocumento("FC", d.Apri, true);
+    doc->Conferma(d.Apri);
 }
 
 } // namespace vel

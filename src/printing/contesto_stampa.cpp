@@ -8,7 +8,6 @@
 #include "pdf/core/ostrel.h"
 #include "platform/cp1252.h"
 #include "platform/launcher.h"
-#include "platform/messagebox.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -26,75 +25,29 @@
 
 namespace vel {
 
+// ---- The context -----------------------------------------------------------------------
+
 namespace {
 
-std::string maiuscolo(std::string_view s)
-{
-    std::string r(s);
-    for (char &c : r)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return r;
-}
-
-constexpr std::array<const char *, 11> kCodici = {"FC", "PF", "PG", "PP", "SR", "DC",
-                                                  "OP", "CIM", "LISTAA", "DFas", "INFP"};
+class RapportoMuto : public RapportoStampa {
+public:
+    void InUso(const std::filesystem::path &) override {}
+    void NonScritto(Motivo, const std::string &) override {}
+    void CartellaNonCreata(const std::string &, int) override {}
+    void Nota(const std::string &) override {}
+};
 
 } // namespace
 
-// ---- Rows ----------------------------------------------------------------------------
-
-RigaStampa RigaStampa::leggi(const std::string &sql, const db::Params &parametri)
+ContestoStampa::ContestoStampa()
 {
-    RigaStampa r;
-    if (!dich().Conn)
-        return r;
-    db::Recordset rs = connessione().open(sql, parametri);
-    if (rs.eof())
-        return r;
-    r.trovata_ = true;
-    for (int i = 0; i < rs.fieldCount(); ++i)
-        r.campi_[maiuscolo(rs.fieldName(i))] = rs.field(i);
-    return r;
+    static RapportoMuto muto;
+    rapporto_ = &muto;
 }
 
-std::string RigaStampa::testo(std::string_view colonna) const
-{
-    auto it = campi_.find(maiuscolo(colonna));
-    return it == campi_.end() ? std::string() : Funzioni::TogliNull(it->second);
-}
+ContestoStampa::ContestoStampa(RapportoStampa &rapporto) : rapporto_(&rapporto) {}
 
-std::string RigaStampa::grezzo(std::string_view colonna) const
-{
-    auto it = campi_.find(maiuscolo(colonna));
-    return it == campi_.end() ? std::string() : it->second.toText();
-}
-
-void RigaStampa::imposta(std::string_view colonna, const std::string &valore)
-{
-    campi_[maiuscolo(colonna)] = db::Value(valore);
-}
-
-RigaStampa CercaSoggetto(const std::string &codice)
-{
-    return RigaStampa::leggi("SELECT * FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ?", {dich().CodAgenzia, codice});
-}
-
-// ---- Writers ----------------------------------------------------------------------------
-
-ContestoStampa::ContestoStampa() = default;
-
-ContestoStampa::~ContestoStampa()
-{
-    for (const auto &voce : temporanei_) {
-        std::error_code ec;
-        std::filesystem::remove(voce.second.first, ec);
-    }
-}
-
-bool ContestoStampa::CodiceDocumento(const std::string &codice)
-{
-    return std::find(kCodici.begin(), kCodici.end(), codice) != kCodici.end();
-}
+ContestoStampa::~ContestoStampa() = default;
 
 Ostrel *ContestoStampa::Writer(const std::string &codice) const
 {
@@ -102,36 +55,9 @@ Ostrel *ContestoStampa::Writer(const std::string &codice) const
     return it == writer_.end() ? nullptr : it->second.get();
 }
 
-Ostrel &ContestoStampa::NuovoWriter(const std::string &codice)
+void ContestoStampa::Conserva(const std::string &codice, std::unique_ptr<Ostrel> writer)
 {
-    auto &w = writer_[codice];
-    w.reset();
-    w = std::make_unique<Ostrel>();
-    return *w;
-}
-
-void ContestoStampa::RilasciaWriter(const std::string &codice)
-{
-    writer_.erase(codice);
-}
-
-void ContestoStampa::ScriviPdf(float X, float Y, const std::string &Text, const std::string &Family, int Size,
-                               int Style, const std::string &Colour)
-{
-    const std::string font = Family == "T" ? "Times" : "Arial";
-    const std::string colore = Colour == "B" ? "Blue" : Colour == "N" ? "Black" : "";
-    if (!CodiceDocumento(DocCorrente))
-        return;
-    Ostrel *w = Writer(DocCorrente);
-    if (!w)
-        return;
-    if (!Family.empty())
-        w->SetFont(font, 0, 0);
-    if (Size > 0)
-        w->SetFont(font, static_cast<float>(Size), Style);
-    if (!Colour.empty())
-        w->SetColorText(colore);
-    w->DrawText(X, Y, cp1252::fromUtf8(Text), 1);
+    writer_[codice] = std::move(writer);
 }
 
 // ---- Names, folders, files in use ----------------------------------------------------
@@ -248,9 +174,8 @@ bool ContestoStampa::FileInUso(const std::string &percorso)
 std::optional<std::filesystem::path> ContestoStampa::CreaAllegato(const std::string &opnum)
 {
     auto &d = dich();
-    auto errore = [](const std::string &descrizione, int passo) {
-        MsgBox(descrizione + "\nin VEL.Funzioni.CreaAllegato at line " + std::to_string(passo), vbExclamation,
-               "Application Error");
+    auto errore = [this](const std::string &descrizione, int passo) {
+        rapporto_->CartellaNonCreata(descrizione, passo);
     };
     std::error_code ec;
     if (!d.DirAllegati.empty() && !std::filesystem::is_directory(d.DirAllegati)) {
@@ -269,125 +194,89 @@ std::optional<std::filesystem::path> ContestoStampa::CreaAllegato(const std::str
     return cartella;
 }
 
-void ContestoStampa::MostraFileInUso(const std::string &percorso)
-{
-    MsgBox("Il documento: " + percorso + "\n \nrisulta aperto: chiudere il documento e riprovare", vbOKOnly,
-           "Errore stampa documento");
-}
+// ---- Documents -------------------------------------------------------------------------
 
-// ---- The frame -------------------------------------------------------------------------
-
-bool ContestoStampa::IniziaDocumento(const std::string &codice, const std::filesystem::path &percorso)
+bool ContestoStampa::Libero(const std::filesystem::path &percorso)
 {
-    if (!ProvaDocumento(codice, percorso))
-        return false;
-    ApriWriter(codice);
-    return true;
-}
-
-bool ContestoStampa::ProvaDocumento(const std::string &codice, const std::filesystem::path &percorso)
-{
-    DocCorrente = codice;
-    NomeDoc = percorso.filename().string();
-    PathDoc = percorso.string();
-    if (FileInUso(PathDoc)) {
-        MostraFileInUso(PathDoc);
+    if (FileInUso(percorso.string())) {
+        rapporto_->InUso(percorso);
         return false;
     }
     return true;
 }
 
-void ContestoStampa::ApriWriter(const std::string &codice)
+Documento ContestoStampa::Apri(const std::filesystem::path &percorso)
 {
-    const std::filesystem::path percorso = PathDoc;
-    AnnullaDocumento(codice);
-    Ostrel &w = NuovoWriter(codice);
+    return Documento(*this, percorso);
+}
+
+std::optional<Documento> ContestoStampa::Inizia(const std::filesystem::path &percorso)
+{
+    if (!Libero(percorso))
+        return std::nullopt;
+    return Apri(percorso);
+}
+
+Documento::Documento(ContestoStampa &contesto, const std::filesystem::path &percorso)
+    : contesto_(&contesto), writer_(std::make_unique<Ostrel>()), percorso_(percorso)
+{
+    Ostrel &w = *writer_;
     w.SetScale(3, 1);
     w.SetPaperSize(0);
     // The document is written beside its target and takes its name only
     // once it is complete, so a failure never leaves a half-written file
     // under the document's name.
-    std::string modello = (percorso.parent_path() / ("." + NomeDoc + ".XXXXXX")).string();
+    std::string modello = (percorso.parent_path() / ("." + percorso.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(modello.data());
     if (fd < 0)
         throw OstrelError(ostrel_err::PathFileAccessError,
-                          std::error_code(errno, std::generic_category()).message() + " - " + PathDoc);
+                          std::error_code(errno, std::generic_category()).message() + " - " + percorso.string());
     ::fchmod(fd, 0644);
     ::close(fd);
-    temporanei_[codice] = {modello, PathDoc};
+    temporaneo_ = modello;
     w.BeginDoc(modello);
-    if (w.ErrNumber() != 0)
-        throw OstrelError(w.ErrNumber(), w.ErrDescription(), w.ErrSource());
-}
-
-void ContestoStampa::FinisciDocumento(const std::string &codice, bool apri, bool rilascia)
-{
-    Ostrel *w = Writer(codice);
-    if (!w)
-        throw OstrelError(ostrel_err::InvalidCall, "Documento non iniziato");
-    w->EndPage();
-    w->EndDoc();
-    auto it = temporanei_.find(codice);
-    if (it != temporanei_.end()) {
-        const std::string destinazione = it->second.second;
-        std::filesystem::rename(it->second.first, destinazione);
-        temporanei_.erase(it);
-        PathDoc = destinazione;
-    }
-    DocumentoScritto scritto{PathDoc, {}};
-    if (apri)
-        scritto.nonAperto = MotivoApertura(Launcher::instance().open(PathDoc));
-    scritti_.push_back(std::move(scritto));
-    if (rilascia)
-        RilasciaWriter(codice);
-}
-
-void ContestoStampa::SegnalaNonAperti(const std::string &titolo)
-{
-    std::vector<DocumentoScritto> scritti;
-    scritti.swap(scritti_);
-    std::vector<const DocumentoScritto *> nonAperti;
-    for (const auto &s : scritti)
-        if (!s.nonAperto.empty())
-            nonAperti.push_back(&s);
-    if (nonAperti.empty())
-        return;
-    const std::filesystem::path cartella = nonAperti.front()->percorso.parent_path();
-    bool unaCartella = true;
-    std::string elenco;
-    for (const auto *s : nonAperti)
-        unaCartella = unaCartella && s->percorso.parent_path() == cartella;
-    for (const auto *s : nonAperti)
-        elenco += (unaCartella ? s->percorso.filename() : s->percorso).string() + "\n";
-    const bool uno = nonAperti.size() == 1;
-    std::string testo = uno ? "Il documento\n" : "I documenti\n";
-    testo += elenco;
-    testo += uno ? "è stato scritto" : "sono stati scritti";
-    testo += unaCartella ? " nella cartella\n" + cartella.string() + "\n" : "\n";
-    testo += std::string("ma non è stato possibile ") + (uno ? "aprirlo" : "aprirli") + ": " +
-             nonAperti.front()->nonAperto + ".";
-    if (!unaCartella) {
-        MsgBox(testo, vbOKOnly | vbInformation, titolo);
-        return;
-    }
-    if (MsgBox(testo + "\n\nAprire la cartella?", vbYesNo | vbInformation, titolo) != vbYes)
-        return;
-    const std::string motivo = MotivoApertura(Launcher::instance().open(cartella.string()));
-    if (!motivo.empty())
-        MsgBox("Non è stato possibile aprire la cartella " + cartella.string() + ": " + motivo + ".", vbExclamation,
-               titolo);
-}
-
-void ContestoStampa::AnnullaDocumento(const std::string &codice)
-{
-    if (Ostrel *w = Writer(codice))
-        w->Abort();
-    auto it = temporanei_.find(codice);
-    if (it != temporanei_.end()) {
+    if (w.ErrNumber() != 0) {
+        const OstrelError errore(w.ErrNumber(), w.ErrDescription(), w.ErrSource());
+        w.Abort();
         std::error_code ec;
-        std::filesystem::remove(it->second.first, ec);
-        temporanei_.erase(it);
+        std::filesystem::remove(temporaneo_, ec);
+        throw errore;
     }
+}
+
+Documento::Documento(Documento &&altro) noexcept
+    : contesto_(altro.contesto_), writer_(std::move(altro.writer_)), percorso_(std::move(altro.percorso_)),
+      temporaneo_(std::move(altro.temporaneo_))
+{
+    altro.temporaneo_.clear();
+}
+
+Documento::~Documento()
+{
+    if (temporaneo_.empty())
+        return;
+    if (writer_)
+        writer_->Abort();
+    std::error_code ec;
+    std::filesystem::remove(temporaneo_, ec);
+}
+
+std::unique_ptr<Ostrel> Documento::Rilascia()
+{
+    return std::move(writer_);
+}
+
+void Documento::Conferma(bool apri)
+{
+    Ostrel &w = *writer_;
+    w.EndPage();
+    w.EndDoc();
+    std::filesystem::rename(temporaneo_, percorso_);
+    temporaneo_.clear();
+    ContestoStampa::DocumentoScritto scritto{percorso_, {}};
+    if (apri)
+        scritto.nonAperto = MotivoApertura(Launcher::instance().open(percorso_.string()));
+    contesto_->scritti_.push_back(std::move(scritto));
 }
 
 } // namespace vel

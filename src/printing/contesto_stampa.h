@@ -1,80 +1,107 @@
 #pragma once
-// The road every printed document travels: one PDF writer per document
-// code, the text placement ScriviPdf on the writer of the current code, the
-// operation's attachments folder, the in-use test, the file names, and the
-// frame of a document (a temporary file in the operation folder, renamed
-// over the document's name only once the writer has ended the document).
+// The road every printed document travels: a document begun in the
+// operation folder (the in-use test, then a writer on a temporary file
+// beside its target, renamed over the target only once the writer has
+// ended the document), the operation's attachments folder, the in-use
+// test and the file names.
 //
-// A ContestoStampa belongs to one print dialog (or one test) and keeps its
-// writers until it goes or another document of the same code replaces them.
+// A ContestoStampa belongs to one print dialog (or one test) and keeps the
+// list of the documents it wrote and the writer of the last mandate.
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
-
-#include "platform/db/database.h"
 
 namespace vel {
 
 class Ostrel;
 
-// One archive row read for printing: its columns by upper-case name. What
-// a document reads of it is Null-safe ("" for a missing row, column or
-// value). Values put into it stay in memory: the row is never written back.
-class RigaStampa {
+class ContestoStampa;
+
+// What a print run tells as it goes. The dialog that runs it implements it
+// and alone speaks to the user; the run and the documents only report.
+// The documents written, and those the viewer could not open, are kept in
+// the context (ContestoStampa::Scritti) for the end of the run.
+class RapportoStampa {
 public:
-    // The first row of the query (all values bound), or an empty row.
-    static RigaStampa leggi(const std::string &sql, const db::Params &parametri);
-
-    bool trovata() const { return trovata_; }
-    // The value as text, blanks trimmed ("" for Null or a missing column).
-    std::string testo(std::string_view colonna) const;
-    // The value as text, as stored.
-    std::string grezzo(std::string_view colonna) const;
-    void imposta(std::string_view colonna, const std::string &valore);
-
-private:
-    bool trovata_ = false;
-    std::map<std::string, db::Value, std::less<>> campi_;
+    enum class Motivo {
+        Rifiutata,        // nothing is printed: a row is missing, the operation changed, no folder name
+        SenzaFirmatario,  // the run stops at the legal-person declaration without a signatory
+        ModelloMancante,  // a document's template is missing or unreadable: that document is not written
+        Errore,           // a document failed: its own words, the error number and description
+        SoggettoMancante, // a declaration's signatory or proxy is not found: that document is not written
+    };
+    virtual ~RapportoStampa() = default;
+    // A document skipped: its target is held open by another program.
+    virtual void InUso(const std::filesystem::path &percorso) = 0;
+    // A document or the whole run refused, or a document that failed.
+    virtual void NonScritto(Motivo motivo, const std::string &testo) = 0;
+    // The attachments folder (at the step named) could not be created; the
+    // run goes on.
+    virtual void CartellaNonCreata(const std::string &descrizione, int passo) = 0;
+    // A note of the debug mode.
+    virtual void Nota(const std::string &testo) = 0;
 };
 
-// The agency's customer with that code (ACOD), as the documents look up a
-// signatory, a proxy or a beneficial owner.
-RigaStampa CercaSoggetto(const std::string &codice);
+// A document being written: its writer, on A4 portrait in centimetres, and
+// the temporary file beside its target. Conferma ends it and renames the
+// file over the target; a Documento dropped without Conferma (an error, a
+// document given up) closes its writer and removes the temporary file,
+// leaving the target as it was.
+class Documento {
+public:
+    Documento(Documento &&altro) noexcept;
+    Documento &operator=(Documento &&) = delete;
+    Documento(const Documento &) = delete;
+    ~Documento();
+
+    Ostrel &writer() { return *writer_; }
+    const std::filesystem::path &percorso() const { return percorso_; }
+
+    // EndPage, EndDoc, the temporary file renamed over the target, the file
+    // opened in the viewer when apri. Errors reach the caller; a viewer that
+    // cannot open the file is no error of the document: the context keeps
+    // it in Scritti().
+    void Conferma(bool apri);
+    // The writer, taken away after Conferma (the mandate keeps its own).
+    std::unique_ptr<Ostrel> Rilascia();
+
+private:
+    friend class ContestoStampa;
+    Documento(ContestoStampa &contesto, const std::filesystem::path &percorso);
+
+    ContestoStampa *contesto_;
+    std::unique_ptr<Ostrel> writer_;
+    std::filesystem::path percorso_, temporaneo_;
+};
 
 class ContestoStampa {
 public:
+    // A context whose run reports to nobody (tests, benchmarks).
     ContestoStampa();
+    explicit ContestoStampa(RapportoStampa &rapporto);
     ~ContestoStampa();
+    RapportoStampa &rapporto() { return *rapporto_; }
     ContestoStampa(const ContestoStampa &) = delete;
     ContestoStampa &operator=(const ContestoStampa &) = delete;
 
-    // The document codes and their writers: "FC", "PF", "PG", "PP", "SR",
-    // "INFP", "DFas", "CIM" and the three codes no document uses ("DC",
-    // "OP", "LISTAA").
-    static bool CodiceDocumento(const std::string &codice);
-    // The writer of a code; nullptr when it holds none or the code is none.
+    // ---- Documents ----
+    // The in-use test of a target: false, and reported, when another
+    // process holds the file open.
+    bool Libero(const std::filesystem::path &percorso);
+    // A new document on the target (its writer and temporary file). Throws
+    // OstrelError when the temporary file cannot be made.
+    Documento Apri(const std::filesystem::path &percorso);
+    // Libero, then Apri; nothing when the target is held open.
+    std::optional<Documento> Inizia(const std::filesystem::path &percorso);
+
+    // The writer a document left with the context under a code (the
+    // mandate's, "CIM"); nullptr when there is none.
     Ostrel *Writer(const std::string &codice) const;
-    // A new writer for the code, replacing (and releasing) the one it held.
-    Ostrel &NuovoWriter(const std::string &codice);
-    void RilasciaWriter(const std::string &codice);
-
-    // The code of the document being composed: ScriviPdf writes on its writer.
-    std::string DocCorrente;
-    // Name and full path of the last document begun.
-    std::string NomeDoc, PathDoc;
-
-    // Places one text on the writer of DocCorrente: Family "T" Times, any
-    // other non-empty text Arial, "" no change of family; Size > 0 sets size
-    // and style (Arial when Family is ""); Colour "B" blue, "N" black, other
-    // texts no change. The text is UTF-8; the standard fonts get its
-    // Windows-1252 bytes. Nothing happens when DocCorrente names no writer.
-    void ScriviPdf(float X, float Y, const std::string &Text, const std::string &Family, int Size, int Style,
-                   const std::string &Colour = {});
+    void Conserva(const std::string &codice, std::unique_ptr<Ostrel> writer);
 
     // The file name of a dialog document: the first 30 letters A-Z of the
     // operation description, the suffix ("-DPF " ...), the first 20 letters
@@ -88,36 +115,13 @@ public:
 
     // The folder of the operation under the attachments root, created with
     // the root when missing. Nothing when the agency code or the operation
-    // number cannot name a folder; a folder that cannot be created is told
-    // in the "Application Error" box and the path is still given.
-    static std::optional<std::filesystem::path> CreaAllegato(const std::string &opnum);
-
-    // ---- The frame of a document ----
-    // Begins the document of the code at the path: the in-use test (when
-    // the file is held open: the in-use box and false), a new writer in
-    // centimetres on A4 portrait, its output opened on a temporary file in
-    // the same folder. Sets DocCorrente, NomeDoc and PathDoc.
-    bool IniziaDocumento(const std::string &codice, const std::filesystem::path &percorso);
-    // The two halves of IniziaDocumento: the names and the in-use test
-    // (false after the in-use box), then the writer on the path just tested.
-    bool ProvaDocumento(const std::string &codice, const std::filesystem::path &percorso);
-    void ApriWriter(const std::string &codice);
-    // Ends the document of the code: EndPage, EndDoc, the temporary file
-    // renamed over the document's path, the file opened in the viewer when
-    // apri; with rilascia the writer is released. Errors reach the caller;
-    // a viewer that cannot open the file is no error of the document: it is
-    // kept in Scritti() for SegnalaNonAperti.
-    void FinisciDocumento(const std::string &codice, bool apri, bool rilascia);
-    // Drops the document being written: the writer's output is closed and
-    // the temporary file removed; the target file is left as it was.
-    void AnnullaDocumento(const std::string &codice);
-
-    // The in-use box of a path.
-    static void MostraFileInUso(const std::string &percorso);
+    // number cannot name a folder; a folder that cannot be created is
+    // reported and the path is still given.
+    std::optional<std::filesystem::path> CreaAllegato(const std::string &opnum);
 
     // ---- What became of the documents ----
-    // A document ended by FinisciDocumento: its path and, when it was to be
-    // opened and the viewer could not open it, why (MotivoApertura).
+    // A document ended by Conferma: its path and, when it was to be opened
+    // and the viewer could not open it, why (MotivoApertura).
     struct DocumentoScritto {
         std::filesystem::path percorso;
         std::string nonAperto;
@@ -125,14 +129,11 @@ public:
     const std::vector<DocumentoScritto> &Scritti() const { return scritti_; }
     // Forgets the documents written so far (a new print run begins).
     void AzzeraScritti() { scritti_.clear(); }
-    // Once per print run: when documents were written that could not be
-    // opened, one box names them and their folder and offers to open the
-    // folder. Nothing when every document written was opened.
-    void SegnalaNonAperti(const std::string &titolo = "Stampa Documenti");
 
 private:
+    friend class Documento;
+    RapportoStampa *rapporto_;
     std::map<std::string, std::unique_ptr<Ostrel>> writer_;
-    std::map<std::string, std::pair<std::string, std::string>> temporanei_; // code -> temporary file, target
     std::vector<DocumentoScritto> scritti_;
 };
 

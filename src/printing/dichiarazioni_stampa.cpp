@@ -1,7 +1,6 @@
 // The three declarations: natural person, legal person, proxy.
 #include "common/dichiarazioni.h"
 #include "pdf/core/ostrel.h"
-#include "platform/messagebox.h"
 #include "platform/vbstring.h"
 #include "printing/documenti.h"
 #include "printing/documenti_detail.h"
@@ -21,13 +20,13 @@ const char *const kOrigineFondi = "Dichiaro inoltre  che l'ORIGINE DEI FONDI è 
 // characters, the address, the town with its province. A name longer than
 // 80 characters, or whose line would cross the margin, is laid out whole on
 // the two lines of the name instead.
-void BloccoAgenzia(Penna &pen, const RigaStampa &ag, float yNome, float yNome2, float yIndirizzo,
+void BloccoAgenzia(Penna &pen, const Agenzie::Agenzia &ag, float yNome, float yNome2, float yIndirizzo,
                    float yLocalita)
 {
-    const std::string rag = ag.grezzo("ORAG");
+    const std::string rag = ag.ORAG;
     const std::string prima = vb::Left(rag, 40);
     const std::string seconda = vb::Trim(vb::Mid(rag, 41, 40));
-    pen.Carattere("Times", 10, 1);
+    pen.Carattere(Times(10, 1));
     if (vb::Len(rag) <= 80 && pen.Entra(12.5f, prima) && pen.Entra(12.5f, seconda)) {
         pen.Testo(12.5f, yNome, prima);
         if (vb::Len(rag) > 40)
@@ -35,18 +34,18 @@ void BloccoAgenzia(Penna &pen, const RigaStampa &ag, float yNome, float yNome2, 
     } else {
         pen.Testo(12.5f, yNome, rag, Righe(2, yNome2 - yNome));
     }
-    pen.Scrivi(12.5f, yIndirizzo, ag.grezzo("OINDI"), "A", 9, 1);
-    pen.Scrivi(12.5f, yLocalita, ag.testo("OLOCA") + " (" + ag.grezzo("OPR") + ")", "A", 9, 1);
+    pen.Scrivi(12.5f, yIndirizzo, ag.OINDI, Arial(9, 1));
+    pen.Scrivi(12.5f, yLocalita, Rifilato(ag.OLOCA) + " (" + ag.OPR + ")", Arial(9, 1));
 }
 
-std::string Luogo(const RigaStampa &ag)
+std::string Luogo(const Agenzie::Agenzia &ag)
 {
-    return ag.grezzo("OLOCA") + " ,  " + dich().DataVerifica;
+    return ag.OLOCA + " ,  " + dich().DataVerifica;
 }
 
-std::string Genere(const RigaStampa &r)
+std::string Genere(const Anagrafe::Anagrafica &r)
 {
-    return r.testo("ASEX") == "F" ? "a" : "o";
+    return Rifilato(r.ASEX) == "F" ? "a" : "o";
 }
 
 } // namespace
@@ -55,82 +54,84 @@ std::string Genere(const RigaStampa &r)
 
 void StampaDPF(ContestoStampa &c, DatiStampa &d)
 {
-    const RigaStampa &cl = d.cliente;
-    const RigaStampa &ag = d.agenzia;
-    ContestoStampa::CreaAllegato(d.operazione.testo("OPNUM"));
-    if (!c.IniziaDocumento("PF", PercorsoDocumento(d, "-DPF ")))
+    const Anagrafe::Anagrafica &cl = *d.cliente;
+    const Agenzie::Agenzia &ag = d.agenzia;
+    c.CreaAllegato(d.operazione->OPNUM);
+    auto doc = c.Inizia(PercorsoDocumento(d, "-DPF "));
+    if (!doc)
         return;
-    d.MF = Genere(cl);
-    Ostrel &w = *c.Writer("PF");
+    const std::string MF = Genere(cl);
+    Ostrel &w = doc->writer();
     Penna pen(w);
     w.SetColorText(d.Colore);
     w.BeginPage();
     w.ImportPage(Modello("basePF.pdf"), 1, 0, 0, 0, 0);
     w.SetColorText(d.Colore);
-    pen.Carattere("Times", 10, 1);
+    pen.Carattere(Times(10, 1));
 
-    const std::string rag = ag.grezzo("ORAG");
+    const std::string rag = ag.ORAG;
     BloccoAgenzia(pen, ag, 4.2f, 4.6f, 5.0f, 5.4f);
     pen.Testo(1.2f, 6.5f, Luogo(ag));
-    pen.Carattere("Arial", 8, 0);
-    pen.Testo(1.2f, 7.5f, "Io sottoscritt" + d.MF);
-    pen.Carattere("Arial", 10, 1);
-    pen.Testo(3.2f, 7.5f, cl.grezzo("ARAG") + ", Codice Fiscale: " + cl.grezzo("ACF"));
-    pen.Carattere("Arial", 8, 0);
-    pen.Testo(1.2f, 8.0f, "Nat" + d.MF + " a ");
-    pen.Carattere("Arial", 10, 1);
+    pen.Carattere(Arial(8, 0));
+    pen.Testo(1.2f, 7.5f, "Io sottoscritt" + MF);
+    pen.Carattere(Arial(10, 1));
+    pen.Testo(3.2f, 7.5f, cl.ARAG + ", Codice Fiscale: " + cl.ACF);
+    pen.Carattere(Arial(8, 0));
+    pen.Testo(1.2f, 8.0f, "Nat" + MF + " a ");
+    pen.Carattere(Arial(10, 1));
     pen.Testo(2.2f, 8.0f, Nascita(cl));
-    pen.Carattere("Arial", 8, 0);
+    pen.Carattere(Arial(8, 0));
     pen.Testo(1.2f, 8.5f, "Residente in ");
-    pen.Carattere("Arial", 10, 1);
+    pen.Carattere(Arial(10, 1));
     pen.Testo(2.9f, 8.5f, Indirizzo(cl));
-    pen.Carattere("Arial", 8, 0);
+    pen.Carattere(Arial(8, 0));
     pen.Testo(1.2f, 9.0f, "Documento: ");
-    pen.Carattere("Arial", 10, 1);
+    pen.Carattere(Arial(10, 1));
     pen.Testo(2.9f, 9.0f, DocumentoIdentita(cl));
-    pen.Carattere("Arial", 8, 0);
+    pen.Carattere(Arial(8, 0));
     pen.Testo(1.2f, 13.0f,
           "di NON operare per conto di altri soggetti e pertanto di essere unico titolare effettivo riguardo "
           "l'operazione");
-    pen.Carattere("Arial", 10, 1);
-    pen.Testo(1.2f, 13.5f, d.operazione.grezzo("OPDES"));
-    pen.Carattere("Arial", 8, 0);
+    pen.Carattere(Arial(10, 1));
+    pen.Testo(1.2f, 13.5f, d.operazione->OPDES);
+    pen.Carattere(Arial(8, 0));
     pen.Testo(1.2f, 14.0f, "messa in atto con la vostra Agenzia ");
-    pen.Carattere("Arial", 10, 1);
-    pen.Testo(1.2f, 14.5f, rag + " P.Iva " + ag.grezzo("OPIVA") + " Codice Fiscale " + ag.grezzo("OCF"));
-    pen.Carattere("Arial", 8, 0);
+    pen.Carattere(Arial(10, 1));
+    pen.Testo(1.2f, 14.5f, rag + " P.Iva " + ag.OPIVA + " Codice Fiscale " + ag.OCF);
+    pen.Carattere(Arial(8, 0));
     pen.Testo(1.2f, 15.0f, "attraverso adeguato conferimento contestuale alla presente.");
-    pen.Scrivi(1.2f, 16.0f, "NATURA dell'operazione:  ", "A", 8, 0);
-    pen.Scrivi(5.0f, 16.0f, vb::UCase(d.OPNatura), "A", 10, 1);
-    pen.Scrivi(1.2f, 16.5f, "SCOPO dell'operazione:  ", "A", 8, 0);
-    pen.Scrivi(5.0f, 16.5f, vb::UCase(d.OPScopo), "A", 10, 1);
-    const bool pep = cl.testo("APEP") == "1";
-    pen.Carattere("Arial", 8, 0);
+    pen.Scrivi(1.2f, 16.0f, "NATURA dell'operazione:  ", Arial(8, 0));
+    pen.Scrivi(5.0f, 16.0f, vb::UCase(d.OPNatura), Arial(10, 1));
+    pen.Scrivi(1.2f, 16.5f, "SCOPO dell'operazione:  ", Arial(8, 0));
+    pen.Scrivi(5.0f, 16.5f, vb::UCase(d.OPScopo), Arial(10, 1));
+    const bool pep = cl.APEP == 1;
+    pen.Carattere(Arial(8, 0));
     pen.Testo(1.2f, 17.5f,
           pep ? kPepSi
               : "di NON APPARTENERE alle PERSONE POLITICAMENTE ESPOSTE così come definite dall'art. 1, comma 2, "
                 "lettera DD del D.Legislativo 90/2017");
     if (pep) {
-        pen.Carattere("Arial", 8, 0);
+        pen.Carattere(Arial(8, 0));
         pen.Testo(1.2f, 18.0f, kOrigineFondi);
-        pen.Carattere("Arial", 10, 1);
-        pen.Testo(7.0f, 18.5f, vb::UCase(cl.grezzo("APEPOF")));
+        pen.Carattere(Arial(10, 1));
+        pen.Testo(7.0f, 18.5f, vb::UCase(cl.APEPOF));
     }
-    pen.Carattere("Arial", 10, 1);
+    pen.Carattere(Arial(10, 1));
     pen.Testo(13.7f, 27.0f, d.Firma);
-    c.FinisciDocumento("PF", true, true);
+    doc->Conferma(true);
 }
 
 // ---- Legal person ----------------------------------------------------------------------
 
 void StampaDPG(ContestoStampa &c, DatiStampa &d)
 {
-    const RigaStampa &cl = d.cliente;
-    const RigaStampa &ag = d.agenzia;
-    ContestoStampa::CreaAllegato(d.operazione.testo("OPNUM"));
-    if (!c.IniziaDocumento("PG", PercorsoDocumento(d, "-DPG ")))
+    const Anagrafe::Anagrafica &cl = *d.cliente;
+    const Agenzie::Agenzia &ag = d.agenzia;
+    c.CreaAllegato(d.operazione->OPNUM);
+    auto doc = c.Inizia(PercorsoDocumento(d, "-DPG "));
+    if (!doc)
         return;
-    Ostrel &w = *c.Writer("PG");
+    Ostrel &w = doc->writer();
     Penna pen(w);
     const std::string modello = Modello(d.TitEff ? "basePG-S.pdf" : "basePG-N.pdf");
     w.BeginPage();
@@ -140,195 +141,192 @@ void StampaDPG(ContestoStampa &c, DatiStampa &d)
     BloccoAgenzia(pen, ag, 3.7f, 4.1f, 4.6f, 5.0f);
     pen.Testo(1.2f, 6.0f, Luogo(ag));
 
-    const RigaStampa fir = CercaSoggetto(cl.grezzo("ACDFIR"));
-    if (!fir.trovata()) {
-        c.AnnullaDocumento("PG");
-        MsgBox("Errore nella decodifica del firmatario", vbOKOnly);
+    if (!d.firmatario) {
+        doc.reset();
+        c.rapporto().NonScritto(RapportoStampa::Motivo::SoggettoMancante, "Errore nella decodifica del firmatario");
         return;
     }
-    d.MF = Genere(fir);
-    pen.Scrivi(1.2f, 7.5f, "Io sottoscritt" + d.MF, "A", 8, 0);
-    pen.Scrivi(3.2f, 7.5f, fir.grezzo("ARAG") + ", Codice Fiscale: " + fir.grezzo("ACF"), "", 10, 1);
-    pen.Scrivi(1.2f, 8.0f, "Nat" + d.MF + " a ", "", 8, 0);
-    pen.Scrivi(2.2f, 8.0f, Nascita(fir), "", 10, 1);
-    pen.Scrivi(1.2f, 8.5f, "Residente in ", "", 8, 0);
-    pen.Scrivi(2.9f, 8.5f, Indirizzo(fir), "", 10, 1);
-    pen.Scrivi(1.2f, 9.0f, "Documento: ", "", 8, 0);
-    pen.Scrivi(2.9f, 9.0f, DocumentoIdentita(fir), "", 10, 1);
+    const Anagrafe::Anagrafica &fir = *d.firmatario;
+    const std::string MF = Genere(fir);
+    pen.Scrivi(1.2f, 7.5f, "Io sottoscritt" + MF, Arial(8, 0));
+    pen.Scrivi(3.2f, 7.5f, fir.ARAG + ", Codice Fiscale: " + fir.ACF, Corpo(10, 1));
+    pen.Scrivi(1.2f, 8.0f, "Nat" + MF + " a ", Corpo(8, 0));
+    pen.Scrivi(2.2f, 8.0f, Nascita(fir), Corpo(10, 1));
+    pen.Scrivi(1.2f, 8.5f, "Residente in ", Corpo(8, 0));
+    pen.Scrivi(2.9f, 8.5f, Indirizzo(fir), Corpo(10, 1));
+    pen.Scrivi(1.2f, 9.0f, "Documento: ", Corpo(8, 0));
+    pen.Scrivi(2.9f, 9.0f, DocumentoIdentita(fir), Corpo(10, 1));
     pen.Scrivi(1.2f, 10.0f,
                 "Vi confermo sin d'ora che tutte le operazioni successive saranno riferibili esclusivamente alla "
                 "persona giuridica da me rappresentata:",
-                "", 8, 0);
-    pen.Scrivi(1.2f, 10.5f, cl.grezzo("ARAG"), "", 10, 1);
-    pen.Scrivi(1.2f, 11.0f, "Partita Iva " + cl.grezzo("ACF"), "", 0, 0);
-    pen.Scrivi(1.2f, 11.5f, "Sede Legale " + Indirizzo(cl), "", 10, 1);
-    pen.Scrivi(1.2f, 12.5f, "In qualità di:  ", "", 8, 0);
-    pen.Scrivi(2.8f, 12.5f, cl.grezzo("AFIRLEGAME"), "", 10, 1);
-    if (!cl.testo("AFIRVISURA").empty() || !cl.testo("AFIRCERT").empty()) {
-        pen.Scrivi(1.2f, 13.0f, "Come attestato dai seguenti documenti: ", "", 8, 0);
-        pen.Scrivi(6.3f, 13.0f, cl.testo("AFIRVISURA") + ", " + cl.testo("AFIRCERT"), "", 10, 1);
+                Corpo(8, 0));
+    pen.Scrivi(1.2f, 10.5f, cl.ARAG, Corpo(10, 1));
+    pen.Scrivi(1.2f, 11.0f, "Partita Iva " + cl.ACF, Invariato());
+    pen.Scrivi(1.2f, 11.5f, "Sede Legale " + Indirizzo(cl), Corpo(10, 1));
+    pen.Scrivi(1.2f, 12.5f, "In qualità di:  ", Corpo(8, 0));
+    pen.Scrivi(2.8f, 12.5f, cl.AFIRLEGAME, Corpo(10, 1));
+    if (!cl.AFIRVISURA.empty() || !cl.AFIRCERT.empty()) {
+        pen.Scrivi(1.2f, 13.0f, "Come attestato dai seguenti documenti: ", Corpo(8, 0));
+        pen.Scrivi(6.3f, 13.0f, cl.AFIRVISURA + ", " + cl.AFIRCERT, Corpo(10, 1));
     }
-    const bool pep = fir.testo("APEP") == "1";
+    const bool pep = fir.APEP == 1;
     pen.Scrivi(1.2f, 14.7f,
                 pep ? kPepSi
                     : "di NON APPARTENERE alle PERSONE POLITICAMENTE ESPOSTE così come definite dall'art. 1, comma 2, "
                       "lettera DD del Decreto Legislativo 90/2017",
-                "", 8, 0);
+                Corpo(8, 0));
     if (pep) {
-        pen.Scrivi(1.2f, 15.2f, kOrigineFondi, "", 0, 0);
-        pen.Scrivi(7.0f, 15.2f, vb::UCase(fir.grezzo("APEPOF")), "", 10, 1);
+        pen.Scrivi(1.2f, 15.2f, kOrigineFondi, Invariato());
+        pen.Scrivi(7.0f, 15.2f, vb::UCase(fir.APEPOF), Corpo(10, 1));
     }
-    pen.Scrivi(1.2f, 16.0f, "Che l'operazione  ", "", 8, 0);
-    pen.Scrivi(3.5f, 16.0f, vb::UCase(d.operazione.grezzo("OPDES")), "", 10, 1);
-    pen.Scrivi(6.9f, 16.5f, "instaurata con Voi tramite adeguato conferimento ", "", 8, 0);
-    pen.Scrivi(1.2f, 17.0f, "la cui NATURA è:   ", "", 8, 0);
-    pen.Scrivi(3.5f, 17.0f, vb::UCase(d.OPNatura), "", 10, 1);
-    pen.Scrivi(1.2f, 17.5f, "e il cui SCOPO è:   ", "", 8, 0);
-    pen.Scrivi(3.5f, 17.5f, vb::UCase(d.OPScopo), "", 10, 1);
+    pen.Scrivi(1.2f, 16.0f, "Che l'operazione  ", Corpo(8, 0));
+    pen.Scrivi(3.5f, 16.0f, vb::UCase(d.operazione->OPDES), Corpo(10, 1));
+    pen.Scrivi(6.9f, 16.5f, "instaurata con Voi tramite adeguato conferimento ", Corpo(8, 0));
+    pen.Scrivi(1.2f, 17.0f, "la cui NATURA è:   ", Corpo(8, 0));
+    pen.Scrivi(3.5f, 17.0f, vb::UCase(d.OPNatura), Corpo(10, 1));
+    pen.Scrivi(1.2f, 17.5f, "e il cui SCOPO è:   ", Corpo(8, 0));
+    pen.Scrivi(3.5f, 17.5f, vb::UCase(d.OPScopo), Corpo(10, 1));
 
-    const std::string societa = "Che la persona Giuridica " + vb::UCase(cl.grezzo("ARAG"));
+    const std::string societa = "Che la persona Giuridica " + vb::UCase(cl.ARAG);
     if (!d.TitEff) {
-        pen.Scrivi(1.2f, 23.9f, societa, "", 10, 1);
+        pen.Scrivi(1.2f, 23.9f, societa, Corpo(10, 1));
         pen.Scrivi(1.2f, 24.4f,
                     "NON è partecipata da soggetti qualificabili come TITOLARI EFFETTIVI ai sensi dell'Art. 20 Dlgs "
                     "90/2017)",
-                    "", 10, 1);
-        pen.Scrivi(13.7f, 28.0f, d.Firma, "", 0, 0);
+                    Corpo(10, 1));
+        pen.Scrivi(13.7f, 28.0f, d.Firma, Invariato());
     } else {
-        pen.Scrivi(1.2f, 27.0f, societa, "", 10, 1);
-        pen.Scrivi(1.2f, 27.4f, "Ha i seguenti TITOLARI EFFETTIVI ai sensi dell'Art. 20 Dlgs 90/2017:", "", 10, 1);
-        pen.Scrivi(18.0f, 29.0f, "Segue ./.", "", 10, 1);
+        pen.Scrivi(1.2f, 27.0f, societa, Corpo(10, 1));
+        pen.Scrivi(1.2f, 27.4f, "Ha i seguenti TITOLARI EFFETTIVI ai sensi dell'Art. 20 Dlgs 90/2017:", Corpo(10, 1));
+        pen.Scrivi(18.0f, 29.0f, "Segue ./.", Corpo(10, 1));
         w.EndPage();
         w.BeginPage();
         w.ImportPage(modello, 2, 0, 0, 0, 0);
         const float basi[4] = {0, 5.0f, 10.0f, 15.0f};
         for (int k = 1; k <= 3; ++k) {
-            const std::string codice = cl.grezzo("ACDTIT" + std::to_string(k));
-            if (vb::Trim(codice).empty())
+            if (cl.ACDTIT[static_cast<size_t>(k)].empty() || !d.titolari[static_cast<size_t>(k)])
                 continue;
-            const RigaStampa t = CercaSoggetto(codice);
-            if (!t.trovata())
-                continue;
-            d.Ri = basi[k];
-            pen.Scrivi(5.0f, d.Ri - 1, " ___________________________________________________", "", 10, 0);
-            pen.Scrivi(1.2f, d.Ri, vb::UCase(t.grezzo("ARAG")) + ", Codice Fiscale: " + t.grezzo("ACF"), "", 12, 1);
-            pen.Scrivi(1.2f, d.Ri + 0.5f, "Luogo di nascita e data di nascita:", "", 8, 0);
-            pen.Scrivi(5.7f, d.Ri + 0.5f, Nascita(t), "", 10, 1);
-            pen.Scrivi(1.2f, d.Ri + 1, "Residente in ", "", 8, 0);
-            pen.Scrivi(2.9f, d.Ri + 1, Indirizzo(t), "", 10, 1);
-            if (!t.testo("ADOCTP").empty()) {
-                pen.Scrivi(1.2f, d.Ri + 1.5f, "Documento: ", "", 8, 0);
-                pen.Scrivi(2.9f, d.Ri + 1.5f, DocumentoIdentita(t), "", 10, 1);
+            const Anagrafe::Anagrafica &t = *d.titolari[static_cast<size_t>(k)];
+            float Ri = basi[k];
+            pen.Scrivi(5.0f, Ri - 1, " ___________________________________________________", Corpo(10, 0));
+            pen.Scrivi(1.2f, Ri, vb::UCase(t.ARAG) + ", Codice Fiscale: " + t.ACF, Corpo(12, 1));
+            pen.Scrivi(1.2f, Ri + 0.5f, "Luogo di nascita e data di nascita:", Corpo(8, 0));
+            pen.Scrivi(5.7f, Ri + 0.5f, Nascita(t), Corpo(10, 1));
+            pen.Scrivi(1.2f, Ri + 1, "Residente in ", Corpo(8, 0));
+            pen.Scrivi(2.9f, Ri + 1, Indirizzo(t), Corpo(10, 1));
+            if (!t.ADOCTP.empty()) {
+                pen.Scrivi(1.2f, Ri + 1.5f, "Documento: ", Corpo(8, 0));
+                pen.Scrivi(2.9f, Ri + 1.5f, DocumentoIdentita(t), Corpo(10, 1));
             }
-            const bool pepT = t.testo("APEP") == "1";
-            pen.Scrivi(1.2f, d.Ri + 2.5f,
+            const bool pepT = t.APEP == 1;
+            pen.Scrivi(1.2f, Ri + 2.5f,
                         pepT ? "APPARTENENTE alle PERSONE POLITICAMENTE ESPOSTE (D. Lgs 90/2017, art. 1)"
                              : "NON APPARTENENTE alle PERSONE POLITICAMENTE ESPOSTE (D. Lgs 90/2017, art. 1)",
-                        "", 10, 1);
+                        Corpo(10, 1));
             if (pepT) {
-                pen.Scrivi(1.2f, d.Ri + 3, "ORIGINE DEI FONDI:  ", "", 8, 0);
-                pen.Scrivi(4.2f, d.Ri + 3, vb::UCase(t.grezzo("APEPOF")) + " " + vb::UCase(t.grezzo("APEPRIS")), "",
-                            10, 1);
+                pen.Scrivi(1.2f, Ri + 3, "ORIGINE DEI FONDI:  ", Corpo(8, 0));
+                pen.Scrivi(4.2f, Ri + 3, vb::UCase(t.APEPOF) + " " + vb::UCase(t.APEPRIS), Corpo(10, 1));
             }
         }
-        pen.Scrivi(13.7f, 27.2f, d.Firma, "", 0, 0);
+        pen.Scrivi(13.7f, 27.2f, d.Firma, Invariato());
     }
-    c.FinisciDocumento("PG", d.Apri, false);
+    doc->Conferma(d.Apri);
 }
 
 // ---- Proxy -----------------------------------------------------------------------------
 
 void StampaDPFP(ContestoStampa &c, DatiStampa &d)
 {
-    const RigaStampa &cl = d.cliente;
-    const RigaStampa &ag = d.agenzia;
-    ContestoStampa::CreaAllegato(d.operazione.testo("OPNUM"));
-    if (!c.IniziaDocumento("PP", PercorsoDocumento(d, "-DPFP ")))
+    const Anagrafe::Anagrafica &cl = *d.cliente;
+    const Agenzie::Agenzia &ag = d.agenzia;
+    c.CreaAllegato(d.operazione->OPNUM);
+    auto doc = c.Inizia(PercorsoDocumento(d, "-DPFP "));
+    if (!doc)
         return;
-    Ostrel &w = *c.Writer("PP");
+    Ostrel &w = doc->writer();
     Penna pen(w);
     w.BeginPage();
     w.ImportPage(Modello("basePFP.pdf"), 1, 0, 0, 0, 0);
     w.SetColorText(d.Colore);
 
     BloccoAgenzia(pen, ag, 3.7f, 4.1f, 4.6f, 5.0f);
-    d.Ri = 4.6f;
-    d.Ri += 0.4f;
+    float Ri = 4.6f;
+    Ri += 0.4f;
     pen.Testo(1.2f, 6.0f, Luogo(ag));
 
-    const RigaStampa pr = CercaSoggetto(cl.testo("ACDFIR"));
-    if (!pr.trovata()) {
-        c.AnnullaDocumento("PP");
-        MsgBox("Errore nella decodifica del PROCURATORE", vbOKOnly);
+    if (!d.firmatario) {
+        doc.reset();
+        c.rapporto().NonScritto(RapportoStampa::Motivo::SoggettoMancante, "Errore nella decodifica del PROCURATORE");
         return;
     }
-    d.MF = Genere(pr);
-    d.Ri = 7.0f;
-    pen.Scrivi(1.2f, d.Ri, "Io sottoscritt" + d.MF, "A", 8, 0);
-    pen.Scrivi(3.2f, d.Ri, pr.grezzo("ARAG"), "", 12, 1);
-    d.Ri += 0.5f;
-    pen.Scrivi(1.2f, d.Ri, "Codice Fiscale: ", "", 8, 0);
-    pen.Scrivi(3.2f, d.Ri, pr.grezzo("ACF"), "", 10, 1);
-    d.Ri += 0.5f;
-    pen.Scrivi(1.2f, d.Ri, "Nat" + d.MF + " a ", "", 8, 0);
-    pen.Scrivi(2.2f, d.Ri, Nascita(pr), "", 10, 1);
-    d.Ri += 0.5f;
-    pen.Scrivi(1.2f, d.Ri, "Residente in ", "", 8, 0);
-    pen.Scrivi(2.9f, d.Ri, Indirizzo(pr), "", 10, 1);
-    d.Ri += 0.5f;
-    pen.Scrivi(1.2f, d.Ri, "Documento: ", "", 8, 0);
-    pen.Scrivi(2.9f, d.Ri, DocumentoIdentita(pr), "", 10, 1);
-    d.Ri = 10.0f;
-    pen.Scrivi(1.2f, d.Ri,
+    const Anagrafe::Anagrafica &pr = *d.firmatario;
+    const std::string MF = Genere(pr);
+    Ri = 7.0f;
+    pen.Scrivi(1.2f, Ri, "Io sottoscritt" + MF, Arial(8, 0));
+    pen.Scrivi(3.2f, Ri, pr.ARAG, Corpo(12, 1));
+    Ri += 0.5f;
+    pen.Scrivi(1.2f, Ri, "Codice Fiscale: ", Corpo(8, 0));
+    pen.Scrivi(3.2f, Ri, pr.ACF, Corpo(10, 1));
+    Ri += 0.5f;
+    pen.Scrivi(1.2f, Ri, "Nat" + MF + " a ", Corpo(8, 0));
+    pen.Scrivi(2.2f, Ri, Nascita(pr), Corpo(10, 1));
+    Ri += 0.5f;
+    pen.Scrivi(1.2f, Ri, "Residente in ", Corpo(8, 0));
+    pen.Scrivi(2.9f, Ri, Indirizzo(pr), Corpo(10, 1));
+    Ri += 0.5f;
+    pen.Scrivi(1.2f, Ri, "Documento: ", Corpo(8, 0));
+    pen.Scrivi(2.9f, Ri, DocumentoIdentita(pr), Corpo(10, 1));
+    Ri = 10.0f;
+    pen.Scrivi(1.2f, Ri,
                 "Vi confermo sin d'ora che tutte le operazioni successive saranno riferibili esclusivamente alla "
                 "persona fisica da me rappresentata:",
-                "", 8, 0);
-    d.Ri += 0.5f;
-    pen.Scrivi(1.2f, d.Ri, cl.grezzo("ARAG"), "", 12, 1);
-    d.Ri += 0.5f;
-    pen.Scrivi(1.2f, d.Ri, "Codice Fiscale: ", "", 8, 0);
-    pen.Scrivi(3.2f, d.Ri, cl.grezzo("ACF"), "", 10, 1);
-    d.Ri += 0.5f;
-    const std::string sesso = cl.testo("ASEX");
-    pen.Scrivi(1.2f, d.Ri, sesso == "M" ? "Nato a " : sesso == "F" ? "Nata a " : "", "", 8, 0);
-    pen.Scrivi(2.2f, d.Ri, Nascita(cl), "", 10, 1);
-    d.Ri += 0.5f;
-    pen.Scrivi(1.2f, d.Ri, "Residente in ", "", 8, 0);
-    pen.Scrivi(2.9f, d.Ri, Indirizzo(cl), "", 10, 1);
-    d.Ri += 0.5f;
-    pen.Scrivi(1.2f, d.Ri, "Documento: ", "", 8, 0);
-    pen.Scrivi(2.9f, d.Ri, DocumentoIdentita(cl), "", 10, 1);
-    d.Ri += 1;
-    pen.Scrivi(1.2f, d.Ri, "In qualità di:  ", "", 8, 0);
-    pen.Scrivi(2.8f, d.Ri, cl.grezzo("AFIRLEGAME"), "", 10, 1);
-    if (!cl.testo("AFIRVISURA").empty() || !cl.testo("AFIRCERT").empty()) {
-        d.Ri += 0.5f;
-        pen.Scrivi(1.2f, d.Ri, "Come attestato dai seguenti documenti: ", "", 8, 0);
-        pen.Scrivi(6.3f, d.Ri, cl.testo("AFIRVISURA") + ",  " + cl.testo("AFIRCERT"), "", 10, 1);
+                Corpo(8, 0));
+    Ri += 0.5f;
+    pen.Scrivi(1.2f, Ri, cl.ARAG, Corpo(12, 1));
+    Ri += 0.5f;
+    pen.Scrivi(1.2f, Ri, "Codice Fiscale: ", Corpo(8, 0));
+    pen.Scrivi(3.2f, Ri, cl.ACF, Corpo(10, 1));
+    Ri += 0.5f;
+    const std::string sesso = Rifilato(cl.ASEX);
+    pen.Scrivi(1.2f, Ri, sesso == "M" ? "Nato a " : sesso == "F" ? "Nata a " : "", Corpo(8, 0));
+    pen.Scrivi(2.2f, Ri, Nascita(cl), Corpo(10, 1));
+    Ri += 0.5f;
+    pen.Scrivi(1.2f, Ri, "Residente in ", Corpo(8, 0));
+    pen.Scrivi(2.9f, Ri, Indirizzo(cl), Corpo(10, 1));
+    Ri += 0.5f;
+    pen.Scrivi(1.2f, Ri, "Documento: ", Corpo(8, 0));
+    pen.Scrivi(2.9f, Ri, DocumentoIdentita(cl), Corpo(10, 1));
+    Ri += 1;
+    pen.Scrivi(1.2f, Ri, "In qualità di:  ", Corpo(8, 0));
+    pen.Scrivi(2.8f, Ri, cl.AFIRLEGAME, Corpo(10, 1));
+    if (!cl.AFIRVISURA.empty() || !cl.AFIRCERT.empty()) {
+        Ri += 0.5f;
+        pen.Scrivi(1.2f, Ri, "Come attestato dai seguenti documenti: ", Corpo(8, 0));
+        pen.Scrivi(6.3f, Ri, cl.AFIRVISURA + ",  " + cl.AFIRCERT, Corpo(10, 1));
     }
-    const bool pep = pr.testo("APEP") == "1";
-    d.Ri = 18.0f;
-    pen.Scrivi(1.2f, d.Ri,
+    const bool pep = pr.APEP == 1;
+    Ri = 18.0f;
+    pen.Scrivi(1.2f, Ri,
                 pep ? kPepSi
                     : "di NON APPARTENERE alle PERSONE POLITICAMENTE ESPOSTE così come definite dall'art. 1, comma 2, "
                       "lettera DD del D.Lgs 90/2017",
-                "", 8, 0);
+                Corpo(8, 0));
     if (pep) {
-        d.Ri += 0.5f;
-        pen.Scrivi(1.2f, d.Ri, kOrigineFondi, "", 0, 0);
-        pen.Scrivi(7.0f, d.Ri, pr.grezzo("APEPOF"), "", 10, 1);
+        Ri += 0.5f;
+        pen.Scrivi(1.2f, Ri, kOrigineFondi, Invariato());
+        pen.Scrivi(7.0f, Ri, pr.APEPOF, Corpo(10, 1));
     }
-    d.Ri = 21.0f;
-    pen.Scrivi(1.2f, d.Ri, "Che l'operazione messa in atto attraverso adeguato conferimento ", "", 8, 0);
-    d.Ri += 0.5f;
-    pen.Scrivi(1.2f, d.Ri, "è di NATURA:   ", "", 8, 0);
-    pen.Scrivi(3.5f, d.Ri, vb::UCase(d.OPNatura), "", 10, 1);
-    d.Ri += 0.5f;
-    pen.Scrivi(1.2f, d.Ri, "e il cui SCOPO è:   ", "", 8, 0);
-    pen.Scrivi(3.5f, d.Ri, vb::UCase(d.OPScopo), "", 10, 1);
-    pen.Carattere("Arial", d.Procu ? 8 : 10, 1);
+    Ri = 21.0f;
+    pen.Scrivi(1.2f, Ri, "Che l'operazione messa in atto attraverso adeguato conferimento ", Corpo(8, 0));
+    Ri += 0.5f;
+    pen.Scrivi(1.2f, Ri, "è di NATURA:   ", Corpo(8, 0));
+    pen.Scrivi(3.5f, Ri, vb::UCase(d.OPNatura), Corpo(10, 1));
+    Ri += 0.5f;
+    pen.Scrivi(1.2f, Ri, "e il cui SCOPO è:   ", Corpo(8, 0));
+    pen.Scrivi(3.5f, Ri, vb::UCase(d.OPScopo), Corpo(10, 1));
+    pen.Carattere(Arial(d.Procu ? 8 : 10, 1));
     pen.Testo(d.Procu ? 12.0f : 13.7f, 27.0f, d.Firma);
-    c.FinisciDocumento("PP", d.Apri, false);
+    doc->Conferma(d.Apri);
 }
 
 } // namespace vel

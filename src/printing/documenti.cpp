@@ -9,7 +9,6 @@
 #include "pdf/core/ostrel.h"
 #include "platform/cp1252.h"
 #include "platform/formats.h"
-#include "platform/messagebox.h"
 #include "platform/settings.h"
 #include "platform/vbstring.h"
 #include "printing/documenti_detail.h"
@@ -138,32 +137,25 @@ std::filesystem::path PercorsoDocumento(const DatiStampa &d, const std::string &
     return d.DirDoc / ContestoStampa::NomeDocumento(d.DesOpe, suffisso, d.NomeCli);
 }
 
-std::string Indirizzo(const RigaStampa &r)
+std::string Rifilato(const std::string &testo)
 {
-    return r.testo("ARINDI") + " , " + r.testo("ARCAP") + " " + r.testo("ARLOCA") + " (" + r.testo("ARPR") + ")";
+    return vb::Trim(testo);
 }
 
-std::string DocumentoIdentita(const RigaStampa &r)
+std::string Indirizzo(const Anagrafe::Anagrafica &r)
 {
-    const std::string tipo = r.testo("ADOCTP");
-    const std::string descrizione = tipo.empty() ? std::string() : Funzioni::Decodifica("TPDOC", tipo, "C");
-    return descrizione + " Num. " + r.testo("ADOCNUM") + " Rilasciato il " +
-           Funzioni::InvertiData(r.testo("ADOCDT")) + " da " + r.testo("ADOCAUT");
+    return Rifilato(r.ARINDI) + " , " + Rifilato(r.ARCAP) + " " + Rifilato(r.ARLOCA) + " (" + Rifilato(r.ARPR) + ")";
 }
 
-std::string Nascita(const RigaStampa &r)
+std::string DocumentoIdentita(const Anagrafe::Anagrafica &r)
 {
-    return r.testo("ANASLOCA") + ", il " + Funzioni::InvertiData(r.testo("ANASDT"));
+    const std::string descrizione = r.ADOCTP.empty() ? std::string() : Funzioni::Decodifica("TPDOC", r.ADOCTP, "C");
+    return descrizione + " Num. " + Rifilato(r.ADOCNUM) + " Rilasciato il " + r.ADOCDT + " da " + Rifilato(r.ADOCAUT);
 }
 
-void Testo(Ostrel &w, float x, float y, const std::string &testo)
+std::string Nascita(const Anagrafe::Anagrafica &r)
 {
-    w.DrawText(x, y, cp1252::fromUtf8(testo), 1);
-}
-
-void Carattere(Ostrel &w, const std::string &famiglia, float punti, int stile)
-{
-    w.SetFont(famiglia, punti, stile);
+    return Rifilato(r.ANASLOCA) + ", il " + r.ANASDT;
 }
 
 } // namespace stampa
@@ -173,34 +165,43 @@ void Carattere(Ostrel &w, const std::string &famiglia, float punti, int stile)
 void CaricaRighe(DatiStampa &dati, int progOperazione, const std::string &codSoggetto)
 {
     auto &d = dich();
-    dati.operazione = RigaStampa::leggi("SELECT * FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?",
-                                        {d.CodAgenzia, progOperazione});
-    dati.cliente = RigaStampa::leggi("SELECT * FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ?", {d.CodAgenzia, codSoggetto});
-    if (dati.cliente.trovata() && dati.cliente.testo("ARA01").empty()) {
+    dati.operazione.reset();
+    dati.cliente.reset();
+    dati.agenzia = {};
+    dati.firmatario.reset();
+    for (auto &t : dati.titolari)
+        t.reset();
+    if (!d.Conn)
+        return;
+    db::Connection &conn = connessione();
+    dati.operazione = Operazioni::Carica(conn, d.CodAgenzia, progOperazione);
+    dati.cliente = Anagrafe::CaricaPerCodice(conn, d.CodAgenzia, codSoggetto);
+    if (dati.cliente && stampa::Rifilato(dati.cliente->ARA[1]).empty()) {
         // The agency's default answers, as a customer who chose them has
         // them: the text and the points of the default row of each aspect
         // (DefIndiceA is its position in the aspect's table).
         for (int a = 1; a <= 5; ++a) {
-            const std::string n = "ARA0" + std::to_string(a);
             char *fine = nullptr;
             const long posizione = std::strtol(d.DefIndiceA[a].c_str(), &fine, 10);
             const bool valida = !d.DefIndiceA[a].empty() && *fine == '\0' && posizione >= 0;
             std::string testo, punti = d.DefValoreA[a];
-            db::Recordset rs = connessione().open(
-                "SELECT TRDES, TRVAL FROM TBRIS WHERE OCOD = ? AND TRTIPO = ? ORDER BY TRCOD",
-                {d.CodAgenzia, "A" + std::to_string(a)});
-            for (long p = 0; valida && !rs.eof(); rs.moveNext(), ++p) {
-                if (p == posizione) {
-                    testo = Funzioni::TogliNull(rs.field("TRDES"));
-                    punti = Funzioni::TogliNull(rs.field("TRVAL"));
-                    break;
-                }
+            const auto risposte = Anagrafe::RisposteRischio(conn, d.CodAgenzia, a);
+            if (valida && static_cast<size_t>(posizione) < risposte.size()) {
+                testo = risposte[static_cast<size_t>(posizione)].descrizione;
+                punti = risposte[static_cast<size_t>(posizione)].punti;
             }
-            dati.cliente.imposta(n, testo);
-            dati.cliente.imposta(n + "V", punti);
+            dati.cliente->ARA[static_cast<size_t>(a)] = testo;
+            dati.cliente->ARAV[static_cast<size_t>(a)] = punti;
         }
     }
-    dati.agenzia = RigaStampa::leggi("SELECT * FROM AGENZIE WHERE OCOD = ?", {d.CodAgenzia});
+    if (dati.cliente) {
+        if (!dati.cliente->ACDFIR.empty())
+            dati.firmatario = Anagrafe::CaricaPerCodice(conn, d.CodAgenzia, dati.cliente->ACDFIR);
+        for (size_t k = 1; k <= 3; ++k)
+            if (!dati.cliente->ACDTIT[k].empty())
+                dati.titolari[k] = Anagrafe::CaricaPerCodice(conn, d.CodAgenzia, dati.cliente->ACDTIT[k]);
+    }
+    dati.agenzia = Agenzie::Carica(conn, d.CodAgenzia).value_or(Agenzie::Agenzia{});
 }
 
 std::vector<Collaboratore> CaricaCollaboratori()
@@ -220,30 +221,32 @@ int PreimpostaFirma(DatiStampa &dati)
 {
     dati.Procu = false;
     dati.Firma.clear();
-    const RigaStampa &c = dati.cliente;
-    if (c.testo("ATP") == "PNF") {
-        dati.Firma = c.testo("ACDFIRD");
+    if (!dati.cliente)
+        return 1;
+    const Anagrafe::Anagrafica &c = *dati.cliente;
+    if (stampa::Rifilato(c.ATP) == "PNF") {
+        dati.Firma = c.ACDFIRD;
         return 2;
     }
-    if (!c.testo("ACDFIRD").empty()) {
-        dati.Firma = c.testo("ACDFIRD") + " (per " + dati.NomeCli + ")";
+    if (!c.ACDFIRD.empty()) {
+        dati.Firma = c.ACDFIRD + " (per " + dati.NomeCli + ")";
         dati.Procu = true;
         return 3;
     }
-    dati.Firma = c.testo("ARAG");
+    dati.Firma = stampa::Rifilato(c.ARAG);
     return 1;
 }
 
-bool RigheTrovate(const DatiStampa &dati)
+bool RigheTrovate(const DatiStampa &dati, RapportoStampa &rapporto)
 {
-    if (!dati.operazione.trovata()) {
-        MsgBox("L'operazione da stampare non si trova nell'archivio: nessun documento stampato.", vbExclamation,
-               "Stampa Documenti");
+    if (!dati.operazione) {
+        rapporto.NonScritto(RapportoStampa::Motivo::Rifiutata,
+                            "L'operazione da stampare non si trova nell'archivio: nessun documento stampato.");
         return false;
     }
-    if (!dati.cliente.trovata()) {
-        MsgBox("L'anagrafica del soggetto non si trova nell'archivio: nessun documento stampato.", vbExclamation,
-               "Stampa Documenti");
+    if (!dati.cliente) {
+        rapporto.NonScritto(RapportoStampa::Motivo::Rifiutata,
+                            "L'anagrafica del soggetto non si trova nell'archivio: nessun documento stampato.");
         return false;
     }
     return true;
@@ -256,14 +259,13 @@ bool DataStampaValida(const std::string &data)
 
 // ---- The trap ------------------------------------------------------------------------
 
-bool EseguiDocumento(ContestoStampa &c, const std::string &codice, const std::string &prefisso,
+bool EseguiDocumento(ContestoStampa &c, const std::string &prefisso,
                      void (*documento)(ContestoStampa &, DatiStampa &), DatiStampa &d)
 {
-    return EseguiDocumento(c, codice, prefisso, [&] { documento(c, d); });
+    return EseguiDocumento(c.rapporto(), prefisso, [&] { documento(c, d); });
 }
 
-bool EseguiDocumento(ContestoStampa &c, const std::string &codice, const std::string &prefisso,
-                     const std::function<void()> &documento)
+bool EseguiDocumento(RapportoStampa &rapporto, const std::string &prefisso, const std::function<void()> &documento)
 {
     long numero = 0;
     std::string descrizione;
@@ -271,8 +273,7 @@ bool EseguiDocumento(ContestoStampa &c, const std::string &codice, const std::st
         documento();
         return true;
     } catch (const stampa::ModelloIlleggibile &e) {
-        c.AnnullaDocumento(codice);
-        MsgBox(e.what(), vbExclamation, "Modello di stampa mancante");
+        rapporto.NonScritto(RapportoStampa::Motivo::ModelloMancante, e.what());
         return false;
     } catch (const OstrelError &e) {
         numero = e.number();
@@ -293,46 +294,46 @@ bool EseguiDocumento(ContestoStampa &c, const std::string &codice, const std::st
         numero = 5;
         descrizione = e.what();
     }
-    c.AnnullaDocumento(codice);
-    MsgBox(prefisso + std::to_string(numero) + ": " + descrizione, vbOKOnly);
+    rapporto.NonScritto(RapportoStampa::Motivo::Errore, prefisso + std::to_string(numero) + ": " + descrizione);
     return false;
 }
 
 // ---- The print run -------------------------------------------------------------------
 
-bool OperazioneAncoraQuella(DatiStampa &d)
+bool OperazioneAncoraQuella(DatiStampa &d, RapportoStampa &rapporto)
 {
-    const std::string opnum = d.operazione.testo("OPNUM");
-    const RigaStampa ora = RigaStampa::leggi("SELECT * FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?",
-                                             {dich().CodAgenzia, std::atoi(d.operazione.testo("OPROG").c_str())});
-    if (!ora.trovata()) {
-        MsgBox("L'operazione " + opnum +
-                   " non si trova più nell'archivio: un altro utente l'ha eliminata. Nessun documento stampato.",
-               vbExclamation, "Stampa Documenti");
+    const std::string opnum = d.operazione->OPNUM;
+    auto ora = Operazioni::Carica(connessione(), dich().CodAgenzia, d.operazione->OPROG);
+    if (!ora) {
+        rapporto.NonScritto(RapportoStampa::Motivo::Rifiutata,
+                            "L'operazione " + opnum +
+                                " non si trova più nell'archivio: un altro utente l'ha eliminata. Nessun documento "
+                                "stampato.");
         return false;
     }
-    auto identita = [](const RigaStampa &r) {
-        return std::array<std::string, 3>{r.testo("OPNUM"), r.testo("OPDATA"), r.grezzo("OPDES")};
+    auto identita = [](const Operazioni::Operazione &r) {
+        return std::array<std::string, 3>{r.OPNUM, r.OPDATA, r.OPDES};
     };
-    bool diversa = identita(ora) != identita(d.operazione);
+    bool diversa = identita(*ora) != identita(*d.operazione);
     if (d.vista) {
         // The window's boxes as the user sees them: the description compared
         // without regard to case and outer blanks, which its box may change.
         auto normale = [](const std::string &s) { return vb::UCase(vb::Trim(s)); };
         if (const auto mostrata = d.vista->Mostrata())
-            diversa = diversa || (!mostrata->OPROG.empty() && vb::Trim(mostrata->OPROG) != d.operazione.testo("OPROG")) ||
-                      vb::Trim(mostrata->OPNUM) != d.operazione.testo("OPNUM") ||
-                      normale(mostrata->OPDES) != normale(d.operazione.grezzo("OPDES"));
+            diversa = diversa ||
+                      (!mostrata->OPROG.empty() && vb::Trim(mostrata->OPROG) != std::to_string(d.operazione->OPROG)) ||
+                      vb::Trim(mostrata->OPNUM) != d.operazione->OPNUM ||
+                      normale(mostrata->OPDES) != normale(d.operazione->OPDES);
     }
     if (diversa) {
-        MsgBox("L'operazione " + opnum +
-                   " mostrata nella finestra delle operazioni non è quella dell'archivio: un altro utente l'ha "
-                   "eliminata o modificata, oppure la descrizione è stata cambiata senza salvarla. Nessun documento "
-                   "stampato: salvare o riaprire l'operazione e ripetere la stampa.",
-               vbExclamation, "Stampa Documenti");
+        rapporto.NonScritto(RapportoStampa::Motivo::Rifiutata,
+                            "L'operazione " + opnum +
+                                " mostrata nella finestra delle operazioni non è quella dell'archivio: un altro utente "
+                                "l'ha eliminata o modificata, oppure la descrizione è stata cambiata senza salvarla. "
+                                "Nessun documento stampato: salvare o riaprire l'operazione e ripetere la stampa.");
         return false;
     }
-    d.operazione = ora;
+    d.operazione = std::move(ora);
     return true;
 }
 
@@ -341,26 +342,26 @@ namespace {
 bool Giro(ContestoStampa &c, DatiStampa &d, const std::array<bool, 8> &ck)
 {
     auto &s = dich();
-    if (!RigheTrovate(d) || !OperazioneAncoraQuella(d))
+    RapportoStampa &rapporto = c.rapporto();
+    if (!RigheTrovate(d, rapporto) || !OperazioneAncoraQuella(d, rapporto))
         return false;
     // Every writer of the run takes the agency as author and the print date
     // as its creation date.
     Ostrel::setDefaults(cp1252::fromUtf8(s.RagAgenzia), s.DataVerifica);
 
-    const std::string opnum = d.operazione.testo("OPNUM");
-    const auto cartella = ContestoStampa::CreaAllegato(opnum);
+    const std::string opnum = d.operazione->OPNUM;
+    const auto cartella = c.CreaAllegato(opnum);
     if (!cartella) {
-        MsgBox("Il numero dell'operazione \"" + opnum +
-                   "\" non può dare il nome di una cartella degli allegati: nessun documento stampato.",
-               vbExclamation, "Stampa Documenti");
+        rapporto.NonScritto(RapportoStampa::Motivo::Rifiutata,
+                            "Il numero dell'operazione \"" + opnum +
+                                "\" non può dare il nome di una cartella degli allegati: nessun documento stampato.");
         return false;
     }
     d.DirDoc = *cartella;
     if (s.FlagDebug)
-        MsgBox("dirdoc " + cartella->string());
+        rapporto.Nota("dirdoc " + cartella->string());
 
-    d.TitEff = !(d.cliente.testo("ACDTIT1").empty() && d.cliente.testo("ACDTIT2").empty() &&
-                 d.cliente.testo("ACDTIT3").empty());
+    d.TitEff = !(d.cliente->ACDTIT[1].empty() && d.cliente->ACDTIT[2].empty() && d.cliente->ACDTIT[3].empty());
 
     for (int i = 0; i < 8; ++i) {
         if (!ck[i])
@@ -368,40 +369,41 @@ bool Giro(ContestoStampa &c, DatiStampa &d, const std::array<bool, 8> &ck)
         switch (i) {
         case 0:
             if (s.EdizioneTolve)
-                EseguiDocumento(c, "FC", "Stampa fascicolo - Errore ", StampaFascicoloTolve, d);
+                EseguiDocumento(c, "Stampa fascicolo - Errore ", StampaFascicoloTolve, d);
             else
-                EseguiDocumento(c, "FC", "Stampa fascicolo - Errore ", StampaFascicolo, d);
+                EseguiDocumento(c, "Stampa fascicolo - Errore ", StampaFascicolo, d);
             break;
         case 1:
-            EseguiDocumento(c, "PF", "Stampa PERSONA FISICA - Errore ", StampaDPF, d);
+            EseguiDocumento(c, "Stampa PERSONA FISICA - Errore ", StampaDPF, d);
             break;
         case 2:
-            if (d.cliente.testo("ACDFIR").empty()) {
-                MsgBox("Stampa Dichiarazione Persona Giuridica: è NECESSARIO indicare il firmatario. Stampa annullata",
-                       vbCritical, "Firmatario non indicato");
+            if (d.cliente->ACDFIR.empty()) {
+                rapporto.NonScritto(
+                    RapportoStampa::Motivo::SenzaFirmatario,
+                    "Stampa Dichiarazione Persona Giuridica: è NECESSARIO indicare il firmatario. Stampa annullata");
                 return false;
             }
-            EseguiDocumento(c, "PG", "Stampa Persona Giuridica - Errore ", StampaDPG, d);
+            EseguiDocumento(c, "Stampa Persona Giuridica - Errore ", StampaDPG, d);
             break;
         case 3:
-            EseguiDocumento(c, "PP", "Stampa PROCURATORE - Errore ", StampaDPFP, d);
+            EseguiDocumento(c, "Stampa PROCURATORE - Errore ", StampaDPFP, d);
             break;
         case 4:
-            EseguiDocumento(c, "SR", "Stampa SCHEDA ANALISI RISCHIO - Errore ", StampaSAR, d);
+            EseguiDocumento(c, "Stampa SCHEDA ANALISI RISCHIO - Errore ", StampaSAR, d);
             break;
         case 5:
-            EseguiDocumento(c, "INFP", "Stampa INFORMATIVA PRIVACY - Errore ", StampaINFP, d);
+            EseguiDocumento(c, "Stampa INFORMATIVA PRIVACY - Errore ", StampaINFP, d);
             break;
         case 6:
             EseguiDocumento(
-                c, "", "Controllo ANTITERRORISMO - Errore ",
+                c, "Controllo ANTITERRORISMO - Errore ",
                 [](ContestoStampa &, DatiStampa &dati) {
                     ControlloListeAntiterrorismo(dich().CodSoggetto, dati.NomeCli, "ANTITERRORISMO_");
                 },
                 d);
             break;
         case 7:
-            EseguiDocumento(c, "CIM", "Stampa CONFERIMENTO INCARICO - Errore ", StampaCIM, d);
+            EseguiDocumento(c, "Stampa CONFERIMENTO INCARICO - Errore ", StampaCIM, d);
             break;
         default:
             break;
@@ -415,9 +417,7 @@ bool Giro(ContestoStampa &c, DatiStampa &d, const std::array<bool, 8> &ck)
 bool StampaDocumenti(ContestoStampa &c, DatiStampa &d, const std::array<bool, 8> &ck)
 {
     c.AzzeraScritti();
-    const bool completa = Giro(c, d, ck);
-    c.SegnalaNonAperti();
-    return completa;
+    return Giro(c, d, ck);
 }
 
 } // namespace vel

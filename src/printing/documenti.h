@@ -3,15 +3,21 @@
 // without widgets: the dialog F3STAMPA fills a DatiStampa from its boxes
 // and calls StampaDocumenti.
 //
-// Every document runs under its own trap: a failure shows the document's
-// own words, the error number and its description, drops the half-written
-// file and lets the run go on with the next ticked document.
+// Every document runs under its own trap: a failure is reported with the
+// document's own words, the error number and its description, drops the
+// half-written file and lets the run go on with the next ticked document.
+// The run reports through the context's RapportoStampa and never speaks
+// itself: the dialog does.
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "archivio/agenzia.h"
+#include "archivio/anagrafica.h"
+#include "archivio/operazione.h"
 #include "printing/contesto_stampa.h"
 
 namespace vel {
@@ -22,9 +28,18 @@ struct Collaboratore {
     std::string codice, nome, codiceFiscale, data; // CCOD, CNOME and CCF upper-cased, CDATA
 };
 
-// What the documents read: the three rows, the dialog's boxes and members.
+// What the documents read: the records, the dialog's boxes and members.
 struct DatiStampa {
-    RigaStampa operazione, cliente, agenzia;
+    // The operation and the customer; nothing when the row is missing.
+    std::optional<Operazioni::Operazione> operazione;
+    std::optional<Anagrafe::Anagrafica> cliente;
+    // The current agency (every text empty when its row is missing).
+    Agenzie::Agenzia agenzia;
+    // The customer's signatory or proxy (ACDFIR) and beneficial owners
+    // (ACDTIT1..3, index 0 unused), when the customer names them and they
+    // are found.
+    std::optional<Anagrafe::Anagrafica> firmatario;
+    std::array<std::optional<Anagrafe::Anagrafica>, 4> titolari;
     // The dialog's boxes as they stand when printing.
     std::string DesOpe, NomeCli, OPNatura, OPScopo;
     bool StampaCollaboratore = false;
@@ -36,17 +51,16 @@ struct DatiStampa {
     bool Apri = false;
     std::string Colore = "Black";
     std::filesystem::path DirDoc;   // the operation folder
-    std::string MF;                 // "o" or "a"
-    float Ri = 0;                   // running row, centimetres
     // The operations window below the dialog (the risk sheet's factors).
     const VistaOperazioni *vista = nullptr;
 };
 
 // ---- Loading ------------------------------------------------------------------------
 
-// The operation (OPROG), the customer (ACOD) and the agency of the current
-// agency. A customer without a first risk answer gets the agency's default
-// answers (the texts and points of the default rows) in memory only.
+// The operation (OPROG), the customer (ACOD), its signatory and owners and
+// the agency of the current agency, read through their records. A customer
+// without a first risk answer gets the agency's default answers (the texts
+// and points of the default rows) in memory only.
 void CaricaRighe(DatiStampa &dati, int progOperazione, const std::string &codSoggetto);
 
 // The agency's active collaborators (CREV "N"), by code; no limit of rows.
@@ -58,15 +72,15 @@ std::vector<Collaboratore> CaricaCollaboratori();
 int PreimpostaFirma(DatiStampa &dati);
 
 // True when the operation and the customer rows were found; otherwise
-// the user is told which one is missing.
-bool RigheTrovate(const DatiStampa &dati);
+// the report says which one is missing.
+bool RigheTrovate(const DatiStampa &dati, RapportoStampa &rapporto);
 
 // The operation read again by its key just before printing: true when it
 // is still the row the dialog loaded (number, date, description) and the
 // one the operations window shows; then the documents read it as it stands.
-// Otherwise the user is told (the row is gone, or it is no longer that
+// Otherwise the report says so (the row is gone, or it is no longer that
 // operation) and nothing may be printed.
-bool OperazioneAncoraQuella(DatiStampa &dati);
+bool OperazioneAncoraQuella(DatiStampa &dati, RapportoStampa &rapporto);
 
 // True for a "dd/mm/yyyy" text that is a real date.
 bool DataStampaValida(const std::string &data);
@@ -82,11 +96,10 @@ void StampaDPFP(ContestoStampa &c, DatiStampa &d);
 void StampaSAR(ContestoStampa &c, DatiStampa &d);
 void StampaINFP(ContestoStampa &c, DatiStampa &d);
 // The brokerage mandate: four template pages, form fields on the second.
-// The writer stays in the context's "CIM" after the document.
+// The writer stays with the context, under "CIM", after the document.
 void StampaCIM(ContestoStampa &c, DatiStampa &d);
-// One borderless text field of the mandate on the "CIM" writer's open page.
-void AggiungiCampo(ContestoStampa &c, float x, float y, const std::string &value, float width,
-                   const std::string &name);
+// One borderless text field of the mandate on the writer's open page.
+void AggiungiCampo(Ostrel &w, float x, float y, const std::string &value, float width, const std::string &name);
 
 // Customer points, operation points (none when every caption is blank) and
 // the total of the risk sheet, with the class lines of the total.
@@ -99,23 +112,23 @@ struct PuntiRischio {
 };
 PuntiRischio CalcolaPunti(const DatiStampa &d);
 
-// Runs a document under its trap: on any error the writer's document is
-// dropped and the box "<prefisso><number>: <description>" is shown.
-// True when the document ran without error.
-bool EseguiDocumento(ContestoStampa &c, const std::string &codice, const std::string &prefisso,
+// Runs a document under its trap: on any error the document being written
+// is dropped (its Documento goes with the error) and the context's report
+// gets "<prefisso><number>: <description>" (a missing template: its own
+// text). True when the document ran without error.
+bool EseguiDocumento(ContestoStampa &c, const std::string &prefisso,
                      void (*documento)(ContestoStampa &, DatiStampa &), DatiStampa &d);
-// The same trap around any procedure writing the document of the code.
-bool EseguiDocumento(ContestoStampa &c, const std::string &codice, const std::string &prefisso,
-                     const std::function<void()> &documento);
+// The same trap around any procedure writing a document.
+bool EseguiDocumento(RapportoStampa &rapporto, const std::string &prefisso, const std::function<void()> &documento);
 
 // The print run: for the boxes ticked in ck (0 cover, 1 DPF, 2 DPG, 3 DPFP,
-// 4 SAR, 5 INFP, 6 list check, 7 mandate) in that order. Tells the user and
-// prints nothing when the operation or the customer row is missing or the
+// 4 SAR, 5 INFP, 6 list check, 7 mandate) in that order. Reports and prints
+// nothing when the operation or the customer row is missing or the
 // operation folder cannot be named, or when the operation read again by its
 // key is gone or is no longer the one shown (OperazioneAncoraQuella); stops
 // at the legal-person declaration when the customer has no signatory code.
-// At its end one box names the documents written that the viewer could not
-// open (ContestoStampa::SegnalaNonAperti). True when the run completed.
+// The documents written (and those the viewer could not open) are then in
+// c.Scritti(). True when the run completed.
 bool StampaDocumenti(ContestoStampa &c, DatiStampa &d, const std::array<bool, 8> &ck);
 
 } // namespace vel

@@ -9,43 +9,26 @@
 #include "mainwindow/finestre.h"
 #include "platform/messagebox.h"
 #include "platform/vbstring.h"
+#include "printing/f3stampa_detail.h"
 #include "printing/vista_operazioni.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace vel {
 
 namespace {
 
-using controlli::casella;
-using controlli::etichetta;
 using controlli::q;
 using controlli::tahoma;
 using controlli::testo;
-
-QCheckBox *spunta(QWidget *parent, const QString &nome, const QString &testo)
-{
-    auto *c = new QCheckBox(testo, parent);
-    c->setObjectName(nome);
-    return c;
-}
-
-void sfondo(QLineEdit *e, const char *colore)
-{
-    e->setStyleSheet(QString("QLineEdit { background-color: %1; font-weight: bold; }").arg(colore));
-    e->setAlignment(Qt::AlignCenter);
-}
 
 } // namespace
 
@@ -71,113 +54,10 @@ void F3STAMPA::costruisci()
     setModal(true);
 
     auto *principale = new QVBoxLayout(this);
-    Text1 = casella(this, "Text1");
-    Text1->setText("DOCUMENTI DEL SOGGETTO");
-    Text1->setFont(tahoma(12, true));
-    Text1->setAlignment(Qt::AlignCenter);
-    Text1->setReadOnly(true);
-    principale->addWidget(Text1);
-
-    const char *testi[8] = {"Fascicolo Cliente (FC)",
-                            "Dichiarazione Persona Fisica (DPF)",
-                            "Dichiarazione Persona Giuridica (DPG)",
-                            "Dichiarazione P. Fisica Procuratore (DPFP)",
-                            "Scheda Analisi Rischio (SAR)",
-                            "Informativa Privacy (INFP)",
-                            "Controllo liste ANTITERRORISMO",
-                            "Conferimento Incarico Mediazione"};
-    for (int i = 0; i < 8; ++i) {
-        CK[i] = spunta(this, QString("CK(%1)").arg(i), QString::fromUtf8(testi[i]));
-        connect(CK[i], &QCheckBox::clicked, this, [this, i] { CK_Click(i); });
-    }
-
-    auto *riga0 = new QHBoxLayout;
-    riga0->addWidget(CK[0]);
-    Command2 = new QPushButton("Check List Documenti del Fascicolo", this);
-    Command2->setObjectName("Command2");
-    riga0->addWidget(Command2);
-    chkTolve = spunta(this, "chkTolve", "Tolve");
-    riga0->addWidget(chkTolve);
-    principale->addLayout(riga0);
-
-    auto *griglia = new QGridLayout;
-    griglia->addWidget(etichetta(this, "Label4", "Operazione:"), 0, 0);
-    DesOpe = casella(this, "DesOpe");
-    sfondo(DesOpe, "#FFFFC0");
-    griglia->addWidget(DesOpe, 0, 1);
-    griglia->addWidget(etichetta(this, "Label3", "Soggetto:"), 1, 0);
-    NomeCli = casella(this, "NomeCli");
-    sfondo(NomeCli, "#FFE0C0");
-    griglia->addWidget(NomeCli, 1, 1);
-    principale->addLayout(griglia);
-
-    auto *colonne = new QHBoxLayout;
-    auto *sinistra = new QVBoxLayout;
-    sinistra->addWidget(CK[1]);
-    sinistra->addWidget(CK[3]);
-    sinistra->addWidget(CK[2]);
-    sinistra->addStretch();
-    auto *destra = new QVBoxLayout;
-    for (int i : {4, 5, 6, 7})
-        destra->addWidget(CK[i]);
-    colonne->addLayout(sinistra);
-    colonne->addLayout(destra);
-    principale->addLayout(colonne);
-
-    ImpostaSolo = new QGroupBox(" Imposta solo per questa stampa: ", this);
-    ImpostaSolo->setObjectName("ImpostaSolo");
-    auto *gi = new QGridLayout(ImpostaSolo);
-    gi->addWidget(etichetta(ImpostaSolo, "DataStampa(1)", "Data Stampa"), 0, 0);
-    vDTSTA = casella(ImpostaSolo, "vDTSTA");
-    vDTSTA->setFont(tahoma(9, true));
-    vDTSTA->setAlignment(Qt::AlignCenter);
-    vDTSTA->setToolTip(QString::fromUtf8(
-        " Data in cui viene effettuata l'ADEGUATA VERIFICA della clientela (stampa documenti)"));
-    gi->addWidget(vDTSTA, 1, 0);
-    gi->addWidget(etichetta(ImpostaSolo, "NaturaOperazione", "Natura Operazione"), 0, 1);
-    OPNatura = casella(ImpostaSolo, "OPNatura");
-    OPNatura->setToolTip("impostare la NATURA da stampare solo per questo soggetto");
-    gi->addWidget(OPNatura, 1, 1);
-    gi->addWidget(etichetta(ImpostaSolo, "ScopoOperazione", "Scopo Operazione"), 0, 2);
-    OPScopo = casella(ImpostaSolo, "OPScopo");
-    OPScopo->setToolTip("impostare lo SCOPO  da stampare solo per questo soggetto");
-    gi->addWidget(OPScopo, 1, 2);
-    principale->addWidget(ImpostaSolo);
-
-    StampaCollaboratore = spunta(this, "StampaCollaboratore", "Stampa Collaboratore");
-    principale->addWidget(StampaCollaboratore);
-    FCollaboratore = new QGroupBox("Scegli collaboratore da stampare.. ", this);
-    FCollaboratore->setObjectName("FCollaboratore");
-    auto *gc = new QGridLayout(FCollaboratore);
-    gc->addWidget(etichetta(FCollaboratore, "Nome", "Nome "), 0, 0);
-    CmbCol = new QComboBox(FCollaboratore);
-    CmbCol->setObjectName("CmbCol");
-    CmbCol->setEditable(true);
-    gc->addWidget(CmbCol, 0, 1);
-    gc->addWidget(etichetta(FCollaboratore, "Codice", "Codice "), 1, 0);
-    colcd = casella(FCollaboratore, "colcd");
-    gc->addWidget(colcd, 1, 1);
-    gc->addWidget(etichetta(FCollaboratore, "CodiceFiscale", "Codice Fiscale"), 2, 0);
-    colcf = casella(FCollaboratore, "colcf");
-    gc->addWidget(colcf, 2, 1);
-    gc->addWidget(etichetta(FCollaboratore, "DataIncarico", "Data Incarico"), 3, 0);
-    coldata = casella(FCollaboratore, "coldata");
-    gc->addWidget(coldata, 3, 1);
-    principale->addWidget(FCollaboratore);
-
-    auto *bottoni = new QHBoxLayout;
-    cmdApri = new QPushButton("Crea Documenti", this);
-    cmdApri->setObjectName("cmdApri");
-    cmdApri->setAutoDefault(false);
-    Command1 = new QPushButton(this);
-    Command1->setObjectName("Command1");
-    Command1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    Command1->setAutoDefault(false);
-    Command1->setToolTip("Chiudi");
-    bottoni->addStretch();
-    bottoni->addWidget(cmdApri);
-    bottoni->addWidget(Command1);
-    principale->addLayout(bottoni);
+    costruisciDocumenti(principale);
+    costruisciImpostaSolo(principale);
+    costruisciCollaboratore(principale);
+    costruisciBottoni(principale);
 
     connect(cmdApri, &QPushButton::clicked, this, [this] { cmdApri_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { reject(); });
@@ -247,8 +127,8 @@ void F3STAMPA::CaricaDati()
     } catch (const std::exception &e) {
         MsgBox(std::string("Errore nella lettura dei dati da stampare: ") + errori::testo(e), vbExclamation, "Errore");
     }
-    if (dati_.operazione.trovata())
-        vDTSTA->setText(q(Funzioni::InvertiData(dati_.operazione.testo("OPDATA"))));
+    if (dati_.operazione)
+        vDTSTA->setText(q(Funzioni::InvertiData(dati_.operazione->OPDATA)));
     for (int i = 0; i <= 4; ++i)
         CK[i]->setChecked(false);
     CK[0]->setVisible(true);
@@ -256,12 +136,12 @@ void F3STAMPA::CaricaDati()
         chkTolve->setChecked(true);
     CK[7]->setVisible(false);
     // A long text shows its beginning, as a user reads it.
-    if (dati_.operazione.trovata()) {
-        DesOpe->setText(q(dati_.operazione.grezzo("OPDES")));
+    if (dati_.operazione) {
+        DesOpe->setText(q(dati_.operazione->OPDES));
         DesOpe->setCursorPosition(0);
     }
-    if (dati_.cliente.trovata()) {
-        NomeCli->setText(q(dati_.cliente.grezzo("ARAG")));
+    if (dati_.cliente) {
+        NomeCli->setText(q(dati_.cliente->ARAG));
         NomeCli->setCursorPosition(0);
     }
     for (int i = 1; i <= 3; ++i)
@@ -339,7 +219,7 @@ void F3STAMPA::cmdApri_Click()
 
 void F3STAMPA::EseguiStampa()
 {
-    if (!RigheTrovate(dati_))
+    if (!RigheTrovate(dati_, avvisi_))
         return;
     const std::string data = testo(vDTSTA);
     if (!DataStampaValida(data)) {
@@ -352,7 +232,10 @@ void F3STAMPA::EseguiStampa()
     std::array<bool, 8> ck{};
     for (int i = 0; i < 8; ++i)
         ck[i] = CK[i]->isChecked() && (i != 7 || CK[7]->isVisibleTo(this));
-    if (StampaDocumenti(contesto_, dati_, ck))
+    const bool completa = StampaDocumenti(contesto_, dati_, ck);
+    AvvisiStampa::NonAperti(contesto_.Scritti(), "Stampa Documenti");
+    contesto_.AzzeraScritti();
+    if (completa)
         accept();
 }
 

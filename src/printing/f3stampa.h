@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "printing/avvisi_stampa.h"
 #include "printing/contesto_stampa.h"
 #include "printing/documenti.h"
 
@@ -23,6 +24,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace vel {
 
@@ -80,10 +82,16 @@ protected:
 
 private:
     void costruisci();
+    // The frames, in the order of Tab (f3stampa_cornici.cpp).
+    void costruisciDocumenti(QVBoxLayout *principale);
+    void costruisciImpostaSolo(QVBoxLayout *principale);
+    void costruisciCollaboratore(QVBoxLayout *principale);
+    void costruisciBottoni(QVBoxLayout *principale);
     void grassetto(QCheckBox *casella, bool attivo);
 
     const VistaOperazioni *vista_;
-    ContestoStampa contesto_;
+    AvvisiStampa avvisi_;
+    ContestoStampa contesto_{avvisi_};
     DatiStampa dati_;
     std::vector<Collaboratore> collaboratori_;
 };

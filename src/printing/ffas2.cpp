@@ -180,8 +180,7 @@ bool FFAS2::Salva()
             return false;
         }
     } catch (const std::exception &e) {
-        MsgBox(std::string("Errore nel salvataggio della lista documenti del fascicolo: ") + e.what(), vbCritical,
-               "Errore");
+        errori::mostra(std::string("Errore nel salvataggio della lista documenti del fascicolo: ") + e.what());
         return false;
     }
     Chiudi();
@@ -203,8 +202,7 @@ void FFAS2::cmdstampa_Click()
             return;
         }
     } catch (const std::exception &e) {
-        MsgBox(std::string("Errore nella lettura della lista documenti del fascicolo: ") + e.what(), vbCritical,
-               "Errore");
+        errori::mostra(std::string("Errore nella lettura della lista documenti del fascicolo: ") + e.what());
         return;
     }
     IntestazioneLista testa{NomeCli->text().toStdString(), d.RagAgenzia, d.PivaAgenzia};
@@ -212,11 +210,12 @@ void FFAS2::cmdstampa_Click()
     bool stampata = false;
     contesto_.AzzeraScritti();
     Ostrel::setDefaults(cp1252::fromUtf8(d.RagAgenzia), d.DataVerifica);
-    const bool riuscita = EseguiDocumento(contesto_, "DFas", "Stampa Lista Documenti Fascicolo - Errore ", [&] {
+    const bool riuscita = EseguiDocumento(avvisi_, "Stampa Lista Documenti Fascicolo - Errore ", [&] {
         const auto cartella = CartellaListaFascicolo(d.CodAgenzia, d.CodSoggetto);
         stampata = ScriviListaFascicolo(contesto_, cartella / NomeFileListaFascicolo(testa.nomeCli), testa, l);
     });
-    contesto_.SegnalaNonAperti("Lista documenti FASCICOLO CLIENTE");
+    AvvisiStampa::NonAperti(contesto_.Scritti(), "Lista documenti FASCICOLO CLIENTE");
+    contesto_.AzzeraScritti();
     if (riuscita && stampata)
         Salva();
 }

@@ -10,6 +10,7 @@
 #include <array>
 #include <string>
 
+#include "printing/avvisi_stampa.h"
 #include "printing/contesto_stampa.h"
 #include "printing/lista_fascicolo.h"
 
@@ -46,9 +47,6 @@ public:
     void DF_Click(int indice);
     void Chiudi();
 
-    // The path of the list's file (set by the last print).
-    const std::string &percorsoLista() const { return contesto_.PathDoc; }
-
     // ---- Controls, named as their objectNames ----
     QLabel *Label3 = nullptr;
     QLineEdit *NomeCli = nullptr;
@@ -67,7 +65,8 @@ private:
     // Tells the user that another user saved the list and shows it again.
     void ricaricaCambiata();
 
-    ContestoStampa contesto_;
+    AvvisiStampa avvisi_;
+    ContestoStampa contesto_{avvisi_};
     ListaFascicolo caricata_; // the stored row as the boxes were loaded
 };
 

@@ -405,7 +405,6 @@ void FStampa::Lista()
     if (archivio == elenco::Archivio::Nessuno)
         return;
     setWindowTitle(QString::fromStdString(elenco_.titolo));
-    d.StrSqlStampa = elenco_.sql;
     if (!d.Conn)
         throw ErroreNumerato(91, "Nessun archivio aperto.");
     elenco::riempi(elenco_, connessione(), d.CodAgenzia);

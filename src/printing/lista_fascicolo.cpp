@@ -9,6 +9,7 @@
 #include "platform/cp1252.h"
 #include "platform/settings.h"
 #include "platform/vbstring.h"
+#include "printing/testo_adatto.h"
 #include "printing/contesto_stampa.h"
 
 #include <QString>
@@ -200,19 +201,18 @@ std::filesystem::path CartellaListaFascicolo(const std::string &ocod, const std:
 bool ScriviListaFascicolo(ContestoStampa &c, const std::filesystem::path &percorso, const IntestazioneLista &testa,
                           const ListaFascicolo &lista)
 {
-    const std::string codice = "DFas";
-    if (!c.ProvaDocumento(codice, percorso))
+    auto doc = c.Inizia(percorso);
+    if (!doc)
         return false;
-    c.ApriWriter(codice);
-    Ostrel &w = *c.Writer(codice);
+    Ostrel &w = doc->writer();
     w.SetPaperSize(1);
     w.BeginPage();
     w.SetColorText("Black");
     const std::string spunta = programPath("ok1.bmp").string();
 
-    c.ScriviPdf(1, 1.5f, "LISTA DOCUMENTI per FASCIOLO CLIENTE (Linee guida CNDCEC) ", "T", 14, 1);
-    c.ScriviPdf(1, 3, "Cliente: ", "A", 10, 0);
-    c.ScriviPdf(3, 3, testa.nomeCli, "A", 12, 1);
+    stampa::Scrivi(w, 1, 1.5f, "LISTA DOCUMENTI per FASCIOLO CLIENTE (Linee guida CNDCEC) ", stampa::Times(14, 1));
+    stampa::Scrivi(w, 1, 3, "Cliente: ", stampa::Arial(10, 0));
+    stampa::Scrivi(w, 3, 3, testa.nomeCli, stampa::Arial(12, 1));
     for (int i = 0; i < DocumentiFascicolo; ++i) {
         const float y = 4.0f + 0.8f * static_cast<float>(i + 1);
         const bool spuntato = lista.spunte[static_cast<size_t>(i)];
@@ -221,15 +221,15 @@ bool ScriviListaFascicolo(ContestoStampa &c, const std::filesystem::path &percor
             if (w.ErrNumber() != 0)
                 throw OstrelError(w.ErrNumber(), w.ErrDescription(), w.ErrSource());
         }
-        c.ScriviPdf(1, y, DocumentoFascicolo(i), "A", 8, spuntato ? 1 : 0);
+        stampa::Scrivi(w, 1, y, DocumentoFascicolo(i), stampa::Arial(8, spuntato ? 1 : 0));
     }
-    c.ScriviPdf(1, 19, "AGENZIA:  ", "A", 8, 0);
-    c.ScriviPdf(2.5f, 19, testa.ragioneAgenzia, "T", 10, 1);
-    c.ScriviPdf(1, 19.5f, "Partita Iva: ", "A", 8, 0);
-    c.ScriviPdf(2.5f, 19.5f, testa.pivaAgenzia, "T", 10, 1);
-    c.ScriviPdf(23, 19.5f, "Ultimo Aggiornamento: ", "T", 8, 0);
-    c.ScriviPdf(26, 19.5f, lista.aggiornamento, "T", 10, 1);
-    c.FinisciDocumento(codice, true, true);
+    stampa::Scrivi(w, 1, 19, "AGENZIA:  ", stampa::Arial(8, 0));
+    stampa::Scrivi(w, 2.5f, 19, testa.ragioneAgenzia, stampa::Times(10, 1));
+    stampa::Scrivi(w, 1, 19.5f, "Partita Iva: ", stampa::Arial(8, 0));
+    stampa::Scrivi(w, 2.5f, 19.5f, testa.pivaAgenzia, stampa::Times(10, 1));
+    stampa::Scrivi(w, 23, 19.5f, "Ultimo Aggiornamento: ", stampa::Times(8, 0));
+    stampa::Scrivi(w, 26, 19.5f, lista.aggiornamento, stampa::Times(10, 1));
+    doc->Conferma(true);
     return true;
 }
 

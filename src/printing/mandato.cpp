@@ -15,77 +15,92 @@ namespace {
 constexpr int32_t kSenzaBordo = 16384;      // no border style, no border colour
 constexpr int32_t kSpuntaCinque = 4194304;  // the check mark is the glyph "5"
 
+// What fills a field: the customer's or the agency's data.
+using Valore = std::string (*)(const DatiStampa &);
+
 struct CampoTesto {
     const char *nome;
     float x, y, larghezza;
-    const char *colonna; // the row's column that fills it; nullptr: empty
-    bool agenzia;        // the column is the agency's
+    Valore valore; // nullptr: empty
 };
+
+std::string Nome(const DatiStampa &d) { return d.cliente->ARAG; }
+std::string CodiceFiscale(const DatiStampa &d) { return d.cliente->ACF; }
+std::string LuogoNascita(const DatiStampa &d) { return d.cliente->ANASLOCA; }
+std::string DataNascita(const DatiStampa &d) { return d.cliente->ANASDT; }
+std::string Residenza(const DatiStampa &d) { return d.cliente->ARLOCA; }
+std::string Provincia(const DatiStampa &d) { return d.cliente->ARPR; }
+std::string IndirizzoCliente(const DatiStampa &d) { return d.cliente->ARINDI; }
+std::string Agenzia(const DatiStampa &d) { return d.agenzia.ORAG; }
+std::string LocalitaAgenzia(const DatiStampa &d) { return d.agenzia.OLOCA; }
+std::string ProvinciaAgenzia(const DatiStampa &d) { return d.agenzia.OPR; }
+std::string IndirizzoAgenzia(const DatiStampa &d) { return d.agenzia.OINDI; }
+std::string PartitaIvaAgenzia(const DatiStampa &d) { return d.agenzia.OPIVA; }
 
 // The text fields of page 2 after the sex mark and the seller's sex
 // letters, in the order they are added.
 constexpr CampoTesto kCampiVenditore[] = {
-    {"Venditore", 8.2f, 1.4f, 10, "ARAG", false},
-    {"CF", 1.2f, 1.8f, 5, "ACF", false},
+    {"Venditore", 8.2f, 1.4f, 10, Nome},
+    {"CF", 1.2f, 1.8f, 5, CodiceFiscale},
 };
 
 constexpr CampoTesto kCampiSeguenti[] = {
-    {"NL", 9, 1.8f, 7, "ANASLOCA", false},
-    {"Nd", 17, 1.8f, 3, "ANASDT", false},
-    {"Residenza", 2.1f, 2.2f, 4, "ARLOCA", false},
-    {"Provicia", 8.4f, 2.2f, 0.6f, "ARPR", false},
-    {"Indi", 11, 2.2f, 7, "ARINDI", false},
-    {"Indi2", 19.5f, 2.2f, 1, nullptr, false},
-    {"tel", 1, 2.6f, 5, nullptr, false},
-    {"fax", 6.5f, 2.6f, 4, nullptr, false},
-    {"email", 11.6f, 2.6f, 9, nullptr, false},
-    {"Agenzia", 2.3f, 3.3f, 18, "ORAG", true},
-    {"loca", 2.3f, 3.7f, 6, "OLOCA", true},
-    {"pr", 8.4f, 3.7f, 0.6f, "OPR", true},
-    {"indi", 11, 3.7f, 8, "OINDI", true},
-    {"indi3", 19.5f, 3.7f, 1, nullptr, false},
-    {"opiva", 1.7f, 4.1f, 3, "OPIVA", true},
-    {"signora", 10, 4.1f, 10.5f, nullptr, false},
-    {"iscritt", 1.3f, 4.5f, 0.3f, nullptr, false},
-    {"numisc", 2.5f, 4.5f, 4.2f, nullptr, false},
-    {"r49", 1, 4.85f, 9, nullptr, false},
-    {"r50", 11.7f, 4.85f, 2, nullptr, false},
-    {"r51", 7.2f, 5.25f, 13.3f, nullptr, false},
-    {"r52", 0.5f, 5.65f, 6.7f, nullptr, false},
-    {"polizza", 8.7f, 5.65f, 3, nullptr, false},
-    {"scadenza", 14, 5.65f, 2, nullptr, false},
-    {"comune", 15.8f, 6.45f, 4.75f, nullptr, false},
-    {"c692", 0.5f, 6.85f, 7.3f, nullptr, false},
-    {"c693", 8.2f, 6.85f, 0.4f, nullptr, false},
-    {"c694", 10.3f, 6.85f, 10.1f, nullptr, false},
-    {"c7251", 2, 7.25f, 4, nullptr, false},
-    {"c7252", 6.8f, 7.25f, 1, nullptr, false},
-    {"c7253", 10, 7.25f, 10.4f, nullptr, false},
-    {"c7651", 2.3f, 7.64f, 18.2f, nullptr, false},
-    {"c804", 0.5f, 8.04f, 20, nullptr, false},
-    {"c851", 0.5f, 8.44f, 8.7f, nullptr, false},
-    {"c852", 11.3f, 8.44f, 9.2f, nullptr, false},
-    {"c804", 0.5f, 8.83f, 20, nullptr, false},
-    {"c924", 6.2f, 9.22f, 9.8f, nullptr, false},
-    {"c942", 0.5f, 9.6f, 20, nullptr, false},
-    {"c101", 7.75f, 10, 6.8f, nullptr, false},
-    {"c102", 15.45f, 10, 5, nullptr, false},
-    {"c1041", 0.5f, 10.4f, 5.3f, nullptr, false},
-    {"c1042", 9.8f, 10.4f, 3.8f, nullptr, false},
-    {"c1043", 13.7f, 10.4f, 6.5f, nullptr, false},
-    {"c108", 2.8f, 10.75f, 5.1f, nullptr, false},
-    {"c1125", 0.5f, 11.15f, 20, nullptr, false},
-    {"c112", 13.1f, 12.6f, 7.4f, nullptr, false},
-    {"c13", 1, 13, 5.5f, nullptr, false},
-    {"c132", 7, 13, 1.3f, nullptr, false},
-    {"c133", 9.4f, 13, 3, nullptr, false},
-    {"c134", 10.2f, 13.4f, 10.3f, nullptr, false},
-    {"c134", 7.5f, 13.75f, 13, nullptr, false},
-    {"c134", 0.8f, 14.5f, 19.7f, nullptr, false},
-    {"c155", 6.8f, 15.17f, 8.5f, nullptr, false},
-    {"c1571", 7.7f, 15.57f, 12.8f, nullptr, false},
-    {"c1572", 6.3f, 17.29f, 0.7f, nullptr, false},
-    {"c1573", 11.4f, 17.29f, 9, nullptr, false},
+    {"NL", 9, 1.8f, 7, LuogoNascita},
+    {"Nd", 17, 1.8f, 3, DataNascita},
+    {"Residenza", 2.1f, 2.2f, 4, Residenza},
+    {"Provicia", 8.4f, 2.2f, 0.6f, Provincia},
+    {"Indi", 11, 2.2f, 7, IndirizzoCliente},
+    {"Indi2", 19.5f, 2.2f, 1, nullptr},
+    {"tel", 1, 2.6f, 5, nullptr},
+    {"fax", 6.5f, 2.6f, 4, nullptr},
+    {"email", 11.6f, 2.6f, 9, nullptr},
+    {"Agenzia", 2.3f, 3.3f, 18, Agenzia},
+    {"loca", 2.3f, 3.7f, 6, LocalitaAgenzia},
+    {"pr", 8.4f, 3.7f, 0.6f, ProvinciaAgenzia},
+    {"indi", 11, 3.7f, 8, IndirizzoAgenzia},
+    {"indi3", 19.5f, 3.7f, 1, nullptr},
+    {"opiva", 1.7f, 4.1f, 3, PartitaIvaAgenzia},
+    {"signora", 10, 4.1f, 10.5f, nullptr},
+    {"iscritt", 1.3f, 4.5f, 0.3f, nullptr},
+    {"numisc", 2.5f, 4.5f, 4.2f, nullptr},
+    {"r49", 1, 4.85f, 9, nullptr},
+    {"r50", 11.7f, 4.85f, 2, nullptr},
+    {"r51", 7.2f, 5.25f, 13.3f, nullptr},
+    {"r52", 0.5f, 5.65f, 6.7f, nullptr},
+    {"polizza", 8.7f, 5.65f, 3, nullptr},
+    {"scadenza", 14, 5.65f, 2, nullptr},
+    {"comune", 15.8f, 6.45f, 4.75f, nullptr},
+    {"c692", 0.5f, 6.85f, 7.3f, nullptr},
+    {"c693", 8.2f, 6.85f, 0.4f, nullptr},
+    {"c694", 10.3f, 6.85f, 10.1f, nullptr},
+    {"c7251", 2, 7.25f, 4, nullptr},
+    {"c7252", 6.8f, 7.25f, 1, nullptr},
+    {"c7253", 10, 7.25f, 10.4f, nullptr},
+    {"c7651", 2.3f, 7.64f, 18.2f, nullptr},
+    {"c804", 0.5f, 8.04f, 20, nullptr},
+    {"c851", 0.5f, 8.44f, 8.7f, nullptr},
+    {"c852", 11.3f, 8.44f, 9.2f, nullptr},
+    {"c804", 0.5f, 8.83f, 20, nullptr},
+    {"c924", 6.2f, 9.22f, 9.8f, nullptr},
+    {"c942", 0.5f, 9.6f, 20, nullptr},
+    {"c101", 7.75f, 10, 6.8f, nullptr},
+    {"c102", 15.45f, 10, 5, nullptr},
+    {"c1041", 0.5f, 10.4f, 5.3f, nullptr},
+    {"c1042", 9.8f, 10.4f, 3.8f, nullptr},
+    {"c1043", 13.7f, 10.4f, 6.5f, nullptr},
+    {"c108", 2.8f, 10.75f, 5.1f, nullptr},
+    {"c1125", 0.5f, 11.15f, 20, nullptr},
+    {"c112", 13.1f, 12.6f, 7.4f, nullptr},
+    {"c13", 1, 13, 5.5f, nullptr},
+    {"c132", 7, 13, 1.3f, nullptr},
+    {"c133", 9.4f, 13, 3, nullptr},
+    {"c134", 10.2f, 13.4f, 10.3f, nullptr},
+    {"c134", 7.5f, 13.75f, 13, nullptr},
+    {"c134", 0.8f, 14.5f, 19.7f, nullptr},
+    {"c155", 6.8f, 15.17f, 8.5f, nullptr},
+    {"c1571", 7.7f, 15.57f, 12.8f, nullptr},
+    {"c1572", 6.3f, 17.29f, 0.7f, nullptr},
+    {"c1573", 11.4f, 17.29f, 9, nullptr},
 };
 
 struct Casella {
@@ -106,33 +121,25 @@ constexpr Casella kCaselle[] = {
 
 std::string valore(const DatiStampa &d, const CampoTesto &campo)
 {
-    if (!campo.colonna)
-        return {};
-    const RigaStampa &r = campo.agenzia ? d.agenzia : d.cliente;
-    if (std::string_view(campo.colonna) == "ANASDT")
-        return Funzioni::InvertiData(r.testo("ANASDT"));
-    return r.grezzo(campo.colonna);
+    return campo.valore ? campo.valore(d) : std::string();
 }
 
 } // namespace
 
-void AggiungiCampo(ContestoStampa &c, float x, float y, const std::string &value, float width,
-                   const std::string &name)
+void AggiungiCampo(Ostrel &w, float x, float y, const std::string &value, float width, const std::string &name)
 {
-    Ostrel *w = c.Writer("CIM");
-    if (!w)
-        throw OstrelError(ostrel_err::InvalidCall, "Documento non iniziato");
-    w->AddField(name, 0, x, y, width, 0.34f, cp1252::fromUtf8(value), 0, "", kSenzaBordo);
+    w.AddField(name, 0, x, y, width, 0.34f, cp1252::fromUtf8(value), 0, "", kSenzaBordo);
 }
 
 void StampaCIM(ContestoStampa &c, DatiStampa &d)
 {
     const std::string modello = Modello("tolve_01.pdf");
-    ContestoStampa::CreaAllegato(d.operazione.testo("OPNUM"));
-    if (!c.ProvaDocumento("CIM", PercorsoDocumento(d, "-CIM ")))
+    c.CreaAllegato(d.operazione->OPNUM);
+    const std::filesystem::path percorso = PercorsoDocumento(d, "-CIM ");
+    if (!c.Libero(percorso))
         return;
-    c.ApriWriter("CIM");
-    Ostrel &w = *c.Writer("CIM");
+    Documento doc = c.Apri(percorso);
+    Ostrel &w = doc.writer();
 
     w.BeginPage();
     w.ImportPage(modello, 1, 0, 0, 0, 0);
@@ -143,19 +150,19 @@ void StampaCIM(ContestoStampa &c, DatiStampa &d)
     w.SetColorText(d.Colore);
     w.SetFont("Arial", 7, 1);
     w.SetColorFill("White");
-    const std::string sesso = d.cliente.testo("ASEX");
+    const std::string sesso = Rifilato(d.cliente->ASEX);
     if (sesso == "F")
         w.AddField("Sex1", 0, 6.0f, 1.4f, 0.3f, 0.4f, "A", 0, "", kSenzaBordo);
     else if (sesso == "M")
         w.AddField("Sex1", 0, 5.6f, 1.4f, 0.3f, 0.4f, "I", 0, "", kSenzaBordo);
     for (const auto &campo : kCampiVenditore)
-        AggiungiCampo(c, campo.x, campo.y, valore(d, campo), campo.larghezza, campo.nome);
+        AggiungiCampo(w, campo.x, campo.y, valore(d, campo), campo.larghezza, campo.nome);
     if (sesso == "F")
-        AggiungiCampo(c, 8.2f, 1.8f, "A", 0.3f, "s1");
+        AggiungiCampo(w, 8.2f, 1.8f, "A", 0.3f, "s1");
     if (sesso == "M")
-        AggiungiCampo(c, 8.2f, 1.8f, "O", 0.3f, "s2");
+        AggiungiCampo(w, 8.2f, 1.8f, "O", 0.3f, "s2");
     for (const auto &campo : kCampiSeguenti)
-        AggiungiCampo(c, campo.x, campo.y, valore(d, campo), campo.larghezza, campo.nome);
+        AggiungiCampo(w, campo.x, campo.y, valore(d, campo), campo.larghezza, campo.nome);
     for (const auto &k : kCaselle)
         w.AddField(k.nome, 1, k.x, k.y, k.larghezza, k.altezza, "", 0, "", kSpuntaCinque);
     w.EndPage();
@@ -165,7 +172,8 @@ void StampaCIM(ContestoStampa &c, DatiStampa &d)
         w.ImportPage(modello, pagina, 0, 0, 0, 0);
         w.EndPage();
     }
-    c.FinisciDocumento("CIM", d.Apri, false);
+    doc.Conferma(d.Apri);
+    c.Conserva("CIM", doc.Rilascia());
 }
 
 } // namespace vel

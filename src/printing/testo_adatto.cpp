@@ -55,15 +55,38 @@ void Penna::Carattere(const std::string &famiglia, float punti, int stile)
         punti_ = 10;
 }
 
-void Penna::Scrivi(float x, float y, const std::string &testo, const std::string &famiglia, int punti, int stile,
-                   const Spazio &spazio)
+namespace {
+
+const char *NomeFamiglia(Famiglia f)
 {
-    const std::string font = famiglia == "T" ? "Times" : "Arial";
-    if (!famiglia.empty())
+    return f == Famiglia::Times ? "Times" : "Arial";
+}
+
+} // namespace
+
+void Penna::Carattere(const Stile &stile)
+{
+    Carattere(NomeFamiglia(stile.famiglia), static_cast<float>(stile.punti), stile.stile);
+}
+
+void Penna::Scrivi(float x, float y, const std::string &testo, const Stile &stile, const Spazio &spazio)
+{
+    const std::string font = NomeFamiglia(stile.famiglia);
+    if (stile.famiglia != Famiglia::Invariata)
         Carattere(font, 0, 0);
-    if (punti > 0)
-        Carattere(font, static_cast<float>(punti), stile);
+    if (stile.punti > 0)
+        Carattere(font, static_cast<float>(stile.punti), stile.stile);
     Testo(x, y, testo, spazio);
+}
+
+void Scrivi(Ostrel &w, float x, float y, const std::string &testo, const Stile &stile)
+{
+    const std::string font = NomeFamiglia(stile.famiglia);
+    if (stile.famiglia != Famiglia::Invariata)
+        w.SetFont(font, 0, 0);
+    if (stile.punti > 0)
+        w.SetFont(font, static_cast<float>(stile.punti), stile.stile);
+    w.DrawText(x, y, cp1252::fromUtf8(testo), 1);
 }
 
 bool Penna::Entra(float x, const std::string &testo, float limite)

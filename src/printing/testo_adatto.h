@@ -20,6 +20,25 @@ inline constexpr float kMargineDestro = 20.0f;
 // The smallest size a long text is brought down to, in points.
 inline constexpr float kCorpoMinimo = 5.0f;
 
+// The font of a text: the family, the size in points and the style (0
+// regular, 1 bold, 2 italic, 3 both).
+enum class Famiglia {
+    Invariata, // no family chosen: a size sets Arial, no size keeps the font in force
+    Times,
+    Arial,
+};
+struct Stile {
+    Famiglia famiglia = Famiglia::Invariata;
+    int punti = 0;  // 0 keeps size and style
+    int stile = 0;
+};
+inline constexpr Stile Times(int punti, int stile) { return {Famiglia::Times, punti, stile}; }
+inline constexpr Stile Arial(int punti, int stile) { return {Famiglia::Arial, punti, stile}; }
+// Size and style in Arial without choosing the family first.
+inline constexpr Stile Corpo(int punti, int stile) { return {Famiglia::Invariata, punti, stile}; }
+// The font in force.
+inline constexpr Stile Invariato() { return {}; }
+
 // Where a text may go: it ends before `limite`; with `righe` above 1 it
 // may take that many lines, `interlinea` centimetres apart.
 struct Spazio {
@@ -45,11 +64,11 @@ public:
 
     // The writer's SetFont, remembered: size 0 keeps the current size.
     void Carattere(const std::string &famiglia, float punti, int stile);
-    // The font rules of the shared text placement: family "T" Times, any
-    // other non-empty text Arial, "" no change; a size above 0 sets size and
-    // style (Arial when the family is ""); then the text, fitted.
-    void Scrivi(float x, float y, const std::string &testo, const std::string &famiglia, int punti, int stile,
-                const Spazio &spazio = {});
+    // The style's family with its size and style (a Times or Arial style).
+    void Carattere(const Stile &stile);
+    // The style (a family chosen first, then a size above 0 with its
+    // style), then the text, fitted.
+    void Scrivi(float x, float y, const std::string &testo, const Stile &stile, const Spazio &spazio = {});
     // A text (UTF-8) in the current font, beginning at x on the base line y,
     // fitted into its room.
     void Testo(float x, float y, const std::string &testo, const Spazio &spazio = {});
@@ -65,6 +84,10 @@ private:
     float punti_ = 0;
     int stile_ = 0;
 };
+
+// The style, then a text (UTF-8) straight on a writer at x, y, not fitted
+// (the landscape list lays out its own lines).
+void Scrivi(Ostrel &w, float x, float y, const std::string &testo, const Stile &stile);
 
 } // namespace stampa
 } // namespace vel

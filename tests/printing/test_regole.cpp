@@ -6,6 +6,7 @@
 
 #include "operations/f1opera.h"
 #include "printing/registra_stampa.h"
+#include "printing/testo_adatto.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -40,8 +41,9 @@ vel::DatiStampa datiRischio(const std::vector<std::string> &cliente, const std::
                             vel::VistaOperazioniFissa &vista)
 {
     vel::DatiStampa d;
+    d.cliente.emplace();
     for (size_t a = 0; a < cliente.size(); ++a)
-        d.cliente.imposta("ARA0" + std::to_string(a + 1) + "V", cliente[a]);
+        d.cliente->ARAV[a + 1] = cliente[a];
     for (int i = 1; i <= 8; ++i)
         vista.punti[i] = size_t(i - 1) < operazione.size() ? operazione[size_t(i - 1)] : "";
     d.vista = &vista;
@@ -112,31 +114,43 @@ TEST_F(RegoleTest, RiskSheetNumbersAreItalianWhateverTheLocale)
     std::setlocale(LC_ALL, prima.c_str());
 }
 
-TEST_F(RegoleTest, ScriviPdfWritesOnlyOnTheWriterOfTheCurrentCode)
+TEST_F(RegoleTest, TypedStylesChooseFamilySizeAndStyle)
 {
     vel::ContestoStampa c;
     const fs::path pdf = home.percorso() / "prova.pdf";
-    ASSERT_TRUE(c.IniziaDocumento("PF", pdf));
-    c.Writer("PF")->BeginPage();
-    c.ScriviPdf(2, 3, "Times grassetto", "T", 12, 1);
-    c.ScriviPdf(2, 4, "stesso carattere", "", 0, 0);
-    c.ScriviPdf(2, 5, "Arial corsivo è", "", 9, 2);
-    c.DocCorrente = "";
-    c.ScriviPdf(2, 6, "mai", "T", 12, 0);
-    c.DocCorrente = "XX";
-    c.ScriviPdf(2, 7, "neanche", "T", 12, 0);
-    c.DocCorrente = "PF";
-    c.FinisciDocumento("PF", false, true);
-    EXPECT_EQ(c.Writer("PF"), nullptr);
+    auto doc = c.Inizia(pdf);
+    ASSERT_TRUE(doc);
+    vel::Ostrel &w = doc->writer();
+    w.BeginPage();
+    vel::stampa::Scrivi(w, 2, 3, "Times grassetto", vel::stampa::Times(12, 1));
+    vel::stampa::Scrivi(w, 2, 4, "stesso carattere", vel::stampa::Invariato());
+    vel::stampa::Scrivi(w, 2, 5, "Arial corsivo è", vel::stampa::Corpo(9, 2));
+    doc->Conferma(false);
     const std::string testo = pdftest::pdftotext(pdf.string());
-    EXPECT_EQ(testo.find("mai"), std::string::npos);
-    EXPECT_EQ(testo.find("neanche"), std::string::npos);
+    EXPECT_NE(testo.find("stesso carattere"), std::string::npos);
     verificaVoci(pdf, {{1, 2, 3, "Times grassetto"}, {1, 2, 4, "stesso carattere"}, {1, 2, 5, "Arial corsivo è"}});
     const std::string fonts = pdftest::pdffonts(pdf.string()).out;
     EXPECT_NE(fonts.find("TimesNewRoman,Bold"), std::string::npos) << fonts;
     EXPECT_NE(fonts.find("Arial,Italic"), std::string::npos) << fonts;
     EXPECT_EQ(file(home.percorso()), (std::vector<std::string>{"VEL.db", "prova.pdf", "stampe"}));
     EXPECT_EQ(pdftest::qpdfCheck(pdf.string()).exitCode, 0);
+}
+
+TEST_F(RegoleTest, DocumentDroppedWithoutConfermaLeavesTheTargetAsItWas)
+{
+    vel::ContestoStampa c;
+    const fs::path pdf = home.percorso() / "prova.pdf";
+    std::ofstream(pdf) << "stampa precedente";
+    {
+        auto doc = c.Inizia(pdf);
+        ASSERT_TRUE(doc);
+        doc->writer().BeginPage();
+        vel::stampa::Scrivi(doc->writer(), 2, 3, "a metà", vel::stampa::Times(12, 1));
+        EXPECT_EQ(file(home.percorso()).size(), 4u); // the temporary file beside the target
+    }
+    EXPECT_EQ(file(home.percorso()), (std::vector<std::string>{"VEL.db", "prova.pdf", "stampe"}));
+    EXPECT_EQ(pdftest::readFile(pdf.string()), "stampa precedente");
+    EXPECT_TRUE(c.Scritti().empty());
 }
 
 TEST_F(RegoleTest, AssociationCoverWritesFourPagesAndTheEditionMarker)

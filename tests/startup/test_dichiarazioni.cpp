@@ -27,8 +27,6 @@ TEST(Dichiarazioni, StartsEmptyAndResetGivesAFreshState)
     EXPECT_EQ(d.SoglieClassi, (std::array<int, 6>{}));
     EXPECT_EQ(d.DefIndiceA.size(), 6u);
     EXPECT_EQ(d.DefIndiceB.size(), 9u);
-    EXPECT_EQ(d.TabCollaboratori.size(), 51u);
-    EXPECT_EQ(d.TabCollaboratori[50].size(), 5u);
     EXPECT_TRUE(d.ColonneRitorno.empty());
     EXPECT_EQ(d.ProgOperazione, 0);
     EXPECT_EQ(d.NumRigaSalva, 0);

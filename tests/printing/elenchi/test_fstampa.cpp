@@ -188,7 +188,6 @@ TEST_P(FinestraElenco, WindowShowsTheListItPrints)
     EXPECT_EQ(prima->text(4).toStdString(), "1.234,50");
     EXPECT_TRUE(prima->textAlignment(4) & Qt::AlignRight);
     EXPECT_EQ(f.RepC->topLevelItem(2)->text(5).toStdString(), "(F) BIANCHI LUCA");
-    EXPECT_EQ(vel::dich().StrSqlStampa, f.elenco().sql);
     // The toolbar "Base": page setup, then print.
     std::vector<std::pair<int, std::string>> pulsanti;
     for (QAction *a : f.CB->actions())

@@ -1,0 +1,25 @@
+#pragma once
+// How the print dialogs speak: the boxes of what a print run reported, and
+// at the end of a run the box naming the documents the viewer could not
+// open.
+#include <string>
+#include <vector>
+
+#include "printing/contesto_stampa.h"
+
+namespace vel {
+
+class AvvisiStampa : public RapportoStampa {
+public:
+    void InUso(const std::filesystem::path &percorso) override;
+    void NonScritto(Motivo motivo, const std::string &testo) override;
+    void CartellaNonCreata(const std::string &descrizione, int passo) override;
+    void Nota(const std::string &testo) override;
+
+    // Once per print run: when documents were written that could not be
+    // opened, one box names them and their folder and offers to open the
+    // folder. Nothing when every document written was opened.
+    static void NonAperti(const std::vector<ContestoStampa::DocumentoScritto> &scritti, const std::string &titolo);
+};
+
+} // namespace vel
