@@ -277,4 +277,14 @@ void F2ANALISTA::anomalie()
     anomalie_->show();
 }
 
+std::string F2ANALISTA::CodiceMostrato() const
+{
+    return editor_->vACOD->text().toStdString();
+}
+
+std::string F2ANALISTA::NomeMostrato() const
+{
+    return editor_->varag->text().toStdString();
+}
+
 } // namespace vel

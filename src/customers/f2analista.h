@@ -24,7 +24,7 @@ class CForm;
 class EditorAnagrafica;
 class FANOMC;
 
-class F2ANALISTA : public QWidget, public ArchiveWindow {
+class F2ANALISTA : public QWidget, public ArchiveWindow, public VistaCliente {
     Q_OBJECT
 public:
     explicit F2ANALISTA(QWidget *parent = nullptr);
@@ -36,6 +36,10 @@ public:
     void Registra() override;
     void NuovoRec() override;
     void Elimina() override;
+
+    // VistaCliente: the code and name boxes of the customer shown.
+    std::string CodiceMostrato() const override;
+    std::string NomeMostrato() const override;
 
     void Lista();
     bool Dettaglio();

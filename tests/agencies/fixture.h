@@ -39,8 +39,6 @@ protected:
         vel::Clock::setFixed(2021, 3, 18, 10, 0, 0);
         vel::Gestione_ListView::reimpostaStato();
         vel::Funzioni::setCercaTabellaHook({});
-        vel::FAllegati::impostaSceltaFile({});
-        vel::FAllegati::impostaLeggiControllo({});
         vel::FAGENZIA::impostaApriOperazioni({});
         vel::Launcher::setInstance(&launcher);
         vel::dich().DirAllegati = (home.percorso() / "ALLEGATI").string();
@@ -49,8 +47,6 @@ protected:
     void TearDown() override
     {
         vel::Launcher::setInstance(nullptr);
-        vel::FAllegati::impostaSceltaFile({});
-        vel::FAllegati::impostaLeggiControllo({});
         vel::FAGENZIA::impostaApriOperazioni({});
         vel::Clock::reset();
         vel::setProgramFolder({});
