@@ -47,10 +47,6 @@ public:
     // The save button: validate, then save (which validates again).
     void bRegistra1_Click();
 
-    // The search text: the main window's search box when there is one.
-    // Tests may supply their own.
-    static void impostaTestoRicerca(std::function<std::string()> testo);
-
     QTreeWidget *IGANA = nullptr;
 
 private:

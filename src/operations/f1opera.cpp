@@ -67,12 +67,6 @@ public:
     }
 };
 
-std::map<std::string, std::function<void(QWidget *)>> &apertori()
-{
-    static std::map<std::string, std::function<void(QWidget *)>> m;
-    return m;
-}
-
 QPushButton *bottone(const QString &nome, const QString &testo, QWidget *padre)
 {
     auto *b = new QPushButton(testo, padre);
@@ -196,21 +190,8 @@ F1OPERA::F1OPERA(QWidget *parent) : QWidget(parent)
 
 F1OPERA::~F1OPERA() = default;
 
-void F1OPERA::impostaApriFinestra(const std::string &nome, std::function<void(QWidget *)> apri)
-{
-    if (apri)
-        apertori()[nome] = std::move(apri);
-    else
-        apertori().erase(nome);
-}
-
 void F1OPERA::apri(const std::string &nome)
 {
-    auto it = apertori().find(nome);
-    if (it != apertori().end()) {
-        it->second(this);
-        return;
-    }
     WindowRegistry::openDialog(nome, this);
 }
 

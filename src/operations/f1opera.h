@@ -150,12 +150,6 @@ public:
     Operazioni::Operazione Record() const;
     void Mostra(const Operazioni::Operazione &op);
 
-    // ---- Hooks to other windows (tests and the coordinator) -----------------
-    // Each opens a window modally over the operations window. Unset, the
-    // window registered under the name ("F9ANA", "F3STAMPA", "FANOMO",
-    // "FAllegati") is used when there is one.
-    static void impostaApriFinestra(const std::string &nome, std::function<void(QWidget *)> apri);
-
     // ---- Controls (objectNames as the names below) -------------------------
     QTreeWidget *IGOPE = nullptr;
     QLineEdit *vOPDATA = nullptr;
@@ -217,6 +211,8 @@ private:
     QWidget *costruisciRischi();
     QWidget *costruisciAUI();
     void mostraTab(int indice);
+    // Opens the window registered under the name ("F9ANA", "F3STAMPA",
+    // "FANOMO", "FAllegati") modally over this window, when there is one.
     void apri(const std::string &nome);
     void impostaCombo(QComboBox *combo, const std::string &testo);
     void impostaRischio(int i, int posizione);

@@ -28,12 +28,6 @@ namespace vel {
 
 namespace {
 
-std::function<std::string()> &leggiRicerca()
-{
-    static std::function<std::string()> f;
-    return f;
-}
-
 // A list row; the amount is right-aligned and the two date columns sort by
 // their yyyymmdd keys (a row without a date sorts before every date). The
 // keys are kept with the row rather than as item data: a list of tens of
@@ -80,12 +74,9 @@ QString dataLista(const db::Recordset &rs, int colonna, std::string &chiave)
 
 } // namespace
 
-void F4AUI::impostaLeggiRicerca(std::function<std::string()> leggi) { leggiRicerca() = std::move(leggi); }
 
 std::string F4AUI::testoRicerca() const
 {
-    if (leggiRicerca())
-        return leggiRicerca()();
     return testoCercaArchivio();
 }
 

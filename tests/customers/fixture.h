@@ -16,6 +16,7 @@
 #include "support/cartella_temporanea.h"
 #include "support/database_di_prova.h"
 #include "support/launcher_registratore.h"
+#include "support/principale_finta.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,7 +65,7 @@ protected:
         vel::Funzioni::setCercaTabellaHook({});
         vel::Funzioni::setScegliDataHook({});
         vel::EditorAnagrafica::impostaSceltaCodiceFiscale({});
-        vel::F2ANALISTA::impostaTestoRicerca([this] { return ricerca; });
+        principale.emplace([this] { return ricerca; });
         vel::Launcher::setInstance(&launcher);
         auto &d = vel::dich();
         d.DirAllegati = (home.percorso() / "ALLEGATI").string();
@@ -79,7 +81,7 @@ protected:
     {
         vel::Launcher::setInstance(nullptr);
         vel::EditorAnagrafica::impostaSceltaCodiceFiscale({});
-        vel::F2ANALISTA::impostaTestoRicerca({});
+        principale.reset();
         vel::Clock::reset();
         vel::setProgramFolder({});
         vel::resetDichiarazioni();
@@ -116,6 +118,7 @@ protected:
     // Runs programs for real (the stub list checker) and records them.
     LauncherRegistratore launcher{true};
     std::string ricerca = "Cerca...  ";
+    std::optional<PrincipaleFinta> principale;
 };
 
 } // namespace veltest
