@@ -1,7 +1,7 @@
 #pragma once
 // A main window for the tests of the archive windows: it answers the
-// search box's text from a function and records the commands it is asked
-// to run. While it exists it is FinestraPrincipale::istanza().
+// search box's text from a function and records the archives it is asked
+// to show. While it exists it is FinestraPrincipale::istanza().
 #include "mainwindow/finestre.h"
 
 #include <functional>
@@ -19,8 +19,10 @@ public:
         return ricerca_ ? ricerca_() : std::string(vel::ArchiveWindow::NessunFiltro);
     }
     void ComandoScelto(QAction *) override {}
-    void passaAdArchivio(const std::string &) override {}
+    void passaAdArchivio(const std::string &nome) override { archivi.push_back(nome); }
     void ArchivioCambiato() override {}
+
+    std::vector<std::string> archivi;
 
 private:
     std::function<std::string()> ricerca_;
