@@ -3,6 +3,7 @@
 // aspects and the outside list check.
 #include "customers/editor_anagrafica.h"
 
+#include "common/controlli.h"
 #include "common/cartelle_allegati.h"
 #include "common/cform.h"
 #include "common/codice_fiscale_f1.h"
@@ -43,6 +44,9 @@
 
 namespace vel {
 
+using controlli::testo;
+using controlli::imposta;
+
 namespace {
 
 std::function<void()> &sceltaCodiceFiscale()
@@ -51,9 +55,6 @@ std::function<void()> &sceltaCodiceFiscale()
     return f;
 }
 
-std::string testo(const QLineEdit *c) { return c->text().toStdString(); }
-void scrivi(QLineEdit *c, const std::string &s) { c->setText(QString::fromStdString(s)); }
-std::string testo(const QComboBox *c) { return c->currentText().toStdString(); }
 
 std::string trim(std::string s)
 {
@@ -623,44 +624,44 @@ bool EditorAnagrafica::Dettaglio()
     }
     if (trovato) {
         const Anagrafe::Anagrafica &r = *trovato;
-        scrivi(vAPROG, r.APROG ? std::to_string(*r.APROG) : std::string());
-        scrivi(vACOD, r.ACOD);
-        scrivi(vATI, r.ATI);
-        scrivi(vATID, descrizione("TPIDE", r.ATI));
-        scrivi(vAIDT, r.AIDT);
-        scrivi(vTP, r.ATP);
+        imposta(vAPROG, r.APROG ? std::to_string(*r.APROG) : std::string());
+        imposta(vACOD, r.ACOD);
+        imposta(vATI, r.ATI);
+        imposta(vATID, descrizione("TPIDE", r.ATI));
+        imposta(vAIDT, r.AIDT);
+        imposta(vTP, r.ATP);
         vatp->setCurrentIndex(r.ATP == "PNF" ? 1 : 0);
-        scrivi(vacf, r.ACF);
-        scrivi(varag, r.ARAG);
+        imposta(vacf, r.ACF);
+        imposta(varag, r.ARAG);
         if (!pannello)
             window()->setWindowTitle(QString::fromStdString("DETTAGLIO ANAGRAFICA: " + testo(varag)));
-        scrivi(vastatoe, r.ASTATOE);
-        scrivi(vastatoed, descrizione("PAESI", r.ASTATOE));
-        scrivi(varloca, r.ARLOCA);
-        scrivi(varpr, r.ARPR);
-        scrivi(varindi, r.ARINDI);
-        scrivi(varcap, r.ARCAP);
-        scrivi(VANASDT, r.ANASDT);
-        scrivi(vanasloca, r.ANASLOCA);
-        scrivi(vadoctp, r.ADOCTP);
+        imposta(vastatoe, r.ASTATOE);
+        imposta(vastatoed, descrizione("PAESI", r.ASTATOE));
+        imposta(varloca, r.ARLOCA);
+        imposta(varpr, r.ARPR);
+        imposta(varindi, r.ARINDI);
+        imposta(varcap, r.ARCAP);
+        imposta(VANASDT, r.ANASDT);
+        imposta(vanasloca, r.ANASLOCA);
+        imposta(vadoctp, r.ADOCTP);
         vadoctpd->setEditText(QString::fromStdString(descrizione("TPDOC", r.ADOCTP)));
-        scrivi(VADOCDT, r.ADOCDT);
-        scrivi(VADOCDTSC, r.ADOCDTSC);
-        scrivi(vadocnum, r.ADOCNUM);
-        scrivi(vadocaut, r.ADOCAUT);
+        imposta(VADOCDT, r.ADOCDT);
+        imposta(VADOCDTSC, r.ADOCDTSC);
+        imposta(vadocnum, r.ADOCNUM);
+        imposta(vadocaut, r.ADOCAUT);
         vasex->setEditText(QString::fromStdString(r.ASEX));
         vApep->setChecked(r.APEP == 1);
         vAPEPOF->setEditText(QString::fromStdString(r.APEPOF));
-        scrivi(vAPEPRIS, r.APEPRIS);
+        imposta(vAPEPRIS, r.APEPRIS);
         PepVedi(vApep->isChecked());
-        scrivi(vACDFIR, r.ACDFIR);
-        scrivi(VACDFIRD, r.ACDFIRD);
-        scrivi(VAFIRLEGAME, r.AFIRLEGAME);
-        scrivi(VAFIRVISURA, r.AFIRVISURA);
-        scrivi(VAFIRCERT, r.AFIRCERT);
+        imposta(vACDFIR, r.ACDFIR);
+        imposta(VACDFIRD, r.ACDFIRD);
+        imposta(VAFIRLEGAME, r.AFIRLEGAME);
+        imposta(VAFIRVISURA, r.AFIRVISURA);
+        imposta(VAFIRCERT, r.AFIRCERT);
         for (int i = 1; i <= 3; ++i) {
-            scrivi(VCDTIT[i], r.ACDTIT[i]);
-            scrivi(VCDTITD[i], r.ACDTITD[i]);
+            imposta(VCDTIT[i], r.ACDTIT[i]);
+            imposta(VCDTITD[i], r.ACDTITD[i]);
         }
         // Each aspect on its own: a stored answer the list holds is shown
         // with its stored points; an empty or unknown one shows the agency's
@@ -676,7 +677,7 @@ bool EditorAnagrafica::Dettaglio()
                 MostraPunti(a);
             }
         }
-        scrivi(VAATT, r.AATT);
+        imposta(VAATT, r.AATT);
         nuovo_ = false;
         riga_ = r.riga;
     }
@@ -719,8 +720,8 @@ void EditorAnagrafica::Registra()
     sparita_ = esito.sparita;
     if (!esito.ok)
         throw std::runtime_error(esito.errore);
-    scrivi(vAPROG, std::to_string(esito.APROG));
-    scrivi(vACOD, esito.ACOD);
+    imposta(vAPROG, std::to_string(esito.APROG));
+    imposta(vACOD, esito.ACOD);
     d.CodSoggetto = std::to_string(esito.APROG);
     nuovo_ = false;
     riga_ = esito.riga;
@@ -745,17 +746,17 @@ bool EditorAnagrafica::NuovoRecord(const std::string &dataIdentificazione)
     const Anagrafe::Anagrafica r = Anagrafe::NuovaAnagrafica(prog, dataIdentificazione);
     AnaTab->setCurrentIndex(0);
     Funzioni::PulisciCampi(this);
-    scrivi(vAPROG, std::to_string(*r.APROG));
-    scrivi(vACOD, r.ACOD);
-    scrivi(vATI, r.ATI);
-    scrivi(vATID, descrizione("TPIDE", r.ATI));
-    scrivi(vAIDT, r.AIDT);
-    scrivi(vastatoe, r.ASTATOE);
-    scrivi(vastatoed, r.VASTATOE);
-    scrivi(vTP, r.ATP);
+    imposta(vAPROG, std::to_string(*r.APROG));
+    imposta(vACOD, r.ACOD);
+    imposta(vATI, r.ATI);
+    imposta(vATID, descrizione("TPIDE", r.ATI));
+    imposta(vAIDT, r.AIDT);
+    imposta(vastatoe, r.ASTATOE);
+    imposta(vastatoed, r.VASTATOE);
+    imposta(vTP, r.ATP);
     vatp->setCurrentIndex(0);
     ImpostaTipo();
-    scrivi(vadoctp, r.ADOCTP);
+    imposta(vadoctp, r.ADOCTP);
     vadoctpd->setEditText(QString::fromUtf8("Carta d'identità"));
     vasex->setEditText(QString::fromStdString(r.ASEX));
     PepVedi(false);
@@ -768,10 +769,10 @@ bool EditorAnagrafica::NuovoRecord(const std::string &dataIdentificazione)
 
 void EditorAnagrafica::mostraDate(const Anagrafe::Anagrafica &r)
 {
-    scrivi(vAIDT, r.AIDT);
-    scrivi(VANASDT, r.ANASDT);
-    scrivi(VADOCDT, r.ADOCDT);
-    scrivi(VADOCDTSC, r.ADOCDTSC);
+    imposta(vAIDT, r.AIDT);
+    imposta(VANASDT, r.ANASDT);
+    imposta(VADOCDT, r.ADOCDT);
+    imposta(VADOCDTSC, r.ADOCDTSC);
 }
 
 void EditorAnagrafica::controlla()
@@ -822,7 +823,7 @@ bool controllaCampoData(QLineEdit *casella, bool modoS)
     if (v.empty() || (!modoS && trim(v).empty()))
         return true;
     if (const auto data = Anagrafe::DataNormalizzata(v, false)) {
-        scrivi(casella, *data);
+        imposta(casella, *data);
         return true;
     }
     Funzioni::SegnalaErrore(casella, "Data non valida");
@@ -851,15 +852,15 @@ void EditorAnagrafica::vadoctpd_Click()
 {
     const int i = vadoctpd->currentIndex();
     if (i >= 0 && i < 8)
-        scrivi(vadoctp, kTipiDocumento[i][1]);
+        imposta(vadoctp, kTipiDocumento[i][1]);
 }
 
 void EditorAnagrafica::vadocnum_LostFocus()
 {
     if (testo(vadoctp) == "01")
-        scrivi(vadocaut, "Comune di " + testo(varloca));
+        imposta(vadocaut, "Comune di " + testo(varloca));
     else if (testo(vadoctp) == "02")
-        scrivi(vadocaut, "Prefettura di " + testo(varloca));
+        imposta(vadocaut, "Prefettura di " + testo(varloca));
 }
 
 void EditorAnagrafica::typeAhead(QLineEdit *casella, bool conCap, int tasto)
@@ -880,8 +881,8 @@ void EditorAnagrafica::typeAhead(QLineEdit *casella, bool conCap, int tasto)
     const QString nome = QString::fromStdString(Funzioni::TogliNull(rs.field("COMUNE")));
     casella->setText(nome);
     if (conCap) {
-        scrivi(varcap, Funzioni::TogliNull(rs.field("CAP")));
-        scrivi(varpr, Funzioni::TogliNull(rs.field("PRO")));
+        imposta(varcap, Funzioni::TogliNull(rs.field("CAP")));
+        imposta(varpr, Funzioni::TogliNull(rs.field("PRO")));
     }
     casella->setSelection(static_cast<int>(nome.size()), -(static_cast<int>(nome.size()) - n));
 }
@@ -906,8 +907,8 @@ void EditorAnagrafica::varloca_LostFocus()
     db::Recordset &rs = *d.RsComuni;
     rs.moveFirst();
     if (rs.find("COMUNE", "=", db::Value(Funzioni::TogliApici(testo(varloca))))) {
-        scrivi(varcap, Funzioni::TogliNull(rs.field("CAP")));
-        scrivi(varpr, Funzioni::TogliNull(rs.field("PRO")));
+        imposta(varcap, Funzioni::TogliNull(rs.field("CAP")));
+        imposta(varpr, Funzioni::TogliNull(rs.field("PRO")));
     } else {
         impostaSfondo(varloca, QColor(255, 0, 0));
     }
@@ -923,14 +924,14 @@ void EditorAnagrafica::vastatoe_LostFocus()
 {
     impostaSfondo(vastatoe, coloreSfondoFinestra());
     if (testo(vastatoe).empty())
-        scrivi(vastatoe, "086");
-    scrivi(vastatoed, descrizione("PAESI", testo(vastatoe)));
+        imposta(vastatoe, "086");
+    imposta(vastatoed, descrizione("PAESI", testo(vastatoe)));
 }
 
 void EditorAnagrafica::varindi_LostFocus()
 {
     std::string v = testo(varindi);
-    scrivi(varindi, Funzioni::NormalizzaIndirizzo(v));
+    imposta(varindi, Funzioni::NormalizzaIndirizzo(v));
 }
 
 void EditorAnagrafica::varag_LostFocus()
@@ -942,7 +943,7 @@ void EditorAnagrafica::varag_LostFocus()
 void EditorAnagrafica::vacf_LostFocus()
 {
     if (modo_ == Modo::Dialogo)
-        scrivi(vacf, trim(testo(vacf)));
+        imposta(vacf, trim(testo(vacf)));
     impostaSfondo(vacf, coloreSfondoFinestra());
     if (trim(testo(vanasloca)).empty())
         EstraiDatiCF();
@@ -960,7 +961,7 @@ void EditorAnagrafica::vACOD_LostFocus()
 {
     if (modo_ != Modo::Dialogo)
         return;
-    scrivi(vACOD, trim(testo(vACOD)));
+    imposta(vACOD, trim(testo(vACOD)));
     if (!testo(vACOD).empty())
         CercaEsistente(Anagrafe::Colonna::ACOD, testo(vACOD));
 }
@@ -968,7 +969,7 @@ void EditorAnagrafica::vACOD_LostFocus()
 void EditorAnagrafica::vACDFIR_LostFocus()
 {
     if (modo_ == Modo::Dialogo)
-        scrivi(vACDFIR, trim(testo(vACDFIR)));
+        imposta(vACDFIR, trim(testo(vACDFIR)));
     if (trim(testo(vACDFIR)).empty())
         VACDFIRD->clear();
 }
@@ -983,14 +984,14 @@ void EditorAnagrafica::VCDTIT_LostFocus(int i)
 
 void EditorAnagrafica::EstraiDatiCF()
 {
-    scrivi(vacf, maiuscolo(testo(vacf)));
+    imposta(vacf, maiuscolo(testo(vacf)));
     const auto dati = Anagrafe::EstraiDatiCF(connessione(), testo(vTP), testo(vacf));
     if (!dati)
         return;
     vasex->setEditText(QString::fromStdString(dati->sesso));
-    scrivi(VANASDT, dati->data);
+    imposta(VANASDT, dati->data);
     if (dati->luogo)
-        scrivi(vanasloca, *dati->luogo);
+        imposta(vanasloca, *dati->luogo);
 }
 
 void EditorAnagrafica::RCF_Click()
@@ -1028,7 +1029,7 @@ void EditorAnagrafica::RCF_Click()
         return;
     }
     if (!cf.CodiceCalcolato.empty())
-        scrivi(vacf, cf.CodiceCalcolato);
+        imposta(vacf, cf.CodiceCalcolato);
     RCF->setFocus();
 }
 
@@ -1046,7 +1047,7 @@ void EditorAnagrafica::CercaEsistente(Anagrafe::Colonna colonna, const std::stri
         Anagrafe::CercaEsistente(connessione(), dich().CodAgenzia, colonna, valore, progressivo(testo(vAPROG)));
     if (!codice)
         return;
-    scrivi(vACOD, *codice);
+    imposta(vACOD, *codice);
     Dettaglio();
 }
 
@@ -1069,7 +1070,7 @@ void EditorAnagrafica::rarloca_Click()
     Funzioni::CercaTabella(varcap, varloca, "COMUN");
     const auto &v = dich().ValoriRitorno;
     if (v.size() > 2 && !v[2].empty())
-        scrivi(varpr, v[2]);
+        imposta(varpr, v[2]);
     varloca->setFocus();
 }
 
@@ -1083,7 +1084,7 @@ void EditorAnagrafica::RFIR_Click()
 {
     Funzioni::CercaTabella(vACDFIR, VACDFIRD, "ANAPO");
     if (!testo(vACDFIR).empty())
-        scrivi(VAFIRLEGAME, trim(testo(vTP)) == "PNF" ? "AMMINISTRATORE DELEGATO" : "PROCURATORE");
+        imposta(VAFIRLEGAME, trim(testo(vTP)) == "PNF" ? "AMMINISTRATORE DELEGATO" : "PROCURATORE");
 }
 
 void EditorAnagrafica::RANA_Click(int i)
@@ -1113,21 +1114,21 @@ void EditorAnagrafica::ll0_Click()
     if (modo_ != Modo::Dialogo)
         return;
     const bool pnf = vatp->currentText() == "PNF";
-    scrivi(varag, (pnf ? "SOC " : "ANA ") + testo(vACOD));
-    scrivi(vacf, "XXX");
-    scrivi(varindi, "VIA DEL SOLE 30");
-    scrivi(varloca, "MILANO");
-    scrivi(varpr, "MI");
-    scrivi(varcap, "20100");
+    imposta(varag, (pnf ? "SOC " : "ANA ") + testo(vACOD));
+    imposta(vacf, "XXX");
+    imposta(varindi, "VIA DEL SOLE 30");
+    imposta(varloca, "MILANO");
+    imposta(varpr, "MI");
+    imposta(varcap, "20100");
     if (pnf)
         return;
-    scrivi(VANASDT, "15/06/1980");
-    scrivi(vanasloca, "MILANO");
+    imposta(VANASDT, "15/06/1980");
+    imposta(vanasloca, "MILANO");
     vasex->setEditText("M");
-    scrivi(vadocnum, "123456");
-    scrivi(VADOCDT, "15/06/2010");
-    scrivi(VADOCDTSC, "15/06/2020");
-    scrivi(vadocaut, "Comune di Milano");
+    imposta(vadocnum, "123456");
+    imposta(VADOCDT, "15/06/2010");
+    imposta(VADOCDTSC, "15/06/2020");
+    imposta(vadocaut, "Comune di Milano");
 }
 
 // ---- Risk aspects ----------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "mainwindow/scelta_riga.h"
 #include "operations/f1opera_detail.h"
 
+#include "common/controlli.h"
 #include "common/cform.h"
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
@@ -76,7 +77,7 @@ QPushButton *bottone(const QString &nome, const QString &testo, QWidget *padre)
 
 } // namespace
 
-namespace operazioni {
+namespace finestreOperazioni {
 
 std::string oggi()
 {
@@ -85,20 +86,9 @@ std::string oggi()
     return fmt::dataItaliana(Clock::today());
 }
 
-std::string testo(const QLineEdit *c)
-{
-    return c ? c->text().toStdString() : std::string();
-}
-
 std::string testoPulito(const QLineEdit *c)
 {
-    return vb::Trim(testo(c));
-}
-
-void scrivi(QLineEdit *c, const std::string &t)
-{
-    if (c)
-        c->setText(QString::fromStdString(t));
+    return vb::Trim(controlli::testo(c));
 }
 
 std::string numeroRegistro(const std::string &data)
@@ -164,9 +154,11 @@ void adattaColonne(QTreeWidget *lista)
     }
 }
 
-} // namespace operazioni
+} // namespace finestreOperazioni
 
-using namespace operazioni;
+using namespace finestreOperazioni;
+using controlli::testo;
+using controlli::imposta;
 
 F1OPERA::F1OPERA(QWidget *parent) : QWidget(parent)
 {
@@ -558,7 +550,7 @@ void F1OPERA::ImpostaBottoni(int Indice)
     mostraTab(Indice);
     if (Indice == 3) {
         if (testoPulito(reg->VDT).empty())
-            scrivi(reg->VDT, oggi());
+            imposta(reg->VDT, oggi());
         if (testoPulito(reg->VNUM).empty())
             reg->VNUM->setText(vOPNUM->text());
         if (testo(reg->vimp) == "0,00")

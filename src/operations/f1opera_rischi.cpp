@@ -19,7 +19,7 @@
 
 namespace vel {
 
-using namespace operazioni;
+using namespace finestreOperazioni;
 
 namespace {
 

@@ -25,11 +25,12 @@
 
 namespace vel {
 
+using controlli::testo;
+using controlli::imposta;
+
 
 namespace {
 
-std::string testo(const QLineEdit *e) { return e->text().toStdString(); }
-void imposta(QLineEdit *e, const std::string &t) { e->setText(QString::fromStdString(t)); }
 
 // The combo's text stays while no list item is chosen.
 void testoCausale(QComboBox *c, const std::string &t)
@@ -346,14 +347,14 @@ void Registrazione::predefiniti(int rprog, const std::string &data, const std::s
 void Registrazione::ImpostaPredefiniti(const std::string &opnum, const std::string &opdatav, bool locazione)
 {
     const int rprog = Operazioni::NuovoProgressivo(connessione(), agenzia(), Operazioni::Progressivo::Registro);
-    predefiniti(rprog, operazioni::oggi(), opdatav, opnum, locazione);
+    predefiniti(rprog, finestreOperazioni::oggi(), opdatav, opnum, locazione);
 }
 
 void Registrazione::NuovoAUI(const std::string &opdatav, bool locazione)
 {
     const int rprog = Operazioni::NuovoProgressivo(connessione(), agenzia(), Operazioni::Progressivo::Registro);
-    const std::string oggi = operazioni::oggi();
-    predefiniti(rprog, oggi, opdatav, operazioni::numeroRegistro(oggi), locazione);
+    const std::string oggi = finestreOperazioni::oggi();
+    predefiniti(rprog, oggi, opdatav, finestreOperazioni::numeroRegistro(oggi), locazione);
     Funzioni::SegnalaErrore(vimp, " ", "1");
 }
 
@@ -420,7 +421,7 @@ bool Registrazione::RegistraDaOperazione(const OperazioneDaRegistrare &op)
 Registrazione::Esito Registrazione::RegistraDaRegistro()
 {
     const RegistroAUI::EsitoSalvataggio esito =
-        RegistroAUI::RegistraDaRegistro(connessione(), agenzia(), Dati(), dich().ModoManutenzione, operazioni::oggi());
+        RegistroAUI::RegistraDaRegistro(connessione(), agenzia(), Dati(), dich().ModoManutenzione, finestreOperazioni::oggi());
     using Tipo = RegistroAUI::EsitoSalvataggio::Tipo;
     if (esito.tipo == Tipo::NessunaRiga)
         return Esito::NessunaRiga;
@@ -451,7 +452,7 @@ Registrazione::Esito Registrazione::RegistraDaRegistro()
 
 bool Registrazione::Annulla()
 {
-    return RegistroAUI::Annulla(connessione(), agenzia(), chiave(VRPROG), operazioni::oggi(), caricata_);
+    return RegistroAUI::Annulla(connessione(), agenzia(), chiave(VRPROG), finestreOperazioni::oggi(), caricata_);
 }
 
 void Registrazione::Sblocca()
@@ -491,7 +492,7 @@ void Registrazione::lasciaData()
 
 void Registrazione::rinumera()
 {
-    imposta(VNUM, operazioni::numeroRegistro(testo(VDT)));
+    imposta(VNUM, finestreOperazioni::numeroRegistro(testo(VDT)));
 }
 
 bool Registrazione::eventFilter(QObject *obj, QEvent *ev)
