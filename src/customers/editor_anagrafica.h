@@ -39,6 +39,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QVBoxLayout;
 
 namespace vel {
 
@@ -183,7 +184,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The tabs, built in editor_anagrafica_schede.cpp.
     void costruisci();
+    void costruisciAnagrafica(QVBoxLayout *pagina);
+    void costruisciPersonaFisica(QVBoxLayout *pagina);
+    void costruisciProcuratore(QVBoxLayout *pagina);
+    void costruisciTitolari(QVBoxLayout *pagina);
+    void costruisciRischio(QVBoxLayout *pagina);
     void collega();
     void typeAhead(QLineEdit *casella, bool conCap, int tasto);
     void CercaEsistente(Anagrafe::Colonna colonna, const std::string &valore);
