@@ -201,7 +201,55 @@ void F1OPERA::costruisci()
     IGOPE->header()->setFont(testata);
     principale->addWidget(IGOPE, 3);
 
-    // Header of the operation.
+    principale->addLayout(costruisciTesta());
+
+    auto *bottoni = new QHBoxLayout;
+    const char *didascalie[4] = {"", "Venditori e Compratori", "Rischio Operazione", "Dati da CONSERVARE (ex AUI)"};
+    for (int i = 1; i <= 3; ++i) {
+        PB[i] = bottone(QString("PB(%1)").arg(i), didascalie[i], this);
+        PB[i]->setCheckable(true);
+        connect(PB[i], &QPushButton::clicked, this, [this, i] { ImpostaBottoni(i); });
+        bottoni->addWidget(PB[i]);
+    }
+    bottoni->addStretch();
+    principale->addLayout(bottoni);
+
+    FR[1] = new QFrame(this);
+    FR[1]->setLayout(new QVBoxLayout);
+    FR[1]->layout()->addWidget(costruisciParti());
+    FR[2] = new QFrame(this);
+    FR[2]->setLayout(new QVBoxLayout);
+    FR[2]->layout()->addWidget(costruisciRischi());
+    FR[3] = new QFrame(this);
+    FR[3]->setLayout(new QVBoxLayout);
+    FR[3]->layout()->addWidget(costruisciAUI());
+    for (int i = 1; i <= 3; ++i) {
+        FR[i]->setObjectName(QString("FR(%1)").arg(i));
+        FR[i]->layout()->setContentsMargins(0, 0, 0, 0);
+        principale->addWidget(FR[i], 4);
+    }
+
+    // A row change and a click load the row, once per click.
+    sceltaLista_ = new SceltaRiga(
+        IGOPE, [this](QTreeWidgetItem *riga) { IGOPE_Click(IGOPE->indexOfTopLevelItem(riga) + 1); },
+        [this] { return caricamento_; });
+    connect(IGOPE, &QWidget::customContextMenuRequested, this, [this](const QPoint &punto) {
+        QTreeWidgetItem *riga = IGOPE->itemAt(punto);
+        if (!riga)
+            return;
+        if (QMenu *m = MenuLista(IGOPE->indexOfTopLevelItem(riga) + 1, IGOPE->columnAt(punto.x())))
+            m->popup(IGOPE->viewport()->mapToGlobal(punto));
+    });
+    connect(RDATA, &QPushButton::clicked, this, [this] { RDATA_Click(); });
+    connect(vOPLOCAZ, &QCheckBox::toggled, this, [this] { vOPLOCAZ_Click(); });
+    ll1->installEventFilter(this);
+    vOPDATA->installEventFilter(this);
+}
+
+// The header of the operation: date, description, number, nature, purpose
+// and lease, with the hidden boxes of the record behind them.
+QGridLayout *F1OPERA::costruisciTesta()
+{
     auto *testa = new QGridLayout;
     auto etichetta = [this](const QString &nome, const QString &t) {
         auto *l = new QLabel(t, this);
@@ -272,49 +320,7 @@ void F1OPERA::costruisci()
     vOPROG = nascosta("vOPROG");
     vACD = nascosta("vACD");
     vADES = nascosta("vADES");
-    principale->addLayout(testa);
-
-    auto *bottoni = new QHBoxLayout;
-    const char *didascalie[4] = {"", "Venditori e Compratori", "Rischio Operazione", "Dati da CONSERVARE (ex AUI)"};
-    for (int i = 1; i <= 3; ++i) {
-        PB[i] = bottone(QString("PB(%1)").arg(i), didascalie[i], this);
-        PB[i]->setCheckable(true);
-        connect(PB[i], &QPushButton::clicked, this, [this, i] { ImpostaBottoni(i); });
-        bottoni->addWidget(PB[i]);
-    }
-    bottoni->addStretch();
-    principale->addLayout(bottoni);
-
-    FR[1] = new QFrame(this);
-    FR[1]->setLayout(new QVBoxLayout);
-    FR[1]->layout()->addWidget(costruisciParti());
-    FR[2] = new QFrame(this);
-    FR[2]->setLayout(new QVBoxLayout);
-    FR[2]->layout()->addWidget(costruisciRischi());
-    FR[3] = new QFrame(this);
-    FR[3]->setLayout(new QVBoxLayout);
-    FR[3]->layout()->addWidget(costruisciAUI());
-    for (int i = 1; i <= 3; ++i) {
-        FR[i]->setObjectName(QString("FR(%1)").arg(i));
-        FR[i]->layout()->setContentsMargins(0, 0, 0, 0);
-        principale->addWidget(FR[i], 4);
-    }
-
-    // A row change and a click load the row, once per click.
-    sceltaLista_ = new SceltaRiga(
-        IGOPE, [this](QTreeWidgetItem *riga) { IGOPE_Click(IGOPE->indexOfTopLevelItem(riga) + 1); },
-        [this] { return caricamento_; });
-    connect(IGOPE, &QWidget::customContextMenuRequested, this, [this](const QPoint &punto) {
-        QTreeWidgetItem *riga = IGOPE->itemAt(punto);
-        if (!riga)
-            return;
-        if (QMenu *m = MenuLista(IGOPE->indexOfTopLevelItem(riga) + 1, IGOPE->columnAt(punto.x())))
-            m->popup(IGOPE->viewport()->mapToGlobal(punto));
-    });
-    connect(RDATA, &QPushButton::clicked, this, [this] { RDATA_Click(); });
-    connect(vOPLOCAZ, &QCheckBox::toggled, this, [this] { vOPLOCAZ_Click(); });
-    ll1->installEventFilter(this);
-    vOPDATA->installEventFilter(this);
+    return testa;
 }
 
 bool F1OPERA::eventFilter(QObject *oggetto, QEvent *evento)

@@ -37,6 +37,7 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -207,6 +208,7 @@ protected:
 
 private:
     void costruisci();
+    QGridLayout *costruisciTesta();
     QWidget *costruisciParti();
     QWidget *costruisciRischi();
     QWidget *costruisciAUI();
