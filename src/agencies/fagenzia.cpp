@@ -485,10 +485,7 @@ void FAGENZIA::topwd_LostFocus()
             Funzioni::SegnalaErrore(topwd, "La password deve essere di almeno 8 caratteri (e massimo 16)");
             return;
         }
-        FPass dialogo("OPG", this);
-        dialogo.Password->setText(q(pwd));
-        dialogo.exec();
-        if (!dialogo.passOK())
+        if (!chiediPassword("OPG", this, pwd))
             topwd->clear();
     } catch (const std::exception &e) {
         errori::mostra(e);
