@@ -50,12 +50,6 @@ using controlli::imposta;
 
 namespace {
 
-std::function<void()> &sceltaCodiceFiscale()
-{
-    static std::function<void()> f;
-    return f;
-}
-
 
 std::string trim(std::string s)
 {
@@ -87,11 +81,6 @@ std::string descrizione(const std::string &tipo, const std::string &codice)
 }
 
 } // namespace
-
-void EditorAnagrafica::impostaSceltaCodiceFiscale(std::function<void()> scelta)
-{
-    sceltaCodiceFiscale() = std::move(scelta);
-}
 
 EditorAnagrafica::EditorAnagrafica(Modo modo, QWidget *parent) : QWidget(parent), modo_(modo)
 {
@@ -673,12 +662,7 @@ void EditorAnagrafica::RCF_Click()
     cf.CodiceAttuale = testo(vacf);
     cf.EstraiDati = false;
     cf.CodiceCalcolato.clear();
-    if (sceltaCodiceFiscale()) {
-        sceltaCodiceFiscale()();
-    } else {
-        codice_fiscale_F1 f(this);
-        f.exec();
-    }
+    ScegliCodiceFiscale(this);
     if (cf.EstraiDati) {
         EstraiDatiCF();
         if (!testo(VANASDT).empty()) {

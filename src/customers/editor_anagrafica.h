@@ -131,11 +131,6 @@ public:
     // The outside list check of the customer shown.
     void ControlloLista();
 
-    // Replaces the tax-code chooser (tests): called in place of showing it;
-    // it sets dich().codice_fiscale.EstraiDati / CodiceCalcolato. An empty
-    // function restores the real window.
-    static void impostaSceltaCodiceFiscale(std::function<void()> scelta);
-
     // ---- Controls, named as the window's objectNames -------------------------
     QTabWidget *AnaTab = nullptr;
     // tab 0

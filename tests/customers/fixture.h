@@ -4,6 +4,7 @@
 // what it opens, the dialog hooks reset, and a new database (made once per
 // run and copied for each test) with agency "01" and its risk tables.
 #include "common/codice_fiscale.h"
+#include "common/codice_fiscale_f1.h"
 #include "common/dichiarazioni.h"
 #include "common/fcale.h"
 #include "common/ftab.h"
@@ -64,7 +65,6 @@ protected:
         vel::Clock::setFixed(2021, 3, 18, 10, 0, 0);
         vel::Funzioni::setCercaTabellaHook({});
         vel::Funzioni::setScegliDataHook({});
-        vel::EditorAnagrafica::impostaSceltaCodiceFiscale({});
         principale.emplace([this] { return ricerca; });
         vel::Launcher::setInstance(&launcher);
         auto &d = vel::dich();
@@ -80,7 +80,6 @@ protected:
     void TearDown() override
     {
         vel::Launcher::setInstance(nullptr);
-        vel::EditorAnagrafica::impostaSceltaCodiceFiscale({});
         principale.reset();
         vel::Clock::reset();
         vel::setProgramFolder({});
@@ -119,6 +118,8 @@ protected:
     LauncherRegistratore launcher{true};
     std::string ricerca = "Cerca...  ";
     std::optional<PrincipaleFinta> principale;
+    // The tax-code chooser's answer, when a test gives one; else the chooser.
+    std::optional<vel::SceltaCodiceFiscaleScriptata> sceltaCodiceFiscale;
 };
 
 } // namespace veltest
