@@ -23,6 +23,14 @@ namespace {
 
 std::string g_ricerca = "Cerca...  ";
 
+// The main window as the archive windows read it: only the search text.
+struct Principale : vel::FinestraPrincipale {
+    std::string testoRicerca() const override { return g_ricerca; }
+    void ComandoScelto(QAction *) override {}
+    void passaAdArchivio(const std::string &) override {}
+    void ArchivioCambiato() override {}
+};
+
 // The agencies' customers in a database file of the program's shape.
 struct Archivio : velbench::DatabaseBench {
     Archivio() : DatabaseBench("customers")
@@ -107,6 +115,6 @@ BENCHMARK(BM_RicercaClienti)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     vel::ScriptedMessages boxes;
-    vel::F2ANALISTA::impostaTestoRicerca([] { return g_ricerca; });
+    Principale principale;
     return velbench::eseguiBenchmark(argc, argv);
 }

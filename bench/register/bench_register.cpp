@@ -20,6 +20,14 @@ namespace {
 
 std::string gRicerca;
 
+// The main window as the archive windows read it: only the search text.
+struct Principale : vel::FinestraPrincipale {
+    std::string testoRicerca() const override { return gRicerca; }
+    void ComandoScelto(QAction *) override {}
+    void passaAdArchivio(const std::string &) override {}
+    void ArchivioCambiato() override {}
+};
+
 struct Archivio : velbench::DatabaseBench {
     Archivio() : DatabaseBench("register")
     {
@@ -42,8 +50,8 @@ struct Archivio : velbench::DatabaseBench {
                            nome, rnum + "20210318" + "8202 Contratto DEFINITIVO" + std::to_string(1000 + i) + "BONIFICO" + nome});
             }
         c.commit();
-        vel::F4AUI::impostaLeggiRicerca([] { return gRicerca; });
     }
+    Principale principale;
 };
 
 Archivio &archivio()

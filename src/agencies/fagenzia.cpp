@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -38,12 +39,6 @@ using namespace controlli;
 namespace {
 
 const char *kConferma = "Richiesta conferma";
-
-FAGENZIA::ApriOperazioni &apriOperazioni()
-{
-    static FAGENZIA::ApriOperazioni apri;
-    return apri;
-}
 
 int chiaveOperatore()
 {
@@ -56,11 +51,6 @@ bool tastoInvio(int tasto)
 }
 
 } // namespace
-
-void FAGENZIA::impostaApriOperazioni(ApriOperazioni apri)
-{
-    apriOperazioni() = std::move(apri);
-}
 
 FAGENZIA::FAGENZIA(QWidget *parent) : QWidget(parent)
 {
@@ -387,8 +377,14 @@ void FAGENZIA::LVOpe_DblClick()
 {
     try {
         LVOpe_Click();
-        if (apriOperazioni() && !dich().CodAgenzia.empty())
-            apriOperazioni()(this);
+        // The agencies window closes and the operations window opens on the
+        // agency just made current. The switch waits for this handler to
+        // end, since it closes this window.
+        if (!dich().CodAgenzia.empty())
+            QTimer::singleShot(0, [] {
+                if (FinestraPrincipale *principale = FinestraPrincipale::istanza())
+                    principale->passaAdArchivio("F1OPERA");
+            });
     } catch (const std::exception &e) {
         errori::mostra(e);
     }
@@ -489,10 +485,7 @@ void FAGENZIA::topwd_LostFocus()
             Funzioni::SegnalaErrore(topwd, "La password deve essere di almeno 8 caratteri (e massimo 16)");
             return;
         }
-        FPass dialogo("OPG", this);
-        dialogo.Password->setText(q(pwd));
-        dialogo.exec();
-        if (!dialogo.passOK())
+        if (!chiediPassword("OPG", this, pwd))
             topwd->clear();
     } catch (const std::exception &e) {
         errori::mostra(e);

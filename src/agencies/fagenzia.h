@@ -84,11 +84,8 @@ public:
     // The window's check flag (the result of the last controlla).
     bool controllato() const { return controllato_; }
 
-    // What a double click on the list does after making the agency current:
-    // the main window closes this window and shows the operations window.
-    // Unset, the double click only makes the agency current.
-    using ApriOperazioni = std::function<void(FAGENZIA *finestra)>;
-    static void impostaApriOperazioni(ApriOperazioni apri);
+    // A double click on the list makes the agency current; then the main
+    // window closes this window and shows the operations window.
 
     // Controls, named as the window's objectNames.
     QTreeWidget *LVOpe = nullptr;

@@ -6,12 +6,12 @@
 #include "common/errori.h"
 #include "common/cform.h"
 #include "common/dichiarazioni.h"
+#include "mainwindow/finestre.h"
 #include "platform/dialoghi_file.h"
 #include "platform/launcher.h"
 #include "platform/messagebox.h"
 #include "platform/settings.h"
 
-#include <QApplication>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -35,37 +35,6 @@ namespace {
 
 const char *kTitolo = "Allegati";
 
-FAllegati::SceltaFile &sceltaFile()
-{
-    static FAllegati::SceltaFile scelta;
-    return scelta;
-}
-
-FAllegati::LeggiControllo &leggiControllo()
-{
-    static FAllegati::LeggiControllo leggi;
-    return leggi;
-}
-
-std::string testoControllo(const std::string &finestra, const std::string &controllo)
-{
-    if (leggiControllo())
-        return leggiControllo()(finestra, controllo);
-    const QString nomeFinestra = q(finestra);
-    for (QWidget *w : QApplication::allWidgets()) {
-        if (w->objectName() != nomeFinestra)
-            continue;
-        if (auto *c = w->findChild<QWidget *>(q(controllo)))
-            return leggiTesto(c);
-    }
-    return {};
-}
-
-std::string sceltaReale(QWidget *parent)
-{
-    return dialoghiFile::scegliDaAprire(parent, {}, {}, {});
-}
-
 // Why a launch failed, in the user's words, or "" when it worked.
 std::string esitoApertura(const LaunchResult &r)
 {
@@ -79,19 +48,15 @@ void segnala(const std::string &messaggio)
 
 } // namespace
 
-void FAllegati::impostaSceltaFile(SceltaFile scelta)
-{
-    sceltaFile() = std::move(scelta);
-}
-
-void FAllegati::impostaLeggiControllo(LeggiControllo leggi)
-{
-    leggiControllo() = std::move(leggi);
-}
-
 // ---- Opening --------------------------------------------------------------------------
 
-std::optional<FAllegati::Destinazione> FAllegati::destinazione(std::string *motivo)
+std::optional<FAllegati::Destinazione> FAllegati::destinazione(const QWidget *sopra, std::string *motivo)
+{
+    return destinazione(vistaOperazioniDa(sopra), vistaClienteDa(sopra), motivo);
+}
+
+std::optional<FAllegati::Destinazione> FAllegati::destinazione(const VistaOperazioni *operazioni,
+                                                               const VistaCliente *cliente, std::string *motivo)
 {
     const Dichiarazioni &d = dich();
     auto rifiuta = [motivo](const std::string &perche) -> std::optional<Destinazione> {
@@ -105,16 +70,17 @@ std::optional<FAllegati::Destinazione> FAllegati::destinazione(std::string *moti
         titolo = "Anagrafica " + d.AllegatiCod + " " + d.AllegatiNome;
         cartella = CartellaCliente(d.CodAgenzia, d.AllegatiCod);
     } else if (d.FormAttivo == "F1OPERA") {
-        const std::string numero = testoControllo("F1OPERA", "vOPNUM");
+        const std::optional<OperazioneMostrata> mostrata = operazioni ? operazioni->Mostrata() : std::nullopt;
+        const std::string numero = mostrata ? mostrata->OPNUM : std::string();
         if (numero.empty())
             return rifiuta("Nessuna operazione selezionata.");
-        titolo = "Operazione " + numero + " " + testoControllo("F1OPERA", "vOPDES");
+        titolo = "Operazione " + numero + " " + mostrata->OPDES;
         cartella = CartellaOperazione(d.CodAgenzia, numero);
     } else if (d.FormAttivo == "F2ANALISTA") {
-        const std::string codice = testoControllo("F2ANALISTA", "vACOD");
+        const std::string codice = cliente ? cliente->CodiceMostrato() : std::string();
         if (codice.empty())
             return rifiuta("Nessuna anagrafica selezionata.");
-        titolo = "Anagrafica " + codice + " " + testoControllo("F2ANALISTA", "varag");
+        titolo = "Anagrafica " + codice + " " + cliente->NomeMostrato();
         cartella = CartellaCliente(d.CodAgenzia, codice);
     } else {
         return rifiuta("Nessuna operazione o anagrafica selezionata.");
@@ -127,7 +93,7 @@ std::optional<FAllegati::Destinazione> FAllegati::destinazione(std::string *moti
 bool FAllegati::Apri(QWidget *parent)
 {
     std::string motivo;
-    const std::optional<Destinazione> dest = destinazione(&motivo);
+    const std::optional<Destinazione> dest = destinazione(parent, &motivo);
     Dichiarazioni &d = dich();
     d.AllegatiCod.clear();
     d.AllegatiNome.clear();
@@ -276,7 +242,7 @@ std::optional<fs::path> FAllegati::file(const std::string &nome) const
 
 void FAllegati::command1_Click()
 {
-    const std::string origine = sceltaFile() ? sceltaFile()(this) : sceltaReale(this);
+    const std::string origine = dialoghiFile::scegliFile(this, {});
     if (origine.empty())
         return;
     const fs::path sorgente(origine);

@@ -8,8 +8,9 @@
 //   * dich().AllegatiCod set (the operations window's party buttons): that
 //     customer of the current agency, titled with dich().AllegatiNome;
 //   * else the archive window in use: the operation shown by the operations
-//     window (its boxes vOPNUM and vOPDES) or the customer shown by the
-//     customer list window (vACOD and varag).
+//     window (its VistaOperazioni) or the customer shown by the customer
+//     list window (its VistaCliente), found from the window the dialog
+//     opens over (mainwindow/finestre.h).
 // With no customer or operation to show, or with codes that could lead
 // outside the attachments root, it does not open and says why. Either way
 // dich().AllegatiCod and AllegatiNome are emptied: a preset serves one
@@ -31,6 +32,9 @@ class QTreeWidget;
 
 namespace vel {
 
+class VistaCliente;
+class VistaOperazioni;
+
 class FAllegati : public QDialog {
     Q_OBJECT
 public:
@@ -40,9 +44,12 @@ public:
         std::filesystem::path cartella; // under dich().DirAllegati
     };
 
-    // Works out the folder and title from the shared state (see above);
-    // nothing, with the reason in `motivo`, when there is none to show.
-    static std::optional<Destinazione> destinazione(std::string *motivo = nullptr);
+    // Works out the folder and title from the shared state and the views
+    // (see above); nothing, with the reason in `motivo`, when there is none
+    // to show. The first reads the views from the window opened over.
+    static std::optional<Destinazione> destinazione(const QWidget *sopra, std::string *motivo = nullptr);
+    static std::optional<Destinazione> destinazione(const VistaOperazioni *operazioni, const VistaCliente *cliente,
+                                                    std::string *motivo = nullptr);
 
     // The whole opening: works out the folder, empties the customer preset
     // and shows the window modally; or tells the user why it cannot open.
@@ -64,17 +71,6 @@ public:
 
     // The folder's path as shown in Label3 (with a trailing separator).
     const std::filesystem::path &cartella() const { return cartella_; }
-
-    // The file-open dialog of the add button: returns the chosen file's
-    // full path, "" when cancelled. Tests answer it; unset, a real dialog.
-    using SceltaFile = std::function<std::string(QWidget *parent)>;
-    static void impostaSceltaFile(SceltaFile scelta);
-
-    // Reads the text of a control of another window, by the two objectNames
-    // ("F1OPERA", "vOPNUM"). Unset: the first widget of the application with
-    // that name, and the control of that name inside it ("" when missing).
-    using LeggiControllo = std::function<std::string(const std::string &finestra, const std::string &controllo)>;
-    static void impostaLeggiControllo(LeggiControllo leggi);
 
     // Controls, named as the window's objectNames.
     QLabel *Ltipo = nullptr;

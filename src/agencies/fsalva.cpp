@@ -33,12 +33,6 @@ using controlli::tahoma;
 
 namespace {
 
-FSalva::SceltaFile &sceltaFile()
-{
-    static FSalva::SceltaFile scelta;
-    return scelta;
-}
-
 // The folder of the file chosen last in this run.
 std::string &cartellaUsata()
 {
@@ -46,22 +40,7 @@ std::string &cartellaUsata()
     return cartella;
 }
 
-// "BackUp VEL (*.VEL)|*.VEL" as a Qt filter: "BackUp VEL (*.VEL)".
-std::string sceltaReale(QWidget *parent, const FSalva::RichiestaFile &r)
-{
-    const std::string filtro = r.filtro.substr(0, r.filtro.find('|'));
-    const std::filesystem::path cartella(r.cartella);
-    if (r.salva)
-        return dialoghiFile::scegliDoveSalvare(parent, r.titolo, (cartella / r.nome).string(), filtro, false);
-    return dialoghiFile::scegliDaAprire(parent, r.titolo, r.cartella, filtro);
-}
-
 } // namespace
-
-void FSalva::impostaSceltaFile(SceltaFile scelta)
-{
-    sceltaFile() = std::move(scelta);
-}
 
 std::string FSalva::cartellaProposta()
 {
@@ -196,7 +175,8 @@ void FSalva::DimmiIlNome()
         r.nome = Salvataggio::NomeProposto(d.CodAgenzia, d.RagAgenzia, web);
     }
     r.cartella = cartellaProposta();
-    FileSalva = sceltaFile() ? sceltaFile()(this, r) : sceltaReale(this, r);
+    r.chiediSovrascrittura = false;
+    FileSalva = dialoghiFile::scegliFile(this, r);
     if (!FileSalva.empty())
         cartellaUsata() = std::filesystem::path(FileSalva).parent_path().string();
 }

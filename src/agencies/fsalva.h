@@ -8,6 +8,8 @@
 // folder and replaces the agency's rows in one transaction. The buttons stay
 // disabled while it runs. A failure is reported with its line and cause, and
 // the database is left as it was.
+#include "platform/dialoghi_file.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -25,20 +27,9 @@ class FSalva : public QDialog {
 public:
     explicit FSalva(QWidget *parent = nullptr);
 
-    // The file dialog: returns the chosen path, "" when cancelled. `salva`
-    // tells a save dialog from an open one; `nome` is the proposed name.
-    // Tests answer it; unset, a real dialog.
-    struct RichiestaFile {
-        bool salva = false;
-        std::string titolo;
-        std::string filtro;   // "BackUp VEL (*.VEL)|*.VEL"
-        std::string nome;
-        // Where the dialog opens: the folder used last in this run, else
-        // the program folder.
-        std::string cartella;
-    };
-    using SceltaFile = std::function<std::string(QWidget *parent, const RichiestaFile &richiesta)>;
-    static void impostaSceltaFile(SceltaFile scelta);
+    // The file dialog's request (platform/dialoghi_file.h); tests answer
+    // it with dialoghiFile::SceltaFileScriptata.
+    using RichiestaFile = dialoghiFile::RichiestaFile;
     // The folder the next file dialog opens in (see RichiestaFile), and
     // forgetting the one used last.
     static std::string cartellaProposta();

@@ -8,7 +8,6 @@
 #include "agencies/ftbris2.h"
 #include "mainwindow/finestre.h"
 
-#include <QTimer>
 
 namespace vel {
 
@@ -28,16 +27,6 @@ void RegistraFinestreAgenzie()
         f.exec();
     });
     WindowRegistry::registerDialogDefault("FAllegati", [](QWidget *parent) { FAllegati::Apri(parent); });
-
-    // A double click in the agencies list: the agencies window closes and the
-    // operations window opens on the agency just made current. The switch
-    // waits for the click's handler to end, since it closes its window.
-    FAGENZIA::impostaApriOperazioni([](FAGENZIA *) {
-        QTimer::singleShot(0, [] {
-            if (FinestraPrincipale *principale = FinestraPrincipale::istanza())
-                principale->passaAdArchivio("F1OPERA");
-        });
-    });
 }
 
 } // namespace vel

@@ -92,4 +92,37 @@ void codice_fiscale_F1::bannulla_Click()
     reject();
 }
 
+namespace {
+
+SceltaCodiceFiscaleScriptata *&sceltaScriptata()
+{
+    static SceltaCodiceFiscaleScriptata *s = nullptr;
+    return s;
+}
+
+} // namespace
+
+void ScegliCodiceFiscale(QWidget *parent)
+{
+    if (SceltaCodiceFiscaleScriptata *s = sceltaScriptata()) {
+        if (s->risposta_)
+            s->risposta_();
+        return;
+    }
+    codice_fiscale_F1 f(parent);
+    f.exec();
+}
+
+SceltaCodiceFiscaleScriptata::SceltaCodiceFiscaleScriptata(std::function<void()> risposta)
+    : risposta_(std::move(risposta)), precedente_(sceltaScriptata())
+{
+    sceltaScriptata() = this;
+}
+
+SceltaCodiceFiscaleScriptata::~SceltaCodiceFiscaleScriptata()
+{
+    if (sceltaScriptata() == this)
+        sceltaScriptata() = precedente_;
+}
+
 } // namespace vel

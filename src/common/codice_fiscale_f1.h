@@ -6,6 +6,8 @@
 // (dich().codice_fiscale.EstraiDati). Closing it chooses nothing.
 #include <QDialog>
 
+#include <functional>
+
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -29,6 +31,28 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+};
+
+// Opens the chooser modally over parent; what was chosen is left in
+// dich().codice_fiscale (EstraiDati, CodiceCalcolato).
+void ScegliCodiceFiscale(QWidget *parent);
+
+// A test answer in place of the chooser: sets dich().codice_fiscale as the
+// user's choice would. Installs itself on construction and restores the
+// previous answer (or the chooser) when destroyed.
+class SceltaCodiceFiscaleScriptata {
+public:
+    explicit SceltaCodiceFiscaleScriptata(std::function<void()> risposta);
+    ~SceltaCodiceFiscaleScriptata();
+    SceltaCodiceFiscaleScriptata(const SceltaCodiceFiscaleScriptata &) = delete;
+    SceltaCodiceFiscaleScriptata &operator=(const SceltaCodiceFiscaleScriptata &) = delete;
+
+    void rispondi(std::function<void()> risposta) { risposta_ = std::move(risposta); }
+
+private:
+    friend void ScegliCodiceFiscale(QWidget *);
+    std::function<void()> risposta_;
+    SceltaCodiceFiscaleScriptata *precedente_ = nullptr;
 };
 
 } // namespace vel

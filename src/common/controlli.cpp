@@ -202,17 +202,18 @@ bool partePercorsoValida(std::string_view testo)
 
 std::string testo(const QLineEdit *casella)
 {
-    return casella->text().toStdString();
+    return casella ? casella->text().toStdString() : std::string();
 }
 
 std::string testo(const QComboBox *casella)
 {
-    return casella->currentText().toStdString();
+    return casella ? casella->currentText().toStdString() : std::string();
 }
 
 void imposta(QLineEdit *casella, const std::string &t)
 {
-    casella->setText(q(t));
+    if (casella)
+        casella->setText(q(t));
 }
 
 } // namespace vel::controlli

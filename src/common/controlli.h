@@ -75,7 +75,8 @@ bool eUscita(QEvent *evento);
 // or "..", no "/" or "\", no control character.
 bool partePercorsoValida(std::string_view testo);
 
-// The window's text of a line edit, and of a combo box.
+// The window's text of a line edit, and of a combo box; a window that has
+// not the box (nullptr) reads "" and writes nothing.
 std::string testo(const QLineEdit *casella);
 std::string testo(const QComboBox *casella);
 void imposta(QLineEdit *casella, const std::string &testo);

@@ -247,4 +247,39 @@ void FPass::clickOPE()
     MsgBox("Password operatore non valida", vbOKOnly);
 }
 
+namespace {
+
+PasswordScriptata *&passwordScriptata()
+{
+    static PasswordScriptata *p = nullptr;
+    return p;
+}
+
+} // namespace
+
+bool chiediPassword(const std::string &modo, QWidget *parent, const std::string &digitata)
+{
+    if (PasswordScriptata *p = passwordScriptata()) {
+        p->richieste_.push_back(modo);
+        return p->rispondi(modo);
+    }
+    FPass dialogo(modo, parent);
+    if (!digitata.empty())
+        dialogo.Password->setText(QString::fromStdString(digitata));
+    dialogo.exec();
+    return dialogo.passOK();
+}
+
+PasswordScriptata::PasswordScriptata(Risposta risposta)
+    : risposta_(std::move(risposta)), precedente_(passwordScriptata())
+{
+    passwordScriptata() = this;
+}
+
+PasswordScriptata::~PasswordScriptata()
+{
+    if (passwordScriptata() == this)
+        passwordScriptata() = precedente_;
+}
+
 } // namespace vel

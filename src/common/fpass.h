@@ -13,7 +13,9 @@
 // The administrator password lives in TABELLE "SEC" (common/fpass_password.h).
 #include <QDialog>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -60,6 +62,34 @@ private:
     std::string modo_;
     bool passOK_ = false;
     bool nuovaPassword_ = false;  // "ADG": the present password was accepted
+};
+
+// Asks for a password in the dialog's mode ("ADM", "OPG", ...) over parent,
+// the box filled with `digitata`; true when the password was accepted.
+// Every password question of the windows goes through here.
+bool chiediPassword(const std::string &modo, QWidget *parent, const std::string &digitata = {});
+
+// A test answer to the password questions in place of the dialog: gets the
+// mode and tells whether the password is accepted. Installs itself on
+// construction and restores the previous answer (or the dialog) when
+// destroyed.
+class PasswordScriptata {
+public:
+    using Risposta = std::function<bool(const std::string &modo)>;
+    explicit PasswordScriptata(Risposta risposta);
+    ~PasswordScriptata();
+    PasswordScriptata(const PasswordScriptata &) = delete;
+    PasswordScriptata &operator=(const PasswordScriptata &) = delete;
+
+    bool rispondi(const std::string &modo) const { return risposta_(modo); }
+    // The modes asked, in order.
+    const std::vector<std::string> &richieste() const { return richieste_; }
+
+private:
+    friend bool chiediPassword(const std::string &, QWidget *, const std::string &);
+    Risposta risposta_;
+    std::vector<std::string> richieste_;
+    PasswordScriptata *precedente_ = nullptr;
 };
 
 } // namespace vel

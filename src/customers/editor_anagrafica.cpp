@@ -3,6 +3,8 @@
 // aspects and the outside list check.
 #include "customers/editor_anagrafica.h"
 
+#include "common/controlli.h"
+#include "customers/editor_anagrafica_detail.h"
 #include "common/cartelle_allegati.h"
 #include "common/cform.h"
 #include "common/codice_fiscale_f1.h"
@@ -43,17 +45,11 @@
 
 namespace vel {
 
+using controlli::testo;
+using controlli::imposta;
+
 namespace {
 
-std::function<void()> &sceltaCodiceFiscale()
-{
-    static std::function<void()> f;
-    return f;
-}
-
-std::string testo(const QLineEdit *c) { return c->text().toStdString(); }
-void scrivi(QLineEdit *c, const std::string &s) { c->setText(QString::fromStdString(s)); }
-std::string testo(const QComboBox *c) { return c->currentText().toStdString(); }
 
 std::string trim(std::string s)
 {
@@ -84,45 +80,7 @@ std::string descrizione(const std::string &tipo, const std::string &codice)
     return Anagrafe::Descrizione(connessione(), tipo, codice);
 }
 
-// A customer name as part of a file name: characters no file name may hold
-// become "_".
-const char *const kTipiDocumento[][2] = {
-    {"Carta d'Identità", "01"}, {"Patente di Guida", "02"}, {"Passaporto", "03"},
-    {"Porto d'armi", "04"},     {"Tessera Postale", "05"},  {"Estremi Atto Notarile", "AN"},
-    {"Permesso di Soggiorno", "PS"}, {"Altro", "06"},
-};
-
-// A picture of the style, made once for as long as the application and its
-// style last: the style makes a new icon, reading its files, on every call,
-// and every editor has fifteen buttons with one. The pictures are kept by an
-// object of the application, so they go with it.
-const QIcon &iconaStile(const QWidget *w, QStyle::StandardPixmap quale)
-{
-    struct Icone : QObject {
-        const QStyle *stile = nullptr;
-        std::map<int, QIcon> mappa;
-    };
-    static QPointer<Icone> icone;
-    if (!icone) {
-        icone = new Icone;
-        icone->setParent(QCoreApplication::instance());
-    }
-    if (icone->stile != w->style()) {
-        icone->mappa.clear();
-        icone->stile = w->style();
-    }
-    auto it = icone->mappa.find(quale);
-    if (it == icone->mappa.end())
-        it = icone->mappa.emplace(quale, w->style()->standardIcon(quale)).first;
-    return it->second;
-}
-
 } // namespace
-
-void EditorAnagrafica::impostaSceltaCodiceFiscale(std::function<void()> scelta)
-{
-    sceltaCodiceFiscale() = std::move(scelta);
-}
 
 EditorAnagrafica::EditorAnagrafica(Modo modo, QWidget *parent) : QWidget(parent), modo_(modo)
 {
@@ -133,313 +91,7 @@ EditorAnagrafica::EditorAnagrafica(Modo modo, QWidget *parent) : QWidget(parent)
 
 EditorAnagrafica::~EditorAnagrafica() = default;
 
-// ---- Controls ------------------------------------------------------------------
-
-void EditorAnagrafica::costruisci()
-{
-    auto casella = [](const char *nome, int max = 0) {
-        auto *e = new QLineEdit;
-        e->setObjectName(nome);
-        if (max > 0)
-            limitaDigitazione(e, max);
-        return e;
-    };
-    auto pulsante = [this](const QString &nome, const QString &testo = {}, const char *suggerimento = nullptr) {
-        auto *b = new QPushButton(testo);
-        b->setObjectName(nome);
-        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        if (suggerimento)
-            b->setToolTip(QString::fromUtf8(suggerimento));
-        // Buttons that carry a picture instead of a caption.
-        if (testo.isEmpty()) {
-            const QString s = b->toolTip().trimmed();
-            if (s == "Ricerca")
-                b->setIcon(iconaStile(this, QStyle::SP_FileDialogContentsView));
-            else if (s == "Calendario") {
-                b->setText("...");
-                b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 20);
-            }
-        }
-        return b;
-    };
-    auto etichetta = [](const char *testo) { return new QLabel(QString::fromUtf8(testo)); };
-    // A box as wide as the longest text it is meant for, and no wider.
-    auto misura = [](QWidget *w, const char *campione) {
-        w->setFixedWidth(w->fontMetrics().horizontalAdvance(QString::fromUtf8(campione)) + 16);
-        w->setSizePolicy(QSizePolicy::Fixed, w->sizePolicy().verticalPolicy());
-    };
-    // A list that stays as narrow as its caption allows, whatever its rows.
-    auto lista = [](QComboBox *c, int caratteri) {
-        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        c->setMinimumContentsLength(caratteri);
-        c->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    };
-    // One row of controls; a row without a box that widens ends in a blank.
-    auto fila = [](std::initializer_list<QWidget *> ws) {
-        auto *h = new QHBoxLayout;
-        bool largo = false;
-        for (QWidget *w : ws) {
-            const bool cresce = w->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
-            h->addWidget(w, cresce ? 1 : 0);
-            largo = largo || cresce;
-        }
-        if (!largo)
-            h->addStretch(1);
-        return h;
-    };
-    auto riga = [&fila](QGridLayout *g, int r, QWidget *titolo, std::initializer_list<QWidget *> ws) {
-        if (titolo)
-            g->addWidget(titolo, r, 0);
-        g->addLayout(fila(ws), r, 1);
-    };
-    auto griglia = [] {
-        auto *g = new QGridLayout;
-        g->setColumnStretch(1, 1);
-        return g;
-    };
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    AnaTab = new QTabWidget;
-    AnaTab->setObjectName("AnaTab");
-    layout->addWidget(AnaTab);
-    QVBoxLayout *pagina[5];
-    const char *titoli[5] = {"ANAGRAFICA", "Dati PERSONA FISICA", "PROCURATORE", "TITOLARE EFFETTIVO", "RISCHIO ANAGRAFICA"};
-    for (int i = 0; i < 5; ++i) {
-        auto *p = new QWidget;
-        pagina[i] = new QVBoxLayout(p);
-        AnaTab->addTab(p, QString::fromUtf8(titoli[i]));
-        bRegistra1[i] = pulsante(QString("bRegistra1(%1)").arg(i));
-        bRegistra1[i]->setIcon(iconaStile(this, QStyle::SP_DialogSaveButton));
-        bRegistra1[i]->setToolTip("Registra");
-    }
-    // The foot of a tab: its own buttons on the left, the save button in
-    // the bottom right corner, the same on every tab.
-    auto piede = [&](int i, std::initializer_list<QWidget *> altri) {
-        pagina[i]->addStretch(1);
-        auto *h = new QHBoxLayout;
-        for (QWidget *w : altri)
-            h->addWidget(w);
-        h->addStretch(1);
-        h->addWidget(bRegistra1[i]);
-        pagina[i]->addLayout(h);
-    };
-
-    // tab 0
-    QWidget *pagina0 = AnaTab->widget(0);
-    vACOD = casella("vACOD", 6);
-    vACOD->setEnabled(modo_ == Modo::Dialogo);
-    vAPROG = casella("vAPROG");
-    vTP = casella("vTP");
-    vacs = casella("vacs");
-    for (QLineEdit *n : {vAPROG, vTP, vacs}) {
-        n->setVisible(false);
-        n->setParent(pagina0);
-    }
-    vATI = casella("vATI", 2);
-    vATID = casella("vATID");
-    vATID->setEnabled(false);
-    Rati = pulsante("Rati", {}, "Ricerca");
-    vAIDT = casella("vAIDT", 10);
-    for (int i = 1; i <= 4; ++i)
-        RDATA[i] = pulsante(QString("RDATA(%1)").arg(i), {}, "Calendario ");
-    vatp = new QComboBox;
-    vatp->setObjectName("vatp");
-    vatp->addItems({"PF ", "PNF"});
-    LabTP = new QLabel("Cognome e Nome");
-    LabTP->setObjectName("LabTP");
-    varag = casella("varag", 70);
-    vacf = casella("vacf", 16);
-    RCF = pulsante("RCF", "CF", "Codice Fiscale");
-    varindi = casella("varindi", 35);
-    varloca = casella("varloca", 35);
-    rarloca = pulsante("rarloca", {}, "Ricerca");
-    varcap = casella("varcap", 5);
-    varpr = casella("varpr", 2);
-    vastatoe = casella("vastatoe", 30);
-    vastatoed = casella("vastatoed", 30);
-    rastatoe = pulsante("rastatoe", {}, "Ricerca");
-    BCMD = pulsante(modo_ == Modo::Dialogo ? "BCMD(0)" : "BCmdVORN(0)", "Controllo ANTITERRORISMO");
-    ll0 = new QLabel("Codice");
-    ll0->setObjectName("ll(0)");
-    misura(vACOD, "0000000");
-    misura(vATI, "WWW");
-    misura(vAIDT, "00/00/00000");
-    misura(vacf, "WWWWWWWWWWWWWWWW");
-    misura(varcap, "000000");
-    misura(varpr, "WWW");
-    misura(vastatoe, "00000");
-    {
-        QGridLayout *g = griglia();
-        riga(g, 0, ll0, {vACOD});
-        riga(g, 1, etichetta("Tipo Identificazione"), {vATI, vATID, Rati});
-        riga(g, 2, etichetta("Data Identificazione"), {vAIDT, RDATA[1]});
-        riga(g, 3, etichetta("Tipo"), {vatp});
-        riga(g, 4, LabTP, {varag});
-        riga(g, 5, etichetta("Codice Fiscale "), {vacf, RCF});
-        riga(g, 6, etichetta("Indirizzo"), {varindi});
-        riga(g, 7, etichetta("Località"), {varloca, rarloca, etichetta("Cap"), varcap, etichetta("Pr"), varpr});
-        riga(g, 8, etichetta("Stato "), {vastatoe, vastatoed, rastatoe});
-        pagina[0]->addLayout(g);
-    }
-    if (modo_ == Modo::Dialogo) {
-        PushButton1 = pulsante("PushButton1");
-        PushButton1->setIcon(iconaStile(this, QStyle::SP_TitleBarMaxButton));
-        piede(0, {BCMD, PushButton1});
-    } else {
-        piede(0, {BCMD});
-    }
-
-    // tab 1
-    VANASDT = casella("VANASDT", 10);
-    vanasloca = casella("vanasloca");
-    ranasloca = pulsante("ranasloca", {}, "Ricerca");
-    vasex = new QComboBox;
-    vasex->setObjectName("vasex");
-    vasex->setEditable(true);
-    vasex->addItems({"M", "F"});
-    vasex->setCurrentIndex(-1);
-    EsCF = pulsante("EsCF", "Estrai dati da Codice Fiscale");
-    vadoctp = casella("vadoctp", 6);
-    vadoctpd = new QComboBox;
-    vadoctpd->setObjectName("vadoctpd");
-    vadoctpd->setEditable(true);
-    for (const auto &t : kTipiDocumento)
-        vadoctpd->addItem(QString::fromUtf8(t[0]));
-    vadoctpd->setCurrentIndex(-1);
-    vadocnum = casella("vadocnum", 15);
-    VADOCDT = casella("VADOCDT", 10);
-    VADOCDTSC = casella("VADOCDTSC", 10);
-    vadocaut = casella("vadocaut");
-    CmdHpep = pulsante("CmdHpep(4)");
-    CmdHpep->setIcon(iconaStile(this, QStyle::SP_MessageBoxQuestion));
-    vApep = new QCheckBox("SI");
-    vApep->setObjectName("vApep");
-    Label12 = new QLabel("Origine Fondi");
-    Label12->setObjectName("Label12");
-    Label11 = new QLabel("Origine Fondi: Risposta dettagliata");
-    Label11->setObjectName("Label11");
-    vAPEPOF = new QComboBox;
-    vAPEPOF->setObjectName("vAPEPOF");
-    vAPEPOF->setEditable(true);
-    for (const char *r : {"", "Ricavi da Attività Professionali", "Vendita di proprietà immobiliari o partecipazioni",
-                          "Liquidazione di investimenti", "Eredità", "Altro.."})
-        vAPEPOF->addItem(QString::fromUtf8(r));
-    vAPEPOF->setCurrentIndex(-1);
-    vAPEPRIS = casella("vAPEPRIS");
-    misura(VANASDT, "00/00/00000");
-    misura(vasex, "WWWWW");
-    misura(vadoctp, "WWWWWWW");
-    misura(vadocnum, "WWWWWWWWWWWWWWW");
-    misura(VADOCDT, "00/00/00000");
-    misura(VADOCDTSC, "00/00/00000");
-    lista(vadoctpd, 16);
-    lista(vAPEPOF, 24);
-    {
-        QGridLayout *g = griglia();
-        riga(g, 0, etichetta("Data di Nascita"), {VANASDT, RDATA[2]});
-        riga(g, 1, etichetta("Località"), {vanasloca, ranasloca});
-        riga(g, 2, etichetta("Sesso"), {vasex, EsCF});
-        pagina[1]->addLayout(g);
-    }
-    auto *cornici = new QHBoxLayout;
-    auto *documento = new QGroupBox("Documento di Riconoscimento");
-    documento->setObjectName("FrameDocumento");
-    {
-        QGridLayout *g = griglia();
-        riga(g, 0, etichetta("Tipo"), {vadoctp, vadoctpd});
-        riga(g, 1, etichetta("Numero"), {vadocnum});
-        riga(g, 2, etichetta("Data Rilascio"), {VADOCDT, RDATA[3]});
-        riga(g, 3, etichetta("Data Scadenza"), {VADOCDTSC, RDATA[4]});
-        riga(g, 4, etichetta("Autorità Rilascio"), {vadocaut});
-        documento->setLayout(g);
-    }
-    auto *pep = new QGroupBox("Persona Politicamente Esposta");
-    pep->setObjectName("FramePEP");
-    {
-        auto *v = new QVBoxLayout(pep);
-        v->addLayout(fila({CmdHpep, vApep}));
-        v->addWidget(Label12);
-        v->addWidget(vAPEPOF);
-        v->addWidget(Label11);
-        v->addWidget(vAPEPRIS);
-        v->addStretch(1);
-    }
-    cornici->addWidget(documento, 1);
-    cornici->addWidget(pep, 1);
-    pagina[1]->addLayout(cornici);
-    piede(1, {});
-
-    // tab 2
-    vACDFIR = casella("vACDFIR");
-    VACDFIRD = casella("VACDFIRD");
-    VACDFIRD->setEnabled(false);
-    RFIR = pulsante("RFIR", {}, "Ricerca");
-    VAFIRLEGAME = casella("VAFIRLEGAME");
-    VAFIRVISURA = casella("VAFIRVISURA");
-    VAFIRCERT = casella("VAFIRCERT");
-    misura(vACDFIR, "0000000");
-    {
-        QGridLayout *g = griglia();
-        riga(g, 0, etichetta("Anagrafica"), {vACDFIR, VACDFIRD, RFIR});
-        riga(g, 1, etichetta("Tipo Legame"), {VAFIRLEGAME});
-        auto *nota = etichetta("Il cliente attesta i propri poteri di rappresentaza del soggetto per conto del quale "
-                               "opera mediante l'esibizione dei seguenti documenti:");
-        nota->setWordWrap(true);
-        g->addWidget(nota, 2, 0, 1, 2);
-        riga(g, 3, etichetta("Visure / Procure"), {VAFIRVISURA});
-        riga(g, 4, etichetta("Certificati "), {VAFIRCERT});
-        pagina[2]->addLayout(g);
-    }
-    piede(2, {});
-
-    // tab 3
-    {
-        QGridLayout *g = griglia();
-        g->addWidget(etichetta("Anagrafica"), 0, 1);
-        for (int i = 1; i <= 3; ++i) {
-            VCDTIT[i] = casella(QString("VCDTIT(%1)").arg(i).toUtf8().constData());
-            VCDTITD[i] = casella(QString("VCDTITD(%1)").arg(i).toUtf8().constData());
-            VCDTITD[i]->setEnabled(false);
-            RANA[i] = pulsante(QString("RANA(%1)").arg(i), {}, "Ricerca");
-            misura(VCDTIT[i], "0000000");
-            const std::string et = "Titolare Numero " + std::to_string(i);
-            riga(g, i, new QLabel(QString::fromStdString(et)), {VCDTIT[i], VCDTITD[i], RANA[i]});
-        }
-        pagina[3]->addLayout(g);
-    }
-    piede(3, {});
-
-    // tab 4
-    const char *didascalie[6] = {"", "A1: Natura Giuridica", "A2: Prevalente Attività", "A3: Comportamento",
-                                 "A4: Area Geografica", "A5: Personalizzata"};
-    {
-        QGridLayout *g = griglia();
-        for (int a = 1; a <= 5; ++a) {
-            ra[a] = new QComboBox;
-            ra[a]->setObjectName(QString("ra(%1)").arg(a));
-            lista(ra[a], 30);
-            LLA[a] = new QLabel;
-            LLA[a]->setObjectName(QString("LLA(%1)").arg(a));
-            LLA[a]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            misura(LLA[a], "00000");
-            auto *et = etichetta(didascalie[a]);
-            if (a == 1)
-                et->setToolTip(QString::fromUtf8("Alla complessità crescente della struttura organizzativa del cliente individuata nel modello corrisponde un crescente livello di rischio di riciclaggio."));
-            if (a == 2)
-                et->setToolTip(QString::fromUtf8("L'attivita svolta deve essere valutata in base ad elementi quali i mezzi impiegati, le modalita di svolgimento e la destinazione dei risultati. "));
-            riga(g, a - 1, et, {ra[a], LLA[a]});
-        }
-        VAATT = casella("VAATT", 50);
-        riga(g, 5, etichetta("Descrizione Attività"), {VAATT});
-        pagina[4]->addLayout(g);
-    }
-    COMMAND6 = pulsante("COMMAND6", "Anomalie CLIENTE");
-    piede(4, {COMMAND6});
-
-    PepVedi(false);
-    ImpostaTipo();
-}
+// ---- Controls (built in editor_anagrafica_schede.cpp) --------------------------
 
 void EditorAnagrafica::collega()
 {
@@ -623,44 +275,44 @@ bool EditorAnagrafica::Dettaglio()
     }
     if (trovato) {
         const Anagrafe::Anagrafica &r = *trovato;
-        scrivi(vAPROG, r.APROG ? std::to_string(*r.APROG) : std::string());
-        scrivi(vACOD, r.ACOD);
-        scrivi(vATI, r.ATI);
-        scrivi(vATID, descrizione("TPIDE", r.ATI));
-        scrivi(vAIDT, r.AIDT);
-        scrivi(vTP, r.ATP);
+        imposta(vAPROG, r.APROG ? std::to_string(*r.APROG) : std::string());
+        imposta(vACOD, r.ACOD);
+        imposta(vATI, r.ATI);
+        imposta(vATID, descrizione("TPIDE", r.ATI));
+        imposta(vAIDT, r.AIDT);
+        imposta(vTP, r.ATP);
         vatp->setCurrentIndex(r.ATP == "PNF" ? 1 : 0);
-        scrivi(vacf, r.ACF);
-        scrivi(varag, r.ARAG);
+        imposta(vacf, r.ACF);
+        imposta(varag, r.ARAG);
         if (!pannello)
             window()->setWindowTitle(QString::fromStdString("DETTAGLIO ANAGRAFICA: " + testo(varag)));
-        scrivi(vastatoe, r.ASTATOE);
-        scrivi(vastatoed, descrizione("PAESI", r.ASTATOE));
-        scrivi(varloca, r.ARLOCA);
-        scrivi(varpr, r.ARPR);
-        scrivi(varindi, r.ARINDI);
-        scrivi(varcap, r.ARCAP);
-        scrivi(VANASDT, r.ANASDT);
-        scrivi(vanasloca, r.ANASLOCA);
-        scrivi(vadoctp, r.ADOCTP);
+        imposta(vastatoe, r.ASTATOE);
+        imposta(vastatoed, descrizione("PAESI", r.ASTATOE));
+        imposta(varloca, r.ARLOCA);
+        imposta(varpr, r.ARPR);
+        imposta(varindi, r.ARINDI);
+        imposta(varcap, r.ARCAP);
+        imposta(VANASDT, r.ANASDT);
+        imposta(vanasloca, r.ANASLOCA);
+        imposta(vadoctp, r.ADOCTP);
         vadoctpd->setEditText(QString::fromStdString(descrizione("TPDOC", r.ADOCTP)));
-        scrivi(VADOCDT, r.ADOCDT);
-        scrivi(VADOCDTSC, r.ADOCDTSC);
-        scrivi(vadocnum, r.ADOCNUM);
-        scrivi(vadocaut, r.ADOCAUT);
+        imposta(VADOCDT, r.ADOCDT);
+        imposta(VADOCDTSC, r.ADOCDTSC);
+        imposta(vadocnum, r.ADOCNUM);
+        imposta(vadocaut, r.ADOCAUT);
         vasex->setEditText(QString::fromStdString(r.ASEX));
         vApep->setChecked(r.APEP == 1);
         vAPEPOF->setEditText(QString::fromStdString(r.APEPOF));
-        scrivi(vAPEPRIS, r.APEPRIS);
+        imposta(vAPEPRIS, r.APEPRIS);
         PepVedi(vApep->isChecked());
-        scrivi(vACDFIR, r.ACDFIR);
-        scrivi(VACDFIRD, r.ACDFIRD);
-        scrivi(VAFIRLEGAME, r.AFIRLEGAME);
-        scrivi(VAFIRVISURA, r.AFIRVISURA);
-        scrivi(VAFIRCERT, r.AFIRCERT);
+        imposta(vACDFIR, r.ACDFIR);
+        imposta(VACDFIRD, r.ACDFIRD);
+        imposta(VAFIRLEGAME, r.AFIRLEGAME);
+        imposta(VAFIRVISURA, r.AFIRVISURA);
+        imposta(VAFIRCERT, r.AFIRCERT);
         for (int i = 1; i <= 3; ++i) {
-            scrivi(VCDTIT[i], r.ACDTIT[i]);
-            scrivi(VCDTITD[i], r.ACDTITD[i]);
+            imposta(VCDTIT[i], r.ACDTIT[i]);
+            imposta(VCDTITD[i], r.ACDTITD[i]);
         }
         // Each aspect on its own: a stored answer the list holds is shown
         // with its stored points; an empty or unknown one shows the agency's
@@ -676,7 +328,7 @@ bool EditorAnagrafica::Dettaglio()
                 MostraPunti(a);
             }
         }
-        scrivi(VAATT, r.AATT);
+        imposta(VAATT, r.AATT);
         nuovo_ = false;
         riga_ = r.riga;
     }
@@ -719,8 +371,8 @@ void EditorAnagrafica::Registra()
     sparita_ = esito.sparita;
     if (!esito.ok)
         throw std::runtime_error(esito.errore);
-    scrivi(vAPROG, std::to_string(esito.APROG));
-    scrivi(vACOD, esito.ACOD);
+    imposta(vAPROG, std::to_string(esito.APROG));
+    imposta(vACOD, esito.ACOD);
     d.CodSoggetto = std::to_string(esito.APROG);
     nuovo_ = false;
     riga_ = esito.riga;
@@ -745,17 +397,17 @@ bool EditorAnagrafica::NuovoRecord(const std::string &dataIdentificazione)
     const Anagrafe::Anagrafica r = Anagrafe::NuovaAnagrafica(prog, dataIdentificazione);
     AnaTab->setCurrentIndex(0);
     Funzioni::PulisciCampi(this);
-    scrivi(vAPROG, std::to_string(*r.APROG));
-    scrivi(vACOD, r.ACOD);
-    scrivi(vATI, r.ATI);
-    scrivi(vATID, descrizione("TPIDE", r.ATI));
-    scrivi(vAIDT, r.AIDT);
-    scrivi(vastatoe, r.ASTATOE);
-    scrivi(vastatoed, r.VASTATOE);
-    scrivi(vTP, r.ATP);
+    imposta(vAPROG, std::to_string(*r.APROG));
+    imposta(vACOD, r.ACOD);
+    imposta(vATI, r.ATI);
+    imposta(vATID, descrizione("TPIDE", r.ATI));
+    imposta(vAIDT, r.AIDT);
+    imposta(vastatoe, r.ASTATOE);
+    imposta(vastatoed, r.VASTATOE);
+    imposta(vTP, r.ATP);
     vatp->setCurrentIndex(0);
     ImpostaTipo();
-    scrivi(vadoctp, r.ADOCTP);
+    imposta(vadoctp, r.ADOCTP);
     vadoctpd->setEditText(QString::fromUtf8("Carta d'identità"));
     vasex->setEditText(QString::fromStdString(r.ASEX));
     PepVedi(false);
@@ -768,10 +420,10 @@ bool EditorAnagrafica::NuovoRecord(const std::string &dataIdentificazione)
 
 void EditorAnagrafica::mostraDate(const Anagrafe::Anagrafica &r)
 {
-    scrivi(vAIDT, r.AIDT);
-    scrivi(VANASDT, r.ANASDT);
-    scrivi(VADOCDT, r.ADOCDT);
-    scrivi(VADOCDTSC, r.ADOCDTSC);
+    imposta(vAIDT, r.AIDT);
+    imposta(VANASDT, r.ANASDT);
+    imposta(VADOCDT, r.ADOCDT);
+    imposta(VADOCDTSC, r.ADOCDTSC);
 }
 
 void EditorAnagrafica::controlla()
@@ -822,7 +474,7 @@ bool controllaCampoData(QLineEdit *casella, bool modoS)
     if (v.empty() || (!modoS && trim(v).empty()))
         return true;
     if (const auto data = Anagrafe::DataNormalizzata(v, false)) {
-        scrivi(casella, *data);
+        imposta(casella, *data);
         return true;
     }
     Funzioni::SegnalaErrore(casella, "Data non valida");
@@ -851,15 +503,15 @@ void EditorAnagrafica::vadoctpd_Click()
 {
     const int i = vadoctpd->currentIndex();
     if (i >= 0 && i < 8)
-        scrivi(vadoctp, kTipiDocumento[i][1]);
+        imposta(vadoctp, editorAnagrafica::kTipiDocumento[i][1]);
 }
 
 void EditorAnagrafica::vadocnum_LostFocus()
 {
     if (testo(vadoctp) == "01")
-        scrivi(vadocaut, "Comune di " + testo(varloca));
+        imposta(vadocaut, "Comune di " + testo(varloca));
     else if (testo(vadoctp) == "02")
-        scrivi(vadocaut, "Prefettura di " + testo(varloca));
+        imposta(vadocaut, "Prefettura di " + testo(varloca));
 }
 
 void EditorAnagrafica::typeAhead(QLineEdit *casella, bool conCap, int tasto)
@@ -880,8 +532,8 @@ void EditorAnagrafica::typeAhead(QLineEdit *casella, bool conCap, int tasto)
     const QString nome = QString::fromStdString(Funzioni::TogliNull(rs.field("COMUNE")));
     casella->setText(nome);
     if (conCap) {
-        scrivi(varcap, Funzioni::TogliNull(rs.field("CAP")));
-        scrivi(varpr, Funzioni::TogliNull(rs.field("PRO")));
+        imposta(varcap, Funzioni::TogliNull(rs.field("CAP")));
+        imposta(varpr, Funzioni::TogliNull(rs.field("PRO")));
     }
     casella->setSelection(static_cast<int>(nome.size()), -(static_cast<int>(nome.size()) - n));
 }
@@ -906,8 +558,8 @@ void EditorAnagrafica::varloca_LostFocus()
     db::Recordset &rs = *d.RsComuni;
     rs.moveFirst();
     if (rs.find("COMUNE", "=", db::Value(Funzioni::TogliApici(testo(varloca))))) {
-        scrivi(varcap, Funzioni::TogliNull(rs.field("CAP")));
-        scrivi(varpr, Funzioni::TogliNull(rs.field("PRO")));
+        imposta(varcap, Funzioni::TogliNull(rs.field("CAP")));
+        imposta(varpr, Funzioni::TogliNull(rs.field("PRO")));
     } else {
         impostaSfondo(varloca, QColor(255, 0, 0));
     }
@@ -923,14 +575,14 @@ void EditorAnagrafica::vastatoe_LostFocus()
 {
     impostaSfondo(vastatoe, coloreSfondoFinestra());
     if (testo(vastatoe).empty())
-        scrivi(vastatoe, "086");
-    scrivi(vastatoed, descrizione("PAESI", testo(vastatoe)));
+        imposta(vastatoe, "086");
+    imposta(vastatoed, descrizione("PAESI", testo(vastatoe)));
 }
 
 void EditorAnagrafica::varindi_LostFocus()
 {
     std::string v = testo(varindi);
-    scrivi(varindi, Funzioni::NormalizzaIndirizzo(v));
+    imposta(varindi, Funzioni::NormalizzaIndirizzo(v));
 }
 
 void EditorAnagrafica::varag_LostFocus()
@@ -942,7 +594,7 @@ void EditorAnagrafica::varag_LostFocus()
 void EditorAnagrafica::vacf_LostFocus()
 {
     if (modo_ == Modo::Dialogo)
-        scrivi(vacf, trim(testo(vacf)));
+        imposta(vacf, trim(testo(vacf)));
     impostaSfondo(vacf, coloreSfondoFinestra());
     if (trim(testo(vanasloca)).empty())
         EstraiDatiCF();
@@ -960,7 +612,7 @@ void EditorAnagrafica::vACOD_LostFocus()
 {
     if (modo_ != Modo::Dialogo)
         return;
-    scrivi(vACOD, trim(testo(vACOD)));
+    imposta(vACOD, trim(testo(vACOD)));
     if (!testo(vACOD).empty())
         CercaEsistente(Anagrafe::Colonna::ACOD, testo(vACOD));
 }
@@ -968,7 +620,7 @@ void EditorAnagrafica::vACOD_LostFocus()
 void EditorAnagrafica::vACDFIR_LostFocus()
 {
     if (modo_ == Modo::Dialogo)
-        scrivi(vACDFIR, trim(testo(vACDFIR)));
+        imposta(vACDFIR, trim(testo(vACDFIR)));
     if (trim(testo(vACDFIR)).empty())
         VACDFIRD->clear();
 }
@@ -983,14 +635,14 @@ void EditorAnagrafica::VCDTIT_LostFocus(int i)
 
 void EditorAnagrafica::EstraiDatiCF()
 {
-    scrivi(vacf, maiuscolo(testo(vacf)));
+    imposta(vacf, maiuscolo(testo(vacf)));
     const auto dati = Anagrafe::EstraiDatiCF(connessione(), testo(vTP), testo(vacf));
     if (!dati)
         return;
     vasex->setEditText(QString::fromStdString(dati->sesso));
-    scrivi(VANASDT, dati->data);
+    imposta(VANASDT, dati->data);
     if (dati->luogo)
-        scrivi(vanasloca, *dati->luogo);
+        imposta(vanasloca, *dati->luogo);
 }
 
 void EditorAnagrafica::RCF_Click()
@@ -1010,12 +662,7 @@ void EditorAnagrafica::RCF_Click()
     cf.CodiceAttuale = testo(vacf);
     cf.EstraiDati = false;
     cf.CodiceCalcolato.clear();
-    if (sceltaCodiceFiscale()) {
-        sceltaCodiceFiscale()();
-    } else {
-        codice_fiscale_F1 f(this);
-        f.exec();
-    }
+    ScegliCodiceFiscale(this);
     if (cf.EstraiDati) {
         EstraiDatiCF();
         if (!testo(VANASDT).empty()) {
@@ -1028,7 +675,7 @@ void EditorAnagrafica::RCF_Click()
         return;
     }
     if (!cf.CodiceCalcolato.empty())
-        scrivi(vacf, cf.CodiceCalcolato);
+        imposta(vacf, cf.CodiceCalcolato);
     RCF->setFocus();
 }
 
@@ -1046,7 +693,7 @@ void EditorAnagrafica::CercaEsistente(Anagrafe::Colonna colonna, const std::stri
         Anagrafe::CercaEsistente(connessione(), dich().CodAgenzia, colonna, valore, progressivo(testo(vAPROG)));
     if (!codice)
         return;
-    scrivi(vACOD, *codice);
+    imposta(vACOD, *codice);
     Dettaglio();
 }
 
@@ -1069,7 +716,7 @@ void EditorAnagrafica::rarloca_Click()
     Funzioni::CercaTabella(varcap, varloca, "COMUN");
     const auto &v = dich().ValoriRitorno;
     if (v.size() > 2 && !v[2].empty())
-        scrivi(varpr, v[2]);
+        imposta(varpr, v[2]);
     varloca->setFocus();
 }
 
@@ -1083,7 +730,7 @@ void EditorAnagrafica::RFIR_Click()
 {
     Funzioni::CercaTabella(vACDFIR, VACDFIRD, "ANAPO");
     if (!testo(vACDFIR).empty())
-        scrivi(VAFIRLEGAME, trim(testo(vTP)) == "PNF" ? "AMMINISTRATORE DELEGATO" : "PROCURATORE");
+        imposta(VAFIRLEGAME, trim(testo(vTP)) == "PNF" ? "AMMINISTRATORE DELEGATO" : "PROCURATORE");
 }
 
 void EditorAnagrafica::RANA_Click(int i)
@@ -1113,21 +760,21 @@ void EditorAnagrafica::ll0_Click()
     if (modo_ != Modo::Dialogo)
         return;
     const bool pnf = vatp->currentText() == "PNF";
-    scrivi(varag, (pnf ? "SOC " : "ANA ") + testo(vACOD));
-    scrivi(vacf, "XXX");
-    scrivi(varindi, "VIA DEL SOLE 30");
-    scrivi(varloca, "MILANO");
-    scrivi(varpr, "MI");
-    scrivi(varcap, "20100");
+    imposta(varag, (pnf ? "SOC " : "ANA ") + testo(vACOD));
+    imposta(vacf, "XXX");
+    imposta(varindi, "VIA DEL SOLE 30");
+    imposta(varloca, "MILANO");
+    imposta(varpr, "MI");
+    imposta(varcap, "20100");
     if (pnf)
         return;
-    scrivi(VANASDT, "15/06/1980");
-    scrivi(vanasloca, "MILANO");
+    imposta(VANASDT, "15/06/1980");
+    imposta(vanasloca, "MILANO");
     vasex->setEditText("M");
-    scrivi(vadocnum, "123456");
-    scrivi(VADOCDT, "15/06/2010");
-    scrivi(VADOCDTSC, "15/06/2020");
-    scrivi(vadocaut, "Comune di Milano");
+    imposta(vadocnum, "123456");
+    imposta(VADOCDT, "15/06/2010");
+    imposta(VADOCDTSC, "15/06/2020");
+    imposta(vadocaut, "Comune di Milano");
 }
 
 // ---- Risk aspects ----------------------------------------------------------------------------

@@ -39,6 +39,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QVBoxLayout;
 
 namespace vel {
 
@@ -130,11 +131,6 @@ public:
     // The outside list check of the customer shown.
     void ControlloLista();
 
-    // Replaces the tax-code chooser (tests): called in place of showing it;
-    // it sets dich().codice_fiscale.EstraiDati / CodiceCalcolato. An empty
-    // function restores the real window.
-    static void impostaSceltaCodiceFiscale(std::function<void()> scelta);
-
     // ---- Controls, named as the window's objectNames -------------------------
     QTabWidget *AnaTab = nullptr;
     // tab 0
@@ -183,7 +179,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The tabs, built in editor_anagrafica_schede.cpp.
     void costruisci();
+    void costruisciAnagrafica(QVBoxLayout *pagina);
+    void costruisciPersonaFisica(QVBoxLayout *pagina);
+    void costruisciProcuratore(QVBoxLayout *pagina);
+    void costruisciTitolari(QVBoxLayout *pagina);
+    void costruisciRischio(QVBoxLayout *pagina);
     void collega();
     void typeAhead(QLineEdit *casella, bool conCap, int tasto);
     void CercaEsistente(Anagrafe::Colonna colonna, const std::string &valore);

@@ -31,12 +31,6 @@ namespace vel {
 
 namespace {
 
-std::function<std::string()> &testoRicercaHook()
-{
-    static std::function<std::string()> f;
-    return f;
-}
-
 const char *const kTitoli[9] = {"Prog", "ERR", "Codice", "Tp", "Nome Anagrafica", "Codice Fiscale",
                                 "Localita", "Firmatario", "Titolari"};
 const int kLarghezze[9] = {0, 0, 50, 30, 230, 130, 180, 150, 300};
@@ -49,8 +43,6 @@ QFont carattereTitoli()
 }
 
 } // namespace
-
-void F2ANALISTA::impostaTestoRicerca(std::function<std::string()> testo) { testoRicercaHook() = std::move(testo); }
 
 F2ANALISTA::F2ANALISTA(QWidget *parent) : QWidget(parent)
 {
@@ -108,7 +100,7 @@ void F2ANALISTA::Lista()
     auto &d = dich();
     db::Params p{d.CodAgenzia};
     std::string filtro;
-    const std::string cerca = testoRicercaHook() ? testoRicercaHook()() : testoCercaArchivio();
+    const std::string cerca = testoCercaArchivio();
     try {
         if (cerca != ArchiveWindow::NessunFiltro) {
             filtro = " AND " + connessione().containsClause("ARAG");
@@ -275,6 +267,16 @@ void F2ANALISTA::anomalie()
     }
     anomalie_->setModal(false);
     anomalie_->show();
+}
+
+std::string F2ANALISTA::CodiceMostrato() const
+{
+    return editor_->vACOD->text().toStdString();
+}
+
+std::string F2ANALISTA::NomeMostrato() const
+{
+    return editor_->varag->text().toStdString();
 }
 
 } // namespace vel

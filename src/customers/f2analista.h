@@ -24,7 +24,7 @@ class CForm;
 class EditorAnagrafica;
 class FANOMC;
 
-class F2ANALISTA : public QWidget, public ArchiveWindow {
+class F2ANALISTA : public QWidget, public ArchiveWindow, public VistaCliente {
     Q_OBJECT
 public:
     explicit F2ANALISTA(QWidget *parent = nullptr);
@@ -37,15 +37,15 @@ public:
     void NuovoRec() override;
     void Elimina() override;
 
+    // VistaCliente: the code and name boxes of the customer shown.
+    std::string CodiceMostrato() const override;
+    std::string NomeMostrato() const override;
+
     void Lista();
     bool Dettaglio();
     void controlla();
     // The save button: validate, then save (which validates again).
     void bRegistra1_Click();
-
-    // The search text: the main window's search box when there is one.
-    // Tests may supply their own.
-    static void impostaTestoRicerca(std::function<std::string()> testo);
 
     QTreeWidget *IGANA = nullptr;
 

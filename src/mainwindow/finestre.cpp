@@ -1,6 +1,8 @@
 // The registry of the windows the main window opens by name.
 #include "mainwindow/finestre.h"
 
+#include <QWidget>
+
 #include <map>
 
 namespace vel {
@@ -111,6 +113,34 @@ void WindowRegistry::clear()
 {
     registro().archivi.clear();
     registro().dialoghi.clear();
+}
+
+namespace {
+
+template <class T>
+const T *vistaDa(const QWidget *finestra)
+{
+    if (!finestra)
+        return nullptr;
+    for (const QWidget *w = finestra; w; w = w->parentWidget())
+        if (const T *v = dynamic_cast<const T *>(w))
+            return v;
+    for (const QWidget *w : finestra->window()->findChildren<const QWidget *>())
+        if (const T *v = dynamic_cast<const T *>(w))
+            return v;
+    return nullptr;
+}
+
+} // namespace
+
+const VistaOperazioni *vistaOperazioniDa(const QWidget *finestra)
+{
+    return vistaDa<VistaOperazioni>(finestra);
+}
+
+const VistaCliente *vistaClienteDa(const QWidget *finestra)
+{
+    return vistaDa<VistaCliente>(finestra);
 }
 
 } // namespace vel

@@ -33,6 +33,7 @@
 // What an area's window may ask of the main window goes through
 // FinestraPrincipale below, never through the main window's class.
 #include <functional>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -100,6 +101,47 @@ protected:
 // after an import. A window never keeps rows that no longer exist, so no
 // save can write them back. Does nothing while no main window exists.
 void ArchivioCambiato();
+
+// The operation a window shows: its key (OPROG, "" when the window does not
+// say), number and description as they stand in the window.
+struct OperazioneMostrata {
+    std::string OPROG, OPNUM, OPDES;
+};
+
+// What the operations window "F1OPERA" shows, as the print dialog and the
+// attachments window read it: the operation in it, its nature and purpose,
+// and the eight risk factors with the answer chosen in each and the points
+// shown beside it. Read when asked, so a reader sees the window as it
+// stands at that moment. The operations window implements it and hands
+// itself as the parent of the dialogs it opens.
+class VistaOperazioni {
+public:
+    virtual ~VistaOperazioni() = default;
+    // The operation shown; nothing when the window does not say.
+    virtual std::optional<OperazioneMostrata> Mostrata() const { return std::nullopt; }
+    virtual std::string Natura() const = 0;
+    virtual std::string Scopo() const = 0;
+    // The answer of factor i (1..8) as its combo shows it; "" outside 1..8.
+    virtual std::string TestoRischio(int i) const = 0;
+    // The caption of the points label of factor i (1..8); "" outside 1..8.
+    virtual std::string PuntiMostrati(int i) const = 0;
+};
+
+// What the customer list window "F2ANALISTA" shows of the customer in it:
+// its code and its name as they stand in the window ("" when none).
+class VistaCliente {
+public:
+    virtual ~VistaCliente() = default;
+    virtual std::string CodiceMostrato() const = 0;
+    virtual std::string NomeMostrato() const = 0;
+};
+
+// The first of the window and its parents that offers the view (a dialog
+// opened over an archive window finds that window), else a window inside
+// the same top-level window (a dialog opened over the main window finds
+// the archive window in use); nullptr when there is none.
+const VistaOperazioni *vistaOperazioniDa(const QWidget *finestra);
+const VistaCliente *vistaClienteDa(const QWidget *finestra);
 
 class WindowRegistry {
 public:

@@ -4,6 +4,7 @@
 #include "mainwindow/scelta_riga.h"
 #include "operations/f1opera_detail.h"
 
+#include "common/controlli.h"
 #include "common/cform.h"
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
@@ -67,12 +68,6 @@ public:
     }
 };
 
-std::map<std::string, std::function<void(QWidget *)>> &apertori()
-{
-    static std::map<std::string, std::function<void(QWidget *)>> m;
-    return m;
-}
-
 QPushButton *bottone(const QString &nome, const QString &testo, QWidget *padre)
 {
     auto *b = new QPushButton(testo, padre);
@@ -82,7 +77,7 @@ QPushButton *bottone(const QString &nome, const QString &testo, QWidget *padre)
 
 } // namespace
 
-namespace operazioni {
+namespace finestreOperazioni {
 
 std::string oggi()
 {
@@ -91,20 +86,9 @@ std::string oggi()
     return fmt::dataItaliana(Clock::today());
 }
 
-std::string testo(const QLineEdit *c)
-{
-    return c ? c->text().toStdString() : std::string();
-}
-
 std::string testoPulito(const QLineEdit *c)
 {
-    return vb::Trim(testo(c));
-}
-
-void scrivi(QLineEdit *c, const std::string &t)
-{
-    if (c)
-        c->setText(QString::fromStdString(t));
+    return vb::Trim(controlli::testo(c));
 }
 
 std::string numeroRegistro(const std::string &data)
@@ -170,9 +154,11 @@ void adattaColonne(QTreeWidget *lista)
     }
 }
 
-} // namespace operazioni
+} // namespace finestreOperazioni
 
-using namespace operazioni;
+using namespace finestreOperazioni;
+using controlli::testo;
+using controlli::imposta;
 
 F1OPERA::F1OPERA(QWidget *parent) : QWidget(parent)
 {
@@ -196,21 +182,8 @@ F1OPERA::F1OPERA(QWidget *parent) : QWidget(parent)
 
 F1OPERA::~F1OPERA() = default;
 
-void F1OPERA::impostaApriFinestra(const std::string &nome, std::function<void(QWidget *)> apri)
-{
-    if (apri)
-        apertori()[nome] = std::move(apri);
-    else
-        apertori().erase(nome);
-}
-
 void F1OPERA::apri(const std::string &nome)
 {
-    auto it = apertori().find(nome);
-    if (it != apertori().end()) {
-        it->second(this);
-        return;
-    }
     WindowRegistry::openDialog(nome, this);
 }
 
@@ -228,7 +201,55 @@ void F1OPERA::costruisci()
     IGOPE->header()->setFont(testata);
     principale->addWidget(IGOPE, 3);
 
-    // Header of the operation.
+    principale->addLayout(costruisciTesta());
+
+    auto *bottoni = new QHBoxLayout;
+    const char *didascalie[4] = {"", "Venditori e Compratori", "Rischio Operazione", "Dati da CONSERVARE (ex AUI)"};
+    for (int i = 1; i <= 3; ++i) {
+        PB[i] = bottone(QString("PB(%1)").arg(i), didascalie[i], this);
+        PB[i]->setCheckable(true);
+        connect(PB[i], &QPushButton::clicked, this, [this, i] { ImpostaBottoni(i); });
+        bottoni->addWidget(PB[i]);
+    }
+    bottoni->addStretch();
+    principale->addLayout(bottoni);
+
+    FR[1] = new QFrame(this);
+    FR[1]->setLayout(new QVBoxLayout);
+    FR[1]->layout()->addWidget(costruisciParti());
+    FR[2] = new QFrame(this);
+    FR[2]->setLayout(new QVBoxLayout);
+    FR[2]->layout()->addWidget(costruisciRischi());
+    FR[3] = new QFrame(this);
+    FR[3]->setLayout(new QVBoxLayout);
+    FR[3]->layout()->addWidget(costruisciAUI());
+    for (int i = 1; i <= 3; ++i) {
+        FR[i]->setObjectName(QString("FR(%1)").arg(i));
+        FR[i]->layout()->setContentsMargins(0, 0, 0, 0);
+        principale->addWidget(FR[i], 4);
+    }
+
+    // A row change and a click load the row, once per click.
+    sceltaLista_ = new SceltaRiga(
+        IGOPE, [this](QTreeWidgetItem *riga) { IGOPE_Click(IGOPE->indexOfTopLevelItem(riga) + 1); },
+        [this] { return caricamento_; });
+    connect(IGOPE, &QWidget::customContextMenuRequested, this, [this](const QPoint &punto) {
+        QTreeWidgetItem *riga = IGOPE->itemAt(punto);
+        if (!riga)
+            return;
+        if (QMenu *m = MenuLista(IGOPE->indexOfTopLevelItem(riga) + 1, IGOPE->columnAt(punto.x())))
+            m->popup(IGOPE->viewport()->mapToGlobal(punto));
+    });
+    connect(RDATA, &QPushButton::clicked, this, [this] { RDATA_Click(); });
+    connect(vOPLOCAZ, &QCheckBox::toggled, this, [this] { vOPLOCAZ_Click(); });
+    ll1->installEventFilter(this);
+    vOPDATA->installEventFilter(this);
+}
+
+// The header of the operation: date, description, number, nature, purpose
+// and lease, with the hidden boxes of the record behind them.
+QGridLayout *F1OPERA::costruisciTesta()
+{
     auto *testa = new QGridLayout;
     auto etichetta = [this](const QString &nome, const QString &t) {
         auto *l = new QLabel(t, this);
@@ -299,49 +320,7 @@ void F1OPERA::costruisci()
     vOPROG = nascosta("vOPROG");
     vACD = nascosta("vACD");
     vADES = nascosta("vADES");
-    principale->addLayout(testa);
-
-    auto *bottoni = new QHBoxLayout;
-    const char *didascalie[4] = {"", "Venditori e Compratori", "Rischio Operazione", "Dati da CONSERVARE (ex AUI)"};
-    for (int i = 1; i <= 3; ++i) {
-        PB[i] = bottone(QString("PB(%1)").arg(i), didascalie[i], this);
-        PB[i]->setCheckable(true);
-        connect(PB[i], &QPushButton::clicked, this, [this, i] { ImpostaBottoni(i); });
-        bottoni->addWidget(PB[i]);
-    }
-    bottoni->addStretch();
-    principale->addLayout(bottoni);
-
-    FR[1] = new QFrame(this);
-    FR[1]->setLayout(new QVBoxLayout);
-    FR[1]->layout()->addWidget(costruisciParti());
-    FR[2] = new QFrame(this);
-    FR[2]->setLayout(new QVBoxLayout);
-    FR[2]->layout()->addWidget(costruisciRischi());
-    FR[3] = new QFrame(this);
-    FR[3]->setLayout(new QVBoxLayout);
-    FR[3]->layout()->addWidget(costruisciAUI());
-    for (int i = 1; i <= 3; ++i) {
-        FR[i]->setObjectName(QString("FR(%1)").arg(i));
-        FR[i]->layout()->setContentsMargins(0, 0, 0, 0);
-        principale->addWidget(FR[i], 4);
-    }
-
-    // A row change and a click load the row, once per click.
-    sceltaLista_ = new SceltaRiga(
-        IGOPE, [this](QTreeWidgetItem *riga) { IGOPE_Click(IGOPE->indexOfTopLevelItem(riga) + 1); },
-        [this] { return caricamento_; });
-    connect(IGOPE, &QWidget::customContextMenuRequested, this, [this](const QPoint &punto) {
-        QTreeWidgetItem *riga = IGOPE->itemAt(punto);
-        if (!riga)
-            return;
-        if (QMenu *m = MenuLista(IGOPE->indexOfTopLevelItem(riga) + 1, IGOPE->columnAt(punto.x())))
-            m->popup(IGOPE->viewport()->mapToGlobal(punto));
-    });
-    connect(RDATA, &QPushButton::clicked, this, [this] { RDATA_Click(); });
-    connect(vOPLOCAZ, &QCheckBox::toggled, this, [this] { vOPLOCAZ_Click(); });
-    ll1->installEventFilter(this);
-    vOPDATA->installEventFilter(this);
+    return testa;
 }
 
 bool F1OPERA::eventFilter(QObject *oggetto, QEvent *evento)
@@ -577,7 +556,7 @@ void F1OPERA::ImpostaBottoni(int Indice)
     mostraTab(Indice);
     if (Indice == 3) {
         if (testoPulito(reg->VDT).empty())
-            scrivi(reg->VDT, oggi());
+            imposta(reg->VDT, oggi());
         if (testoPulito(reg->VNUM).empty())
             reg->VNUM->setText(vOPNUM->text());
         if (testo(reg->vimp) == "0,00")

@@ -19,10 +19,10 @@
 // Rows of the list are numbered from 1 in RigaCorrente (0: none yet); the
 // number survives closing and opening the window again during the run.
 //
-// Other windows read some controls directly, by objectName: the printing
-// dialog takes VOPNATURA, vOPSCOPO, rb(1)..rb(8) and LB(1)..LB(8) (the
-// accessors Natura(), Scopo(), TestoRischio(i), PuntiMostrati(i) give the
-// same texts); the attachments window takes vOPNUM and vOPDES.
+// The printing dialog and the attachments window read what the window shows
+// through VistaOperazioni (mainwindow/finestre.h): the operation's key,
+// number and description (vOPROG, vOPNUM, vOPDES), nature and purpose
+// (VOPNATURA, vOPSCOPO) and the risk answers (rb(1)..rb(8), LB(1)..LB(8)).
 #include "mainwindow/finestre.h"
 #include "archivio/operazione.h"
 
@@ -37,6 +37,7 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -57,7 +58,7 @@ struct Operazione;
 struct Parte;
 }
 
-class F1OPERA : public QWidget, public ArchiveWindow {
+class F1OPERA : public QWidget, public ArchiveWindow, public VistaOperazioni {
     Q_OBJECT
 public:
     explicit F1OPERA(QWidget *parent = nullptr);
@@ -126,10 +127,12 @@ public:
     // Puts the combos on the positions of a stored text; an item that is
     // missing, no number, -1 or beyond the rows takes the factor's default.
     void RipristinaRischi(const std::string &oprb);
-    std::string Natura() const;
-    std::string Scopo() const;
-    std::string TestoRischio(int i) const;
-    std::string PuntiMostrati(int i) const;
+    // ---- What other windows read (VistaOperazioni) -------------------------
+    std::optional<OperazioneMostrata> Mostrata() const override;
+    std::string Natura() const override;
+    std::string Scopo() const override;
+    std::string TestoRischio(int i) const override;
+    std::string PuntiMostrati(int i) const override;
 
     // ---- The registration tab ----------------------------------------------
     void DettaglioAUI();
@@ -147,12 +150,6 @@ public:
     // The operation in the header and party trees, and back into them.
     Operazioni::Operazione Record() const;
     void Mostra(const Operazioni::Operazione &op);
-
-    // ---- Hooks to other windows (tests and the coordinator) -----------------
-    // Each opens a window modally over the operations window. Unset, the
-    // window registered under the name ("F9ANA", "F3STAMPA", "FANOMO",
-    // "FAllegati") is used when there is one.
-    static void impostaApriFinestra(const std::string &nome, std::function<void(QWidget *)> apri);
 
     // ---- Controls (objectNames as the names below) -------------------------
     QTreeWidget *IGOPE = nullptr;
@@ -211,10 +208,13 @@ protected:
 
 private:
     void costruisci();
+    QGridLayout *costruisciTesta();
     QWidget *costruisciParti();
     QWidget *costruisciRischi();
     QWidget *costruisciAUI();
     void mostraTab(int indice);
+    // Opens the window registered under the name ("F9ANA", "F3STAMPA",
+    // "FANOMO", "FAllegati") modally over this window, when there is one.
     void apri(const std::string &nome);
     void impostaCombo(QComboBox *combo, const std::string &testo);
     void impostaRischio(int i, int posizione);

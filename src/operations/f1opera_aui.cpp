@@ -11,6 +11,7 @@
 #include "operations/f1opera_detail.h"
 #include "operations/registrazione.h"
 
+#include "common/controlli.h"
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
 #include "archivio/operazione.h"
@@ -27,7 +28,8 @@
 
 namespace vel {
 
-using namespace operazioni;
+using namespace finestreOperazioni;
+using controlli::testo;
 
 QWidget *F1OPERA::costruisciAUI()
 {

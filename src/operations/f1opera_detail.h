@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the source files of the operations and register
-// windows.
+// windows, in their own namespace (the operation record's rules are in
+// archivio/operazione.h, namespace Operazioni).
 #include <QString>
 
 #include <string>
@@ -12,14 +13,12 @@ namespace vel::db {
 class Recordset;
 }
 
-namespace vel::operazioni {
+namespace vel::finestreOperazioni {
 
 // Today as "dd/mm/yyyy": the launch date of the shared state, else the clock.
 std::string oggi();
-// The text of a box as it is, and trimmed.
-std::string testo(const QLineEdit *c);
+// The text of a box trimmed (as it is, and writing one: common/controlli.h).
 std::string testoPulito(const QLineEdit *c);
-void scrivi(QLineEdit *c, const std::string &t);
 // The next register number of the date ("dd/mm/yyyy"); "" on any failure,
 // after a message when the day already has its 99 numbers.
 std::string numeroRegistro(const std::string &data);
@@ -32,4 +31,4 @@ void adattaColonne(QTreeWidget *lista);
 // trimmed of its blanks (read in place), a number as written by TogliNull.
 QString testoLista(const db::Recordset &rs, int k);
 
-} // namespace vel::operazioni
+} // namespace vel::finestreOperazioni

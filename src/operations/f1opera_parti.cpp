@@ -9,6 +9,7 @@
 #include "operations/f1opera.h"
 #include "operations/f1opera_detail.h"
 
+#include "common/controlli.h"
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
 #include "common/ftab.h"
@@ -36,7 +37,8 @@
 
 namespace vel {
 
-using namespace operazioni;
+using namespace finestreOperazioni;
+using controlli::testo;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "operations/f1opera.h"
 #include "operations/f1opera_detail.h"
 
+#include "common/controlli.h"
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
 #include "common/fcale.h"
@@ -26,7 +27,9 @@
 
 namespace vel {
 
-using namespace operazioni;
+using namespace finestreOperazioni;
+using controlli::testo;
+using controlli::imposta;
 
 namespace {
 
@@ -70,12 +73,12 @@ Operazioni::Operazione F1OPERA::Record() const
 void F1OPERA::Mostra(const Operazioni::Operazione &op)
 {
     vOPROG->setText(QString::number(op.OPROG));
-    scrivi(vOPDATA, op.OPDATAV);
-    scrivi(vOPNUM, op.OPNUM);
+    imposta(vOPDATA, op.OPDATAV);
+    imposta(vOPNUM, op.OPNUM);
     impostaCombo(VOPNATURA, " " + op.OPNATURA);
     impostaCombo(vOPSCOPO, " " + op.OPSCOPO);
     vOPDES->setPlainText(QString::fromStdString(op.OPDES));
-    scrivi(vOPAUIDATA, op.OPAUIDATAV);
+    imposta(vOPAUIDATA, op.OPAUIDATAV);
     {
         const QSignalBlocker blocca(vOPLOCAZ);
         vOPLOCAZ->setChecked(op.OPLOCAZ);
@@ -136,14 +139,14 @@ void F1OPERA::NuovoRec()
         vOPROG->clear();
         errori::mostra(e);
     }
-    scrivi(vOPDATA, oggi());
-    scrivi(vOPNUM, NuovoNumero());
+    imposta(vOPDATA, oggi());
+    imposta(vOPNUM, NuovoNumero());
     impostaCombo(VOPNATURA, " Incarico ");
     impostaCombo(vOPSCOPO, " Esigenze aziendali ");
     ImpostaGrigliaParti(IGVEN);
     ImpostaGrigliaParti(IGCOM);
-    scrivi(reg->vdiv, RegistroAUI::DivisaPredefinita);
-    scrivi(reg->vdivd, "EURO");
+    imposta(reg->vdiv, RegistroAUI::DivisaPredefinita);
+    imposta(reg->vdivd, "EURO");
     reg->vdti->setText(vOPDATA->text());
     reg->vtipod->setCurrentIndex(0);
     reg->VCAU->setCurrentIndex(0);
@@ -175,7 +178,7 @@ bool F1OPERA::SalvaOperazione()
     }
     const int prog = esito.OPROG;
     NuovaRiga = esito.aggiunta;
-    scrivi(vOPNUM, esito.OPNUM);
+    imposta(vOPNUM, esito.OPNUM);
     if (esito.chiaveCambiata) {
         vOPROG->setText(QString::number(prog));
         MsgBox(Operazioni::MessaggioChiaveCambiata(esito.chiaveProposta, prog), vbInformation, "Registra Operazione");
@@ -268,12 +271,12 @@ void F1OPERA::vOPDATA_LostFocus()
     const std::string &normale = data.normale;
     if (normale.empty())
         return;  // an empty date keeps the number
-    scrivi(vOPDATA, normale);
+    imposta(vOPDATA, normale);
     // Renumber only when the number does not belong to the date's day.
     const std::string numero = testoPulito(vOPNUM);
     const std::string prefisso = Operazioni::PrefissoGiorno(normale);
     if (numero.empty() || numero.compare(0, 5, prefisso) != 0 || numero.size() != 7)
-        scrivi(vOPNUM, NuovoNumero());
+        imposta(vOPNUM, NuovoNumero());
 }
 
 void F1OPERA::vOPLOCAZ_Click()

@@ -11,13 +11,15 @@
 #include "platform/vbstring.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 
 namespace vel {
 
-using namespace operazioni;
+using namespace finestreOperazioni;
 
 namespace {
 
@@ -151,6 +153,12 @@ void F1OPERA::RipristinaRischi(const std::string &oprb)
         // never the choice of the operation shown before.
         impostaRischio(i, posizione >= 0 ? posizione : DefaultRischio[i]);
     }
+}
+
+std::optional<OperazioneMostrata> F1OPERA::Mostrata() const
+{
+    return OperazioneMostrata{vOPROG->text().toStdString(), vOPNUM->text().toStdString(),
+                              vOPDES->toPlainText().toStdString()};
 }
 
 std::string F1OPERA::Natura() const

@@ -28,12 +28,6 @@ namespace vel {
 
 namespace {
 
-std::function<std::string()> &leggiRicerca()
-{
-    static std::function<std::string()> f;
-    return f;
-}
-
 // A list row; the amount is right-aligned and the two date columns sort by
 // their yyyymmdd keys (a row without a date sorts before every date). The
 // keys are kept with the row rather than as item data: a list of tens of
@@ -80,12 +74,9 @@ QString dataLista(const db::Recordset &rs, int colonna, std::string &chiave)
 
 } // namespace
 
-void F4AUI::impostaLeggiRicerca(std::function<std::string()> leggi) { leggiRicerca() = std::move(leggi); }
 
 std::string F4AUI::testoRicerca() const
 {
-    if (leggiRicerca())
-        return leggiRicerca()();
     return testoCercaArchivio();
 }
 
@@ -188,7 +179,7 @@ void F4AUI::Lista()
             IGR->setColumnWidth(i, larghezze[i]);
     }
     if (rs.recordCount() == 0) {
-        operazioni::adattaColonne(IGR);
+        finestreOperazioni::adattaColonne(IGR);
         IGR->setUpdatesEnabled(true);
         return;
     }
@@ -203,13 +194,13 @@ void F4AUI::Lista()
     for (; !rs.eof(); rs.moveNext()) {
         QStringList testi;
         testi.reserve(10);
-        testi << QString::fromStdString(rs.field(0).toText()) << operazioni::testoLista(rs, 1);
+        testi << QString::fromStdString(rs.field(0).toText()) << finestreOperazioni::testoLista(rs, 1);
         std::string chiavi[2];
         testi << dataLista(rs, ColRegistrazione, chiavi[0]) << dataLista(rs, ColOperazione, chiavi[1]);
-        testi << operazioni::testoLista(rs, 4) << operazioni::testoLista(rs, 5)
+        testi << finestreOperazioni::testoLista(rs, 4) << finestreOperazioni::testoLista(rs, 5)
               << QString::fromStdString(fmt::numeroItaliano(rs.field(ColImporto).toDouble()))
-              << operazioni::testoLista(rs, 7) << operazioni::testoLista(rs, ColStato)
-              << operazioni::testoLista(rs, ColCDS);
+              << finestreOperazioni::testoLista(rs, 7) << finestreOperazioni::testoLista(rs, ColStato)
+              << finestreOperazioni::testoLista(rs, ColCDS);
         auto *r = new RigaRegistro(std::move(testi), std::move(chiavi[0]), std::move(chiavi[1]));
         if (rs.field(ColCDS).toDouble() >= 2) {
             r->setIcon(ColNumero, icona);
@@ -224,7 +215,7 @@ void F4AUI::Lista()
     IGR->addTopLevelItems(righe);
     if (grigie)
         IGR->setColumnWidth(ColNumero, 90);
-    operazioni::adattaColonne(IGR);
+    finestreOperazioni::adattaColonne(IGR);
     IGR->setUpdatesEnabled(true);
     selezionaRiga(conNumero);
 }

@@ -52,10 +52,6 @@ public:
     static constexpr int ColProg = 0, ColNumero = 1, ColRegistrazione = 2, ColOperazione = 3, ColImporto = 6,
                          ColStato = 8, ColCDS = 9;
 
-    // Where the search text comes from: the main window's search box by
-    // default; tests and tools may supply another source (empty function
-    // restores the default).
-    static void impostaLeggiRicerca(std::function<std::string()> leggi);
 
 private:
     void selezionaRiga(QTreeWidgetItem *conNumero);

@@ -25,11 +25,12 @@
 
 namespace vel {
 
+using controlli::testo;
+using controlli::imposta;
+
 
 namespace {
 
-std::string testo(const QLineEdit *e) { return e->text().toStdString(); }
-void imposta(QLineEdit *e, const std::string &t) { e->setText(QString::fromStdString(t)); }
 
 // The combo's text stays while no list item is chosen.
 void testoCausale(QComboBox *c, const std::string &t)
@@ -57,24 +58,34 @@ Registrazione::~Registrazione() = default;
 
 void Registrazione::costruisci()
 {
-    const bool registro = uso_ == Uso::Registro;
     auto *g = new QGridLayout(this);
-    auto riga = [&](int r, int c, const char *nomeLabel, const QString &etichetta, QWidget *w, int span = 1) {
-        auto *l = new QLabel(etichetta, this);
-        l->setObjectName(QString::fromLatin1(nomeLabel));
-        g->addWidget(l, r, c);
-        g->addWidget(w, r, c + 1, 1, span);
-        return l;
-    };
-    // The maximum lengths limit typing only; text set by code is kept whole.
-    auto casella = [&](const char *nome, int lunghezza) { return controlli::casella(this, nome, lunghezza); };
+    creaCampi();
+    disponiCampi(g);
+    disponiParti(g);
 
-    VDT = casella(registro ? "vdt" : "VDT", 10);
-    vdti = casella("vdti", 10);
-    VNUM = casella("VNUM", 7);
+    for (QPushButton *b : {rdt, rdti, rdiv}) {
+        if (b)
+            b->setFixedWidth(b->sizeHint().height() + 8);
+    }
+    if (uso_ == Uso::Registro)
+        VDT->setEnabled(false);
+    for (QWidget *w : {static_cast<QWidget *>(vimp), static_cast<QWidget *>(vimpc), static_cast<QWidget *>(VDT),
+                       static_cast<QWidget *>(lblCausale)})
+        w->installEventFilter(this);
+}
+
+// The boxes and lists of the fields, in the order the focus goes through
+// them. The maximum lengths limit typing only; text set by code is kept
+// whole.
+void Registrazione::creaCampi()
+{
+    const bool registro = uso_ == Uso::Registro;
+    VDT = controlli::casella(this, registro ? "vdt" : "VDT", 10);
+    vdti = controlli::casella(this, "vdti", 10);
+    VNUM = controlli::casella(this, "VNUM", 7);
     VNUM->setEnabled(false);
-    vdiv = casella("vdiv", 6);
-    vdivd = casella("vdivd", 70);
+    vdiv = controlli::casella(this, "vdiv", 6);
+    vdivd = controlli::casella(this, "vdivd", 70);
     vdivd->setEnabled(false);
     vtipod = new QComboBox(this);
     vtipod->setObjectName("vtipod");
@@ -88,24 +99,36 @@ void Registrazione::costruisci()
     for (const std::string &t : RegistroAUI::Causali())
         VCAU->addItem(QString::fromStdString(t));
     VCAU->setCurrentIndex(-1);
-    vimp = casella("vimp", 0);
+    vimp = controlli::casella(this, "vimp", 0);
     vimp->setAlignment(Qt::AlignRight);
-    vimpc = casella("vimpc", 0);
+    vimpc = controlli::casella(this, "vimpc", 0);
     vimpc->setAlignment(Qt::AlignRight);
-    vtmp = casella("vtmp", 30);
-    vnote = casella("vnote", 200);
-    vpra = casella("vpra", 15);
-    vcsd = casella("vcsd", 0);
+    vtmp = controlli::casella(this, "vtmp", 30);
+    vnote = controlli::casella(this, "vnote", 200);
+    vpra = controlli::casella(this, "vpra", 15);
+    vcsd = controlli::casella(this, "vcsd", 0);
     vcsd->setEnabled(false);
-    vcsdt = casella("vcsdt", 0);
+    vcsdt = controlli::casella(this, "vcsdt", 0);
     vcsdt->setEnabled(false);
-    Vcs = casella("Vcs", 0);
+    Vcs = controlli::casella(this, "Vcs", 0);
     Vcs->setVisible(false);
-    VRPROG = casella("VRPROG", 0);
+    VRPROG = controlli::casella(this, "VRPROG", 0);
     VRPROG->setVisible(false);
-    oriNUM = casella("oriNUM", 0);
+    oriNUM = controlli::casella(this, "oriNUM", 0);
     oriNUM->setVisible(false);
+}
 
+// The fields with their captions, and the buttons beside them.
+void Registrazione::disponiCampi(QGridLayout *g)
+{
+    const bool registro = uso_ == Uso::Registro;
+    auto riga = [this, g](int r, int c, const char *nomeLabel, const QString &etichetta, QWidget *w, int span = 1) {
+        auto *l = new QLabel(etichetta, this);
+        l->setObjectName(QString::fromLatin1(nomeLabel));
+        g->addWidget(l, r, c);
+        g->addWidget(w, r, c + 1, 1, span);
+        return l;
+    };
     lblData = riga(0, 0, "ll(40)", "Data Registrazione", VDT);
     if (!registro)
         lblData->setToolTip("Entro 30 giorni dalla data di stipula del CONTRATTO");
@@ -123,7 +146,7 @@ void Registrazione::costruisci()
     }
     lblNumero = riga(1, 0, "ll(42)", registro ? "N. Registrazione" : "Numero Registrazione", VNUM);
     if (registro) {
-        vOPNUM = casella("vOPNUM", 7);
+        vOPNUM = controlli::casella(this, "vOPNUM", 7);
         vOPNUM->setEnabled(false);
         riga(1, 3, "ll(43)", "N.Operazione", vOPNUM);
     }
@@ -149,7 +172,13 @@ void Registrazione::costruisci()
     riga(8, 0, "ll(51)", "Codice connessione", vpra);
     riga(9, 0, "ll(52)", "Stato ", vcsd);
     riga(9, 3, "ll(53)", "Data Rettifica", vcsdt);
+}
 
+// The parties beside the fields, the buttons under them: the editor stays
+// low enough to leave room for the list above it.
+void Registrazione::disponiParti(QGridLayout *g)
+{
+    const bool registro = uso_ == Uso::Registro;
     auto griglia = [&](const char *nome) {
         auto *t = new QTreeWidget(this);
         t->setObjectName(QString::fromLatin1(nome));
@@ -158,8 +187,6 @@ void Registrazione::costruisci()
         t->setEditTriggers(QAbstractItemView::NoEditTriggers);
         return t;
     };
-    // The parties beside the fields, the buttons under them: the editor
-    // stays low enough to leave room for the list above it.
     IGVEN1 = griglia("IGVEN1");
     IGCOM1 = griglia("IGCOM1");
     g->addWidget(IGVEN1, 0, 6, 5, 1);
@@ -181,16 +208,6 @@ void Registrazione::costruisci()
     g->addWidget(oriNUM, 11, 2);
     for (int c : {1, 4, 6})
         g->setColumnStretch(c, 1);
-
-    for (QPushButton *b : {rdt, rdti, rdiv}) {
-        if (b)
-            b->setFixedWidth(b->sizeHint().height() + 8);
-    }
-    if (registro)
-        VDT->setEnabled(false);
-    for (QWidget *w : {static_cast<QWidget *>(vimp), static_cast<QWidget *>(vimpc), static_cast<QWidget *>(VDT),
-                       static_cast<QWidget *>(lblCausale)})
-        w->installEventFilter(this);
 }
 
 
@@ -346,14 +363,14 @@ void Registrazione::predefiniti(int rprog, const std::string &data, const std::s
 void Registrazione::ImpostaPredefiniti(const std::string &opnum, const std::string &opdatav, bool locazione)
 {
     const int rprog = Operazioni::NuovoProgressivo(connessione(), agenzia(), Operazioni::Progressivo::Registro);
-    predefiniti(rprog, operazioni::oggi(), opdatav, opnum, locazione);
+    predefiniti(rprog, finestreOperazioni::oggi(), opdatav, opnum, locazione);
 }
 
 void Registrazione::NuovoAUI(const std::string &opdatav, bool locazione)
 {
     const int rprog = Operazioni::NuovoProgressivo(connessione(), agenzia(), Operazioni::Progressivo::Registro);
-    const std::string oggi = operazioni::oggi();
-    predefiniti(rprog, oggi, opdatav, operazioni::numeroRegistro(oggi), locazione);
+    const std::string oggi = finestreOperazioni::oggi();
+    predefiniti(rprog, oggi, opdatav, finestreOperazioni::numeroRegistro(oggi), locazione);
     Funzioni::SegnalaErrore(vimp, " ", "1");
 }
 
@@ -420,7 +437,7 @@ bool Registrazione::RegistraDaOperazione(const OperazioneDaRegistrare &op)
 Registrazione::Esito Registrazione::RegistraDaRegistro()
 {
     const RegistroAUI::EsitoSalvataggio esito =
-        RegistroAUI::RegistraDaRegistro(connessione(), agenzia(), Dati(), dich().ModoManutenzione, operazioni::oggi());
+        RegistroAUI::RegistraDaRegistro(connessione(), agenzia(), Dati(), dich().ModoManutenzione, finestreOperazioni::oggi());
     using Tipo = RegistroAUI::EsitoSalvataggio::Tipo;
     if (esito.tipo == Tipo::NessunaRiga)
         return Esito::NessunaRiga;
@@ -451,7 +468,7 @@ Registrazione::Esito Registrazione::RegistraDaRegistro()
 
 bool Registrazione::Annulla()
 {
-    return RegistroAUI::Annulla(connessione(), agenzia(), chiave(VRPROG), operazioni::oggi(), caricata_);
+    return RegistroAUI::Annulla(connessione(), agenzia(), chiave(VRPROG), finestreOperazioni::oggi(), caricata_);
 }
 
 void Registrazione::Sblocca()
@@ -491,7 +508,7 @@ void Registrazione::lasciaData()
 
 void Registrazione::rinumera()
 {
-    imposta(VNUM, operazioni::numeroRegistro(testo(VDT)));
+    imposta(VNUM, finestreOperazioni::numeroRegistro(testo(VDT)));
 }
 
 bool Registrazione::eventFilter(QObject *obj, QEvent *ev)

@@ -27,6 +27,7 @@
 #include <string>
 
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -169,6 +170,9 @@ protected:
 
 private:
     void costruisci();
+    void creaCampi();
+    void disponiCampi(QGridLayout *g);
+    void disponiParti(QGridLayout *g);
     void predefiniti(int rprog, const std::string &data, const std::string &opdatav, const std::string &numero,
                      bool locazione);
     void impostaTipo(const std::string &testo);

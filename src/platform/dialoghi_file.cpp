@@ -1,5 +1,7 @@
 #include "platform/dialoghi_file.h"
 
+#include <filesystem>
+
 #include <QAbstractFileIconProvider>
 #include <QDateTime>
 #include <QFileDialog>
@@ -110,6 +112,54 @@ std::string scegliDoveSalvare(QWidget *parent, const std::string &titolo, const 
                           QString::fromStdString(filtro), true);
     d->setOption(QFileDialog::DontConfirmOverwrite, !chiediSovrascrittura);
     return scegli(d);
+}
+
+namespace {
+
+SceltaFile *&sceltaInUso()
+{
+    static SceltaFile *scelta = nullptr;
+    return scelta;
+}
+
+} // namespace
+
+std::string scegliFile(QWidget *parent, const RichiestaFile &r)
+{
+    if (SceltaFile *s = sceltaInUso())
+        return s->scegli(parent, r);
+    const std::string filtro = r.filtro.substr(0, r.filtro.find('|'));
+    if (r.salva)
+        return scegliDoveSalvare(parent, r.titolo, (std::filesystem::path(r.cartella) / r.nome).string(), filtro,
+                                 r.chiediSovrascrittura);
+    return scegliDaAprire(parent, r.titolo, r.cartella, filtro);
+}
+
+void impostaSceltaFile(SceltaFile *scelta)
+{
+    sceltaInUso() = scelta;
+}
+
+SceltaFileScriptata::SceltaFileScriptata(Risposta risposta) : risposta_(std::move(risposta)), precedente_(sceltaInUso())
+{
+    sceltaInUso() = this;
+}
+
+SceltaFileScriptata::~SceltaFileScriptata()
+{
+    if (sceltaInUso() == this)
+        sceltaInUso() = precedente_;
+}
+
+std::string SceltaFileScriptata::scegli(QWidget *, const RichiestaFile &richiesta)
+{
+    richieste_.push_back(richiesta);
+    return risposta_ ? risposta_(richiesta) : std::string();
+}
+
+void SceltaFileScriptata::rispondi(std::string file)
+{
+    risposta_ = [file = std::move(file)](const RichiestaFile &) { return file; };
 }
 
 } // namespace vel::dialoghiFile

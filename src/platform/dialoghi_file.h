@@ -6,9 +6,15 @@
 // language of the default locale, and sizes and dates follow the system
 // locale. Here folders are "Cartella", file types are described in Italian,
 // sizes and dates are written the Italian way.
+//
+// Every file choice of a window goes through scegliFile(), whose answer
+// tests give with SceltaFileScriptata (as ScriptedMessages does for the
+// message boxes).
 #include <QString>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 class QFileDialog;
 class QWidget;
@@ -27,5 +33,56 @@ std::string scegliDaAprire(QWidget *parent, const std::string &titolo, const std
                            const std::string &filtro);
 std::string scegliDoveSalvare(QWidget *parent, const std::string &titolo, const std::string &proposta,
                               const std::string &filtro, bool chiediSovrascrittura);
+
+// What a window asks when the user is to choose a file.
+struct RichiestaFile {
+    bool salva = false;    // a file to write (else one to open)
+    std::string titolo;    // the dialog's caption
+    // "BackUp VEL (*.VEL)|*.VEL": the dialog shows the part before '|' (a
+    // Qt filter as it is); empty: every file.
+    std::string filtro;
+    std::string nome;      // the name proposed (to write)
+    std::string cartella;  // where the dialog opens
+    bool chiediSovrascrittura = true; // a file to write that exists
+};
+
+// Who answers the file choices.
+class SceltaFile {
+public:
+    virtual ~SceltaFile() = default;
+    // The file chosen, "" when cancelled.
+    virtual std::string scegli(QWidget *parent, const RichiestaFile &richiesta) = 0;
+};
+
+// The file chosen through the chooser in use (the real dialog unless a test
+// installed one), "" when cancelled.
+std::string scegliFile(QWidget *parent, const RichiestaFile &richiesta);
+
+// The chooser in use; nullptr restores the real dialog.
+void impostaSceltaFile(SceltaFile *scelta);
+
+// A test chooser: records every request and answers with `risposta` (a
+// function of the request; unset, it cancels). Installs itself on
+// construction and restores the previous chooser when destroyed.
+class SceltaFileScriptata : public SceltaFile {
+public:
+    using Risposta = std::function<std::string(const RichiestaFile &richiesta)>;
+    explicit SceltaFileScriptata(Risposta risposta = {});
+    ~SceltaFileScriptata() override;
+    SceltaFileScriptata(const SceltaFileScriptata &) = delete;
+    SceltaFileScriptata &operator=(const SceltaFileScriptata &) = delete;
+
+    std::string scegli(QWidget *parent, const RichiestaFile &richiesta) override;
+
+    // Every later request answers with this file ("": cancelled).
+    void rispondi(std::string file);
+    void rispondi(Risposta risposta) { risposta_ = std::move(risposta); }
+    const std::vector<RichiestaFile> &richieste() const { return richieste_; }
+
+private:
+    Risposta risposta_;
+    std::vector<RichiestaFile> richieste_;
+    SceltaFile *precedente_ = nullptr;
+};
 
 } // namespace vel::dialoghiFile

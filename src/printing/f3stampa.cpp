@@ -241,8 +241,10 @@ void F3STAMPA::EseguiStampa()
 
 void apriStampaDocumenti(QWidget *finestraOperazioni)
 {
-    VistaFinestraOperazioni vista(finestraOperazioni);
-    F3STAMPA f(&vista, finestraOperazioni);
+    // Over a window that is not the operations window, the view reads empty.
+    const VistaOperazioniFissa vuota;
+    const VistaOperazioni *vista = vistaOperazioniDa(finestraOperazioni);
+    F3STAMPA f(vista ? vista : &vuota, finestraOperazioni);
     f.exec();
 }
 

@@ -69,12 +69,6 @@ private:
     std::function<void()> clic_;
 };
 
-FUTILE::RichiestaPassword &richiestaPassword()
-{
-    static FUTILE::RichiestaPassword r;
-    return r;
-}
-
 std::function<void()> &dopoNuva()
 {
     static std::function<void()> f;
@@ -85,13 +79,6 @@ std::function<void()> &manutenzioneOperazioni()
 {
     static std::function<void()> f;
     return f;
-}
-
-bool passwordReale(QWidget *parent)
-{
-    FPass dialogo("ADM", parent);
-    dialogo.exec();
-    return dialogo.passOK();
 }
 
 // The current agency and its defaults, kept to be put back when an import
@@ -137,11 +124,6 @@ std::string trim(const std::string &s)
 }
 
 } // namespace
-
-void FUTILE::impostaRichiestaPassword(RichiestaPassword richiesta)
-{
-    richiestaPassword() = std::move(richiesta);
-}
 
 void FUTILE::impostaDopoImportNuva(std::function<void()> azione)
 {
@@ -476,7 +458,7 @@ void FUTILE::PushButton2_Click()
     if (inCorso_)
         return;
     try {
-        const bool ok = richiestaPassword() ? richiestaPassword()(this) : passwordReale(this);
+        const bool ok = chiediPassword("ADM", this);
         if (!ok) {
             MsgBox("Password non valida: la modalità manutenzione non è stata attivata.", vbExclamation,
                    "Personalizzazioni");

@@ -74,10 +74,6 @@ public:
     // True while an import or the renumbering runs.
     bool inCorso() const { return inCorso_; }
 
-    // The question for the program password before the maintenance mode
-    // goes on; true when the password was given. Unset: the password dialog.
-    using RichiestaPassword = std::function<bool(QWidget *parent)>;
-    static void impostaRichiestaPassword(RichiestaPassword richiesta);
     // Run after a completed Nuva import (closes the agencies window) and
     // after the maintenance switch when the operations window is in use
     // (brings it back to its first tab). Set by RegistraFinestreUtilita.

@@ -39,9 +39,6 @@ protected:
         vel::Clock::setFixed(2021, 3, 18, 10, 0, 0);
         vel::Gestione_ListView::reimpostaStato();
         vel::Funzioni::setCercaTabellaHook({});
-        vel::FAllegati::impostaSceltaFile({});
-        vel::FAllegati::impostaLeggiControllo({});
-        vel::FAGENZIA::impostaApriOperazioni({});
         vel::Launcher::setInstance(&launcher);
         vel::dich().DirAllegati = (home.percorso() / "ALLEGATI").string();
         vel::dich().Release = "Release 2.7.53 - 25 Novembre 2021";
@@ -49,9 +46,6 @@ protected:
     void TearDown() override
     {
         vel::Launcher::setInstance(nullptr);
-        vel::FAllegati::impostaSceltaFile({});
-        vel::FAllegati::impostaLeggiControllo({});
-        vel::FAGENZIA::impostaApriOperazioni({});
         vel::Clock::reset();
         vel::setProgramFolder({});
         vel::resetDichiarazioni();

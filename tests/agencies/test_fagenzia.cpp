@@ -4,7 +4,9 @@
 #include "agencies/fagenzia.h"
 #include "common/cifra.h"
 #include "fixture.h"
+#include "support/principale_finta.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -299,9 +301,11 @@ TEST_F(FAGENZIATest, ChoosingAnAgencyMakesItCurrentWithItsBounds)
     EXPECT_EQ(dich().DefIndiceB[2], "1");
     EXPECT_FALSE(f.tocod->isEnabled());
 
-    int aperture = 0;
-    FAGENZIA::impostaApriOperazioni([&](FAGENZIA *) { ++aperture; });
+    veltest::PrincipaleFinta principale;
     f.LVOpe_DblClick();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    const int aperture = static_cast<int>(principale.archivi.size());
     EXPECT_EQ(aperture, 1);
 }
 

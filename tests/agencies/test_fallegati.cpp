@@ -2,6 +2,8 @@
 // adding, removing and opening files with every failure reported.
 #include "agencies/fallegati.h"
 #include "fixture.h"
+#include "mainwindow/finestre.h"
+#include "platform/dialoghi_file.h"
 
 #include <QLabel>
 
@@ -21,10 +23,6 @@ protected:
         dich().CodAgenzia = "01";
         radice = dich().DirAllegati;
         fs::create_directories(radice);
-        FAllegati::impostaLeggiControllo([this](const std::string &finestra, const std::string &controllo) {
-            const auto it = controlli.find(finestra + "." + controllo);
-            return it == controlli.end() ? std::string() : it->second;
-        });
     }
     static void scrivi(const fs::path &file, const std::string &testo = "x")
     {
@@ -34,8 +32,32 @@ protected:
     FAllegati::Destinazione cliente() { return {"Anagrafica 000001 ROSSI", radice / "OP01A000001"}; }
     std::vector<std::string> elenco(const FAllegati &f) { return colonna(f.LVAll, "Documento"); }
 
+    // The operations and customer windows as the attachments window reads
+    // them, their boxes ("F1OPERA.vOPNUM") given by `controlli`.
+    struct Finestre : VistaOperazioni, VistaCliente {
+        const std::map<std::string, std::string> &controlli;
+        explicit Finestre(const std::map<std::string, std::string> &c) : controlli(c) {}
+        std::string leggi(const std::string &nome) const
+        {
+            const auto it = controlli.find(nome);
+            return it == controlli.end() ? std::string() : it->second;
+        }
+        std::optional<OperazioneMostrata> Mostrata() const override
+        {
+            return OperazioneMostrata{leggi("F1OPERA.vOPROG"), leggi("F1OPERA.vOPNUM"), leggi("F1OPERA.vOPDES")};
+        }
+        std::string Natura() const override { return {}; }
+        std::string Scopo() const override { return {}; }
+        std::string TestoRischio(int) const override { return {}; }
+        std::string PuntiMostrati(int) const override { return {}; }
+        std::string CodiceMostrato() const override { return leggi("F2ANALISTA.vACOD"); }
+        std::string NomeMostrato() const override { return leggi("F2ANALISTA.varag"); }
+    };
+
     fs::path radice;
     std::map<std::string, std::string> controlli;
+    Finestre finestre{controlli};
+    dialoghiFile::SceltaFileScriptata scelte;
 };
 
 // ---- Which folder ---------------------------------------------------------------------------
@@ -59,7 +81,7 @@ TEST_P(FAllegatiDestinazione, TheFolderComesFromThePresetOrTheWindowInUse)
     dich().AllegatiNome = "ROSSI MARIO";
     controlli = c.controlli;
     std::string motivo;
-    const auto d = FAllegati::destinazione(&motivo);
+    const auto d = FAllegati::destinazione(&finestre, &finestre, &motivo);
     if (std::string(c.titolo).empty()) {
         EXPECT_FALSE(d.has_value());
         EXPECT_EQ(motivo, c.cartella);
@@ -128,7 +150,7 @@ TEST_F(FAllegatiTest, AddingCopiesTheChosenFileIntoANewFolder)
 {
     const fs::path sorgente = home.percorso() / "fuori" / "contratto.pdf";
     scrivi(sorgente, "contenuto");
-    FAllegati::impostaSceltaFile([&](QWidget *) { return sorgente.string(); });
+    scelte.rispondi(sorgente.string());
     FAllegati f(cliente());
 
     boxes.answerNext(vbNo);
@@ -148,7 +170,7 @@ TEST_F(FAllegatiTest, AddingCopiesTheChosenFileIntoANewFolder)
     // The same name again, from wherever: refused without a question.
     const fs::path altra = home.percorso() / "altrove" / "contratto.pdf";
     scrivi(altra, "diverso");
-    FAllegati::impostaSceltaFile([&](QWidget *) { return altra.string(); });
+    scelte.rispondi(altra.string());
     boxes.clear();
     f.command1_Click();
     ASSERT_EQ(boxes.count(), 1);
@@ -156,7 +178,7 @@ TEST_F(FAllegatiTest, AddingCopiesTheChosenFileIntoANewFolder)
     EXPECT_EQ(boxes.lastTitle(), "Copia allegato");
 
     // Cancelling the file dialog does nothing at all.
-    FAllegati::impostaSceltaFile([](QWidget *) { return std::string(); });
+    scelte.rispondi(std::string());
     boxes.clear();
     f.command1_Click();
     EXPECT_EQ(boxes.count(), 0);
@@ -166,7 +188,7 @@ TEST_F(FAllegatiTest, AFailedCopyIsReported)
 {
     FAllegati f(cliente());
     // The source vanished after it was chosen.
-    FAllegati::impostaSceltaFile([&](QWidget *) { return (home.percorso() / "sparito.pdf").string(); });
+    scelte.rispondi((home.percorso() / "sparito.pdf").string());
     boxes.answerNext(vbYes);
     f.command1_Click();
     EXPECT_EQ(boxes.lastTitle(), "Errore");
@@ -180,7 +202,7 @@ TEST_F(FAllegatiTest, AFailedCopyIsReported)
     FAllegati g({"Anagrafica 000002", radice / "OP01A000002"});
     const fs::path sorgente = home.percorso() / "a.pdf";
     scrivi(sorgente);
-    FAllegati::impostaSceltaFile([&](QWidget *) { return sorgente.string(); });
+    scelte.rispondi(sorgente.string());
     boxes.clear();
     boxes.answerNext(vbYes);
     g.command1_Click();

@@ -4,6 +4,7 @@
 // what it opens, the dialog hooks reset, and a new database (made once per
 // run and copied for each test) with agency "01" and its risk tables.
 #include "common/codice_fiscale.h"
+#include "common/codice_fiscale_f1.h"
 #include "common/dichiarazioni.h"
 #include "common/fcale.h"
 #include "common/ftab.h"
@@ -16,6 +17,7 @@
 #include "support/cartella_temporanea.h"
 #include "support/database_di_prova.h"
 #include "support/launcher_registratore.h"
+#include "support/principale_finta.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -24,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,8 +65,7 @@ protected:
         vel::Clock::setFixed(2021, 3, 18, 10, 0, 0);
         vel::Funzioni::setCercaTabellaHook({});
         vel::Funzioni::setScegliDataHook({});
-        vel::EditorAnagrafica::impostaSceltaCodiceFiscale({});
-        vel::F2ANALISTA::impostaTestoRicerca([this] { return ricerca; });
+        principale.emplace([this] { return ricerca; });
         vel::Launcher::setInstance(&launcher);
         auto &d = vel::dich();
         d.DirAllegati = (home.percorso() / "ALLEGATI").string();
@@ -78,8 +80,7 @@ protected:
     void TearDown() override
     {
         vel::Launcher::setInstance(nullptr);
-        vel::EditorAnagrafica::impostaSceltaCodiceFiscale({});
-        vel::F2ANALISTA::impostaTestoRicerca({});
+        principale.reset();
         vel::Clock::reset();
         vel::setProgramFolder({});
         vel::resetDichiarazioni();
@@ -116,6 +117,9 @@ protected:
     // Runs programs for real (the stub list checker) and records them.
     LauncherRegistratore launcher{true};
     std::string ricerca = "Cerca...  ";
+    std::optional<PrincipaleFinta> principale;
+    // The tax-code chooser's answer, when a test gives one; else the chooser.
+    std::optional<vel::SceltaCodiceFiscaleScriptata> sceltaCodiceFiscale;
 };
 
 } // namespace veltest

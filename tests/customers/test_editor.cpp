@@ -227,7 +227,7 @@ TEST_F(ClientiTest, TaxCodeQuestionDefaultsPerWindowAndTakesTheChooserCode)
     p->vAIDT->setText("010220");
     const std::string buono = codiceFiscale("RSSMRA80E52H501");
     std::string dataVista;
-    vel::EditorAnagrafica::impostaSceltaCodiceFiscale([&] {
+    sceltaCodiceFiscale.emplace([&] {
         dataVista = testo(p->vAIDT);
         vel::dich().codice_fiscale.CodiceCalcolato = buono;
     });
@@ -264,7 +264,7 @@ TEST_F(ClientiTest, TaxCodeButtonRefusesLegalPersonsAndTakesChooserResults)
 {
     auto e = nuovoEditore();
     int aperture = 0;
-    vel::EditorAnagrafica::impostaSceltaCodiceFiscale([&] {
+    sceltaCodiceFiscale.emplace([&] {
         ++aperture;
         vel::dich().codice_fiscale.EstraiDati = true;
     });

@@ -74,7 +74,7 @@ protected:
     {
         finestra.reset();
         for (const char *n : {"F9ANA", "F3STAMPA", "FANOMO", "FAllegati"})
-            vel::F1OPERA::impostaApriFinestra(n, {});
+            vel::WindowRegistry::unregister(n);
         vel::Funzioni::setCercaTabellaHook({});
         vel::Clock::reset();
         vel::setProgramFolder({});

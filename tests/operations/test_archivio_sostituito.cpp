@@ -109,7 +109,6 @@ protected:
         f0.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         vel::WindowRegistry::clear();
-        vel::FSalva::impostaSceltaFile({});
         auto &d = vel::dich();
         eliminaSchema(d.Conn.get(), schema_);
         d.Conn.reset();
@@ -317,7 +316,7 @@ TEST_P(ArchivioSostituitoTest, AfterAnImportOrARestoreTheOpenWindowShowsTheArchi
 
     // The restore, through its window: the file chosen, "Sì" to the question.
     d.ModoSalva = "R";
-    vel::FSalva::impostaSceltaFile([&](QWidget *, const vel::FSalva::RichiestaFile &) { return file.string(); });
+    vel::dialoghiFile::SceltaFileScriptata scelte([&](const vel::FSalva::RichiestaFile &) { return file.string(); });
     {
         vel::FSalva ripristino(f0.get());
         boxes.answerNext(vel::vbYes);

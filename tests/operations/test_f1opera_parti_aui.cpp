@@ -229,7 +229,7 @@ TEST_F(OperazioniTest, PartyButtonsHandTheCustomerToOtherWindows)
     inserisci(1, "2106401", "05/03/2021", "", "|000002", "|000001");
     std::vector<std::string> aperte;
     for (const char *n : {"F9ANA", "F3STAMPA", "FAllegati"})
-        vel::F1OPERA::impostaApriFinestra(n, [&aperte, n](QWidget *) {
+        vel::WindowRegistry::registerDialog(n, [&aperte, n](QWidget *) {
             aperte.push_back(std::string(n) + ":" + dich().AnaCod + ":" + dich().AllegatiCod);
             dich().FormAttivo = "F9ANA";
         });

@@ -231,7 +231,7 @@ TEST_F(RegoleTest, OperationsWindowIsReadLiveAndItsPrintButtonOpensTheDialog)
     db().execute("UPDATE OPERAZIONI SET OPCDV = '|000001'");
     vel::F1OPERA::RigaCorrente = 0;
     vel::F1OPERA f;
-    vel::VistaFinestraOperazioni v(&f);
+    const vel::VistaOperazioni &v = f;
     f.rb[2]->setCurrentIndex(1);
     f.rb_Click(2);
     EXPECT_EQ(v.TestoRischio(2), f.rb[2]->currentText().toStdString());

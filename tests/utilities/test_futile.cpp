@@ -1,6 +1,7 @@
 // The utilities window, driven offscreen with real clicks.
 #include "fixture.h"
 
+#include "common/fpass.h"
 #include "mainwindow/agenzia_corrente.h"
 #include "support/launcher_registratore.h"
 #include "mainwindow/finestre.h"
@@ -29,14 +30,12 @@ protected:
         std::filesystem::create_directories(programmi_);
         impostazioni("ProgramFiles=" + programmi_.string() + "\r\n");
         vel::Launcher::setInstance(&launcher_);
-        vel::FUTILE::impostaRichiestaPassword([this](QWidget *) { return passwordData_; });
         vel::FUTILE::impostaDopoImportNuva([this] { ++dopoNuva_; });
         vel::FUTILE::impostaManutenzioneOperazioni([this] { ++primaScheda_; });
         ASSERT_TRUE(vel::RendiAgenziaCorrente("01"));
     }
     void TearDown() override
     {
-        vel::FUTILE::impostaRichiestaPassword({});
         vel::FUTILE::impostaDopoImportNuva({});
         vel::FUTILE::impostaManutenzioneOperazioni({});
         vel::Launcher::setInstance(nullptr);
@@ -65,6 +64,7 @@ protected:
     LauncherRegistratore launcher_;
     vel::ScriptedMessages msg_;
     bool passwordData_ = true;
+    vel::PasswordScriptata password_{[this](const std::string &) { return passwordData_; }};
     int dopoNuva_ = 0;
     int primaScheda_ = 0;
 };

@@ -35,7 +35,6 @@ protected:
         apriDatabase(Motore::SQLite);
         popola();
         vel::FSalva::dimenticaCartella();
-        vel::FSalva::impostaSceltaFile({}); // the real dialog
         std::filesystem::create_directories(home_ / "Chiavetta più vecchia");
         std::ofstream(home_ / "SAVE_01_20211125.VEL") << "AGENZIE¦01¦Agenzia Però & C.\r\n";
         std::ofstream(home_ / "note.txt") << "appunti\r\n";

@@ -36,14 +36,13 @@ protected:
         apriDatabase(Motore::SQLite);
         popola();
         vel::FSalva::dimenticaCartella();
-        vel::FSalva::impostaSceltaFile([this](QWidget *, const vel::FSalva::RichiestaFile &r) {
+        scelte.rispondi([this](const vel::FSalva::RichiestaFile &r) {
             richieste.push_back(r);
             return scelta;
         });
     }
     void TearDown() override
     {
-        vel::FSalva::impostaSceltaFile({});
         chiudi();
     }
 
@@ -71,6 +70,7 @@ protected:
 
     std::string scelta;
     std::vector<vel::FSalva::RichiestaFile> richieste;
+    vel::dialoghiFile::SceltaFileScriptata scelte;
     MessaggiConStato boxes;
 };
 

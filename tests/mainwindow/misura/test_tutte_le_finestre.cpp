@@ -120,7 +120,6 @@ protected:
         f0.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         vel::WindowRegistry::clear();
-        vel::FSalva::impostaSceltaFile({});
         OperazioniTest::TearDown();
     }
 

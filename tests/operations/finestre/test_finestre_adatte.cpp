@@ -142,7 +142,7 @@ TEST_F(FinestreAdatteTest, CheckListFitsTheScreenOnEveryTab)
     ASSERT_TRUE(f);
     QTest::mouseClick(f->PB[2], Qt::LeftButton);
     ASSERT_EQ(f->TabCorrente(), 2);
-    vel::F1OPERA::impostaApriFinestra("FANOMO", [](QWidget *padre) { vel::FANOMO::Mostra(padre); });
+    vel::WindowRegistry::registerDialog("FANOMO", [](QWidget *padre) { vel::FANOMO::Mostra(padre); });
     QTest::mouseClick(f->cOMMAND6, Qt::LeftButton);
     vel::FANOMO *lista = vel::FANOMO::aperta();
     ASSERT_TRUE(lista);

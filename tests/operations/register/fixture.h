@@ -15,6 +15,7 @@
 #include "support/database_di_prova.h"
 #include "support/database_motore.h"
 #include "support/liste.h"
+#include "support/principale_finta.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,7 +45,7 @@ protected:
         d.CodAgenzia = "AG1";
         d.RagAgenzia = "AGENZIA UNO";
         ricerca = vel::F0::TestoCerca.toStdString();
-        vel::F4AUI::impostaLeggiRicerca([this] { return ricerca; });
+        principale.emplace([this] { return ricerca; });
 
         static DatabaseDiProva modello;
         modello.apriCopia(home.percorso() / "VEL.db");
@@ -57,7 +59,7 @@ protected:
     }
     void TearDown() override
     {
-        vel::F4AUI::impostaLeggiRicerca({});
+        principale.reset();
         vel::Clock::reset();
         vel::setProgramFolder({});
         vel::resetDichiarazioni();
@@ -87,6 +89,7 @@ protected:
     CartellaTemporanea home{"vel-register"};
     vel::ScriptedMessages boxes;
     std::string ricerca;
+    std::optional<PrincipaleFinta> principale;
 };
 
 } // namespace veltest
