@@ -5,6 +5,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -142,6 +143,48 @@ GuardiaRiga *guardia(const QLineEdit *casella)
     return const_cast<GuardiaRiga *>(g);
 }
 
+// A text set by code (a record loaded, a name copied) into a box the user
+// is not in shows its beginning, as the user reads it, not its end where
+// setText leaves the cursor. When the box then takes the focus by code, the
+// cursor goes back to the end, where setText would have left it (Tab still
+// selects the whole text, a click still places the cursor where it falls).
+class InizioVisibile : public QObject {
+public:
+    explicit InizioVisibile(QLineEdit *casella, QObject *padre) : QObject(padre), casella_(casella)
+    {
+        QObject::connect(casella, &QLineEdit::textChanged, this, [this] { allInizio(); });
+        casella->installEventFilter(this);
+        allInizio();
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == casella_ && e->type() == QEvent::FocusIn && spostato_) {
+            spostato_ = false;
+            const Qt::FocusReason r = static_cast<QFocusEvent *>(e)->reason();
+            if (r != Qt::MouseFocusReason && r != Qt::TabFocusReason && r != Qt::BacktabFocusReason &&
+                r != Qt::ShortcutFocusReason)
+                casella_->setCursorPosition(static_cast<int>(casella_->text().size()));
+        }
+        return false;
+    }
+
+private:
+    void allInizio()
+    {
+        if (!casella_ || casella_->hasFocus() || casella_->cursorPosition() == 0)
+            return;
+        casella_->setCursorPosition(0);
+        spostato_ = true;
+    }
+
+    QPointer<QLineEdit> casella_;
+    bool spostato_ = false;
+};
+
+void mostraInizio(QLineEdit *casella, QObject *padre) { new InizioVisibile(casella, padre); }
+
 // The box's guard, installed when it has none yet; a limit of Qt's own
 // passes to it, so that setText no longer cuts.
 GuardiaRiga *installaGuardia(QLineEdit *casella)
@@ -154,6 +197,7 @@ GuardiaRiga *installaGuardia(QLineEdit *casella)
         casella->setMaxLength(kSenzaLimiteQt);
     }
     casella->setValidator(g);
+    mostraInizio(casella, g);
     return g;
 }
 

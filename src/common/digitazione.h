@@ -13,6 +13,8 @@
 //     text set by code (setText, a record being loaded) is never cut. A box
 //     that already holds more than its limit keeps it: the user can delete
 //     from it but add nothing.
+//   * A text set by code into a box the user is not in shows its beginning
+//     (a long name or description is read from its first letter).
 //   * Tab and Shift+Tab move the focus out of every multi-line box
 //     (QPlainTextEdit, QTextEdit) instead of inserting a tab.
 //

@@ -323,3 +323,29 @@ TEST_F(DigitazioneTest, TabAndShiftTabLeaveEveryMultiLineBox)
 }
 
 } // namespace
+
+// A long text set by code into a box the user is not in is read from its
+// beginning; typing, and a box focused by code, keep the cursor where the
+// user expects it (at the end of the text).
+TEST_F(DigitazioneTest, ALongTextSetByCodeShowsItsBeginning)
+{
+    auto *e = finestra.aggiungi<QLineEdit>("NomeCli");
+    auto *altro = finestra.aggiungi<QLineEdit>("DesOpe");
+    e->setFixedWidth(120);
+    const QString lungo = testo("SOCIETÀ IMMOBILIARE E FINANZIARIA DELL'ALTA VALLE DEL TEVERE A RESPONSABILITÀ "
+                                "LIMITATA €");
+    e->setText(lungo);   // before the window is first shown
+    finestra.mostra();
+    altro->setFocus();
+    EXPECT_EQ(e->cursorPosition(), 0);
+    EXPECT_LT(e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(), e->width() / 4);
+
+    e->setText(lungo + " SRL");   // a record loaded while the window is open
+    EXPECT_EQ(e->cursorPosition(), 0);
+
+    e->setFocus();   // focused by code: the cursor goes to the end, as before
+    EXPECT_EQ(e->cursorPosition(), e->text().size());
+    QTest::keyClicks(e, "X");
+    EXPECT_TRUE(e->text().endsWith("SRLX"));
+    EXPECT_EQ(e->cursorPosition(), e->text().size());
+}
