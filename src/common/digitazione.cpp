@@ -145,9 +145,10 @@ GuardiaRiga *guardia(const QLineEdit *casella)
 
 // A text set by code (a record loaded, a name copied) into a box the user
 // is not in shows its beginning, as the user reads it, not its end where
-// setText leaves the cursor. When the box then takes the focus by code, the
-// cursor goes back to the end, where setText would have left it (Tab still
-// selects the whole text, a click still places the cursor where it falls).
+// setText leaves the cursor. When the box is then given the focus by code
+// (setFocus), the cursor goes back to the end, where setText would have left
+// it; Tab still selects the whole text, a click places the cursor where it
+// falls, and a window opening on the box shows its beginning.
 class InizioVisibile : public QObject {
 public:
     explicit InizioVisibile(QLineEdit *casella, QObject *padre) : QObject(padre), casella_(casella)
@@ -163,8 +164,7 @@ protected:
         if (o == casella_ && e->type() == QEvent::FocusIn && spostato_) {
             spostato_ = false;
             const Qt::FocusReason r = static_cast<QFocusEvent *>(e)->reason();
-            if (r != Qt::MouseFocusReason && r != Qt::TabFocusReason && r != Qt::BacktabFocusReason &&
-                r != Qt::ShortcutFocusReason)
+            if (r == Qt::OtherFocusReason || r == Qt::PopupFocusReason)
                 casella_->setCursorPosition(static_cast<int>(casella_->text().size()));
         }
         return false;
