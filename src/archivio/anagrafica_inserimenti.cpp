@@ -29,6 +29,25 @@ db::Value testo(const std::optional<std::string> &v)
 
 } // namespace
 
+void LeggiEsistenti(db::Connection &c, const std::string &agenzia,
+                    const std::function<void(int aprog, const std::string &acod, const NomiCliente &nomi)> &cliente)
+{
+    db::Recordset rs = c.open(
+        "SELECT APROG, ACOD, ARAG, ACDFIRD, ACDTIT1D, ACDTIT2D, ACDTIT3D FROM ANAGRAFE WHERE OCOD = ?", {agenzia});
+    for (; !rs.eof(); rs.moveNext())
+        cliente(static_cast<int>(rs.field(0).toInt()), rs.field(1).toText(),
+                NomiCliente{rs.field(2).toText(), rs.field(3).toText(), rs.field(4).toText(), rs.field(5).toText(),
+                            rs.field(6).toText()});
+}
+
+std::vector<std::string> Codici(db::Connection &c, const std::string &agenzia)
+{
+    std::vector<std::string> codici;
+    for (db::Recordset rs = c.open("SELECT ACOD FROM ANAGRAFE WHERE OCOD = ?", {agenzia}); !rs.eof(); rs.moveNext())
+        codici.push_back(rs.field(0).toText());
+    return codici;
+}
+
 InserimentoAnagrafiche::InserimentoAnagrafiche(db::Connection &c, const std::string &agenzia)
     : agenzia_(agenzia), righe_(c, "ANAGRAFE", colonne())
 {

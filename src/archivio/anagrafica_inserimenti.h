@@ -4,6 +4,9 @@
 // caller chooses the keys; nothing is allocated or looked up here.
 #include "archivio/anagrafica.h"
 #include "archivio/inserimento_righe.h"
+#include "common/ricerca.h"
+
+#include <functional>
 
 #include <optional>
 #include <string>
@@ -20,6 +23,14 @@ struct AnagraficaInLotto {
     std::optional<std::string> ACS, ACSD, ACSDT;
     std::vector<std::string Anagrafica::*> nulli;
 };
+
+// What an import needs to know of the agency's customers before it adds
+// its own: every customer's progressive, code and names (as stored), in no
+// particular order.
+void LeggiEsistenti(db::Connection &c, const std::string &agenzia,
+                    const std::function<void(int aprog, const std::string &acod, const NomiCliente &nomi)> &cliente);
+// The codes of the agency's customers, in no particular order.
+std::vector<std::string> Codici(db::Connection &c, const std::string &agenzia);
 
 class InserimentoAnagrafiche {
 public:

@@ -20,6 +20,22 @@ const std::vector<std::string> &colonne()
 
 } // namespace
 
+std::vector<std::string> Numeri(db::Connection &c, const std::string &agenzia)
+{
+    std::vector<std::string> numeri;
+    for (db::Recordset rs = c.open("SELECT OPNUM FROM OPERAZIONI WHERE OCOD = ?", {agenzia}); !rs.eof(); rs.moveNext())
+        numeri.push_back(rs.field(0).toText());
+    return numeri;
+}
+
+std::vector<long long> Chiavi(db::Connection &c, const std::string &agenzia)
+{
+    std::vector<long long> chiavi;
+    for (db::Recordset rs = c.open("SELECT OPROG FROM OPERAZIONI WHERE OCOD = ?", {agenzia}); !rs.eof(); rs.moveNext())
+        chiavi.push_back(rs.field(0).toInt());
+    return chiavi;
+}
+
 InserimentoOperazioni::InserimentoOperazioni(db::Connection &c, const std::string &agenzia, TrovaCliente trova)
     : agenzia_(agenzia), trova_(std::move(trova)), righe_(c, "OPERAZIONI", colonne())
 {

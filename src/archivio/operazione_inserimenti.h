@@ -20,6 +20,12 @@ struct OperazioneInLotto {
     std::vector<std::string Operazione::*> nulli;
 };
 
+// The numbers (OPNUM) of the agency's operations, annulled ones included,
+// in no particular order.
+std::vector<std::string> Numeri(db::Connection &c, const std::string &agenzia);
+// The keys (OPROG) of the agency's operations, in no particular order.
+std::vector<long long> Chiavi(db::Connection &c, const std::string &agenzia);
+
 class InserimentoOperazioni {
 public:
     // `trova` gives the names of the parties for the search texts.

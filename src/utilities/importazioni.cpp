@@ -284,24 +284,19 @@ struct ClientiEsistenti {
 ClientiEsistenti clientiEsistenti(db::Connection &conn, const std::string &agenzia)
 {
     ClientiEsistenti e;
-    db::Recordset rs = conn.open(
-        "SELECT APROG, ACOD, ARAG, ACDFIRD, ACDTIT1D, ACDTIT2D, ACDTIT3D FROM ANAGRAFE WHERE OCOD = ?", {agenzia});
-    for (; !rs.eof(); rs.moveNext()) {
-        e.aprog.prendi(rs.field(0).toInt());
-        const std::string acod = rs.field(1).toText();
+    Anagrafe::LeggiEsistenti(conn, agenzia, [&](int aprog, const std::string &acod, const NomiCliente &nomi) {
+        e.aprog.prendi(aprog);
         e.codici.insert(acod);
-        e.nomi[acod] = NomiCliente{rs.field(2).toText(), rs.field(3).toText(), rs.field(4).toText(),
-                                   rs.field(5).toText(), rs.field(6).toText()};
-    }
+        e.nomi[acod] = nomi;
+    });
     return e;
 }
 
-Progressivi progressiviDi(db::Connection &conn, const std::string &sql, const std::string &agenzia)
+Progressivi progressiviDi(const std::vector<long long> &chiavi)
 {
     Progressivi p;
-    db::Recordset rs = conn.open(sql, {agenzia});
-    for (; !rs.eof(); rs.moveNext())
-        p.prendi(rs.field(0).toInt());
+    for (long long k : chiavi)
+        p.prendi(k);
     return p;
 }
 
@@ -617,9 +612,8 @@ DatiAdeguataVerifica LeggiAVNDDAT(const std::string &avnddat)
 
 NumeratoreImport::NumeratoreImport(db::Connection &conn, const std::string &agenzia)
 {
-    db::Recordset rs = conn.open("SELECT OPNUM FROM OPERAZIONI WHERE OCOD = ?", {agenzia});
-    for (; !rs.eof(); rs.moveNext())
-        numeri_.insert(rs.field(0).toText());
+    for (std::string &n : Operazioni::Numeri(conn, agenzia))
+        numeri_.insert(std::move(n));
 }
 
 std::string NumeratoreImport::prefisso(const std::string &data)
@@ -689,15 +683,11 @@ public:
         if (p.allegati.empty() || !CodiceCartellaValido(p.agenzia))
             return;
         std::vector<std::string> nomi;
-        for (db::Recordset rs = conn.open("SELECT ACOD FROM ANAGRAFE WHERE OCOD = ?", {p.agenzia}); !rs.eof();
-             rs.moveNext()) {
-            const std::string acod = rs.field(0).toText();
+        for (const std::string &acod : Anagrafe::Codici(conn, p.agenzia)) {
             if (CodiceCartellaValido(acod))
                 nomi.push_back(NomeCartellaCliente(p.agenzia, acod));
         }
-        for (db::Recordset rs = conn.open("SELECT OPNUM FROM OPERAZIONI WHERE OCOD = ?", {p.agenzia}); !rs.eof();
-             rs.moveNext()) {
-            const std::string opnum = rs.field(0).toText();
+        for (const std::string &opnum : Operazioni::Numeri(conn, p.agenzia)) {
             if (CodiceCartellaValido(opnum))
                 nomi.push_back(NomeCartellaOperazione(p.agenzia, opnum));
         }
@@ -1010,7 +1000,7 @@ EsitoImport ImportaVondema(db::Connection &conn, SorgenteDati &sorgente, const P
             ++e.anagrafiche;
         }
 
-        Progressivi oprog = progressiviDi(conn, "SELECT OPROG FROM OPERAZIONI WHERE OCOD = ?", agenzia);
+        Progressivi oprog = progressiviDi(Operazioni::Chiavi(conn, agenzia));
         NumeratoreImport numeratore(conn, agenzia);
         const TrovaCliente trova = trovaIn(esistenti.nomi);
         Operazioni::InserimentoOperazioni insOperazione(conn, agenzia, trova);
