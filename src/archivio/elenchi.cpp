@@ -68,6 +68,23 @@ void LeggiElenco(db::Connection &c, const std::string &agenzia, const std::funct
     }
 }
 
+archivio::Interrogazione InterrogazioneLista(const db::Connection &c, const std::string &agenzia, bool annullate,
+                                             const std::string &cerca)
+{
+    archivio::Interrogazione q;
+    q.sql = "SELECT OPROG, OPNUM, OPDATAV, OPDES, OPCDV1D, OPCDC1D, OPAUI, OPAUIDATAV, OPANN "
+            "FROM OPERAZIONI WHERE OCOD = ?";
+    q.valori = {agenzia};
+    if (!annullate)
+        q.sql += " AND OPANN = '0'";
+    if (!cerca.empty()) {
+        q.sql += " AND " + c.containsClause("OPDES");
+        q.valori.push_back(db::Connection::containsPattern(cerca));
+    }
+    q.sql += " ORDER BY OPNUM DESC, OPROG DESC";
+    return q;
+}
+
 } // namespace Operazioni
 
 // ---- Customers --------------------------------------------------------------------
@@ -114,6 +131,24 @@ void LeggiNomi(db::Connection &c, const std::string &agenzia,
     }
 }
 
+archivio::Interrogazione InterrogazioneLista(const db::Connection &c, const std::string &agenzia,
+                                             const std::optional<std::string> &cerca)
+{
+    archivio::Interrogazione q;
+    q.valori = {agenzia};
+    std::string filtro;
+    if (cerca) {
+        filtro = " AND " + c.containsClause("ARAG");
+        q.valori.emplace_back(db::Connection::containsPattern(*cerca));
+    }
+    q.sql = "SELECT APROG AS \"Prog\", AERR AS \"ERR\", ACOD AS \"Codice\", ATP AS \"Tp\", "
+            "ARAG AS \"Nome Anagrafica\", ACF AS \"Codice Fiscale\", ARLOCA AS \"Localita\", "
+            "ACDFIRD AS \"Firmatario\", "
+            "ACDTIT1D, ACDTIT2D, ACDTIT3D FROM ANAGRAFE WHERE OCOD = ?"
+            + filtro + " ORDER BY ARAG, APROG";
+    return q;
+}
+
 } // namespace Anagrafe
 
 // ---- Register ---------------------------------------------------------------------
@@ -147,6 +182,26 @@ void LeggiElenco(db::Connection &c, const std::string &agenzia, const std::funct
         v.RCDC = f.testo(rs, 10);
         voce(v);
     }
+}
+
+archivio::Interrogazione InterrogazioneLista(const db::Connection &c, const std::string &agenzia, bool annullate,
+                                             const std::optional<std::string> &cerca)
+{
+    archivio::Interrogazione q;
+    q.sql = "SELECT RPROG AS \"Prog\", RNUM AS \"Numero\", RDT AS \"Registrazione\", RDTI AS \"Operazione\", "
+            "RCDV1D AS \"Venditore\", RCDC1D AS \"Compratore\", RIMP AS \"Importo\", RCAU AS \"Causale\", "
+            "RCSD AS \"Stato\", RCS AS \"CDS\" FROM REGAUI WHERE ";
+    if (!annullate)
+        q.sql += "RCS IN ('0', '1') AND ";
+    q.sql += "OCOD = ?";
+    q.valori = {agenzia};
+    if (cerca) {
+        // The typed text is a value: % and _ in it are matched literally.
+        q.sql += " AND " + c.containsClause("RICAUI");
+        q.valori.push_back(db::Connection::containsPattern(*cerca));
+    }
+    q.sql += " ORDER BY RNUM DESC, RPROG";
+    return q;
 }
 
 } // namespace RegistroAUI

@@ -6,15 +6,21 @@
 // errors are thrown as db::DbError; the rows handed over before an error
 // stay handed over.
 #include "common/ricerca.h"
+#include "platform/db/database.h"
 
 #include <functional>
 #include <optional>
 #include <string>
 
 namespace vel {
-namespace db {
-class Connection;
-}
+
+namespace archivio {
+// A query and the values it binds.
+struct Interrogazione {
+    std::string sql;
+    db::Params valori;
+};
+} // namespace archivio
 
 namespace Operazioni {
 
@@ -27,6 +33,13 @@ struct VoceElenco {
 // number first (a missing number as an empty text), then by key downwards.
 const std::string &SqlElenco();
 void LeggiElenco(db::Connection &c, const std::string &agenzia, const std::function<void(const VoceElenco &)> &voce);
+
+// The operations window's list: key, number, date, description, first
+// seller and buyer, registration mark and date, annulment mark, in that
+// order; annulled ones only when `annullate`; with a search text, the
+// operations whose description contains it; newest number first.
+archivio::Interrogazione InterrogazioneLista(const db::Connection &c, const std::string &agenzia, bool annullate,
+                                             const std::string &cerca);
 
 } // namespace Operazioni
 
@@ -47,6 +60,13 @@ void LeggiElenco(db::Connection &c, const std::string &agenzia, const std::funct
 void LeggiNomi(db::Connection &c, const std::string &agenzia,
                const std::function<void(const std::string &acod, const NomiCliente &nomi)> &cliente);
 
+// The customers window's list, its columns titled for the grid ("Prog",
+// "ERR", "Codice", "Tp", "Nome Anagrafica", "Codice Fiscale", "Localita",
+// "Firmatario", then the three owners); with a search text, the customers
+// whose name contains it; by name, then progressive.
+archivio::Interrogazione InterrogazioneLista(const db::Connection &c, const std::string &agenzia,
+                                             const std::optional<std::string> &cerca);
+
 } // namespace Anagrafe
 
 namespace RegistroAUI {
@@ -63,6 +83,14 @@ struct VoceElenco {
 // empty text), then by key downwards.
 const std::string &SqlElenco();
 void LeggiElenco(db::Connection &c, const std::string &agenzia, const std::function<void(const VoceElenco &)> &voce);
+
+// The register window's list, its columns titled for the grid ("Prog",
+// "Numero", "Registrazione", "Operazione", "Venditore", "Compratore",
+// "Importo", "Causale", "Stato", "CDS"); rows annulled or replaced only
+// when `annullate`; with a search text, the rows whose search text
+// contains it; newest number first, then by key.
+archivio::Interrogazione InterrogazioneLista(const db::Connection &c, const std::string &agenzia, bool annullate,
+                                             const std::optional<std::string> &cerca);
 
 } // namespace RegistroAUI
 
