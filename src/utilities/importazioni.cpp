@@ -4,6 +4,7 @@
 #include "archivio/anagrafica_inserimenti.h"
 #include "archivio/operazione_inserimenti.h"
 #include "archivio/registro_inserimenti.h"
+#include "archivio/rinumera_codici.h"
 #include "common/caricatbris.h"
 #include "common/cartelle_allegati.h"
 #include "common/errori.h"
@@ -1272,7 +1273,7 @@ EsitoRinumera Rinumera(db::Connection &conn, const std::filesystem::path &allega
         std::string ocod;
         long long aprog;
         std::string acod;
-        std::array<db::Value, 4> collegati;  // ACDFIR, ACDTIT1..3
+        std::array<db::Value, 4> collegati;  // signatory, owners 1..3
     };
     // A journal left by a renumbering that did not finish comes first.
     if (std::filesystem::exists(GiornaleRinumera())) {
@@ -1306,15 +1307,8 @@ EsitoRinumera Rinumera(db::Connection &conn, const std::filesystem::path &allega
     }
 
     std::vector<Cliente> clienti;
-    {
-        db::Recordset rs = conn.open("SELECT OCOD, APROG, ACOD, ACDFIR, ACDTIT1, ACDTIT2, ACDTIT3 FROM ANAGRAFE");
-        for (; !rs.eof(); rs.moveNext()) {
-            Cliente c{rs.field(0).toText(), rs.field(1).toInt(), rs.field(2).toText(), {}};
-            for (int k = 0; k < 4; ++k)
-                c.collegati[static_cast<std::size_t>(k)] = rs.field(3 + k);
-            clienti.push_back(std::move(c));
-        }
-    }
+    for (Anagrafe::ChiaviCliente &k : Anagrafe::LeggiChiaviClienti(conn))
+        clienti.push_back(Cliente{std::move(k.OCOD), k.APROG, std::move(k.ACOD), std::move(k.collegati)});
     // A linked code shifted; Null stays Null.
     auto spostato = [&](const db::Value &v) {
         return v.isNull() ? db::Value() : db::Value(RinumeraCodice(v.toText(), s));
@@ -1342,10 +1336,9 @@ EsitoRinumera Rinumera(db::Connection &conn, const std::filesystem::path &allega
             return a->ocod != b->ocod ? a->ocod < b->ocod : a->aprog > b->aprog;
         });
         for (const Cliente *c : ordine) {
-            conn.execute("UPDATE ANAGRAFE SET APROG = ?, ACDFIR = ?, ACDTIT1 = ?, ACDTIT2 = ?, ACDTIT3 = ? "
-                         "WHERE OCOD = ? AND APROG = ?",
-                         {c->aprog + s, spostato(c->collegati[0]), spostato(c->collegati[1]),
-                          spostato(c->collegati[2]), spostato(c->collegati[3]), c->ocod, c->aprog});
+            Anagrafe::SpostaProgressivo(conn, c->ocod, c->aprog, c->aprog + s,
+                                        {spostato(c->collegati[0]), spostato(c->collegati[1]),
+                                         spostato(c->collegati[2]), spostato(c->collegati[3])});
             ++e.anagrafiche;
         }
         // Codes from the highest down within each agency, the same way.
@@ -1361,7 +1354,7 @@ EsitoRinumera Rinumera(db::Connection &conn, const std::filesystem::path &allega
         }
         std::sort(codici.begin(), codici.end(), perCodice);
         for (const auto &[ocod, acod] : codici)
-            conn.execute("UPDATE ANAGRAFE SET ACOD = ? WHERE OCOD = ? AND ACOD = ?", {RinumeraCodice(acod, s), ocod, acod});
+            Anagrafe::CambiaCodice(conn, ocod, acod, RinumeraCodice(acod, s));
 
         std::vector<std::pair<std::string, std::string>> spunte;
         {
@@ -1380,39 +1373,28 @@ EsitoRinumera Rinumera(db::Connection &conn, const std::filesystem::path &allega
         for (const auto &[ocod, acod] : spunte)
             conn.execute("UPDATE VNDDOCFAS SET ACOD = ? WHERE OCOD = ? AND ACOD = ?", {RinumeraCodice(acod, s), ocod, acod});
 
+        // The party lists of operations, then of register rows.
         struct Liste {
-            const char *tabella, *chiave, *prima, *seconda;
+            std::vector<archivio::ListeParti> (*leggi)(db::Connection &);
+            void (*scrivi)(db::Connection &, const archivio::ListeParti &);
             long *conta;
         };
-        for (const Liste &l : {Liste{"OPERAZIONI", "OPROG", "OPCDV", "OPCDC", &e.operazioni},
-                               Liste{"REGAUI", "RPROG", "RCDV", "RCDC", &e.registrazioni}}) {
-            struct Riga {
-                std::string ocod;
-                long long chiave;
-                std::string a, b;
-            };
-            std::vector<Riga> righe;
-            {
-                db::Recordset rs = conn.open(std::string("SELECT OCOD, ") + l.chiave + ", " + l.prima + ", "
-                                             + l.seconda + " FROM " + l.tabella);
-                for (; !rs.eof(); rs.moveNext())
-                    righe.push_back({rs.field(0).toText(), rs.field(1).toInt(), rs.field(2).toText(),
-                                     rs.field(3).toText()});
-            }
-            for (const Riga &r : righe) {
-                for (const std::string *lista : {&r.a, &r.b}) {
+        for (const Liste &l : {Liste{Operazioni::LeggiListeParti, Operazioni::ScriviListeParti, &e.operazioni},
+                               Liste{RegistroAUI::LeggiListeParti, RegistroAUI::ScriviListeParti, &e.registrazioni}}) {
+            for (archivio::ListeParti &r : l.leggi(conn)) {
+                for (const std::string *lista : {&r.venditori, &r.compratori}) {
                     for (const std::string &x : Elementi(*lista)) {
                         if (troppoLungo(x))
                             throw db::DbError("Rinumerazione impossibile: il codice " + x
                                               + " supererebbe le sei cifre. Nessun codice è stato cambiato.");
                     }
                 }
-                const std::string na = RinumeraLista(r.a, s), nb = RinumeraLista(r.b, s);
-                if (na == r.a && nb == r.b)
+                std::string na = RinumeraLista(r.venditori, s), nb = RinumeraLista(r.compratori, s);
+                if (na == r.venditori && nb == r.compratori)
                     continue;
-                conn.execute(std::string("UPDATE ") + l.tabella + " SET " + l.prima + " = ?, " + l.seconda
-                                 + " = ? WHERE OCOD = ? AND " + l.chiave + " = ?",
-                             {na, nb, r.ocod, r.chiave});
+                r.venditori = std::move(na);
+                r.compratori = std::move(nb);
+                l.scrivi(conn, r);
                 ++*l.conta;
             }
         }
