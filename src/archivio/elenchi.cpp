@@ -50,7 +50,7 @@ const std::string &SqlElenco()
     return s;
 }
 
-void LeggiElenco(db::Connection &c, const std::string &agenzia, const std::function<void(const VoceElenco &)> &voce)
+void LeggiElenco(db::Connection &c, const std::string &agenzia, const std::function<void(VoceElenco &)> &voce)
 {
     db::Recordset rs = c.open(SqlElenco(), {agenzia});
     const Campi f(rs, {"OPNUM", "OPDATAV", "OPDES", "OPCDV1D", "OPCDC1D", "OPAUIDATAV", "OPCDV", "OPCDC"});
@@ -97,7 +97,7 @@ const std::string &SqlElenco()
     return s;
 }
 
-void LeggiElenco(db::Connection &c, const std::string &agenzia, const std::function<void(const VoceElenco &)> &voce)
+void LeggiElenco(db::Connection &c, const std::string &agenzia, const std::function<void(VoceElenco &)> &voce)
 {
     db::Recordset rs = c.open(SqlElenco(), {agenzia});
     const Campi f(rs, {"ACOD", "ATP", "ARAG", "ACF", "ARINDI", "ARCAP", "ARLOCA", "ARPR", "ADOCTP", "ADOCNUM",
@@ -162,7 +162,7 @@ const std::string &SqlElenco()
     return s;
 }
 
-void LeggiElenco(db::Connection &c, const std::string &agenzia, const std::function<void(const VoceElenco &)> &voce)
+void LeggiElenco(db::Connection &c, const std::string &agenzia, const std::function<void(VoceElenco &)> &voce)
 {
     db::Recordset rs = c.open(SqlElenco(), {agenzia});
     const Campi f(rs, {"RNUM", "RDTV", "RDTIV", "RCAU", "RIMP", "RCDV1D", "RCDC1D", "RTMP", "RCSD", "RCDV", "RCDC"});

@@ -1,7 +1,8 @@
 #pragma once
 // The archives read whole for the printed lists (printing/stampa_elenco.h):
 // one agency's operations, customers or register rows in the list's order,
-// each handed to the caller as it is read, with the columns the list shows.
+// each handed to the caller as it is read (which may take its texts), with
+// the columns the list shows.
 // Texts are as stored, a Null one as ""; nothing is trimmed. Database
 // errors are thrown as db::DbError; the rows handed over before an error
 // stay handed over.
@@ -32,7 +33,7 @@ struct VoceElenco {
 // The query of the list: the agency's operations not annulled, newest
 // number first (a missing number as an empty text), then by key downwards.
 const std::string &SqlElenco();
-void LeggiElenco(db::Connection &c, const std::string &agenzia, const std::function<void(const VoceElenco &)> &voce);
+void LeggiElenco(db::Connection &c, const std::string &agenzia, const std::function<void(VoceElenco &)> &voce);
 
 // The operations window's list: key, number, date, description, first
 // seller and buyer, registration mark and date, annulment mark, in that
@@ -53,7 +54,7 @@ struct VoceElenco {
 // The query of the list: every customer of the agency, by name (a missing
 // one as an empty text), then by progressive.
 const std::string &SqlElenco();
-void LeggiElenco(db::Connection &c, const std::string &agenzia, const std::function<void(const VoceElenco &)> &voce);
+void LeggiElenco(db::Connection &c, const std::string &agenzia, const std::function<void(VoceElenco &)> &voce);
 
 // The names of every customer of the agency (name, signatory, owners), by
 // progressive, for the party lines of the lists.
@@ -82,7 +83,7 @@ struct VoceElenco {
 // (state "0" or "1"), newest operation number first (a missing one as an
 // empty text), then by key downwards.
 const std::string &SqlElenco();
-void LeggiElenco(db::Connection &c, const std::string &agenzia, const std::function<void(const VoceElenco &)> &voce);
+void LeggiElenco(db::Connection &c, const std::string &agenzia, const std::function<void(VoceElenco &)> &voce);
 
 // The register window's list, its columns titled for the grid ("Prog",
 // "Numero", "Registrazione", "Operazione", "Venditore", "Compratore",

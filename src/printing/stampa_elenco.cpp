@@ -40,8 +40,11 @@ void aggiungiParti(Elenco &e, const Soggetti &s, std::size_t celle, std::size_t 
 void listaOperazioni(Elenco &e, db::Connection &c, const std::string &agenzia)
 {
     Clienti clienti(c, agenzia);
-    Operazioni::LeggiElenco(c, agenzia, [&](const Operazioni::VoceElenco &v) {
-        std::vector<std::string> celle{v.OPNUM, v.OPDATAV, v.OPDES, v.OPCDV1D, v.OPCDC1D, v.OPAUIDATAV};
+    Operazioni::LeggiElenco(c, agenzia, [&](Operazioni::VoceElenco &v) {
+        std::vector<std::string> celle;
+        celle.reserve(6);
+        for (std::string *t : {&v.OPNUM, &v.OPDATAV, &v.OPDES, &v.OPCDV1D, &v.OPCDC1D, &v.OPAUIDATAV})
+            celle.push_back(std::move(*t));
         // A row without its date is drawn like the party rows.
         const bool senzaData = vb::Trim(celle[1]).empty();
         e.righe.push_back(riga(std::move(celle), senzaData ? 8 : 9, senzaData));
@@ -61,10 +64,10 @@ std::string unisci(std::initializer_list<std::string> parti)
 
 void listaAnagrafiche(Elenco &e, db::Connection &c, const std::string &agenzia)
 {
-    Anagrafe::LeggiElenco(c, agenzia, [&](const Anagrafe::VoceElenco &v) {
-        e.righe.push_back(riga({v.ACOD, v.ATP, v.ARAG, v.ACF,
+    Anagrafe::LeggiElenco(c, agenzia, [&](Anagrafe::VoceElenco &v) {
+        e.righe.push_back(riga({std::move(v.ACOD), std::move(v.ATP), std::move(v.ARAG), std::move(v.ACF),
                                 unisci({v.ARINDI, " ", v.ARCAP, " ", v.ARLOCA, " (", v.ARPR, ")"}),
-                                unisci({v.ADOCTP, " ", v.ADOCNUM}), v.ACDFIRD,
+                                unisci({v.ADOCTP, " ", v.ADOCNUM}), std::move(v.ACDFIRD),
                                 unisci({v.ACDTIT1D, " ", v.ACDTIT2D, " ", v.ACDTIT3D})},
                                8));
     });
@@ -73,11 +76,15 @@ void listaAnagrafiche(Elenco &e, db::Connection &c, const std::string &agenzia)
 void listaAUI(Elenco &e, db::Connection &c, const std::string &agenzia)
 {
     Clienti clienti(c, agenzia);
-    RegistroAUI::LeggiElenco(c, agenzia, [&](const RegistroAUI::VoceElenco &v) {
-        e.righe.push_back(riga({v.RNUM, v.RDTV, v.RDTIV, v.RCAU,
-                                v.RIMP ? fmt::numeroItaliano(*v.RIMP) : std::string(), v.RCDV1D, v.RCDC1D, v.RTMP,
-                                v.RCSD},
-                               8));
+    RegistroAUI::LeggiElenco(c, agenzia, [&](RegistroAUI::VoceElenco &v) {
+        std::vector<std::string> celle;
+        celle.reserve(9);
+        for (std::string *t : {&v.RNUM, &v.RDTV, &v.RDTIV, &v.RCAU})
+            celle.push_back(std::move(*t));
+        celle.push_back(v.RIMP ? fmt::numeroItaliano(*v.RIMP) : std::string());
+        for (std::string *t : {&v.RCDV1D, &v.RCDC1D, &v.RTMP, &v.RCSD})
+            celle.push_back(std::move(*t));
+        e.righe.push_back(riga(std::move(celle), 8));
         const Soggetti s = SoggettiOperazione(clienti, v.RCDV, v.RCDC);
         // A party row has no cell under "Stato".
         aggiungiParti(e, s, 8, 5, 6, 8, false);

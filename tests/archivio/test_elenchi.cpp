@@ -62,7 +62,7 @@ protected:
 TEST_P(ElenchiTest, PrintedListsReadTheirRowsInOrder)
 {
     std::vector<std::string> numeri, descrizioni;
-    vel::Operazioni::LeggiElenco(*db, "01", [&](const vel::Operazioni::VoceElenco &v) {
+    vel::Operazioni::LeggiElenco(*db, "01", [&](vel::Operazioni::VoceElenco &v) {
         numeri.push_back(v.OPNUM);
         descrizioni.push_back(v.OPDES);
         EXPECT_EQ(v.OPCDV, "|000001");
@@ -72,7 +72,7 @@ TEST_P(ElenchiTest, PrintedListsReadTheirRowsInOrder)
     EXPECT_EQ(descrizioni.front(), "COMPRAVENDITA 50% €");
 
     std::vector<std::string> nomi;
-    vel::Anagrafe::LeggiElenco(*db, "01", [&](const vel::Anagrafe::VoceElenco &v) {
+    vel::Anagrafe::LeggiElenco(*db, "01", [&](vel::Anagrafe::VoceElenco &v) {
         nomi.push_back(v.ARAG);
         EXPECT_EQ(v.ACDFIRD, "  BIANCHI LUCA  ");
     });
@@ -86,7 +86,7 @@ TEST_P(ElenchiTest, PrintedListsReadTheirRowsInOrder)
     EXPECT_EQ(codici, (std::vector<std::string>{"000001", "000002", "000003"}));
 
     std::vector<std::string> righe;
-    vel::RegistroAUI::LeggiElenco(*db, "01", [&](const vel::RegistroAUI::VoceElenco &v) {
+    vel::RegistroAUI::LeggiElenco(*db, "01", [&](vel::RegistroAUI::VoceElenco &v) {
         righe.push_back(v.RNUM + (v.RIMP ? "=" + std::to_string(static_cast<int>(*v.RIMP * 10)) : "=Null"));
     });
     EXPECT_EQ(righe, (std::vector<std::string>{"2106402=Null", "2106401=12345"}));
