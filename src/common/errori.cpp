@@ -47,4 +47,9 @@ void avvisa(const std::exception &e)
     MsgBox(testo(e), vbExclamation);
 }
 
+void segnala(const std::string &testo)
+{
+    MsgBox(testo, vbOKOnly);
+}
+
 } // namespace vel::errori

@@ -56,4 +56,8 @@ void mostra(const std::string &testo);
 // program's title.
 void avvisa(const std::exception &e);
 
+// Shows a failure in the words of the window that met it (a caption of its
+// own before the cause): a plain box under the program's title, OK only.
+void segnala(const std::string &testo);
+
 } // namespace vel::errori

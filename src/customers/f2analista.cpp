@@ -9,6 +9,7 @@
 #include "common/funzioni.h"
 #include "common/riga_lista.h"
 #include "archivio/anagrafica.h"
+#include "archivio/elenchi.h"
 #include "customers/editor_anagrafica.h"
 #include "customers/fanomc.h"
 #include "platform/db/database.h"
@@ -98,19 +99,11 @@ void F2ANALISTA::PulisciVuote()
 void F2ANALISTA::Lista()
 {
     auto &d = dich();
-    db::Params p{d.CodAgenzia};
-    std::string filtro;
     const std::string cerca = testoCercaArchivio();
     try {
-        if (cerca != ArchiveWindow::NessunFiltro) {
-            filtro = " AND " + connessione().containsClause("ARAG");
-            p.emplace_back(db::Connection::containsPattern(cerca));
-        }
-        const std::string sql = "SELECT APROG AS \"Prog\", AERR AS \"ERR\", ACOD AS \"Codice\", ATP AS \"Tp\", "
-                   "ARAG AS \"Nome Anagrafica\", ACF AS \"Codice Fiscale\", ARLOCA AS \"Localita\", "
-                   "ACDFIRD AS \"Firmatario\", "
-                   "ACDTIT1D, ACDTIT2D, ACDTIT3D FROM ANAGRAFE WHERE OCOD = ?"
-                   + filtro + " ORDER BY ARAG, APROG";
+        const archivio::Interrogazione lista = Anagrafe::InterrogazioneLista(
+            connessione(), d.CodAgenzia,
+            cerca != ArchiveWindow::NessunFiltro ? std::optional<std::string>(cerca) : std::nullopt);
         riempimento_ = true;
         IGANA->clear();
         IGANA->setColumnCount(9);
@@ -118,7 +111,7 @@ void F2ANALISTA::Lista()
         for (const char *t : kTitoli)
             titoli << t;
         IGANA->setHeaderLabels(titoli);
-        db::Recordset rs = connessione().open(sql, p);
+        db::Recordset rs = connessione().open(lista.sql, lista.valori);
         if (rs.eof()) {
             riempimento_ = false;
             FormattaGriglia();

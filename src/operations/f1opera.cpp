@@ -12,6 +12,7 @@
 #include "common/funzioni_form.h"
 #include "common/riga_lista.h"
 #include "mainwindow/comandi.h"
+#include "archivio/elenchi.h"
 #include "archivio/operazione.h"
 #include "operations/registrazione.h"
 #include "platform/clock.h"
@@ -375,18 +376,9 @@ void F1OPERA::Lista()
     std::vector<QTreeWidgetItem *> righe;
     try {
         db::Connection &c = connessione();
-        std::string sql = "SELECT OPROG, OPNUM, OPDATAV, OPDES, OPCDV1D, OPCDC1D, OPAUI, OPAUIDATAV, OPANN "
-                          "FROM OPERAZIONI WHERE OCOD = ?";
-        db::Params p{dich().CodAgenzia};
-        if (!MostraAnnullate)
-            sql += " AND OPANN = '0'";
-        const std::string cerca = TestoCerca();
-        if (!cerca.empty()) {
-            sql += " AND " + c.containsClause("OPDES");
-            p.push_back(db::Connection::containsPattern(cerca));
-        }
-        sql += " ORDER BY OPNUM DESC, OPROG DESC";
-        db::Recordset rs = c.open(sql, p);
+        const archivio::Interrogazione lista =
+            Operazioni::InterrogazioneLista(c, dich().CodAgenzia, MostraAnnullate, TestoCerca());
+        db::Recordset rs = c.open(lista.sql, lista.valori);
         const QIcon marchio = style()->standardIcon(QStyle::SP_DialogApplyButton);
         righe.reserve(size_t(rs.recordCount()));
         for (; !rs.eof(); rs.moveNext()) {

@@ -1,6 +1,7 @@
 #include "operations/f4aui.h"
 #include "mainwindow/scelta_riga.h"
 
+#include "archivio/elenchi.h"
 #include "common/cform.h"
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
@@ -143,21 +144,11 @@ F4AUI::~F4AUI() = default;
 void F4AUI::Lista()
 {
     db::Connection &c = connessione();
-    std::string sql = "SELECT RPROG AS \"Prog\", RNUM AS \"Numero\", RDT AS \"Registrazione\", RDTI AS \"Operazione\", "
-                      "RCDV1D AS \"Venditore\", RCDC1D AS \"Compratore\", RIMP AS \"Importo\", RCAU AS \"Causale\", "
-                      "RCSD AS \"Stato\", RCS AS \"CDS\" FROM REGAUI WHERE ";
-    if (!MostraAnnullate)
-        sql += "RCS IN ('0', '1') AND ";
-    sql += "OCOD = ?";
-    db::Params p{dich().CodAgenzia};
     const std::string ricerca = testoRicerca();
-    if (ricerca != ArchiveWindow::NessunFiltro) {
-        // The typed text is a value: % and _ in it are matched literally.
-        sql += " AND " + c.containsClause("RICAUI");
-        p.push_back(db::Connection::containsPattern(ricerca));
-    }
-    sql += " ORDER BY RNUM DESC, RPROG";
-    db::Recordset rs = c.open(sql, p);
+    const archivio::Interrogazione lista = RegistroAUI::InterrogazioneLista(
+        c, dich().CodAgenzia, MostraAnnullate,
+        ricerca != ArchiveWindow::NessunFiltro ? std::optional<std::string>(ricerca) : std::nullopt);
+    db::Recordset rs = c.open(lista.sql, lista.valori);
 
     const QSignalBlocker blocco(IGR);
     IGR->setUpdatesEnabled(false);

@@ -8,7 +8,6 @@
 #include "platform/clock.h"
 #include "platform/db/database.h"
 #include "platform/formats.h"
-#include "platform/messagebox.h"
 #include "platform/settings.h"
 #include "printing/impaginatore_elenco.h"
 
@@ -320,7 +319,7 @@ FStampa::FStampa(QWidget *parent) : QDialog(parent), stampante_(std::make_unique
         data_ = fmt::dataItaliana(Clock::today());
         Lista();
     } catch (const std::exception &e) {
-        MsgBox(std::string("Errore stampa: ") + e.what(), vbOKOnly);
+        errori::segnala(std::string("Errore stampa: ") + e.what());
         // What was read before the failure is not shown.
         elenco_.righe.clear();
     }

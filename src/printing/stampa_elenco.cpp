@@ -1,6 +1,7 @@
 // The rows and columns of the printed lists.
 #include "printing/stampa_elenco.h"
 
+#include "archivio/elenchi.h"
 #include "platform/db/database.h"
 #include "platform/formats.h"
 #include "platform/vbstring.h"
@@ -10,32 +11,6 @@
 namespace vel::elenco {
 
 namespace {
-
-// Reads the columns of one query by position, found once by name.
-class Campi {
-public:
-    Campi(const db::Recordset &rs, std::initializer_list<const char *> nomi)
-    {
-        for (const char *nome : nomi) {
-            int trovato = -1;
-            for (int i = 0; i < rs.fieldCount(); ++i) {
-                if (vb::UCase(rs.fieldName(i)) == vb::UCase(nome)) {
-                    trovato = i;
-                    break;
-                }
-            }
-            if (trovato < 0)
-                throw db::DbError(std::string("Colonna mancante nell'archivio: ") + nome + ".");
-            indici_.push_back(trovato);
-        }
-    }
-    // The value of the n-th name as text; "" when missing.
-    std::string testo(const db::Recordset &rs, std::size_t n) const { return rs.field(indici_[n]).toText(); }
-    db::Value valore(const db::Recordset &rs, std::size_t n) const { return rs.field(indici_[n]); }
-
-private:
-    std::vector<int> indici_;
-};
 
 Riga riga(std::vector<std::string> celle, double punti, bool corsivo = false, bool parti = false)
 {
@@ -64,19 +39,18 @@ void aggiungiParti(Elenco &e, const Soggetti &s, std::size_t celle, std::size_t 
 
 void listaOperazioni(Elenco &e, db::Connection &c, const std::string &agenzia)
 {
-    db::Recordset rs = c.open(e.sql, {agenzia});
-    const Campi f(rs, {"OPNUM", "OPDATAV", "OPDES", "OPCDV1D", "OPCDC1D", "OPAUIDATAV", "OPCDV", "OPCDC"});
     Clienti clienti(c, agenzia);
-    for (; !rs.eof(); rs.moveNext()) {
+    Operazioni::LeggiElenco(c, agenzia, [&](Operazioni::VoceElenco &v) {
         std::vector<std::string> celle;
-        for (std::size_t i = 0; i < 6; ++i)
-            celle.push_back(f.testo(rs, i));
+        celle.reserve(6);
+        for (std::string *t : {&v.OPNUM, &v.OPDATAV, &v.OPDES, &v.OPCDV1D, &v.OPCDC1D, &v.OPAUIDATAV})
+            celle.push_back(std::move(*t));
         // A row without its date is drawn like the party rows.
         const bool senzaData = vb::Trim(celle[1]).empty();
         e.righe.push_back(riga(std::move(celle), senzaData ? 8 : 9, senzaData));
-        const Soggetti s = SoggettiOperazione(clienti, f.testo(rs, 6), f.testo(rs, 7));
+        const Soggetti s = SoggettiOperazione(clienti, v.OPCDV, v.OPCDC);
         aggiungiParti(e, s, 6, 3, 4, 8, true);
-    }
+    });
 }
 
 // Joins the texts; a missing one counts as empty.
@@ -90,35 +64,31 @@ std::string unisci(std::initializer_list<std::string> parti)
 
 void listaAnagrafiche(Elenco &e, db::Connection &c, const std::string &agenzia)
 {
-    db::Recordset rs = c.open(e.sql, {agenzia});
-    const Campi f(rs, {"ACOD", "ATP", "ARAG", "ACF", "ARINDI", "ARCAP", "ARLOCA", "ARPR", "ADOCTP", "ADOCNUM",
-                       "ACDFIRD", "ACDTIT1D", "ACDTIT2D", "ACDTIT3D"});
-    for (; !rs.eof(); rs.moveNext()) {
-        auto t = [&](std::size_t n) { return f.testo(rs, n); };
-        e.righe.push_back(riga({t(0), t(1), t(2), t(3),
-                                unisci({t(4), " ", t(5), " ", t(6), " (", t(7), ")"}),
-                                unisci({t(8), " ", t(9)}), t(10),
-                                unisci({t(11), " ", t(12), " ", t(13)})},
+    Anagrafe::LeggiElenco(c, agenzia, [&](Anagrafe::VoceElenco &v) {
+        e.righe.push_back(riga({std::move(v.ACOD), std::move(v.ATP), std::move(v.ARAG), std::move(v.ACF),
+                                unisci({v.ARINDI, " ", v.ARCAP, " ", v.ARLOCA, " (", v.ARPR, ")"}),
+                                unisci({v.ADOCTP, " ", v.ADOCNUM}), std::move(v.ACDFIRD),
+                                unisci({v.ACDTIT1D, " ", v.ACDTIT2D, " ", v.ACDTIT3D})},
                                8));
-    }
+    });
 }
 
 void listaAUI(Elenco &e, db::Connection &c, const std::string &agenzia)
 {
-    db::Recordset rs = c.open(e.sql, {agenzia});
-    const Campi f(rs, {"RNUM", "RDTV", "RDTIV", "RCAU", "RIMP", "RCDV1D", "RCDC1D", "RTMP", "RCSD", "RCDV", "RCDC"});
     Clienti clienti(c, agenzia);
-    for (; !rs.eof(); rs.moveNext()) {
-        auto t = [&](std::size_t n) { return f.testo(rs, n); };
-        const db::Value importo = f.valore(rs, 4);
-        e.righe.push_back(riga({t(0), t(1), t(2), t(3),
-                                importo.isNull() ? std::string() : fmt::numeroItaliano(importo.toDouble()),
-                                t(5), t(6), t(7), t(8)},
-                               8));
-        const Soggetti s = SoggettiOperazione(clienti, t(9), t(10));
+    RegistroAUI::LeggiElenco(c, agenzia, [&](RegistroAUI::VoceElenco &v) {
+        std::vector<std::string> celle;
+        celle.reserve(9);
+        for (std::string *t : {&v.RNUM, &v.RDTV, &v.RDTIV, &v.RCAU})
+            celle.push_back(std::move(*t));
+        celle.push_back(v.RIMP ? fmt::numeroItaliano(*v.RIMP) : std::string());
+        for (std::string *t : {&v.RCDV1D, &v.RCDC1D, &v.RTMP, &v.RCSD})
+            celle.push_back(std::move(*t));
+        e.righe.push_back(riga(std::move(celle), 8));
+        const Soggetti s = SoggettiOperazione(clienti, v.RCDV, v.RCDC);
         // A party row has no cell under "Stato".
         aggiungiParti(e, s, 8, 5, 6, 8, false);
-    }
+    });
 }
 
 } // namespace
@@ -141,13 +111,13 @@ Elenco intestazione(Archivio archivio, const std::string &ragAgenzia)
     switch (archivio) {
     case Archivio::Operazioni:
         e.titolo = "STAMPA ELENCO OPERAZIONI Agenzia " + ragAgenzia;
-        e.sql = "SELECT * FROM OPERAZIONI WHERE OCOD = ? AND OPANN <> '1' ORDER BY COALESCE(OPNUM, '') DESC, OPROG DESC";
+        e.sql = Operazioni::SqlElenco();
         e.colonne = {{"Numero", 30, false, true}, {"Data", 30, false, true}, {"Descrizione", 100},
                      {"Venditore", 50}, {"Compratore", 50}, {"AUI Data Reg.", 30, false, true}};
         break;
     case Archivio::Anagrafiche:
         e.titolo = "STAMPA ELENCO ANAGRAFICHE Agenzia " + ragAgenzia;
-        e.sql = "SELECT * FROM ANAGRAFE WHERE OCOD = ? ORDER BY COALESCE(ARAG, ''), APROG";
+        e.sql = Anagrafe::SqlElenco();
         e.colonne = {{"Codice", 10, false, true},         {"Tipo", 8, false, true}, {"Nome Anagrafica", 50},
                      {"Codice Fiscale", 25, false, true}, {"Località", 60},          {"Documento", 20},
                      {"Firmatario", 20},                  {"Titolari Effettivi", 20}};
@@ -155,7 +125,7 @@ Elenco intestazione(Archivio archivio, const std::string &ragAgenzia)
         break;
     case Archivio::Registro:
         e.titolo = "STAMPA REGISTRAZIONI AUI  Agenzia " + ragAgenzia;
-        e.sql = "SELECT * FROM REGAUI WHERE OCOD = ? AND RCS IN ('0', '1') ORDER BY COALESCE(OPNUM, '') DESC, RPROG DESC";
+        e.sql = RegistroAUI::SqlElenco();
         e.colonne = {{"Numero", 20, false, true}, {"Registrazione", 25, false, true},
                      {"Operazione", 25, false, true}, {"Causale", 60},
                      {"Importo", 30, true, true},     {"Venditore", 50},
@@ -195,13 +165,10 @@ Elenco carica(db::Connection &c, const std::string &codAgenzia, const std::strin
 
 void Clienti::carica()
 {
-    db::Recordset rs = c_.open("SELECT ACOD, ARAG, ACDFIRD, ACDTIT1D, ACDTIT2D, ACDTIT3D FROM ANAGRAFE "
-                               "WHERE OCOD = ? ORDER BY APROG",
-                               {agenzia_});
-    for (; !rs.eof(); rs.moveNext()) {
-        auto t = [&](int n) { return vb::Trim(rs.field(n).toText()); };
-        perCodice_.emplace(rs.field(0).toText(), Cliente{t(1), t(2), t(3), t(4), t(5)});
-    }
+    Anagrafe::LeggiNomi(c_, agenzia_, [&](const std::string &acod, const NomiCliente &n) {
+        perCodice_.emplace(acod, Cliente{vb::Trim(n.Rag), vb::Trim(n.FirDes), vb::Trim(n.Tit1Des),
+                                         vb::Trim(n.Tit2Des), vb::Trim(n.Tit3Des)});
+    });
     caricati_ = true;
 }
 

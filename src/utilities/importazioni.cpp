@@ -1,6 +1,10 @@
 // The imports from the sibling programs and the pieces they share.
 #include "utilities/importazioni.h"
 
+#include "archivio/anagrafica_inserimenti.h"
+#include "archivio/operazione_inserimenti.h"
+#include "archivio/registro_inserimenti.h"
+#include "archivio/rinumera_codici.h"
 #include "common/caricatbris.h"
 #include "common/cartelle_allegati.h"
 #include "common/errori.h"
@@ -217,64 +221,19 @@ std::vector<std::size_t> righeAgenzia(const TabellaSorgente &t, const std::strin
     return r;
 }
 
-// Rows added to one table, sent in batches of several rows per INSERT
-// (far fewer statements for the engine to parse). Call svuota() before the
-// commit; a batch that fails throws like a single INSERT.
-class Inserimento {
-public:
-    Inserimento(db::Connection &conn, const std::string &tabella, const std::vector<std::string> &colonne)
-        : conn_(conn), n_(colonne.size()), limite_(conn.engine() == db::Engine::SQLite ? 10000 : 2000),
-          colonne_(colonne)
-    {
-        for (const std::string &c : colonne)
-            tipi_.push_back(db::declaredType(tabella, c));
-        testa_ = "INSERT INTO " + tabella + " (";
-        for (std::size_t i = 0; i < colonne.size(); ++i)
-            testa_ += (i ? ", " : "") + colonne[i];
-        testa_ += ") VALUES ";
-        riga_ = "(";
-        for (std::size_t i = 0; i < colonne.size(); ++i)
-            riga_ += i ? ", ?" : "?";
-        riga_ += ")";
-    }
-    // Adds a row whose values fit their columns; one that does not refuses
-    // the source, naming the row.
-    void aggiungi(db::Params valori, const Origine &origine)
-    {
-        if (valori.size() != n_)
-            throw db::DbError("Numero di valori diverso dal numero di colonne.");
-        for (std::size_t i = 0; i < n_; ++i)
-            controllaValore(tipi_[i], colonne_[i], valori[i], origine);
-        for (db::Value &v : valori)
-            attesa_.push_back(std::move(v));
-        ++righe_;
-        if (attesa_.size() + n_ > limite_)
-            svuota();
-    }
-    void svuota()
-    {
-        if (righe_ == 0)
-            return;
-        std::string sql = testa_;
-        for (std::size_t i = 0; i < righe_; ++i)
-            sql += (i ? ", " : "") + riga_;
-        conn_.execute(sql, attesa_);
-        attesa_.clear();
-        righe_ = 0;
-    }
+// The check of every value an import writes, naming its source row.
+archivio::ControlloValore controllo(const Origine &o)
+{
+    return [o](const std::optional<db::ColumnType> &tipo, const std::string &colonna, const db::Value &v) {
+        controllaValore(tipo, colonna, v, o);
+    };
+}
 
-private:
-    db::Connection &conn_;
-    std::size_t n_;
-    // Parameters of one statement: well below SQLite's limit; the ODBC
-    // drivers are given fewer.
-    std::size_t limite_;
-    std::vector<std::string> colonne_;
-    std::vector<std::optional<db::ColumnType>> tipi_;
-    std::string testa_, riga_;
-    db::Params attesa_;
-    std::size_t righe_ = 0;
-};
+// A source text as a record keeps it: nothing for Null.
+std::optional<std::string> testoOppureNull(const db::Value &v)
+{
+    return v.isNull() ? std::nullopt : std::optional<std::string>(v.toText());
+}
 
 // Progressives of one table of the agency: the ones taken, and a fresh one
 // above all of them when a wanted one cannot be used.
@@ -326,24 +285,19 @@ struct ClientiEsistenti {
 ClientiEsistenti clientiEsistenti(db::Connection &conn, const std::string &agenzia)
 {
     ClientiEsistenti e;
-    db::Recordset rs = conn.open(
-        "SELECT APROG, ACOD, ARAG, ACDFIRD, ACDTIT1D, ACDTIT2D, ACDTIT3D FROM ANAGRAFE WHERE OCOD = ?", {agenzia});
-    for (; !rs.eof(); rs.moveNext()) {
-        e.aprog.prendi(rs.field(0).toInt());
-        const std::string acod = rs.field(1).toText();
+    Anagrafe::LeggiEsistenti(conn, agenzia, [&](int aprog, const std::string &acod, const NomiCliente &nomi) {
+        e.aprog.prendi(aprog);
         e.codici.insert(acod);
-        e.nomi[acod] = NomiCliente{rs.field(2).toText(), rs.field(3).toText(), rs.field(4).toText(),
-                                   rs.field(5).toText(), rs.field(6).toText()};
-    }
+        e.nomi[acod] = nomi;
+    });
     return e;
 }
 
-Progressivi progressiviDi(db::Connection &conn, const std::string &sql, const std::string &agenzia)
+Progressivi progressiviDi(const std::vector<long long> &chiavi)
 {
     Progressivi p;
-    db::Recordset rs = conn.open(sql, {agenzia});
-    for (; !rs.eof(); rs.moveNext())
-        p.prendi(rs.field(0).toInt());
+    for (long long k : chiavi)
+        p.prendi(k);
     return p;
 }
 
@@ -382,22 +336,6 @@ const std::vector<std::string> &colonneCopiate()
     return c;
 }
 
-// The columns of an imported customer, in the order the values are made.
-const std::vector<std::string> &colonneCliente()
-{
-    static const std::vector<std::string> c = [] {
-        std::vector<std::string> v = {"OCOD", "APROG", "ACOD", "ATI", "ARAG", "AIDT", "ANASDT", "ADOCDT", "APEP"};
-        for (const std::string &x : colonneCopiate())
-            v.push_back(x);
-        for (const char *x : {"APEPOF", "APEPRIS", "ACDFIR", "ACDFIRD", "AFIRLEGAME", "AFIRVISURA", "AFIRCERT",
-                              "ACDTIT1", "ACDTIT1D", "ACDTIT2", "ACDTIT2D", "ACDTIT3", "ACDTIT3D", "ARA01", "ARA01V",
-                              "ARA02", "ARA02V", "ARA03", "ARA03V", "ARA04", "ARA04V", "ARA05", "ARA05V"})
-            v.push_back(x);
-        return v;
-    }();
-    return c;
-}
-
 // A customer row of ANAPO whose state lets it in: ACS at most 1.
 bool statoImportabile(const db::Value &acs)
 {
@@ -409,31 +347,44 @@ bool statoImportabile(const db::Value &acs)
     return false;
 }
 
-// The values of an imported customer, due-diligence columns empty.
-db::Params valoriCliente(const TabellaSorgente &anapo, std::size_t r, const std::string &agenzia, long long aprog,
-                         const std::string &acod, bool atiPulito)
+// An imported customer, due-diligence texts empty: source texts copied as
+// they are (Null stays Null), the name in capitals, dates as given.
+Anagrafe::AnagraficaInLotto clienteDa(const TabellaSorgente &anapo, std::size_t r, long long aprog,
+                                      const std::string &acod, bool atiPulito)
 {
-    db::Params v;
-    v.reserve(colonneCliente().size());
-    v.push_back(agenzia);
-    v.push_back(aprog);
-    v.push_back(acod);
-    v.push_back(atiPulito ? db::Value(tn(anapo.valore(r, "ATI"))) : comeTesto(anapo.valore(r, "ATI")));
-    v.push_back(maiuscolo(tn(anapo.valore(r, "ARAG"))));
-    for (const char *d : {"AIDT", "ANASDT", "ADOCDT"})
-        v.push_back(Funzioni::InvertiData(tn(anapo.valore(r, d))));
-    v.push_back(0);  // APEP
-    for (const std::string &c : colonneCopiate())
-        v.push_back(comeTesto(anapo.valore(r, c)));
-    for (int i = 0; i < 23; ++i)
-        v.push_back(std::string());
-    return v;
-}
-
-std::size_t posizione(const std::string &colonna)
-{
-    const auto &c = colonneCliente();
-    return static_cast<std::size_t>(std::find(c.begin(), c.end(), colonna) - c.begin());
+    using A = Anagrafe::Anagrafica;
+    Anagrafe::AnagraficaInLotto c;
+    A &a = c.record;
+    a.APROG = static_cast<int>(aprog);
+    a.ACOD = acod;
+    const db::Value &ati = anapo.valore(r, "ATI");
+    if (atiPulito)
+        a.ATI = tn(ati);
+    else if (ati.isNull())
+        c.nulli.push_back(&A::ATI);
+    else
+        a.ATI = ati.toText();
+    a.ARAG = maiuscolo(tn(anapo.valore(r, "ARAG")));
+    a.AIDT = tn(anapo.valore(r, "AIDT"));
+    a.ANASDT = tn(anapo.valore(r, "ANASDT"));
+    a.ADOCDT = tn(anapo.valore(r, "ADOCDT"));
+    a.APEP = 0;
+    c.ACS = testoOppureNull(anapo.valore(r, "ACS"));
+    c.ACSD = testoOppureNull(anapo.valore(r, "ACSD"));
+    c.ACSDT = testoOppureNull(anapo.valore(r, "ACSDT"));
+    static const std::pair<const char *, std::string A::*> copiate[] = {
+        {"ATP", &A::ATP},         {"ACF", &A::ACF},           {"ASTATOE", &A::ASTATOE}, {"ARLOCA", &A::ARLOCA},
+        {"ARPR", &A::ARPR},       {"ARINDI", &A::ARINDI},     {"ARCAP", &A::ARCAP},     {"ANASLOCA", &A::ANASLOCA},
+        {"ADOCTP", &A::ADOCTP},   {"ADOCNUM", &A::ADOCNUM},   {"ADOCAUT", &A::ADOCAUT}, {"AATT", &A::AATT},
+        {"ASEX", &A::ASEX},       {"VASTATOE", &A::VASTATOE}, {"AERR", &A::AERR}};
+    for (const auto &[colonna, campo] : copiate) {
+        const db::Value &x = anapo.valore(r, colonna);
+        if (x.isNull())
+            c.nulli.push_back(campo);
+        else
+            a.*campo = x.toText();
+    }
+    return c;
 }
 
 EsitoImport esito(EsitoImport::Tipo tipo, std::string titolo, std::string testo, int icona)
@@ -662,9 +613,8 @@ DatiAdeguataVerifica LeggiAVNDDAT(const std::string &avnddat)
 
 NumeratoreImport::NumeratoreImport(db::Connection &conn, const std::string &agenzia)
 {
-    db::Recordset rs = conn.open("SELECT OPNUM FROM OPERAZIONI WHERE OCOD = ?", {agenzia});
-    for (; !rs.eof(); rs.moveNext())
-        numeri_.insert(rs.field(0).toText());
+    for (std::string &n : Operazioni::Numeri(conn, agenzia))
+        numeri_.insert(std::move(n));
 }
 
 std::string NumeratoreImport::prefisso(const std::string &data)
@@ -734,15 +684,11 @@ public:
         if (p.allegati.empty() || !CodiceCartellaValido(p.agenzia))
             return;
         std::vector<std::string> nomi;
-        for (db::Recordset rs = conn.open("SELECT ACOD FROM ANAGRAFE WHERE OCOD = ?", {p.agenzia}); !rs.eof();
-             rs.moveNext()) {
-            const std::string acod = rs.field(0).toText();
+        for (const std::string &acod : Anagrafe::Codici(conn, p.agenzia)) {
             if (CodiceCartellaValido(acod))
                 nomi.push_back(NomeCartellaCliente(p.agenzia, acod));
         }
-        for (db::Recordset rs = conn.open("SELECT OPNUM FROM OPERAZIONI WHERE OCOD = ?", {p.agenzia}); !rs.eof();
-             rs.moveNext()) {
-            const std::string opnum = rs.field(0).toText();
+        for (const std::string &opnum : Operazioni::Numeri(conn, p.agenzia)) {
             if (CodiceCartellaValido(opnum))
                 nomi.push_back(NomeCartellaOperazione(p.agenzia, opnum));
         }
@@ -844,7 +790,7 @@ EsitoImport ImportaNuva(db::Connection &conn, SorgenteDati &sorgente, const Para
             conn.execute(std::string("DELETE FROM ") + tabella + " WHERE OCOD = ?", {agenzia});
 
         ClientiEsistenti esistenti;
-        Inserimento insCliente(conn, "ANAGRAFE", colonneCliente());
+        Anagrafe::InserimentoAnagrafiche insCliente(conn, agenzia);
         long n = 0;
         const int iAcs = anapo.indice("ACS"), iAcod = anapo.indice("ACOD"), iAprog = anapo.indice("APROG");
         for (std::size_t r : clienti) {
@@ -859,23 +805,17 @@ EsitoImport ImportaNuva(db::Connection &conn, SorgenteDati &sorgente, const Para
             bool nuova = false;
             const long long aprog = esistenti.aprog.assegna(numeroIntero(anapo.valore(r, iAprog)), nuova);
             e.chiaviNuove += nuova;
-            db::Params v = valoriCliente(anapo, r, agenzia, aprog, acod, false);
-            esistenti.nomi[acod] = NomiCliente{v[posizione("ARAG")].toText(), {}, {}, {}, {}};
-            insCliente.aggiungi(std::move(v), Origine{"ANAPO", r, "anagrafica", acod});
+            const Anagrafe::AnagraficaInLotto cliente = clienteDa(anapo, r, aprog, acod, false);
+            esistenti.nomi[acod] = NomiCliente{cliente.record.ARAG, {}, {}, {}, {}};
+            insCliente.aggiungi(cliente, controllo(Origine{"ANAPO", r, "anagrafica", acod}));
             esistenti.codici.insert(acod);
             ++e.anagrafiche;
         }
 
-        Inserimento insRegistro(
-            conn, "REGAUI", {"OCOD", "RPROG", "RNUM", "RIMP", "RIMPC", "RDIV", "RTMP", "RCS", "RCSD", "RNOTE", "RPRA",
-                       "RERR", "OPNUM", "RDT", "RDTI", "RCSDT", "RDTV", "RDTIV", "RTIPOD", "RCAU", "RDEFI", "RCDV1D",
-                       "RCDC1D", "RCDV", "RCDC", "RICAUI"});
-        Inserimento insOperazione(
-            conn, "OPERAZIONI", {"OCOD", "OPROG", "OPNUM", "OPDATA", "OPAUIDATA", "OPDATAV", "OPAUIDATAV", "OPNATURA",
-                           "OPSCOPO", "OPDES", "OPRB", "OPCOL", "OPCDV1D", "OPCDC1D", "OPAUI", "OPANN", "OPCDV",
-                           "OPCDC", "RICOPE"});
         Progressivi rprog, oprog;
         const TrovaCliente trova = trovaIn(esistenti.nomi);
+        RegistroAUI::InserimentoRighe insRegistro(conn, agenzia, trova);
+        Operazioni::InserimentoOperazioni insOperazione(conn, agenzia, trova);
         const long totaleRegistro = static_cast<long>(registrazioni.size());
         avanza(p, 0, totaleRegistro);
         n = 0;
@@ -904,39 +844,53 @@ EsitoImport ImportaNuva(db::Connection &conn, SorgenteDati &sorgente, const Para
             e.chiaviNuove += nuova;
 
             const Origine origine{"REGPO", primo, "registrazione", gruppo};
-            CampiRegistrazione cr;
-            cr.RNUM = rnum;
-            cr.RDT = Funzioni::InvertiData(rdt);
-            cr.RCAU = tn(v("RPRD"));
+            RegistroAUI::RigaInLotto riga;
+            riga.RPROG = static_cast<int>(chiaveR);
+            riga.RNUM = testoOppureNull(v("RNUM"));
             const db::Value rimp = importo(v("RIMP"), "RIMP", origine);
             if (!rimp.isNull())
-                cr.RIMP = rimp.toDouble();
-            cr.RTMP = tn(v("RTMP"));
-            cr.RPRA = tn(v("RPRA"));
-            cr.RCDV = venditori;
-            cr.RCDC = compratori;
-            insRegistro.aggiungi(
-                         {agenzia, chiaveR, comeTesto(v("RNUM")), rimp, importo(v("RIMPC"), "RIMPC", origine), comeTesto(v("RDIV")),
-                          comeTesto(v("RTMP")), comeTesto(v("RCS")), comeTesto(v("RCSD")), comeTesto(v("RNOTE")),
-                          comeTesto(v("RPRA")), comeTesto(v("RERR")), rnum, cr.RDT, Funzioni::InvertiData(rdti),
-                          Funzioni::InvertiData(tn(v("RCSDT"))), rdt, rdti, "0=Normale", comeTesto(v("RPRD")), "1",
-                          venditore1, compratore1, venditori, compratori, TestoRicercaAUI(cr, trova)},
-                         origine);
+                riga.RIMP = rimp.toDouble();
+            const db::Value rimpc = importo(v("RIMPC"), "RIMPC", origine);
+            if (!rimpc.isNull())
+                riga.RIMPC = rimpc.toDouble();
+            riga.RDIV = testoOppureNull(v("RDIV"));
+            riga.RTMP = testoOppureNull(v("RTMP"));
+            riga.RCS = testoOppureNull(v("RCS"));
+            riga.RCSD = testoOppureNull(v("RCSD"));
+            riga.RNOTE = testoOppureNull(v("RNOTE"));
+            riga.RPRA = testoOppureNull(v("RPRA"));
+            riga.RERR = testoOppureNull(v("RERR"));
+            riga.OPNUM = rnum;
+            riga.RDT = rdt;
+            riga.RDTI = rdti;
+            riga.RCSDT = tn(v("RCSDT"));
+            riga.RTIPOD = "0=Normale";
+            riga.RCAU = testoOppureNull(v("RPRD"));
+            riga.RDEFI = "1";
+            riga.RCDV1D = venditore1;
+            riga.RCDC1D = compratore1;
+            riga.RCDV = venditori;
+            riga.RCDC = compratori;
+            insRegistro.aggiungi(riga, controllo(origine));
             ++e.registrazioni;
 
-            CampiOperazione co;
-            co.OPNUM = rnum;
-            co.OPDATA = cr.RDT;
-            co.OPNatura = "Prestazione";
-            co.OPScopo = "Esigenze di famiglia";
-            co.OPDES = "COMPRAVENDITA";
-            co.OPCDV = venditori;
-            co.OPCDC = compratori;
-            insOperazione.aggiungi(
-                         {agenzia, chiaveO, rnum, cr.RDT, cr.RDT, rdt, rdt, co.OPNatura, co.OPScopo, co.OPDES,
-                          p.rischioDefault, "", venditore1, compratore1, "1", "0", venditori, compratori,
-                          TestoRicercaOperazione(co, trova)},
-                         origine);
+            Operazioni::OperazioneInLotto o;
+            Operazioni::Operazione &op = o.record;
+            op.OPROG = static_cast<int>(chiaveO);
+            op.OPNUM = rnum;
+            op.OPDATAV = rdt;
+            op.OPAUIDATAV = rdt;
+            op.OPNATURA = "Prestazione";
+            op.OPSCOPO = "Esigenze di famiglia";
+            op.OPDES = "COMPRAVENDITA";
+            op.OPRB = p.rischioDefault;
+            op.OPCDV1D = venditore1;
+            op.OPCDC1D = compratore1;
+            op.OPAUI = "1";
+            op.OPANN = "0";
+            op.OPCDV = venditori;
+            op.OPCDC = compratori;
+            insOperazione.aggiungi(o, controllo(origine));
             ++e.operazioni;
         }
         insCliente.svuota();
@@ -996,7 +950,7 @@ EsitoImport ImportaVondema(db::Connection &conn, SorgenteDati &sorgente, const P
         bloccaAgenzia(conn, agenzia);
         scriviAgenzia(conn, ope, agenzie.front(), agenzia);
         ClientiEsistenti esistenti = clientiEsistenti(conn, agenzia);
-        Inserimento insCliente(conn, "ANAGRAFE", colonneCliente());
+        Anagrafe::InserimentoAnagrafiche insCliente(conn, agenzia);
         std::set<std::string> saltati;  // codes of customers the agency already had
         long n = 0;
         for (std::size_t r : clienti) {
@@ -1012,48 +966,45 @@ EsitoImport ImportaVondema(db::Connection &conn, SorgenteDati &sorgente, const P
             bool nuova = false;
             const long long aprog = esistenti.aprog.assegna(numeroIntero(anapo.valore(r, iAprog)), nuova);
             e.chiaviNuove += nuova;
-            db::Params v = valoriCliente(anapo, r, agenzia, aprog, acod, true);
-            NomiCliente nomi{v[posizione("ARAG")].toText(), {}, {}, {}, {}};
+            Anagrafe::AnagraficaInLotto cliente = clienteDa(anapo, r, aprog, acod, true);
+            Anagrafe::Anagrafica &a = cliente.record;
+            NomiCliente nomi{a.ARAG, {}, {}, {}, {}};
             auto dv = verifiche.find(tn(anapo.valore(r, iAprog)));
             if (dv != verifiche.end()) {
                 const std::size_t d = dv->second;
                 const DatiAdeguataVerifica dati = LeggiAVNDDAT(vndana.valore(d, "AVNDDAT").toText());
-                auto metti = [&](const char *colonna, const std::string &valore) { v[posizione(colonna)] = valore; };
-                metti("ACDFIR", dati.firmatario);
-                metti("ACDFIRD", nomi.FirDes = NomeAnapo(dati.firmatario));
-                metti("AFIRLEGAME", dati.legame);
-                metti("AFIRVISURA", dati.visura);
-                metti("AFIRCERT", dati.certificato);
-                metti("ACDTIT1", dati.titolare1);
-                metti("ACDTIT1D", nomi.Tit1Des = NomeAnapo(dati.titolare1));
-                metti("ACDTIT2", dati.titolare2);
-                metti("ACDTIT2D", nomi.Tit2Des = NomeAnapo(dati.titolare2));
-                metti("ACDTIT3", dati.titolare3);
-                metti("ACDTIT3D", nomi.Tit3Des = NomeAnapo(dati.titolare3));
+                a.ACDFIR = dati.firmatario;
+                a.ACDFIRD = nomi.FirDes = NomeAnapo(dati.firmatario);
+                a.AFIRLEGAME = dati.legame;
+                a.AFIRVISURA = dati.visura;
+                a.AFIRCERT = dati.certificato;
+                a.ACDTIT[1] = dati.titolare1;
+                a.ACDTITD[1] = nomi.Tit1Des = NomeAnapo(dati.titolare1);
+                a.ACDTIT[2] = dati.titolare2;
+                a.ACDTITD[2] = nomi.Tit2Des = NomeAnapo(dati.titolare2);
+                a.ACDTIT[3] = dati.titolare3;
+                a.ACDTITD[3] = nomi.Tit3Des = NomeAnapo(dati.titolare3);
                 const db::Value &ra = vndana.valore(d, "AVNDRA"), &la = vndana.valore(d, "AVNDLA");
                 const auto risposte = Elementi(ra.toText()), punti = Elementi(la.toText());
                 for (std::size_t k = 1; k <= 5; ++k) {
-                    const std::string col = "ARA0" + std::to_string(k);
-                    metti(col.c_str(), p.defIndiceA[k]);
-                    metti((col + "V").c_str(), p.defValoreA[k]);
+                    a.ARA[k] = p.defIndiceA[k];
+                    a.ARAV[k] = p.defValoreA[k];
                     if (!ra.isNull() && k < risposte.size())
-                        metti(col.c_str(), ValoreRischioA(static_cast<int>(k), risposte[k], p.defIndiceA));
+                        a.ARA[k] = ValoreRischioA(static_cast<int>(k), risposte[k], p.defIndiceA);
                     if (!la.isNull() && k < punti.size())
-                        metti((col + "V").c_str(), punti[k]);
+                        a.ARAV[k] = punti[k];
                 }
             }
-            insCliente.aggiungi(std::move(v), Origine{"ANAPO", r, "anagrafica", acod});
+            insCliente.aggiungi(cliente, controllo(Origine{"ANAPO", r, "anagrafica", acod}));
             esistenti.codici.insert(acod);
             esistenti.nomi[acod] = nomi;
             ++e.anagrafiche;
         }
 
-        Inserimento insOperazione(
-            conn, "OPERAZIONI", {"OCOD", "OPROG", "OPDATA", "OPDATAV", "OPDES", "OPNATURA", "OPSCOPO", "OPNUM", "OPRB",
-                           "OPCOL", "OPCDC", "OPCDC1D", "OPAUIDATA", "OPCDV", "OPCDV1D", "OPAUI", "OPANN", "RICOPE"});
-        Progressivi oprog = progressiviDi(conn, "SELECT OPROG FROM OPERAZIONI WHERE OCOD = ?", agenzia);
+        Progressivi oprog = progressiviDi(Operazioni::Chiavi(conn, agenzia));
         NumeratoreImport numeratore(conn, agenzia);
         const TrovaCliente trova = trovaIn(esistenti.nomi);
+        Operazioni::InserimentoOperazioni insOperazione(conn, agenzia, trova);
         const long totale = static_cast<long>(registrazioni.size());
         avanza(p, 0, totale);
         n = 0;
@@ -1069,21 +1020,24 @@ EsitoImport ImportaVondema(db::Connection &conn, SorgenteDati &sorgente, const P
             }
             const auto dat = Elementi(odat);
             const std::string ocmb = vndreg.valore(r, "OCMB").toText();
-            CampiOperazione co;
-            co.OPDATA = Funzioni::InvertiData(Elemento(dat, 1));
-            co.OPDES = Elemento(dat, 2);
-            co.OPNatura = NaturaDaOCMB(ocmb);
-            co.OPScopo = ScopoDaOCMB(ocmb);
-            co.OPNUM = numeratore.prossimo(co.OPDATA);
-            co.OPCDV = acod.empty() ? std::string() : "|" + acod;
+            Operazioni::OperazioneInLotto o;
+            Operazioni::Operazione &op = o.record;
+            op.OPDATAV = Elemento(dat, 1);
+            op.OPDES = Elemento(dat, 2);
+            op.OPNATURA = NaturaDaOCMB(ocmb);
+            op.OPSCOPO = ScopoDaOCMB(ocmb);
+            op.OPNUM = numeratore.prossimo(Funzioni::InvertiData(op.OPDATAV));
+            op.OPCDV = acod.empty() ? std::string() : "|" + acod;
+            op.OPCDV1D = NomeAnapo(acod);
+            op.OPRB = p.rischioDefault;
+            op.OPAUI = "0";
+            op.OPANN = "0";
+            o.nulli.push_back(&Operazioni::Operazione::OPAUIDATAV);
             bool nuova = false;
             const long long chiave = oprog.assegna(numeroIntero(vndreg.valore(r, "APROG")), nuova);
             e.chiaviNuove += nuova;
-            insOperazione.aggiungi(
-                         {agenzia, chiave, co.OPDATA, Elemento(dat, 1), co.OPDES, co.OPNatura, co.OPScopo, co.OPNUM,
-                          p.rischioDefault, "", "", "", "", co.OPCDV, NomeAnapo(acod), "0", "0",
-                          TestoRicercaOperazione(co, trova)},
-                Origine{"VNDREG", r, "registrazione del cliente", acod});
+            op.OPROG = static_cast<int>(chiave);
+            insOperazione.aggiungi(o, controllo(Origine{"VNDREG", r, "registrazione del cliente", acod}));
             ++e.operazioni;
         }
         insCliente.svuota();
@@ -1319,7 +1273,7 @@ EsitoRinumera Rinumera(db::Connection &conn, const std::filesystem::path &allega
         std::string ocod;
         long long aprog;
         std::string acod;
-        std::array<db::Value, 4> collegati;  // ACDFIR, ACDTIT1..3
+        std::array<db::Value, 4> collegati;  // signatory, owners 1..3
     };
     // A journal left by a renumbering that did not finish comes first.
     if (std::filesystem::exists(GiornaleRinumera())) {
@@ -1353,15 +1307,8 @@ EsitoRinumera Rinumera(db::Connection &conn, const std::filesystem::path &allega
     }
 
     std::vector<Cliente> clienti;
-    {
-        db::Recordset rs = conn.open("SELECT OCOD, APROG, ACOD, ACDFIR, ACDTIT1, ACDTIT2, ACDTIT3 FROM ANAGRAFE");
-        for (; !rs.eof(); rs.moveNext()) {
-            Cliente c{rs.field(0).toText(), rs.field(1).toInt(), rs.field(2).toText(), {}};
-            for (int k = 0; k < 4; ++k)
-                c.collegati[static_cast<std::size_t>(k)] = rs.field(3 + k);
-            clienti.push_back(std::move(c));
-        }
-    }
+    for (Anagrafe::ChiaviCliente &k : Anagrafe::LeggiChiaviClienti(conn))
+        clienti.push_back(Cliente{std::move(k.OCOD), k.APROG, std::move(k.ACOD), std::move(k.collegati)});
     // A linked code shifted; Null stays Null.
     auto spostato = [&](const db::Value &v) {
         return v.isNull() ? db::Value() : db::Value(RinumeraCodice(v.toText(), s));
@@ -1389,10 +1336,9 @@ EsitoRinumera Rinumera(db::Connection &conn, const std::filesystem::path &allega
             return a->ocod != b->ocod ? a->ocod < b->ocod : a->aprog > b->aprog;
         });
         for (const Cliente *c : ordine) {
-            conn.execute("UPDATE ANAGRAFE SET APROG = ?, ACDFIR = ?, ACDTIT1 = ?, ACDTIT2 = ?, ACDTIT3 = ? "
-                         "WHERE OCOD = ? AND APROG = ?",
-                         {c->aprog + s, spostato(c->collegati[0]), spostato(c->collegati[1]),
-                          spostato(c->collegati[2]), spostato(c->collegati[3]), c->ocod, c->aprog});
+            Anagrafe::SpostaProgressivo(conn, c->ocod, c->aprog, c->aprog + s,
+                                        {spostato(c->collegati[0]), spostato(c->collegati[1]),
+                                         spostato(c->collegati[2]), spostato(c->collegati[3])});
             ++e.anagrafiche;
         }
         // Codes from the highest down within each agency, the same way.
@@ -1408,7 +1354,7 @@ EsitoRinumera Rinumera(db::Connection &conn, const std::filesystem::path &allega
         }
         std::sort(codici.begin(), codici.end(), perCodice);
         for (const auto &[ocod, acod] : codici)
-            conn.execute("UPDATE ANAGRAFE SET ACOD = ? WHERE OCOD = ? AND ACOD = ?", {RinumeraCodice(acod, s), ocod, acod});
+            Anagrafe::CambiaCodice(conn, ocod, acod, RinumeraCodice(acod, s));
 
         std::vector<std::pair<std::string, std::string>> spunte;
         {
@@ -1427,39 +1373,28 @@ EsitoRinumera Rinumera(db::Connection &conn, const std::filesystem::path &allega
         for (const auto &[ocod, acod] : spunte)
             conn.execute("UPDATE VNDDOCFAS SET ACOD = ? WHERE OCOD = ? AND ACOD = ?", {RinumeraCodice(acod, s), ocod, acod});
 
+        // The party lists of operations, then of register rows.
         struct Liste {
-            const char *tabella, *chiave, *prima, *seconda;
+            std::vector<archivio::ListeParti> (*leggi)(db::Connection &);
+            void (*scrivi)(db::Connection &, const archivio::ListeParti &);
             long *conta;
         };
-        for (const Liste &l : {Liste{"OPERAZIONI", "OPROG", "OPCDV", "OPCDC", &e.operazioni},
-                               Liste{"REGAUI", "RPROG", "RCDV", "RCDC", &e.registrazioni}}) {
-            struct Riga {
-                std::string ocod;
-                long long chiave;
-                std::string a, b;
-            };
-            std::vector<Riga> righe;
-            {
-                db::Recordset rs = conn.open(std::string("SELECT OCOD, ") + l.chiave + ", " + l.prima + ", "
-                                             + l.seconda + " FROM " + l.tabella);
-                for (; !rs.eof(); rs.moveNext())
-                    righe.push_back({rs.field(0).toText(), rs.field(1).toInt(), rs.field(2).toText(),
-                                     rs.field(3).toText()});
-            }
-            for (const Riga &r : righe) {
-                for (const std::string *lista : {&r.a, &r.b}) {
+        for (const Liste &l : {Liste{Operazioni::LeggiListeParti, Operazioni::ScriviListeParti, &e.operazioni},
+                               Liste{RegistroAUI::LeggiListeParti, RegistroAUI::ScriviListeParti, &e.registrazioni}}) {
+            for (archivio::ListeParti &r : l.leggi(conn)) {
+                for (const std::string *lista : {&r.venditori, &r.compratori}) {
                     for (const std::string &x : Elementi(*lista)) {
                         if (troppoLungo(x))
                             throw db::DbError("Rinumerazione impossibile: il codice " + x
                                               + " supererebbe le sei cifre. Nessun codice è stato cambiato.");
                     }
                 }
-                const std::string na = RinumeraLista(r.a, s), nb = RinumeraLista(r.b, s);
-                if (na == r.a && nb == r.b)
+                std::string na = RinumeraLista(r.venditori, s), nb = RinumeraLista(r.compratori, s);
+                if (na == r.venditori && nb == r.compratori)
                     continue;
-                conn.execute(std::string("UPDATE ") + l.tabella + " SET " + l.prima + " = ?, " + l.seconda
-                                 + " = ? WHERE OCOD = ? AND " + l.chiave + " = ?",
-                             {na, nb, r.ocod, r.chiave});
+                r.venditori = std::move(na);
+                r.compratori = std::move(nb);
+                l.scrivi(conn, r);
                 ++*l.conta;
             }
         }
