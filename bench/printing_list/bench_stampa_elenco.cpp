@@ -8,8 +8,8 @@
 // The program writes a list's PDF file with our own PDF writer: Qt's PDF
 // engine, which a printer and the preview still use, costs several times as
 // much per page (BM_StampaElencoRegistroQt against BM_StampaElencoRegistroPdf,
-// the same layout). The file is not compressed: Flate would cut it to a
-// sixth but double the time of writing it.
+// the same layout). The file is compressed with Flate at its fastest
+// quality (MB counts its size).
 //
 // Every row differs from the others as an agency's rows do: names with
 // apostrophes and accents, tax codes, causals, amounts, dates and payment

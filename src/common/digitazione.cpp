@@ -173,7 +173,9 @@ protected:
 private:
     void allInizio()
     {
-        if (!casella_ || casella_->hasFocus() || casella_->cursorPosition() == 0)
+        // setText clears the box's undo history, the user's own changes fill
+        // it: only a text set by code is shown from its beginning.
+        if (!casella_ || casella_->hasFocus() || casella_->isUndoAvailable() || casella_->cursorPosition() == 0)
             return;
         casella_->setCursorPosition(0);
         spostato_ = true;

@@ -142,8 +142,9 @@ public:
 
     void inizia()
     {
-        // No compression: Flate would make the file of a large register a
-        // sixth the size but take longer than laying out and writing it.
+        // Flate at its fastest quality: a large register's file is a fifth of
+        // its plain size, for about as much time again as laying it out.
+        o_.SetCompression(2, 0);
         o_.BeginDoc(percorso_);
         controlla();
         if (!titolo_.empty())
