@@ -12,6 +12,7 @@
 // Every line is wrapped between the margins, every page carries its number,
 // and the build fails, naming the fault, when a word does not fit the line,
 // a character is outside the code page or the file cannot be written.
+#include "date_fisse.h"
 #include "pdf/core/ostrel.h"
 #include "platform/cp1252.h"
 
@@ -31,7 +32,6 @@ using vel::Ostrel;
 
 constexpr const char *kNomeFile = "VEL - Manuale.pdf";
 constexpr const char *kDataStampa = "01/02/2026"; // the date the guide carries
-constexpr const char *kOra = "090000";
 
 // The page, in centimetres from the top-left corner of an A4 sheet.
 constexpr float kSinistra = 2.2f;
@@ -311,38 +311,6 @@ void disegna(Ostrel &pdf, const Impaginatore &imp)
     }
 }
 
-// Fixes the time of day of every "D:yyyymmddhhmmss" date of the written file,
-// so that every build makes the same bytes; the length stays, and with it
-// the cross-reference offsets.
-bool fissaDate(const fs::path &file)
-{
-    std::string bytes;
-    {
-        std::ifstream in(file, std::ios::binary);
-        if (!in)
-            return false;
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    auto cifre = [&](size_t at, size_t n) {
-        if (at + n > bytes.size())
-            return false;
-        for (size_t i = at; i < at + n; ++i)
-            if (bytes[i] < '0' || bytes[i] > '9')
-                return false;
-        return true;
-    };
-    bool trovata = false;
-    for (size_t at = bytes.find("D:"); at != std::string::npos; at = bytes.find("D:", at + 2)) {
-        if (cifre(at + 2, 14)) {
-            bytes.replace(at + 10, 6, kOra);
-            trovata = true;
-        }
-    }
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    return trovata && bool(out);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -377,7 +345,7 @@ int main(int argc, char **argv)
         pdf.EndDoc();
         if (pdf.ErrNumber() != 0)
             guasti.push_back(uscita.string() + ": " + pdf.ErrDescription());
-        else if (!fissaDate(uscita))
+        else if (!vel::templates::fixDates(uscita))
             guasti.push_back(uscita.string() + ": the creation date could not be fixed");
     }
     if (guasti.empty())

@@ -1,4 +1,5 @@
 #include "document.h"
+#include "date_fisse.h"
 
 #include "platform/cp1252.h"
 
@@ -11,7 +12,6 @@ namespace vel::templates {
 namespace {
 
 constexpr const char *kPrintDate = "01/02/2026";   // the date every template carries
-constexpr const char *kTime = "090000";
 
 int pagesOf(const std::string &file)
 {
@@ -70,37 +70,6 @@ void Document::finish()
                           + std::to_string(pageCount_) + " expected");
     if (!fixDates(path_))
         faults_.push_back(file_ + ": the creation date could not be fixed");
-}
-
-bool fixDates(const std::filesystem::path &file)
-{
-    std::string bytes;
-    {
-        std::ifstream in(file, std::ios::binary);
-        if (!in)
-            return false;
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    auto digits = [&](size_t at, size_t n) {
-        if (at + n > bytes.size())
-            return false;
-        for (size_t i = at; i < at + n; ++i)
-            if (bytes[i] < '0' || bytes[i] > '9')
-                return false;
-        return true;
-    };
-    bool found = false;
-    for (size_t at = bytes.find("D:"); at != std::string::npos; at = bytes.find("D:", at + 2)) {
-        if (digits(at + 2, 14)) {
-            bytes.replace(at + 10, 6, kTime);
-            found = true;
-        }
-    }
-    if (!found)
-        return false;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    return bool(out);
 }
 
 bool writeTick(const std::filesystem::path &file)

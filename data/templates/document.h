@@ -37,8 +37,4 @@ void makeAll(const std::filesystem::path &folder, std::vector<std::string> &faul
 // The tick picture of the customer-file document list.
 bool writeTick(const std::filesystem::path &file);
 
-// Replaces the time of day in every "D:yyyymmddhhmmss" date of a written PDF
-// by a fixed one; the length stays, so the cross-reference offsets stay true.
-bool fixDates(const std::filesystem::path &file);
-
 } // namespace vel::templates
