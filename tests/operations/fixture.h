@@ -28,6 +28,22 @@
 
 namespace veltest {
 
+// The shared state the operations windows start from: a program folder, the
+// fixed day 05/03/2021, no list or window state left by a previous test.
+inline void preparaStatoOperazioni(const std::filesystem::path &cartella)
+{
+    vel::resetDichiarazioni();
+    vel::setProgramFolder(cartella);
+    vel::Clock::setFixed(2021, 3, 5, 10, 0, 0);
+    vel::Gestione_ListView::reimpostaStato();
+    vel::F1OPERA::RigaCorrente = 0;
+    auto &d = vel::dich();
+    d.DataOggi = "05/03/2021";
+    d.GiorniMese = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    d.DirAllegati = (cartella / "ALLEGATI").string();
+    d.Release = "Release 2.7.53 - 25 Novembre 2021";
+}
+
 class OperazioniTest : public TestConDatabase {
 protected:
     // Agency "01" with its risk tables and three customers.
@@ -50,16 +66,8 @@ protected:
 
     void SetUp() override
     {
-        vel::resetDichiarazioni();
-        vel::setProgramFolder(home.percorso());
-        vel::Clock::setFixed(2021, 3, 5, 10, 0, 0);
-        vel::Gestione_ListView::reimpostaStato();
-        vel::F1OPERA::RigaCorrente = 0;
+        preparaStatoOperazioni(home.percorso());
         auto &d = vel::dich();
-        d.DataOggi = "05/03/2021";
-        d.GiorniMese = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-        d.DirAllegati = (home.percorso() / "ALLEGATI").string();
-        d.Release = "Release 2.7.53 - 25 Novembre 2021";
         d.CodAgenzia = "01";
         d.RagAgenzia = "AGENZIA UNO";
         modello().apriCopia(home.percorso() / "VEL.db");

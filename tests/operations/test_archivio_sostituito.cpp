@@ -25,6 +25,7 @@
 #include "platform/settings.h"
 #include "startup/registro_finestre.h"
 #include "support/cartella_temporanea.h"
+#include "fixture.h"
 #include "support/database_motore.h"
 
 #include <QApplication>
@@ -75,16 +76,8 @@ protected:
             if (!pg || !*pg)
                 GTEST_SKIP() << "VEL_TEST_PG_CONNSTR not set (run through scripts/with-postgres.sh)";
         }
-        vel::resetDichiarazioni();
-        vel::setProgramFolder(home.percorso());
-        vel::Clock::setFixed(2021, 3, 5, 10, 0, 0);
-        vel::Gestione_ListView::reimpostaStato();
-        vel::F1OPERA::RigaCorrente = 0;
+        preparaStatoOperazioni(home.percorso());
         auto &d = vel::dich();
-        d.DataOggi = "05/03/2021";
-        d.GiorniMese = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-        d.DirAllegati = (home.percorso() / "ALLEGATI").string();
-        d.Release = "Release 2.7.53 - 25 Novembre 2021";
         d.TipoDb = "M";
         d.Conn = nuovoDatabase(GetParam() == Motore::PostgreSQL, "sost", (home.percorso() / "VEL.db").string(),
                                schema_);
