@@ -15,8 +15,8 @@
 #include "common/ftab.h"
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
+#include "common/miscellanea.h"
 #include "platform/db/database.h"
-#include "platform/launcher.h"
 #include "platform/messagebox.h"
 #include "platform/settings.h"
 
@@ -750,9 +750,7 @@ void EditorAnagrafica::RDATA_Click(int i)
 
 void EditorAnagrafica::CmdHpep_Click()
 {
-    const auto guida = programPath("Help/PEP.pdf");
-    if (std::filesystem::exists(guida))
-        Launcher::instance().open(guida.string());
+    Miscellanea::ApriGuida(Miscellanea::GuidaPep);
 }
 
 void EditorAnagrafica::ll0_Click()
