@@ -82,7 +82,17 @@ EsitoSalvataggio Salva(db::Connection &c, const Agenzia &a, bool nuova)
     rs.set("OLOCA", a.OLOCA);
     rs.set("OPR", a.OPR);
     rs.set("OPWD", a.OPWD);
-    rs.update();
+    try {
+        rs.update();
+    } catch (const db::DbError &e) {
+        // Another workstation added an agency with this code after the
+        // read: the engine refused the second one.
+        if (!nuova || !e.duplicateKey())
+            throw;
+        esito.tipo = EsitoSalvataggio::Tipo::CodicePresente;
+        esito.messaggio = MsgCodicePresente;
+        return esito;
+    }
     CaricaTBRIS(c, a.OCOD);
     esito.riga = Carica(c, a.OCOD).value_or(Agenzia{}).caricata;
     t.commit();

@@ -77,7 +77,17 @@ EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Coll
     rs.set("CCF", col.CCF);
     rs.set("CREVD", col.CREVD);
     rs.set("CREV", col.CREVD.empty() ? "N" : "S");
-    rs.update();
+    try {
+        rs.update();
+    } catch (const db::DbError &e) {
+        // Another workstation added a collaborator with this code after the
+        // read: the engine refused the second one.
+        if (!nuovo || !e.duplicateKey())
+            throw;
+        esito.tipo = EsitoSalvataggio::Tipo::CodicePresente;
+        esito.messaggio = MsgCodicePresente;
+        return esito;
+    }
     esito.riga = Carica(c, agenzia, col.CCOD).value_or(Collaboratore{}).caricato;
     t.commit();
     return esito;

@@ -13,9 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace veltest {
@@ -267,6 +270,59 @@ TEST_P(TabelleDueUtentiTest, AStaleCopyNeverUndoesOrRecreatesAnotherUsersRow)
             EXPECT_NE(righe("AGENZIE", "OCOD") + righe("PCOL", "CCOD") + righe("TBRIS", "TRTIPO, TRCOD"), dopoB);
         }
     }
+}
+
+// A new agency or collaborator saved while another user's transaction is
+// adding one under the same code waits for it, then is refused as a code
+// already taken, however the engine tells it (the row read, or the key's
+// unique index refusing the second insert).
+TEST_P(TabelleDueUtentiTest, ANewCodeAddedMeanwhileIsTakenNotOverwritten)
+{
+    righeIniziali(*db);
+    struct Caso {
+        const char *nome;
+        const char *insertB;
+        std::function<Esito()> salvaA;
+        std::string messaggio, rigaB;
+    } casi[] = {
+        {"Agency", "INSERT INTO AGENZIE (OCOD, ORAG) VALUES ('02', 'AGENZIA DI B')",
+         [&] {
+             Ag::Agenzia nuova;
+             nuova.OCOD = "02";
+             nuova.ORAG = "AGENZIA DI A";
+             return comeAgenzia(Ag::Salva(*db, nuova, true));
+         },
+         "Codice Operatore già presente.", "AGENZIA DI B"},
+        {"Collaborator", "INSERT INTO PCOL (OCOD, CCOD, CNOME) VALUES ('01', '9', 'DI B')",
+         [&] {
+             Co::Collaboratore nuovo;
+             nuovo.CCOD = "9";
+             nuovo.CNOME = "DI A";
+             return comeCollaboratore(Co::Salva(*db, "01", nuovo, true));
+         },
+         "Codice Collaboratore già presente.", "DI B"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Esito esito;
+        std::atomic<bool> finito{false};
+        {
+            vel::db::Transaction t(*altra);
+            altra->execute(c.insertB);
+            std::thread utenteA([&] {
+                esito = c.salvaA();
+                finito = true;
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            EXPECT_FALSE(finito) << "the save did not wait for the insert in progress";
+            t.commit();
+            utenteA.join();
+        }
+        EXPECT_EQ(esito.tipo, "CodicePresente");
+        EXPECT_EQ(esito.messaggio, c.messaggio);
+    }
+    EXPECT_EQ(Ag::Carica(*db, "02")->ORAG, "AGENZIA DI B");
+    EXPECT_EQ(Co::Carica(*db, "01", "9")->CNOME, "DI B");
 }
 
 // Two users add a row of one risk table at once under the same next code:
