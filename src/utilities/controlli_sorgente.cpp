@@ -10,6 +10,91 @@
 
 namespace vel::utilita::interno {
 
+namespace {
+
+// A number the source holds that no column can take: an infinity or NaN.
+bool nonFinito(const db::Value &v)
+{
+    return v.isNumber() && !v.isInteger() && !std::isfinite(v.toDouble());
+}
+
+SorgenteNonValida rifiutoNonFinito(const Origine &o, const std::string &colonna, const db::Value &v)
+{
+    const double d = v.toDouble();
+    const char *quale = std::isnan(d) ? "non definito" : d > 0 ? "infinito" : "meno infinito";
+    return SorgenteNonValida(descrivi(o) + ": il valore della colonna " + colonna + " non è un numero finito ("
+                             + quale + ").");
+}
+
+bool cifre(std::string_view s)
+{
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+std::optional<double> importoItaliano(std::string_view t)
+{
+    std::string_view resto = t;
+    bool negativo = false;
+    if (!resto.empty() && (resto.front() == '-' || resto.front() == '+')) {
+        negativo = resto.front() == '-';
+        resto.remove_prefix(1);
+    }
+    const std::size_t virgola = resto.find(',');
+    const std::string_view interi = resto.substr(0, virgola);
+    std::string numero;
+    if (interi.find('.') == std::string_view::npos) {
+        if (!cifre(interi))
+            return std::nullopt;
+        numero = interi;
+    } else {
+        // Groups of thousands: the first of one to three digits (not
+        // beginning with 0, which reads as a decimal point: "0.500"), then
+        // groups of exactly three.
+        std::size_t inizio = 0;
+        for (bool primo = true;; primo = false) {
+            const std::size_t punto = interi.find('.', inizio);
+            const std::string_view gruppo = interi.substr(inizio, punto == std::string_view::npos ? punto : punto - inizio);
+            if (!cifre(gruppo))
+                return std::nullopt;
+            if (primo ? (gruppo.size() > 3 || gruppo.front() == '0') : gruppo.size() != 3)
+                return std::nullopt;
+            numero += gruppo;
+            if (punto == std::string_view::npos)
+                break;
+            inizio = punto + 1;
+        }
+    }
+    if (virgola != std::string_view::npos) {
+        const std::string_view decimali = resto.substr(virgola + 1);
+        if (!cifre(decimali))
+            return std::nullopt;  // a second comma, a point after the comma, nothing after it
+        numero += "." + std::string(decimali);
+    }
+    double d = 0;
+    const auto r = std::from_chars(numero.data(), numero.data() + numero.size(), d, std::chars_format::fixed);
+    if (r.ec != std::errc() || r.ptr != numero.data() + numero.size() || !std::isfinite(d))
+        return std::nullopt;
+    return negativo ? -d : d;
+}
+
+void richiediNumeriFiniti(const TabellaSorgente &t, const char *tabella, const std::vector<std::size_t> &righe,
+                          const std::vector<std::string> &colonne, const char *cosa, const char *colonnaCodice)
+{
+    const int iCodice = t.indice(colonnaCodice);
+    for (std::size_t r : righe) {
+        for (const std::string &c : colonne) {
+            const int i = t.indice(c);
+            if (i < 0 || !nonFinito(t.valore(r, i)))
+                continue;
+            const db::Value &codice = t.valore(r, iCodice);
+            throw rifiutoNonFinito(Origine{tabella, r, cosa, nonFinito(codice) ? std::string() : tn(codice)}, c,
+                                   t.valore(r, i));
+        }
+    }
+}
+
 std::string descrivi(const Origine &o)
 {
     std::string s = "Riga " + std::to_string(o.riga + 1) + " della tabella " + o.tabella;
@@ -29,12 +114,15 @@ void richiediColonne(const TabellaSorgente &t, const char *tabella, const std::v
 
 // The value as the column takes it, checked against the type the schema
 // declares for it (the same on every engine): a text no longer than its
-// length, a whole number in its range, a number for an amount.
+// length, a whole number in its range, a number for an amount; and never a
+// number that is not finite.
 void controllaValore(const std::optional<db::ColumnType> &tipo, const std::string &colonna, const db::Value &v,
                      const Origine &o)
 {
     if (!tipo || v.isNull())
         return;
+    if (nonFinito(v))
+        throw rifiutoNonFinito(o, colonna, v);
     switch (tipo->kind) {
     case db::ColumnType::Text:
         if (tipo->maxChars > 0) {
@@ -75,25 +163,27 @@ void controllaValore(const std::optional<db::ColumnType> &tipo, const std::strin
     }
 }
 
-// An amount from the source: numbers as they are, text with either decimal
-// separator; Null or an empty text gives Null; a text that is no number
-// refuses the source.
+// An amount from the source: a finite number as it is, a text read the
+// Italian way (importoItaliano); Null or an empty text gives Null; a text
+// that is no amount, or that can be read more than one way, and a number
+// that is not finite refuse the source.
 db::Value importo(const db::Value &v, const char *colonna, const Origine &o)
 {
-    if (v.isNull() || v.isNumber())
+    if (v.isNull())
         return v;
-    std::string t = trim(v.toText());
+    if (v.isNumber()) {
+        if (nonFinito(v))
+            throw rifiutoNonFinito(o, colonna, v);
+        return v;
+    }
+    const std::string t = trim(v.toText());
     if (t.empty())
         return db::Value();
-    if (t.find('.') != std::string::npos && t.find(',') != std::string::npos)
-        t.erase(std::remove(t.begin(), t.end(), '.'), t.end());
-    std::replace(t.begin(), t.end(), ',', '.');
-    double d = 0;
-    auto r = std::from_chars(t.data(), t.data() + t.size(), d);
-    if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(d))
-        throw SorgenteNonValida(descrivi(o) + ": il valore \"" + trim(v.toText()) + "\" della colonna " + colonna
+    const std::optional<double> d = importoItaliano(t);
+    if (!d)
+        throw SorgenteNonValida(descrivi(o) + ": il valore \"" + t + "\" della colonna " + colonna
                                 + " non è un importo.");
-    return db::Value(d);
+    return db::Value(*d);
 }
 
 // The check of every value an import writes, naming its source row.

@@ -274,6 +274,7 @@ AgenziaSorgente leggiAgenzia(SorgenteDati &sorgente, const std::string &agenzia,
     a.ope = sorgente.leggi("OPE");
     richiediColonne(a.ope, "OPE", colonneOPE());
     a.agenzie = righeAgenzia(a.ope, agenzia);
+    richiediNumeriFiniti(a.ope, "OPE", a.agenzie, colonneOPE(), "agenzia", "OCOD");
     if (a.agenzie.empty()) {
         a.mancanza = esito(T::AgenziaMancante, annullato, "Non trovata AGENZIA  =" + agenzia, vbCritical);
         return a;
@@ -281,6 +282,7 @@ AgenziaSorgente leggiAgenzia(SorgenteDati &sorgente, const std::string &agenzia,
     a.anapo = sorgente.leggi("ANAPO");
     richiediColonne(a.anapo, "ANAPO", colonneANAPO());
     a.clienti = righeAgenzia(a.anapo, agenzia);
+    richiediNumeriFiniti(a.anapo, "ANAPO", a.clienti, colonneANAPO(), "anagrafica", "ACOD");
     if (a.clienti.empty()) {
         a.mancanza = esito(T::AnagraficheMancanti, annullato,
                            "Non trovate ANAGRAFICHE  per l'operatore =" + agenzia, vbCritical);
@@ -289,6 +291,9 @@ AgenziaSorgente leggiAgenzia(SorgenteDati &sorgente, const std::string &agenzia,
     a.registro = sorgente.leggi(tabellaRegistrazioni);
     richiediColonne(a.registro, tabellaRegistrazioni, colonneRegistrazioni);
     a.registrazioni = righeAgenzia(a.registro, agenzia);
+    const bool nuva = std::string_view(tabellaRegistrazioni) == "REGPO";
+    richiediNumeriFiniti(a.registro, tabellaRegistrazioni, a.registrazioni, colonneRegistrazioni,
+                         nuva ? "registrazione" : "registrazione del cliente", nuva ? "RPROG" : "ACOD");
     if (a.registrazioni.empty())
         a.mancanza = esito(T::RegistrazioniMancanti, titoloRegistrazioni,
                            "Non trovate  REGISTRAZIONI  per l'operatore =" + agenzia, vbCritical);
