@@ -7,6 +7,7 @@
 #include "common/dichiarazioni.h"
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
+#include "common/osserva.h"
 #include "platform/db/database.h"
 #include "platform/vbstring.h"
 
@@ -73,7 +74,7 @@ FTABCOL::FTABCOL(QWidget *parent) : FinestraTabellaLista(parent, "FTABCOL", "Tab
     layout->addLayout(pulsanti);
 
     for (QLineEdit *e : {vCCOD, vCNOME, vCDATA, VCCF, vCREVD})
-        e->installEventFilter(this);
+        osserva(e, this);
 
     // Loading.
     Immissione = false;
@@ -218,6 +219,8 @@ void FTABCOL::data_LostFocus(QLineEdit *casellaData)
 
 bool FTABCOL::eventFilter(QObject *watched, QEvent *event)
 {
+    if (!intero(watched))   // an object being destroyed: nothing of it is called
+        return QDialog::eventFilter(watched, event);
     if (watched == ListV) {
         if (tastoSullaLista(watched, event))
             return true;

@@ -169,7 +169,7 @@ bool F1OPERA::SalvaOperazione()
     if (esito.sostituita) {
         // Show what the archive holds now instead of the vanished row.
         MsgBox(esito.errore, vbExclamation, "Registra Operazione");
-        Lista();
+        ArchivioCambiatoDopoRifiuto([this] { Lista(); });
         return false;
     }
     if (!esito.salvata) {
@@ -234,7 +234,7 @@ void F1OPERA::Elimina()
         OperazioneNuova ? std::nullopt : RigaCaricata);
     if (esito.sostituita) {
         MsgBox(esito.errore, vbExclamation, "Richiesta conferma");
-        Lista();
+        ArchivioCambiatoDopoRifiuto([this] { Lista(); });
         return;
     }
     if (!esito.fatta) {
