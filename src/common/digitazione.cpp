@@ -1,12 +1,12 @@
 // What a user may put into a text box: one line in a one-line box, a
 // maximum length that limits typing only, Tab leaving a multi-line box.
 #include "common/digitazione.h"
+
 #include "common/osserva.h"
 
-
 #include <QAbstractSpinBox>
-#include <QComboBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
