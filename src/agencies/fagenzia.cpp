@@ -15,6 +15,7 @@
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
 #include "common/listview.h"
+#include "common/osserva.h"
 #include "mainwindow/agenzia_corrente.h"
 #include "platform/db/database.h"
 #include "platform/messagebox.h"
@@ -115,7 +116,7 @@ FAGENZIA::FAGENZIA(QWidget *parent) : QWidget(parent)
 
     // The window sees every key before its controls (Enter saves).
     for (QWidget *w : findChildren<QWidget *>())
-        w->installEventFilter(this);
+        osserva(w, this);
 
     // Loading.
     cform_ = std::make_unique<CForm>();
@@ -513,6 +514,8 @@ void FAGENZIA::topwd_LostFocus()
 
 bool FAGENZIA::eventFilter(QObject *watched, QEvent *event)
 {
+    if (!intero(watched))   // an object being destroyed: nothing of it is called
+        return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress && tastoInvio(static_cast<QKeyEvent *>(event)->key())) {
         Conferma();
         return true;

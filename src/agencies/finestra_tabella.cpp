@@ -6,6 +6,7 @@
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
 #include "common/listview.h"
+#include "common/osserva.h"
 #include "platform/messagebox.h"
 
 #include <QHBoxLayout>
@@ -70,7 +71,7 @@ void FinestraTabellaLista::creaAgenzia()
 void FinestraTabellaLista::creaLista()
 {
     ListV = lista(this, "ListV");
-    ListV->installEventFilter(this);
+    osserva(ListV, this);
     connect(ListV, &QTreeWidget::itemClicked, this, [this] {
         try {
             listv_Click();

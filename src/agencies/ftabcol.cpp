@@ -9,6 +9,7 @@
 #include "common/dichiarazioni.h"
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
+#include "common/osserva.h"
 #include "platform/db/database.h"
 #include "platform/messagebox.h"
 #include "platform/vbstring.h"
@@ -76,7 +77,7 @@ FTABCOL::FTABCOL(QWidget *parent) : FinestraTabellaLista(parent, "FTABCOL", "Tab
     layout->addLayout(pulsanti);
 
     for (QLineEdit *e : {vCCOD, vCNOME, vCDATA, VCCF, vCREVD})
-        e->installEventFilter(this);
+        osserva(e, this);
 
     // Loading.
     Immissione = false;
@@ -229,6 +230,8 @@ void FTABCOL::data_LostFocus(QLineEdit *casellaData)
 
 bool FTABCOL::eventFilter(QObject *watched, QEvent *event)
 {
+    if (!intero(watched))   // an object being destroyed: nothing of it is called
+        return QDialog::eventFilter(watched, event);
     if (watched == ListV) {
         if (tastoSullaLista(watched, event))
             return true;

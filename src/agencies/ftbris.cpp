@@ -7,6 +7,7 @@
 #include "common/errori.h"
 #include "common/dichiarazioni.h"
 #include "common/funzioni.h"
+#include "common/osserva.h"
 #include "platform/db/database.h"
 #include "platform/messagebox.h"
 #include "platform/vbstring.h"
@@ -244,6 +245,8 @@ void FTBRIS::BEliminaProf_Click()
 
 bool FTBRIS::eventFilter(QObject *watched, QEvent *event)
 {
+    if (!intero(watched))   // an object being destroyed: nothing of it is called
+        return QDialog::eventFilter(watched, event);
     if (tastoSullaLista(watched, event))
         return true;
     return QDialog::eventFilter(watched, event);

@@ -6,6 +6,7 @@
 #include "common/dichiarazioni.h"
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
+#include "common/osserva.h"
 #include "mainwindow/agenzia_corrente.h"
 #include "platform/db/database.h"
 #include "platform/formats.h"
@@ -58,7 +59,7 @@ FTBRIS2::FTBRIS2(QWidget *parent) : FinestraTabella(parent, "FTBRIS2", "Tabella 
     for (int i = 0; i < 6; ++i) {
         const std::string nome = "vcr(" + std::to_string(i) + ")";
         vcr[i] = casella(this, nome.c_str(), i == 0 ? 1 : 0);
-        vcr[i]->installEventFilter(this);
+        osserva(vcr[i], this);
         imposta(vcr[i], std::to_string(SoglieClassiIniziali[i]));
     }
     creaRegistraChiudi();
@@ -142,6 +143,8 @@ void FTBRIS2::Bconferma_Click()
 
 bool FTBRIS2::eventFilter(QObject *watched, QEvent *event)
 {
+    if (!intero(watched))   // an object being destroyed: nothing of it is called
+        return QDialog::eventFilter(watched, event);
     coloraFuoco(watched, event);
     return QDialog::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 
 #include "common/controlli.h"
 #include "common/digitazione.h"
+#include "common/osserva.h"
 
 #include "platform/vbstring.h"
 
@@ -191,10 +192,13 @@ bool CControl::SetVbControl(QWidget *oCtr)
     if (!eCasellaDiTesto(oCtr) || oCtr->objectName().startsWith(QStringLiteral("VCDTIT")))
         return false;
     ctr_ = oCtr;
-    ctr_->installEventFilter(this);
+    osservato_ = oCtr;
+    osserva(oCtr, this);
     // A plain or rich text editor gets its mouse-move events on its viewport.
-    if (auto *area = qobject_cast<QAbstractScrollArea *>(oCtr))
-        area->viewport()->installEventFilter(this);
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(oCtr)) {
+        vista_ = area->viewport();
+        osserva(area->viewport(), this);
+    }
     // A box that already has the focus when its window wraps it.
     if (ctr_->hasFocus())
         GotFocus();
@@ -209,15 +213,17 @@ void CControl::ShowToolTips(QWidget *ctl, const std::string &s)
 
 bool CControl::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!ctr_)
+    // The box (or its viewport) may be half destroyed: it is compared by its
+    // address as wrapped and used only while whole (common/osserva.h).
+    if ((watched != osservato_ && watched != vista_) || !intero(watched) || !intero(osservato_))
         return false;
     switch (event->type()) {
     case QEvent::FocusIn:
-        if (watched == ctr_)
+        if (watched == osservato_)
             GotFocus();
         break;
     case QEvent::FocusOut:
-        if (watched == ctr_) {
+        if (watched == osservato_) {
             const Qt::FocusReason motivo = static_cast<QFocusEvent *>(event)->reason();
             // The focus going to another window, or to a pop-up of this
             // one, comes back to the box: that is no leave.

@@ -121,6 +121,9 @@ private:
     void MouseMove();
 
     QPointer<QWidget> ctr_;
+    // The box and its viewport as wrapped, compared as addresses.
+    const QObject *osservato_ = nullptr;
+    const QObject *vista_ = nullptr;
 };
 
 // The behaviour of one window: one CControl per wrapped text box.

@@ -8,6 +8,7 @@
 #include "common/errori.h"
 #include "common/ftab.h"
 #include "common/funzioni.h"
+#include "common/osserva.h"
 #include "platform/db/database.h"
 #include "platform/messagebox.h"
 #include "platform/vbstring.h"
@@ -233,7 +234,7 @@ void codice_fiscale_F2::costruisci()
     grid->addLayout(bottoni, ++r, 0, 1, 4);
     setFixedSize(560, 360);
 
-    CmbCom->installEventFilter(this);
+    osserva(CmbCom, this);
     connect(controlla, &QPushButton::clicked, this, [this] { controlla_Click(); });
     connect(CMD_INVERTI, &QPushButton::clicked, this, [this] { CMD_INVERTI_Click(); });
     connect(bannulla, &QPushButton::clicked, this, [this] { bannulla_Click(); });
@@ -297,6 +298,8 @@ void codice_fiscale_F2::showEvent(QShowEvent *event)
 
 bool codice_fiscale_F2::eventFilter(QObject *watched, QEvent *event)
 {
+    if (!intero(watched))   // an object being destroyed: nothing of it is called
+        return QDialog::eventFilter(watched, event);
     if (watched == CmbCom) {
         if (event->type() == QEvent::FocusOut)
             CmbCom_LostFocus();

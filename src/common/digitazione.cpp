@@ -2,8 +2,11 @@
 // maximum length that limits typing only, Tab leaving a multi-line box.
 #include "common/digitazione.h"
 
+#include "common/osserva.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -143,29 +146,58 @@ GuardiaRiga *guardia(const QLineEdit *casella)
     return const_cast<GuardiaRiga *>(g);
 }
 
-// A text set by code (a record loaded, a name copied) into a box the user
-// is not in shows its beginning, as the user reads it, not its end where
-// setText leaves the cursor. When the box is then given the focus by code
-// (setFocus), the cursor goes back to the end, where setText would have left
-// it; Tab still selects the whole text, a click places the cursor where it
-// falls, and a window opening on the box shows its beginning.
+// A box shows the beginning of its text, as the user reads it (a long
+// name or description from its first letter), whenever the user is not in
+// it: when a text is set by code into it while the user is elsewhere (not
+// its end, where setText leaves the cursor), and when the user leaves it
+// (Tab, a click elsewhere; not when a message box or another window, or a
+// pop-up menu of the box, takes the focus for a while, as the user comes
+// back to the box). The box is a one-line box of its own or the editor of
+// an editable combo box, which gets its focus events from the combo box
+// (they do not pass through filters on the editor: the combo box is
+// watched as well). When the box is then given the focus by code
+// (setFocus), the cursor goes back where it was: at the end after a text
+// set by code, where the user left it; Tab still selects the whole text, a
+// click places the cursor where it falls, and a window opening on the box
+// shows its beginning.
+//
+// The filter lives as long as the box (it is a child of the box's guard)
+// and sees its events while it is destroyed: it compares receivers with
+// the addresses it was installed on and acts on the box only while the box
+// is whole (common/osserva.h).
 class InizioVisibile : public QObject {
 public:
-    explicit InizioVisibile(QLineEdit *casella, QObject *padre) : QObject(padre), casella_(casella)
+    explicit InizioVisibile(QLineEdit *casella, QObject *padre)
+        : QObject(padre), casella_(casella), osservata_(casella)
     {
         QObject::connect(casella, &QLineEdit::textChanged, this, [this] { allInizio(); });
-        casella->installEventFilter(this);
+        osserva(casella, this);
+        if (auto *combo = qobject_cast<QComboBox *>(casella->parentWidget()); combo && combo->lineEdit() == casella) {
+            combo_ = combo;
+            osserva(combo, this);
+        }
         allInizio();
     }
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (o == casella_ && e->type() == QEvent::FocusIn && spostato_) {
-            spostato_ = false;
-            const Qt::FocusReason r = static_cast<QFocusEvent *>(e)->reason();
-            if (r == Qt::OtherFocusReason || r == Qt::PopupFocusReason)
-                casella_->setCursorPosition(static_cast<int>(casella_->text().size()));
+        const bool focoIn = e->type() == QEvent::FocusIn;
+        if ((!focoIn && e->type() != QEvent::FocusOut) || (o != osservata_ && o != combo_) || !intero(o)
+            || !intero(osservata_))
+            return false;
+        const Qt::FocusReason r = static_cast<QFocusEvent *>(e)->reason();
+        if (focoIn) {
+            const int torna = ritorno_;
+            ritorno_ = -1;
+            if (torna >= 0 && (r == Qt::OtherFocusReason || r == Qt::PopupFocusReason))
+                casella_->setCursorPosition(torna);
+        } else if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason) {
+            const int posizione = casella_->cursorPosition();
+            if (posizione != 0) {
+                casella_->setCursorPosition(0);
+                ritorno_ = posizione;
+            }
         }
         return false;
     }
@@ -175,14 +207,18 @@ private:
     {
         // setText clears the box's undo history, the user's own changes fill
         // it: only a text set by code is shown from its beginning.
-        if (!casella_ || casella_->hasFocus() || casella_->isUndoAvailable() || casella_->cursorPosition() == 0)
+        if (!intero(osservata_) || casella_->hasFocus() || casella_->isUndoAvailable()
+            || casella_->cursorPosition() == 0)
             return;
         casella_->setCursorPosition(0);
-        spostato_ = true;
+        ritorno_ = static_cast<int>(casella_->text().size());
     }
 
-    QPointer<QLineEdit> casella_;
-    bool spostato_ = false;
+    QLineEdit *const casella_;          // used only while whole
+    const QObject *const osservata_;    // the box's address, to compare with
+    const QObject *combo_ = nullptr;
+    // Where a focus given by code puts the cursor back; -1: nowhere.
+    int ritorno_ = -1;
 };
 
 void mostraInizio(QLineEdit *casella, QObject *padre) { new InizioVisibile(casella, padre); }

@@ -13,8 +13,11 @@
 //     text set by code (setText, a record being loaded) is never cut. A box
 //     that already holds more than its limit keeps it: the user can delete
 //     from it but add nothing.
-//   * A text set by code into a box the user is not in shows its beginning
-//     (a long name or description is read from its first letter).
+//   * A one-line box (an editable combo box's included) shows the beginning
+//     of its text whenever the user is not in it: a text set by code while
+//     the user is elsewhere, and the text the user typed once the user
+//     leaves the box (a long name or description is read from its first
+//     letter, not from its end where typing left the cursor).
 //   * Tab and Shift+Tab move the focus out of every multi-line box
 //     (QPlainTextEdit, QTextEdit) instead of inserting a tab.
 //

@@ -3,6 +3,7 @@
 
 #include "common/cform.h"
 #include "common/controlli.h"
+#include "common/osserva.h"
 #include "platform/clock.h"
 #include "platform/formats.h"
 #include "platform/messagebox.h"
@@ -135,7 +136,7 @@ FCale::FCale(QWidget *parent) : QDialog(parent)
         g->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         g->setAutoFillBackground(true);
         g->setGeometry(kCellaX + (i % 7) * kPasso, kCellaY + (i / 7) * kPasso, kCellaL, kCellaA);
-        g->installEventFilter(this);
+        osserva(g, this);
         G[i] = g;
     }
     Shape1->raise();
@@ -161,8 +162,8 @@ FCale::FCale(QWidget *parent) : QDialog(parent)
     pctCAL->move((largo - pctCAL->width()) / 2, 0);
     setFixedSize(largo, pctCAL->height());
 
-    lblMESE->installEventFilter(this);
-    lblANNO->installEventFilter(this);
+    osserva(lblMESE, this);
+    osserva(lblANNO, this);
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(cmdMESI, &QPushButton::clicked, this, [this] { cmdMESI_Click(); });
@@ -329,6 +330,8 @@ void FCale::G_DblClick(int indice)
 
 bool FCale::eventFilter(QObject *watched, QEvent *event)
 {
+    if (!intero(watched))   // an object being destroyed: nothing of it is called
+        return QDialog::eventFilter(watched, event);
     const QEvent::Type tipo = event->type();
     const bool rilascio = tipo == QEvent::MouseButtonRelease
                           && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;

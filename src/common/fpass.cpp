@@ -6,6 +6,7 @@
 #include "common/digitazione.h"
 #include "common/errori.h"
 #include "common/fpass_password.h"
+#include "common/osserva.h"
 #include "platform/messagebox.h"
 #include "platform/settings.h"
 #include "platform/vbstring.h"
@@ -89,8 +90,8 @@ FPass::FPass(const std::string &modo, QWidget *parent) : QDialog(parent), modo_(
     grid->addWidget(Command1, 4, 1, 1, 2, Qt::AlignCenter);
     setFixedSize(400, 200);
 
-    Password->installEventFilter(this);
-    ConPwd->installEventFilter(this);
+    osserva(Password, this);
+    osserva(ConPwd, this);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 
     // When the dialog loads.
@@ -129,6 +130,8 @@ void FPass::showEvent(QShowEvent *event)
 
 bool FPass::eventFilter(QObject *watched, QEvent *event)
 {
+    if (!intero(watched))   // an object being destroyed: nothing of it is called
+        return QDialog::eventFilter(watched, event);
     if (event->type() == QEvent::FocusOut) {
         if (watched == Password)
             Password_LostFocus();

@@ -7,6 +7,7 @@
 #include "common/errori.h"
 #include "common/funzioni.h"
 #include "common/listview.h"
+#include "common/osserva.h"
 #include "platform/messagebox.h"
 #include "platform/vbstring.h"
 
@@ -99,18 +100,18 @@ FTAB::FTAB(const TabellaRicerca &tabella, QWidget *parent) : QDialog(parent), ta
     ListV->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListV->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListV->setAlternatingRowColors(false);
-    ListV->installEventFilter(this);
+    osserva(ListV, this);
     connect(ListV, &QTreeWidget::itemDoubleClicked, this, [this] { Scelta(); });
 
     Label1 = new QLabel("Ricerca all'interno della tabella", this);
     Label1->setObjectName("Label1");
     ricerca = new QLineEdit(this);
     ricerca->setObjectName("ricerca");
-    ricerca->installEventFilter(this);
+    osserva(ricerca, this);
     Bcerca = pulsante(this, "Bcerca", "Cerca");
-    Bcerca->installEventFilter(this);
+    osserva(Bcerca, this);
     BAnnullaCerca = pulsante(this, "BAnnullaCerca", "Reset");
-    BAnnullaCerca->installEventFilter(this);
+    osserva(BAnnullaCerca, this);
     ImmAna = pulsante(this, "ImmAna", "Crea NUOVA Anagrafica");
     Command1 = pulsante(this, "Command1", QString());
     Command1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
@@ -225,6 +226,8 @@ void FTAB::Command1_Click()
 
 bool FTAB::eventFilter(QObject *watched, QEvent *event)
 {
+    if (!intero(watched))   // an object being destroyed: nothing of it is called
+        return QDialog::eventFilter(watched, event);
     if (watched == ricerca) {
         if (event->type() == QEvent::FocusIn)
             impostaSfondo(ricerca, coloreFuoco());

@@ -16,6 +16,7 @@
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
 #include "common/miscellanea.h"
+#include "common/osserva.h"
 #include "platform/db/database.h"
 #include "platform/messagebox.h"
 #include "platform/settings.h"
@@ -120,11 +121,13 @@ void EditorAnagrafica::collega()
     for (QWidget *w : std::initializer_list<QWidget *>{vAIDT, VANASDT, VADOCDT, VADOCDTSC, vadocnum, varloca, vanasloca,
                                                        vastatoe, varindi, varag, vacf, vACOD, vACDFIR, VCDTIT[1],
                                                        VCDTIT[2], VCDTIT[3], ll0})
-        w->installEventFilter(this);
+        osserva(w, this);
 }
 
 bool EditorAnagrafica::eventFilter(QObject *watched, QEvent *event)
 {
+    if (!intero(watched))   // an object being destroyed: nothing of it is called
+        return false;
     if (event->type() == QEvent::MouseButtonRelease && watched == ll0) {
         ll0_Click();
         return false;

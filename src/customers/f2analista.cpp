@@ -232,7 +232,7 @@ void F2ANALISTA::bRegistra1_Click()
         errori::mostra(e);
         // The customer shown is no longer in the archive: show the archive.
         if (editor_->sparita())
-            Lista();
+            ArchivioCambiatoDopoRifiuto([this] { Lista(); });
     }
 }
 

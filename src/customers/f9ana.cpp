@@ -6,6 +6,7 @@
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
 #include "common/funzioni.h"
+#include "common/osserva.h"
 #include "customers/editor_anagrafica.h"
 #include "customers/fanomc.h"
 #include "platform/db/database.h"
@@ -43,7 +44,7 @@ F9ANA::F9ANA(QWidget *parent) : QDialog(parent)
     connect(editor_, &EditorAnagrafica::anomalieRichieste, this, [this] { anomalie(); });
     connect(editor_->PushButton1, &QPushButton::clicked, this, [this] { Dimensiona(); });
     for (QWidget *w : findChildren<QWidget *>())
-        w->installEventFilter(this);
+        osserva(w, this);
 
     try {
         editor_->CaricaRischi();
@@ -123,6 +124,8 @@ void F9ANA::keyPressEvent(QKeyEvent *event)
 
 bool F9ANA::eventFilter(QObject *watched, QEvent *event)
 {
+    if (!intero(watched))   // an object being destroyed: nothing of it is called
+        return QDialog::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape) {

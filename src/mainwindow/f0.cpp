@@ -26,6 +26,7 @@
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
 #include "common/miscellanea.h"
+#include "common/osserva.h"
 #include "mainwindow/agenzia_corrente.h"
 #include "mainwindow/comandi.h"
 #include "mainwindow/f0ini.h"
@@ -303,8 +304,8 @@ void F0::CreaBarre()
     azioneCombo->setText("Cerca... ");
     // Enter in the box runs the search once: the key is taken here, before
     // the box would both report its line's Enter and choose an item with it.
-    combo_->installEventFilter(this);
-    combo_->lineEdit()->installEventFilter(this);
+    osserva(combo_, this);
+    osserva(combo_->lineEdit(), this);
     // The box would also choose the item matching its text when its line
     // finishes editing (Enter, or the focus leaving it), which is not a
     // choice of the user's.
@@ -491,6 +492,8 @@ void F0::avvisaNonDisponibile()
 
 bool F0::eventFilter(QObject *oggetto, QEvent *evento)
 {
+    if (!intero(oggetto))   // an object being destroyed: nothing of it is called
+        return QMainWindow::eventFilter(oggetto, evento);
     if (evento->type() == QEvent::KeyPress && (oggetto == combo_ || (combo_ && oggetto == combo_->lineEdit()))) {
         const auto *tasto = static_cast<QKeyEvent *>(evento);
         if ((tasto->key() == Qt::Key_Return || tasto->key() == Qt::Key_Enter) && !combo_->view()->isVisible()) {

@@ -37,6 +37,13 @@ void ArchivioCambiato()
         f->ArchivioCambiato();
 }
 
+void ArchivioCambiatoDopoRifiuto(const std::function<void()> &ricarica)
+{
+    if (ricarica)
+        ricarica();
+    ArchivioCambiato();
+}
+
 FinestraPrincipale::FinestraPrincipale()
 {
     g_principale = this;

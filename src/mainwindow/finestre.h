@@ -102,6 +102,15 @@ protected:
 // save can write them back. Does nothing while no main window exists.
 void ArchivioCambiato();
 
+// After a save, a deletion, an annulment or a registration refused because
+// the window's row is no longer in the archive as the window loaded it:
+// what replaced it (an import, a restore, another workstation) may have
+// changed more than that row, the agency's name among them. `ricarica`
+// reloads the window's own list, then ArchivioCambiato() refreshes the rest
+// (with a main window the refused window is closed and the one in use opens
+// again, under the agency's present name).
+void ArchivioCambiatoDopoRifiuto(const std::function<void()> &ricarica);
+
 // The operation a window shows: its key (OPROG, "" when the window does not
 // say), number and description as they stand in the window.
 struct OperazioneMostrata {

@@ -1,6 +1,8 @@
 // SceltaRiga: the press, release and click of a list's row, one load each.
 #include "mainwindow/scelta_riga.h"
 
+#include "common/osserva.h"
+
 #include <QEvent>
 #include <QTreeWidget>
 
@@ -8,18 +10,21 @@ namespace vel {
 
 SceltaRiga::SceltaRiga(QTreeWidget *lista, std::function<void(QTreeWidgetItem *)> carica,
                        std::function<bool()> occupata)
-    : QObject(lista), lista_(lista), carica_(std::move(carica)), occupata_(std::move(occupata))
+    : QObject(lista), viewport_(lista->viewport()), carica_(std::move(carica)), occupata_(std::move(occupata))
 {
-    lista_->viewport()->installEventFilter(this);
-    connect(lista_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *attuale) {
+    osserva(lista->viewport(), this);
+    connect(lista, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *attuale) {
         scelta(attuale, false);
     });
-    connect(lista_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *riga) { scelta(riga, true); });
+    connect(lista, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *riga) { scelta(riga, true); });
 }
 
 bool SceltaRiga::eventFilter(QObject *oggetto, QEvent *evento)
 {
-    if (oggetto == lista_->viewport()) {
+    // The viewport's address as installed: the list may be half destroyed
+    // while its viewport still has events (asking it for its viewport then
+    // is undefined); presses and releases only come to a whole viewport.
+    if (oggetto == viewport_) {
         switch (evento->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:

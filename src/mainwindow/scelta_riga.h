@@ -37,7 +37,7 @@ protected:
 private:
     void scelta(QTreeWidgetItem *riga, bool clic);
 
-    QTreeWidget *lista_;
+    const QObject *viewport_;   // the list's viewport, watched
     std::function<void(QTreeWidgetItem *)> carica_;
     std::function<bool()> occupata_;
     bool pressione_ = false;

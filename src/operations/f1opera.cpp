@@ -10,6 +10,8 @@
 #include "common/errori.h"
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
+#include "common/grassetto.h"
+#include "common/osserva.h"
 #include "common/riga_lista.h"
 #include "mainwindow/comandi.h"
 #include "archivio/elenchi.h"
@@ -243,8 +245,8 @@ void F1OPERA::costruisci()
     });
     connect(RDATA, &QPushButton::clicked, this, [this] { RDATA_Click(); });
     connect(vOPLOCAZ, &QCheckBox::toggled, this, [this] { vOPLOCAZ_Click(); });
-    ll1->installEventFilter(this);
-    vOPDATA->installEventFilter(this);
+    osserva(ll1, this);
+    osserva(vOPDATA, this);
 }
 
 // The header of the operation: date, description, number, nature, purpose
@@ -326,6 +328,8 @@ QGridLayout *F1OPERA::costruisciTesta()
 
 bool F1OPERA::eventFilter(QObject *oggetto, QEvent *evento)
 {
+    if (!intero(oggetto))   // an object being destroyed: nothing of it is called
+        return QWidget::eventFilter(oggetto, evento);
     try {
         if (evento->type() == QEvent::FocusOut && oggetto == vOPDATA) {
             const auto motivo = static_cast<QFocusEvent *>(evento)->reason();
@@ -562,9 +566,8 @@ void F1OPERA::mostraTab(int indice)
     for (int i = 1; i <= 3; ++i) {
         FR[i]->setFrameShape(QFrame::NoFrame);
         FR[i]->setVisible(i == indice);
-        QFont f = PB[i]->font();
-        f.setBold(i == indice);
-        PB[i]->setFont(f);
+        // The buttons keep their places as the bold moves (common/grassetto.h).
+        impostaGrassetto(PB[i], i == indice);
         PB[i]->setChecked(i == indice);
     }
 }

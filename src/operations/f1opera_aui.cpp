@@ -119,7 +119,7 @@ bool F1OPERA::RegistraAUI()
                                                                vOPROG->text().trimmed().toInt(), RigaCaricata)) {
             MsgBox(Operazioni::MessaggioSostituita(RigaCaricata ? RigaCaricata->OPNUM : testoPulito(vOPNUM)),
                    vbExclamation, RegistroAUI::TitoloConferma);
-            Lista();
+            ArchivioCambiatoDopoRifiuto([this] { Lista(); });
             return false;
         }
         op = DatiOperazione();
@@ -154,7 +154,10 @@ void F1OPERA::ConfermaAUI()
         return;
     // A registration whose row vanished meanwhile was not written: the list
     // shows what the archive holds now.
-    if (RegistraAUI() || reg->sostituita())
+    const bool registrata = RegistraAUI();
+    if (reg->sostituita())
+        ArchivioCambiatoDopoRifiuto([this] { Lista(); });
+    else if (registrata)
         Lista();
 }
 

@@ -62,9 +62,60 @@ bool rigaPrincipale(const QTreeWidgetItem *r)
     return r && r->text(2).isEmpty();
 }
 
+// The lines of `testo` laid out in `larghezza`, breaking at word
+// boundaries (anywhere in a word longer than a line).
+QStringList righeDi(const QString &testo, const QFont &font, int larghezza)
+{
+    QStringList linee;
+    QTextLayout impaginazione(testo, font);
+    QTextOption opzioni;
+    opzioni.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    impaginazione.setTextOption(opzioni);
+    impaginazione.beginLayout();
+    for (QTextLine l = impaginazione.createLine(); l.isValid(); l = impaginazione.createLine()) {
+        l.setLineWidth(std::max(larghezza, 1));
+        linee << testo.mid(l.textStart(), l.textLength()).trimmed();
+    }
+    impaginazione.endLayout();
+    return linee;
+}
+
+// The caption of a print button in at most `righe` lines: whole when it
+// fits, else with its middle left out ("…"), keeping its beginning (the
+// command and the name's first words) and its end (the name's last words),
+// where two names of one operation that begin alike differ, a company's
+// and its branch's, a father's and a son's.
+QStringList righeDidascalia(const QString &testo, const QFont &font, int larghezza, int righe)
+{
+    const QStringList intere = righeDi(testo, font, larghezza);
+    if (intere.size() <= righe)
+        return intere;
+    const QFontMetrics fm(font);
+    // The most characters kept, half from each end, that still fit.
+    qsizetype dentro = 0;
+    qsizetype fuori = testo.size();
+    QStringList migliori{fm.elidedText(testo, Qt::ElideMiddle, larghezza)};
+    while (fuori - dentro > 1) {
+        const qsizetype tenuti = (dentro + fuori) / 2;
+        const qsizetype destra = tenuti / 2;
+        const QString prova = testo.left(tenuti - destra).trimmed() + QStringLiteral(" … ")
+            + testo.right(destra).trimmed();
+        const QStringList linee = righeDi(prova, font, larghezza);
+        if (linee.size() <= righe) {
+            dentro = tenuti;
+            migliori = linee;
+        } else {
+            fuori = tenuti;
+        }
+    }
+    return migliori;
+}
+
 // A print button, whose caption carries a party's name of any length: the
-// caption wraps on as many lines as the button's height holds and the last
-// line ends in "..." when the name goes on; the button asks for no more
+// caption wraps on as many lines as the button's height holds and, when the
+// name goes on, leaves out its middle (righeDidascalia), so that the
+// buttons of two parties whose names begin alike still differ; the tooltip
+// carries the whole name (DidascaliaStampa). The button asks for no more
 // width than kLarghezza and can shrink to kMinima. text() stays whole.
 class BottoneStampa : public QPushButton {
 public:
@@ -95,23 +146,8 @@ protected:
         const QRect r = style()->subElementRect(QStyle::SE_PushButtonContents, &o, this).adjusted(2, 0, -2, 0);
         const QFontMetrics fm(font());
         const int righe = std::max(1, r.height() / fm.lineSpacing());
-        QStringList linee;
-        QTextLayout impaginazione(testo, font());
-        QTextOption opzioni;
-        opzioni.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        impaginazione.setTextOption(opzioni);
-        impaginazione.beginLayout();
-        for (QTextLine l = impaginazione.createLine(); l.isValid(); l = impaginazione.createLine()) {
-            l.setLineWidth(std::max(r.width(), 1));
-            if (linee.size() == righe - 1) {
-                linee << fm.elidedText(testo.mid(l.textStart()), Qt::ElideRight, r.width());
-                break;
-            }
-            linee << testo.mid(l.textStart(), l.textLength()).trimmed();
-        }
-        impaginazione.endLayout();
         p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-        p.drawText(r, Qt::AlignCenter, linee.join('\n'));
+        p.drawText(r, Qt::AlignCenter, righeDidascalia(testo, font(), r.width(), righe).join('\n'));
     }
 
 private:
@@ -296,8 +332,11 @@ void F1OPERA::DidascaliaStampa(QPushButton *bottone, const std::string &nome)
     bottone->setMinimumHeight(0);
     if (n.empty()) {
         bottone->setText(" Stampa Documenti Adeguata Verifica  ");
+        bottone->setToolTip("Stampa documenti dell'anagrafica selezionata");
     } else {
         bottone->setText(QString::fromStdString(" Stampa Documenti di " + n));
+        // The whole name, which a long one's caption cannot show.
+        bottone->setToolTip(QString::fromStdString("Stampa documenti dell'anagrafica selezionata:\n" + n));
         if (vb::Len(n) > 16) {
             f.setPointSize(8);
             bottone->setMinimumHeight(650 / 15);

@@ -170,7 +170,7 @@ bool F1OPERA::SalvaOperazione()
         // Show what the archive holds now: another operation instead of the
         // vanished row, or this operation as another workstation saved it.
         MsgBox(esito.errore, vbExclamation, "Registra Operazione");
-        Lista();
+        ArchivioCambiatoDopoRifiuto([this] { Lista(); });
         return false;
     }
     if (!esito.salvata) {
@@ -235,7 +235,7 @@ void F1OPERA::Elimina()
         OperazioneNuova ? std::nullopt : RigaCaricata);
     if (esito.sostituita) {
         MsgBox(esito.errore, vbExclamation, "Richiesta conferma");
-        Lista();
+        ArchivioCambiatoDopoRifiuto([this] { Lista(); });
         return;
     }
     if (!esito.fatta) {

@@ -247,7 +247,11 @@ void F4AUI::Conferma()
     if (!ControllaAUI())
         return;
     RegistraAUI();
-    Lista();
+    // A registration no longer in the archive as loaded was not written.
+    if (reg_->sostituita())
+        ArchivioCambiatoDopoRifiuto([this] { Lista(); });
+    else
+        Lista();
 }
 
 void F4AUI::Elimina()
@@ -259,7 +263,11 @@ void F4AUI::Elimina()
     try {
         reg_->Annulla();
     } catch (const std::exception &e) {
-        errori::mostra(e);   // the list then shows what the archive holds
+        // Not annulled (the row is no longer as loaded, or the database
+        // refused): the windows show what the archive holds.
+        errori::mostra(e);
+        ArchivioCambiatoDopoRifiuto([this] { Lista(); });
+        return;
     }
     Lista();
 }

@@ -7,6 +7,7 @@
 #include "common/ftab.h"
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
+#include "common/osserva.h"
 #include "operations/f1opera_detail.h"
 #include "platform/formats.h"
 #include "platform/messagebox.h"
@@ -71,7 +72,7 @@ void Registrazione::costruisci()
         VDT->setEnabled(false);
     for (QWidget *w : {static_cast<QWidget *>(vimp), static_cast<QWidget *>(vimpc), static_cast<QWidget *>(VDT),
                        static_cast<QWidget *>(lblCausale)})
-        w->installEventFilter(this);
+        osserva(w, this);
 }
 
 // The boxes and lists of the fields, in the order the focus goes through
@@ -514,6 +515,8 @@ void Registrazione::rinumera()
 
 bool Registrazione::eventFilter(QObject *obj, QEvent *ev)
 {
+    if (!intero(obj))   // an object being destroyed: nothing of it is called
+        return QWidget::eventFilter(obj, ev);
     const auto tipo = ev->type();
     if (tipo == QEvent::FocusOut
         && static_cast<QFocusEvent *>(ev)->reason() == Qt::ActiveWindowFocusReason)

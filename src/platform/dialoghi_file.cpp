@@ -3,12 +3,16 @@
 #include <filesystem>
 
 #include <QAbstractFileIconProvider>
+#include <QApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QTreeView>
 
 namespace vel::dialoghiFile {
 
@@ -72,6 +76,43 @@ public:
     }
 };
 
+// The columns of a file dialog's detailed list at least as wide as their
+// headers: Qt sizes them for English texts ("Dimensione" is wider than the
+// "128.88 GB" Qt measures).
+void intestazioniIntere(QFileDialog *d)
+{
+    auto *vista = d->findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!vista)
+        return;
+    QHeaderView *h = vista->header();
+    for (int i = 0; i < h->count(); ++i)
+        if (!h->isSectionHidden(i) && h->sectionSize(i) < h->sectionSizeHint(i))
+            h->resizeSection(i, h->sectionSizeHint(i));
+}
+
+// Every file dialog of the application as it is first shown, Qt's own ones
+// included (the print dialog's "Stampa su file...", which Qt makes itself).
+class FiltroDialoghi : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        // Polish comes before the first show, to a whole dialog; the widths
+        // of the columns are set again as it shows (the dialog puts back
+        // its own in between).
+        if (e->type() == QEvent::Polish) {
+            if (auto *d = qobject_cast<QFileDialog *>(o))
+                italianizza(d);
+        } else if (e->type() == QEvent::Show) {
+            if (auto *d = qobject_cast<QFileDialog *>(o))
+                intestazioniIntere(d);
+        }
+        return false;
+    }
+};
+
 std::string scegli(QFileDialog *d)
 {
     std::string scelto;
@@ -87,12 +128,13 @@ QFileDialog *crea(QWidget *parent, const QString &titolo, const QString &cartell
                   bool salva)
 {
     localeItaliano();
+    italianizzaOgniDialogo();
     auto *d = new QFileDialog(parent, titolo, cartella, filtro);
     // Qt's own dialog, so that the texts below are the ones shown.
     d->setOption(QFileDialog::DontUseNativeDialog, true);
     static TipiItaliani tipi;
     d->setIconProvider(&tipi);
-    d->setProxyModel(new ColonneItaliane(d));
+    italianizza(d);
     d->setAcceptMode(salva ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     d->setFileMode(salva ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     return d;
@@ -112,6 +154,36 @@ std::string scegliDoveSalvare(QWidget *parent, const std::string &titolo, const 
                           QString::fromStdString(filtro), true);
     d->setOption(QFileDialog::DontConfirmOverwrite, !chiediSovrascrittura);
     return scegli(d);
+}
+
+void italianizza(QFileDialog *d)
+{
+    if (!d)
+        return;
+    localeItaliano();
+    if (!dynamic_cast<ColonneItaliane *>(d->proxyModel())) {
+        // A new model for the views puts their columns back to Qt's default
+        // widths: the widths the dialog chose (or restored) are kept.
+        auto *vista = d->findChild<QTreeView *>(QStringLiteral("treeView"));
+        QList<int> larghezze;
+        if (vista)
+            for (int i = 0; i < vista->header()->count(); ++i)
+                larghezze << vista->header()->sectionSize(i);
+        d->setProxyModel(new ColonneItaliane(d));
+        if (vista)
+            for (int i = 0; i < larghezze.size() && i < vista->header()->count(); ++i)
+                vista->header()->resizeSection(i, larghezze[i]);
+    }
+    intestazioniIntere(d);
+}
+
+void italianizzaOgniDialogo()
+{
+    static bool fatto = false;
+    if (fatto || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    fatto = true;
+    QCoreApplication::instance()->installEventFilter(new FiltroDialoghi(QCoreApplication::instance()));
 }
 
 namespace {

@@ -27,6 +27,16 @@ namespace vel::dialoghiFile {
 QFileDialog *crea(QWidget *parent, const QString &titolo, const QString &cartella, const QString &filtro,
                   bool salva);
 
+// A file dialog made elsewhere (by Qt itself, as the print dialog's
+// "Stampa su file...") with the Italian columns of ours: folders, sizes and
+// dates written the Italian way, column headers whole. Done once per dialog.
+void italianizza(QFileDialog *d);
+
+// From now on every file dialog of the application is made Italian (as
+// italianizza) before it is first shown, its column headers whole each time
+// it shows. Once per application; the dialogs made by crea() do it.
+void italianizzaOgniDialogo();
+
 // The file chosen, or "" when the user cancels. A save dialog never asks
 // before overwriting when chiediSovrascrittura is false.
 std::string scegliDaAprire(QWidget *parent, const std::string &titolo, const std::string &cartella,

@@ -6,6 +6,8 @@
 #include "common/errori.h"
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
+#include "common/grassetto.h"
+#include "common/osserva.h"
 #include "mainwindow/finestre.h"
 #include "platform/messagebox.h"
 #include "platform/vbstring.h"
@@ -65,8 +67,8 @@ void F3STAMPA::costruisci()
     connect(chkTolve, &QCheckBox::clicked, this, [this] { chkTolve_Click(); });
     connect(StampaCollaboratore, &QCheckBox::clicked, this, [this] { StampaCollaboratore_Click(); });
     connect(CmbCol, qOverload<int>(&QComboBox::activated), this, [this](int i) { CmbCol_Click(i); });
-    vDTSTA->installEventFilter(this);
-    coldata->installEventFilter(this);
+    osserva(vDTSTA, this);
+    osserva(coldata, this);
 
     if (QScreen *s = screen()) {
         adjustSize();
@@ -76,6 +78,8 @@ void F3STAMPA::costruisci()
 
 bool F3STAMPA::eventFilter(QObject *oggetto, QEvent *evento)
 {
+    if (!intero(oggetto))   // an object being destroyed: nothing of it is called
+        return QDialog::eventFilter(oggetto, evento);
     if (evento->type() == QEvent::MouseButtonDblClick && (oggetto == vDTSTA || oggetto == coldata)) {
         static_cast<QLineEdit *>(oggetto)->setText(q(dich().DataOggi));
         return true;
@@ -85,9 +89,9 @@ bool F3STAMPA::eventFilter(QObject *oggetto, QEvent *evento)
 
 void F3STAMPA::grassetto(QCheckBox *casella, bool attivo)
 {
-    QFont f = casella->font();
-    f.setBold(attivo);
-    casella->setFont(f);
+    // Its room is that of the bold caption from the start: the boxes and
+    // buttons beside it stay where they are (common/grassetto.h).
+    impostaGrassetto(casella, attivo);
 }
 
 // ---- Loaders ---------------------------------------------------------------------------------

@@ -3,13 +3,16 @@
 
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
+#include "common/osserva.h"
 #include "mainwindow/comandi.h"
 #include "mainwindow/finestre.h"
 #include "platform/clock.h"
+#include "platform/dialoghi_file.h"
 #include "platform/db/database.h"
 #include "platform/formats.h"
 #include "platform/messagebox.h"
 #include "platform/settings.h"
+#include "platform/traduzioni_qt.h"
 #include "printing/impaginatore_elenco.h"
 
 #include <QAction>
@@ -25,7 +28,6 @@
 #include <QEvent>
 #include <QStyle>
 #include <QToolBar>
-#include <QTranslator>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -40,47 +42,6 @@ FStampa::Dialoghi &dialoghi()
 {
     static FStampa::Dialoghi d;
     return d;
-}
-
-// The texts of Qt's print dialogs that its Italian catalogue leaves in
-// English.
-class TraduzioniStampa : public QTranslator {
-public:
-    using QTranslator::QTranslator;
-
-    QString translate(const char *contesto, const char *testo, const char *, int) const override
-    {
-        if (!contesto || !testo || std::strncmp(contesto, "QPrint", 6) != 0)
-            return {};
-        static const std::pair<const char *, const char *> voci[] = {
-            {"Pages", "Pagine"},
-            {"Specify pages or ranges separated by commas. Ranges are specified by two numbers separated by a "
-             "hyphen. E.g: 3,5-7,9 prints pages 3, 5, 6, 7 and 9.",
-             "Indicare le pagine o gli intervalli separati da virgole; un intervallo è dato da due numeri "
-             "separati da un trattino. Per esempio 3,5-7,9 stampa le pagine 3, 5, 6, 7 e 9."},
-            {"Double Sided Printing", "Stampa fronte-retro"},
-            {"Off", "No"},
-            {"Long side binding", "Rilegatura sul lato lungo"},
-            {"Short side binding", "Rilegatura sul lato corto"},
-            {"Advanced", "Avanzate"},
-            {"There are conflicts in some options. Please fix them.",
-             "Alcune opzioni sono in conflitto: correggerle."},
-        };
-        for (const auto &[inglese, italiano] : voci)
-            if (std::strcmp(testo, inglese) == 0)
-                return QString::fromUtf8(italiano);
-        return {};
-    }
-    bool isEmpty() const override { return false; }
-};
-
-void installaTraduzioniStampa()
-{
-    static bool fatto = false;
-    if (fatto || !QCoreApplication::instance())
-        return;
-    fatto = true;
-    QCoreApplication::installTranslator(new TraduzioniStampa(QCoreApplication::instance()));
 }
 
 bool impostaPaginaReale(QWidget *parent, QPrinter &stampante)
@@ -206,7 +167,11 @@ FStampa::FStampa(QWidget *parent) : QDialog(parent), stampante_(std::make_unique
     setModal(true);
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     setSizeGripEnabled(true);
-    installaTraduzioniStampa();
+    // Qt's print dialogs and their "Stampa su file..." in Italian, as the
+    // start-up makes them (the texts Qt's catalogue lacks, the file dialog's
+    // columns).
+    traduzioniQt::installaTraduzioniMancanti();
+    dialoghiFile::italianizzaOgniDialogo();
 
     CB = new QToolBar(QStringLiteral("Base"), this);
     CB->setObjectName("CB");
@@ -218,7 +183,8 @@ FStampa::FStampa(QWidget *parent) : QDialog(parent), stampante_(std::make_unique
     RepC->header()->setStretchLastSection(false);
     RepC->setColumnCount(0);
     RepC->setHeaderHidden(true);
-    RepC->viewport()->installEventFilter(this);
+    vistaRepC_ = RepC->viewport();
+    osserva(RepC->viewport(), this);
 
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
@@ -389,8 +355,10 @@ void FStampa::larghezzeColonne()
 
 bool FStampa::eventFilter(QObject *oggetto, QEvent *evento)
 {
-    // The columns share the report's width whenever it changes.
-    if (oggetto == RepC->viewport() && evento->type() == QEvent::Resize)
+    // The columns share the report's width whenever it changes. The
+    // viewport is compared by its address as installed: the report may be
+    // half destroyed while its viewport still has events.
+    if (oggetto == vistaRepC_ && evento->type() == QEvent::Resize && intero(oggetto))
         larghezzeColonne();
     return QDialog::eventFilter(oggetto, evento);
 }

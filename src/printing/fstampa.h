@@ -80,6 +80,8 @@ protected:
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
 
 private:
+    const QObject *vistaRepC_ = nullptr;   // RepC's viewport, watched
+
     void CreaBarra();
     void Lista();
     void mostra();

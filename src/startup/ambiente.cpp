@@ -2,10 +2,7 @@
 #include "startup/ambiente.h"
 
 #include "platform/settings.h"
-
-#include <QCoreApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
+#include "platform/traduzioni_qt.h"
 
 #include <system_error>
 
@@ -13,20 +10,7 @@ namespace vel::startup {
 
 bool CaricaTraduzioniQt()
 {
-    static QTranslator *traduttore = nullptr;
-    if (traduttore)
-        return true;
-    if (!QCoreApplication::instance())
-        return false;
-    auto *t = new QTranslator(QCoreApplication::instance());
-    if (!t->load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete t;
-        return false;
-    }
-    QCoreApplication::installTranslator(t);
-    traduttore = t;
-    return true;
+    return traduzioniQt::installaItaliano();
 }
 
 bool EntraNellaCartellaProgramma()

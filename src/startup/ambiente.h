@@ -6,9 +6,10 @@
 
 namespace vel::startup {
 
-// Loads Qt's Italian translations (qtbase_it from Qt's translations folder)
-// into the application once; false when they are not installed, and Qt's
-// texts stay in English.
+// Qt's own windows in Italian (platform/traduzioni_qt.h): Qt's Italian
+// translations (qtbase_it from Qt's translations folder) and ours for what
+// they lack, the default locale Italian, the file dialogs' columns. False
+// when qtbase_it is not installed, and Qt's texts it holds stay in English.
 bool CaricaTraduzioniQt();
 
 // Makes the program folder the process's working folder, so that file

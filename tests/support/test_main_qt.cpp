@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QLocale>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -10,6 +11,9 @@ int main(int argc, char **argv)
     if (!getenv("XDG_RUNTIME_DIR"))
         setenv("XDG_RUNTIME_DIR", "/tmp", 0);
     QApplication app(argc, argv);
+    // Dates, sizes and file types in Italian, as the program's start-up
+    // makes them whatever the system's language.
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

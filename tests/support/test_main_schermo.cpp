@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -23,6 +24,9 @@ int main(int argc, char **argv)
     const std::string piattaforma = "offscreen:configfile=" + configurazione;
     setenv("QT_QPA_PLATFORM", piattaforma.c_str(), 1);
     QApplication app(argc, argv);
+    // Dates, sizes and file types in Italian, as the program's start-up
+    // makes them whatever the system's language.
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
