@@ -48,7 +48,7 @@ void DaParteInTransazione::esegui(db::Connection &conn, const Osservatore &osser
         blocco_.reset();
         return;
     }
-    if (!GiornaliPresenti().empty())
+    if (!GiornaliInSospeso().empty())
         throw db::DbError("Uno spostamento di cartelle degli allegati di un'operazione precedente non è terminato: "
                           "riavviare il programma, che lo completa o dice che cosa resta da fare.");
     std::error_code ec;

@@ -34,7 +34,7 @@ namespace vel::cartelle {
 // the program at each: 1 the journal is written and no folder moved, 1 + k
 // the k-th folder moved, PassoPrimaDelCommit every row written and the
 // transaction not committed yet, PassoDopoCommit committed with the journal
-// still there, 0 the journal removed and its mark still in TABELLE.
+// still there, 0 the journal closed and its mark still in TABELLE.
 inline constexpr long PassoPrimaDelCommit = -1;
 inline constexpr long PassoDopoCommit = -2;
 using Osservatore = std::function<void(long passo)>;
@@ -68,7 +68,8 @@ public:
     void esegui(db::Connection &conn, const Osservatore &osservatore = {},
                 const std::function<void(DaParteInTransazione &)> &pianifica = {});
 
-    // After the commit: the journal goes, then (the lock released) its mark.
+    // After the commit: the journal is closed, then (the lock released) its
+    // mark goes, then the journal.
     void conferma(db::Connection &conn, const Osservatore &osservatore = {});
 
     // After a rollback: every folder moved goes back. Returns "" when all

@@ -243,6 +243,7 @@ struct Letto {
     fs::path radice;
     std::vector<Spostamento> spostamenti;
     std::vector<bool> fatti;  // done (or found missing: nothing to do)
+    bool chiuso = false;      // committed and done: only the mark and the file are left
 };
 
 std::optional<Letto> leggi(const fs::path &file)
@@ -304,6 +305,8 @@ std::optional<Letto> leggi(const fs::path &file)
     while (std::getline(in, riga)) {
         if (in.eof())
             break;
+        if (riga == "CHIUSO")
+            g.chiuso = true;
         for (const char *voce : {"FATTO ", "MANCANTE "}) {
             const std::string v(voce);
             if (riga.rfind(v, 0) == 0) {
@@ -504,18 +507,31 @@ bool marcaPresente(db::Connection &conn, const std::string &tipo, const std::str
     return conn.open("SELECT COUNT(*) FROM TABELLE WHERE TIPO = ? AND COD = ?", {tipo, marca}).field(0).toInt() > 0;
 }
 
-void togli(db::Connection &conn, const std::string &tipo, const std::string &marca)
+// The mark of a journal closed (committed and done), then the journal
+// itself: a program that stops in between finds the journal closed at its
+// next start and does the rest. False (the journal kept) when the mark
+// cannot be removed now.
+bool togli(db::Connection &conn, const std::string &tipo, const std::string &marca, const fs::path &file)
 {
     try {
         conn.execute("DELETE FROM TABELLE WHERE TIPO = ? AND COD = ?", {tipo, marca});
     } catch (const std::exception &) {
-        // A mark without its journal is never looked at.
+        return false;
     }
+    std::error_code ec;
+    fs::remove(file, ec);
+    sincronizzaCartella(file.parent_path());
+    return true;
 }
+
+struct Chiuso {
+    std::string tipo, marca;
+    fs::path file;
+};
 
 struct Completamento {
     std::string avviso;
-    std::vector<std::pair<std::string, std::string>> marche;  // to remove once the lock is released
+    std::vector<Chiuso> chiusi;  // marks and journals to remove once the lock is released
 };
 
 void completaUno(db::Connection &conn, const fs::path &file, const fs::path &radice, Completamento &esito)
@@ -530,6 +546,10 @@ void completaUno(db::Connection &conn, const fs::path &file, const fs::path &rad
     }
     std::vector<bool> fatti = g->fatti;
     const bool indietro = g->momento == Momento::PrimaDelCommit;
+    if (g->chiuso) {
+        esito.chiusi.push_back(Chiuso{g->tipoMarca, g->marca, file});
+        return;
+    }
     if (!stessaRadice(g->radice, radice)) {
         esito.avviso += "\r\n\r\nIl file " + file.string() + " (" + g->descrizione + ") riguarda la cartella "
             + g->radice.string() + ", non la cartella degli allegati di questo programma (" + radice.string()
@@ -564,12 +584,14 @@ void completaUno(db::Connection &conn, const fs::path &file, const fs::path &rad
             + "\r\nIl file è conservato: si riproverà al prossimo avvio.";
         return;
     }
-    if (registrata)
+    if (registrata) {
         pulisci(radice, g->spostamenti);
+        aggiungiRiga(file, "CHIUSO");
+        esito.chiusi.push_back(Chiuso{g->tipoMarca, g->marca, file});
+        return;
+    }
     fs::remove(file, ec);
     sincronizzaCartella(file.parent_path());
-    if (registrata)
-        esito.marche.emplace_back(g->tipoMarca, g->marca);
 }
 
 std::string completa(db::Connection &conn, bool attendi)
@@ -606,8 +628,12 @@ std::string completa(db::Connection &conn, bool attendi)
         for (const fs::path &file : GiornaliPresenti())
             completaUno(conn, file, radice, esito);
     }
-    for (const auto &[tipo, marca] : esito.marche)
-        togli(conn, tipo, marca);
+    for (const Chiuso &c : esito.chiusi) {
+        if (!togli(conn, c.tipo, c.marca, c.file))
+            esito.avviso += "\r\n\r\nIl file " + c.file.string()
+                + " di un'operazione terminata non può ancora essere eliminato (il database non risponde): si "
+                  "riproverà al prossimo avvio.";
+    }
     if (esito.avviso.empty())
         return {};
     return "Spostamenti di cartelle degli allegati lasciati in sospeso." + esito.avviso;
@@ -676,16 +702,19 @@ Resoconto Giornale::annulla()
 
 void Giornale::chiudi(bool annullato)
 {
-    std::error_code ec;
-    fs::remove(file_, ec);
-    sincronizzaCartella(file_.parent_path());
-    if (!annullato)
-        pulisci(radice_, spostamenti_);
+    if (annullato) {
+        std::error_code ec;
+        fs::remove(file_, ec);
+        sincronizzaCartella(file_.parent_path());
+        return;
+    }
+    pulisci(radice_, spostamenti_);
+    aggiungiRiga(file_, "CHIUSO");
 }
 
 void Giornale::togliMarca(db::Connection &conn)
 {
-    togli(conn, tipoMarca_, marca_);
+    togli(conn, tipoMarca_, marca_, file_);
 }
 
 // ---- At start -----------------------------------------------------------------------------
@@ -723,6 +752,17 @@ std::error_code RinominaSenzaSostituire(const fs::path &da, const fs::path &a)
 bool ScriviFileIntero(const fs::path &file, const std::string &testo, bool sincrono)
 {
     return scriviIntero(file, testo, sincrono);
+}
+
+std::vector<fs::path> GiornaliInSospeso()
+{
+    std::vector<fs::path> v;
+    for (fs::path &file : GiornaliPresenti()) {
+        const std::optional<Letto> g = leggi(file);
+        if (!g || !g->chiuso)
+            v.push_back(std::move(file));
+    }
+    return v;
 }
 
 std::string CompletaGiornali(db::Connection &conn)

@@ -120,14 +120,16 @@ public:
     // folder that could not be put back are, and what is in the way.
     Resoconto annulla();
 
-    // The journal's work is over, committed and done: the journal file is
-    // removed; markers of folders brought back from a folder set apart are
-    // removed, and so are folders set apart left empty. With `annullato`
-    // (every move undone after a rollback) only the file goes. Errors are
-    // ignored (a journal left behind is dropped at the next start).
+    // The journal's work is over, committed and done: markers of folders
+    // brought back from a folder set apart are removed, and so are folders
+    // set apart left empty, and the journal is marked closed. With
+    // `annullato` (every move undone after a rollback: no mark was ever
+    // committed) the journal file goes at once. Errors are ignored.
     void chiudi(bool annullato = false);
-    // Then, with the lock released, the mark (errors ignored: a mark
-    // without its journal is never looked at).
+    // Then, with the lock released, the mark, and then the closed journal
+    // (a program that stops in between finds the journal closed at its next
+    // start, which removes both). A mark that cannot be removed now keeps
+    // the journal for the next start.
     void togliMarca(db::Connection &conn);
 
 private:
@@ -150,8 +152,10 @@ std::string CompletaGiornali(db::Connection &conn);
 // which must find no journal left before they begin.
 std::string CompletaGiornaliInAttesa(db::Connection &conn);
 
-// The journals this program folder holds.
+// The journals this program folder holds, and those of them with moves
+// left (every journal but the closed ones, whose work is over).
 std::vector<std::filesystem::path> GiornaliPresenti();
+std::vector<std::filesystem::path> GiornaliInSospeso();
 
 // The attachments root of this program folder, <program folder>/ALLEGATI,
 // the only root a journal may act in.

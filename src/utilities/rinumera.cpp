@@ -209,7 +209,7 @@ EsitoRinumera Rinumera(db::Connection &conn, const std::filesystem::path &allega
         std::vector<cartelle::Spostamento> rinomine;
         if (!allegati.empty()) {
             blocco.emplace();
-            if (!cartelle::GiornaliPresenti().empty())
+            if (!cartelle::GiornaliInSospeso().empty())
                 throw db::DbError("Rinumerazione impossibile: uno spostamento di cartelle degli allegati di un'altra "
                                   "operazione non è terminato. Nessun codice è stato cambiato.");
             std::set<std::string> lasciate;  // names that earlier renames free
