@@ -478,8 +478,10 @@ Resoconto annulla(const fs::path &radice, const std::vector<Spostamento> &sposta
             r.avvisi += "\r\n  la cartella " + da.string() + " non si trova più, né in " + a.string() + ": nulla da "
                 "rimettere al suo posto";
         }
-        if (!s.contrassegno.empty())
+        if (!s.contrassegno.empty()) {
             fs::remove(marcatore, ec);
+            fs::remove(fs::path(marcatore.string() + ".tmp"), ec);  // a marker never written whole
+        }
         if (s.a.find('/') != std::string::npos)
             togliSeVuota(a.parent_path());
     }
