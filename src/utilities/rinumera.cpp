@@ -12,11 +12,6 @@
 #include "utilities/importazioni_comuni.h"
 
 #include <algorithm>
-#include <chrono>
-#include <fcntl.h>
-#include <fstream>
-#include <random>
-#include <unistd.h>
 
 namespace vel::utilita {
 
