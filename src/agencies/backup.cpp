@@ -1,6 +1,8 @@
 // Writing, recognising and restoring the backup files of one agency.
 #include "agencies/backup.h"
 
+#include "archivio/titolari_cartelle.h"
+#include "common/cartelle_in_transazione.h"
 #include "common/cifra.h"
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
@@ -15,6 +17,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <set>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -183,6 +186,63 @@ public:
     std::filesystem::path percorso;
     bool tenuto = false;
 };
+
+// The folders that follow a restore (see Ripristina in backup.h).
+void pianificaCartelle(cartelle::DaParteInTransazione &d, const std::filesystem::path &radice,
+                       const std::string &agenzia, const archivio::TitolariPerCartella &prima,
+                       const archivio::TitolariPerCartella &dopo)
+{
+    for (const auto &[nome, titolari] : prima) {
+        const auto it = dopo.find(nome);
+        if (it != dopo.end() && archivio::StessiTitolari(titolari, it->second))
+            continue;
+        d.aggiungi(nome, titolari);
+    }
+    const std::vector<CartellaDaParte> messe = CartelleDaParte(radice, agenzia);
+    for (const auto &[nome, titolari] : dopo) {
+        const CartellaDaParte *scelta = nullptr;
+        for (const CartellaDaParte &m : messe) {
+            if (m.contrassegno.cartella != nome || !archivio::StessiTitolari(m.contrassegno.titolari, titolari))
+                continue;
+            if (!scelta || m.contrassegno.quando > scelta->contrassegno.quando
+                || (m.contrassegno.quando == scelta->contrassegno.quando && m.relativa > scelta->relativa))
+                scelta = &m;
+        }
+        if (scelta)
+            d.riporta(scelta->relativa, nome);
+    }
+}
+
+std::string resocontoCartelle(const cartelle::DaParteInTransazione &d)
+{
+    std::string s;
+    if (d.daParte() > 0)
+        s += "Le cartelle degli allegati delle anagrafiche e delle operazioni che il ripristino ha sostituito o tolto ("
+            + std::to_string(d.daParte()) + ") sono state spostate in " + d.cartella().string() + ".";
+    if (!d.riportate().empty()) {
+        if (!s.empty())
+            s += "\r\n";
+        s += "Cartelle degli allegati rimesse al loro posto (" + std::to_string(d.riportate().size()) + "):";
+        std::size_t n = 0;
+        for (const std::string &nome : d.riportate()) {
+            if (++n > 20) {
+                s += " e altre " + std::to_string(d.riportate().size() - 20);
+                break;
+            }
+            s += (n > 1 ? ", " : " ") + nome;
+        }
+        s += ".";
+    }
+    if (!d.bloccate().empty()) {
+        if (!s.empty())
+            s += "\r\n";
+        s += "Cartelle degli allegati non rimesse al loro posto, perché al loro posto c'è già una cartella (nulla è "
+             "stato sovrascritto):";
+        for (const auto &[parte, posto] : d.bloccate())
+            s += "\r\n  " + parte.string() + " (al suo posto: " + posto.string() + ")";
+    }
+    return s;
+}
 
 } // namespace
 
@@ -363,12 +423,18 @@ std::optional<Intestazione> LeggiIntestazione(const std::filesystem::path &file,
 }
 
 EsitoRipristino Ripristina(db::Connection &c, const std::filesystem::path &file, const Intestazione &h,
-                           const Avanzamento &avanzamento)
+                           const Avanzamento &avanzamento, const std::filesystem::path &allegati)
 {
     EsitoRipristino esito;
+    cartelle::DaParteInTransazione daParte(allegati, h.codice, daparte::Ripristino, true,
+                                           "ripristino dell'agenzia " + h.codice,
+                                           "Sostituita o tolta dal ripristino di un backup.");
+    // A failure after folders moved puts them back (the rows are already
+    // back: the transaction rolled back) and says what could not go back.
     auto fallisce = [&](std::string causa) {
         esito.ok = false;
         esito.causa = std::move(causa);
+        esito.cartelle = daParte.annulla();
         return esito;
     };
 
@@ -377,11 +443,18 @@ EsitoRipristino Ripristina(db::Connection &c, const std::filesystem::path &file,
         return fallisce("Impossibile aprire il file " + file.string() + ".");
 
     try {
+        if (!allegati.empty()) {
+            const std::string pendenti = cartelle::CompletaGiornaliInAttesa(c);
+            if (!pendenti.empty())
+                return fallisce(pendenti);
+        }
         std::map<std::string, Colonne, std::less<>> colonne;
         for (std::string_view t : Tabelle)
             colonne.emplace(std::string(t), colonneDi(c, t));
 
         db::Transaction transazione(c);
+        const archivio::TitolariPerCartella prima =
+            allegati.empty() ? archivio::TitolariPerCartella() : archivio::TitolariCartelle(c, h.codice);
         for (std::string_view t : Tabelle)
             c.execute("DELETE FROM " + std::string(t) + " WHERE OCOD = ?", {h.codice});
 
@@ -488,8 +561,14 @@ EsitoRipristino Ripristina(db::Connection &c, const std::filesystem::path &file,
         if (esito.righe == 0)
             return fallisce(std::string(NonBackup));
         esito.riga = 0;
+        if (!allegati.empty()) {
+            const archivio::TitolariPerCartella dopo = archivio::TitolariCartelle(c, h.codice);
+            daParte.esegui(c, {}, [&](cartelle::DaParteInTransazione &d) { pianificaCartelle(d, allegati, h.codice, prima, dopo); });
+        }
         transazione.commit();
         esito.ok = true;
+        esito.cartelle = resocontoCartelle(daParte);
+        daParte.conferma(c);
         return esito;
     } catch (const db::DbError &e) {
         return fallisce(errori::testo(e));

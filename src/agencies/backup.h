@@ -107,6 +107,10 @@ struct EsitoRipristino {
     long riga = 0;       // the line that failed (0: before any line)
     std::string causa;   // Italian, for the user
     long righe = 0;      // lines restored
+    // What happened to the attachment folders, in the user's words ("" when
+    // nothing): after a restore, the folders set apart and brought back;
+    // after a failure, the folders that could not go back where they were.
+    std::string cartelle;
 };
 
 // Called after every line read, with the count of lines so far.
@@ -122,8 +126,27 @@ using Avanzamento = std::function<void(long righe)>;
 // and is reported with its line. The values are checked against the types
 // of the schema, not against what the engine in use would let through, so a
 // file is refused alike, with the same words, on every engine.
+//
+// With `allegati` (the attachments root; empty: folders are not looked at)
+// the customers' and operations' folders follow the rows, inside the same
+// transaction (common/cartelle_in_transazione.h), by this rule, code by code:
+//   * the row the restore brings back is the same record as the row it
+//     replaces (same code, name and tax code; same number, date,
+//     description and parties): its folder stays;
+//   * a row replaced by another record, or removed: its folder is set apart
+//     (SOSTITUITE_RIPRISTINO_<agency>_<day>), with a marker naming it, so
+//     it is never handed to the record that now has its code;
+//   * a folder with no row before the restore stays where it is (a restore
+//     brings back the codes the folders were made for);
+//   * a restored row whose place is then free gets back the folder an
+//     import, a delete or a restore set apart for that same record (the
+//     latest one, when there are several); a folder set apart for another
+//     record with that code is never brought back; where the place is taken
+//     nothing moves and both folders are named.
+// Folder moves another operation left unfinished are completed first; when
+// they cannot be, nothing is restored.
 EsitoRipristino Ripristina(db::Connection &c, const std::filesystem::path &file, const Intestazione &intestazione,
-                           const Avanzamento &avanzamento = {});
+                           const Avanzamento &avanzamento = {}, const std::filesystem::path &allegati = {});
 
 } // namespace Salvataggio
 } // namespace vel

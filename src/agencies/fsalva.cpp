@@ -197,7 +197,7 @@ void FSalva::Bconferma_Click()
         if (d.ModoSalva == "R") {
             if (!ControllaFile() || !Ripristina())
                 return;
-            MsgBox("Ripristino terminato");
+            MsgBox("Ripristino terminato" + (cartelle_.empty() ? std::string() : "\r\n" + cartelle_));
         } else {
             if (!CreaBackup(d.CodAgenzia))
                 return;
@@ -292,7 +292,8 @@ bool FSalva::Ripristina()
     h.separatore = separatoreFile_;
     h.codice = codiceFile_;
     const Salvataggio::EsitoRipristino esito = Salvataggio::Ripristina(
-        connessione(), FileSalva, h, [this](long righe) { Avanzamento(righe); });
+        connessione(), FileSalva, h, [this](long righe) { Avanzamento(righe); }, d.DirAllegati);
+    cartelle_ = esito.cartelle;
     Avanzamento(esito.righe);
     Crip->setChecked(cifratoFile_); // as the file's first line showed
     if (!esito.ok) {
@@ -301,6 +302,8 @@ bool FSalva::Ripristina()
             testo += " (riga " + std::to_string(esito.riga) + ")";
         testo += ": " + esito.causa + "\r\nL'archivio non è stato modificato. Copia di sicurezza: "
                  + sicurezza.string();
+        if (!esito.cartelle.empty())
+            testo += "\r\n" + esito.cartelle;
         MsgBox(testo, vbCritical, "Errore");
         return false;
     }

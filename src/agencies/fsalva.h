@@ -5,9 +5,11 @@
 //
 // A restore shows the agency found in the file and asks before anything is
 // deleted; it then writes the safety backup "BFRR_..." into the program
-// folder and replaces the agency's rows in one transaction. The buttons stay
-// disabled while it runs. A failure is reported with its line and cause, and
-// the database is left as it was.
+// folder and replaces the agency's rows in one transaction, the attachment
+// folders following the rows (backup.h). The buttons stay disabled while it
+// runs. A failure is reported with its line and cause, and the database is
+// left as it was. The end message says which folders were set apart or
+// brought back, and names both folders where one could not go back.
 #include "platform/dialoghi_file.h"
 
 #include <QDialog>
@@ -81,6 +83,7 @@ private:
     // Grows the window to what its shown labels need at its width.
     void adattaAltezza();
 
+    std::string cartelle_;     // what the last restore did to the attachment folders
     std::string codiceFile_;   // the agency of the file chosen for a restore
     std::string ragioneFile_;
     char separatoreFile_ = '\xA6';

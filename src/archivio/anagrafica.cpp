@@ -2,6 +2,8 @@
 // deletions, risk answers and code-table descriptions.
 #include "archivio/anagrafica.h"
 
+#include "archivio/titolari_cartelle.h"
+#include "common/cartelle_allegati.h"
 #include "common/codice_fiscale.h"
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
@@ -459,6 +461,10 @@ EsitoRegistrazione Registra(db::Connection &c, const std::string &agenzia, const
             throw std::runtime_error("Il codice " + r.ACOD + " è già assegnato a un'altra anagrafica.");
         SvuotaNomiSenzaCodice(r);
         scriviRiga(c, agenzia, r, opzioni);
+        // A code the window never showed (the one shown was taken): a folder
+        // under it is another record's leftover, set apart first.
+        if (esito.chiaveCambiata && !esito.rinumerata)
+            esito.avvisoCartella = LiberaCartellaCliente(agenzia, r.ACOD);
         // The row as written is what the record has loaded from now on.
         esito.riga = rigaCaricata(rigaBloccata(c, agenzia, *r.APROG));
         t.commit();
@@ -480,7 +486,8 @@ std::string MessaggioChiaveCambiata(const EsitoRegistrazione &esito)
         return "Il codice " + esito.codicePrima + " di questa anagrafica è stato cambiato nel frattempo da una "
             + "rinumerazione: l'anagrafica viene registrata con il codice " + esito.ACOD + ".";
     return "Il codice " + esito.codicePrima + " è stato assegnato nel frattempo a un'altra anagrafica: "
-        + "questa anagrafica viene registrata con il codice " + esito.ACOD + ".";
+        + "questa anagrafica viene registrata con il codice " + esito.ACOD + "."
+        + (esito.avvisoCartella.empty() ? std::string() : "\r\n" + esito.avvisoCartella);
 }
 
 std::string MessaggioAnagraficaModificata(const std::string &codice, const std::string &nome)
@@ -570,12 +577,19 @@ std::optional<std::string> MotivoNonEliminabile(db::Connection &c, const std::st
 
 // Deletions wait for a save of the agency in progress, which has checked
 // that its row is its own and is about to write it.
-void Elimina(db::Connection &c, const std::string &agenzia, const std::string &codice)
+std::string Elimina(db::Connection &c, const std::string &agenzia, const std::string &codice)
 {
     db::Transaction t(c);
     c.lockAllocation("ANAGRAFE", agenzia);
+    const std::vector<Titolare> titolari = archivio::TitolariCliente(c, agenzia, codice);
     c.execute("DELETE FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ?", {agenzia, codice});
     t.commit();
+    // After the commit: a program that dies before this leaves the folder
+    // under the code, and the code's next owner sets it apart first.
+    std::string avviso;
+    if (!titolari.empty())
+        avviso = CartellaEliminata(titolari.front());
+    return avviso;
 }
 
 void EliminaVuote(db::Connection &c, const std::string &agenzia, const std::string &codice)

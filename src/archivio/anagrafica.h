@@ -217,6 +217,9 @@ struct EsitoRegistrazione {
     std::string codicePrima;     // the code the record showed
     std::string errore;          // why nothing was saved, as errori::testo() words it
     RigaCaricata riga;           // the row as written (read back), for the record's next save
+    // A folder found under a code given at the save (chiaveCambiata) and
+    // set apart: what the user is told (MessaggioChiaveCambiata adds it).
+    std::string avvisoCartella;
 };
 
 // Allocates the keys (see the top of this file) and writes the record into
@@ -279,8 +282,12 @@ std::optional<std::string> CercaEsistente(db::Connection &c, const std::string &
 // operation names it), or nothing.
 std::optional<std::string> MotivoNonEliminabile(db::Connection &c, const std::string &agenzia,
                                                 const std::string &codice);
-// Deletes the agency's customer with that code.
-void Elimina(db::Connection &c, const std::string &agenzia, const std::string &codice);
+// Deletes the agency's customer with that code; once the delete is
+// committed its attachment folder is set apart (ELIMINATE_..., with a
+// marker naming the customer), so that no customer given the code later
+// finds its documents. Returns the sentence the user is told about the
+// folder ("" when it had none).
+std::string Elimina(db::Connection &c, const std::string &agenzia, const std::string &codice);
 // Deletes the agency's records with neither name nor tax code (new customers
 // never filled in); with a code, only that customer when it is such a record.
 void EliminaVuote(db::Connection &c, const std::string &agenzia, const std::string &codice = {});

@@ -2,6 +2,8 @@
 // parties and the registration mark.
 #include "archivio/operazione.h"
 
+#include "archivio/titolari_cartelle.h"
+#include "common/cartelle_allegati.h"
 #include "common/errori.h"
 #include "common/funzioni.h"
 #include "common/ricerca.h"
@@ -286,6 +288,10 @@ EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Oper
             : NumeroAlSalvataggio(c, agenzia, Numerazione::Operazioni, op.OPNUM, op.OPDATAV, prog);
         esito.numeroCambiato = numero != op.OPNUM && !op.OPNUM.empty();
         esito.numeroProposto = esito.numeroCambiato ? op.OPNUM : std::string();
+        // A number the window never showed: a folder under it is another
+        // operation's leftover, set apart first.
+        if (numero != op.OPNUM && !numero.empty() && numero != numeroSalvato)
+            esito.avvisoCartella = LiberaCartellaOperazione(agenzia, numero);
         CampiOperazione campi;
         campi.OPNUM = numero;
         campi.OPDATA = Funzioni::InvertiData(op.OPDATAV);
@@ -320,6 +326,7 @@ EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Oper
         esito.chiaveProposta = 0;
         esito.numeroCambiato = false;
         esito.numeroProposto.clear();
+        esito.avvisoCartella.clear();
         esito.errore = errori::testo(e);
         return esito;
     }
@@ -408,17 +415,25 @@ EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, int opr
                 }
             }
         }
+        std::vector<Titolare> titolari;
         if (!op.eof()) {
             if (registrata) {
                 op.set("OPANN", "1");
                 op.update();
             } else {
+                titolari = archivio::TitolariOperazione(c, agenzia, oprog);
                 op.deleteCurrent();
             }
         }
         t.commit();
         esito.fatta = true;
         esito.annullata = registrata;
+        // After the commit: a program that dies before this leaves the
+        // folder under the number, and the number's next owner sets it
+        // apart first. Another operation still carrying the number (older
+        // data) keeps the folder.
+        if (titolari.size() == 1 && !NumeroOccupato(c, agenzia, Numerazione::Operazioni, titolari.front().codice, oprog))
+            esito.cartella = CartellaEliminata(titolari.front());
     } catch (const std::exception &e) {
         esito.errore = errori::testo(e);
     }

@@ -140,6 +140,9 @@ struct EsitoSalvataggio {
     bool sostituita = false;     // the row loaded is gone or replaced: nothing written (errore says why)
     bool modificata = false;     // the row loaded was changed meanwhile: nothing written (errore says why)
     std::string errore;          // empty when saved
+    // A folder found under a number given at the save (one the window never
+    // showed) and set apart: what the user is told.
+    std::string avvisoCartella;
 };
 
 inline constexpr const char *ChiaveMancante = "Impossibile salvare l'operazione: manca il suo progressivo.";
@@ -197,6 +200,11 @@ struct EsitoEliminazione {
     bool annullata = false;   // annulled (OPANN "1") rather than deleted
     bool sostituita = false;  // the row loaded is gone or replaced: nothing done
     std::string errore;
+    // A deleted operation's attachment folder, set apart once the delete is
+    // committed (ELIMINATE_..., with a marker naming the operation): what
+    // the user is told ("" when it had none). An annulled operation keeps
+    // its folder.
+    std::string cartella;
 };
 
 // In one transaction: an operation without registration is deleted; with

@@ -425,6 +425,11 @@ bool EditorAnagrafica::NuovoRecord(const std::string &dataIdentificazione)
     PepVedi(false);
     nuovo_ = true;
     riga_.reset();
+    // A folder left under the code by a customer that no longer exists is
+    // not the new customer's.
+    const std::string avviso = LiberaCartellaCliente(dich().CodAgenzia, r.ACOD);
+    if (!avviso.empty())
+        MsgBox(avviso, vbInformation, "Nuova anagrafica");
     return true;
 }
 

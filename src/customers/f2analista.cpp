@@ -250,9 +250,11 @@ void F2ANALISTA::Elimina()
         MsgBox(*motivo, vbCritical, "Richiesta conferma");
         return;
     }
-    Anagrafe::Elimina(connessione(), d.CodAgenzia, codice);
+    const std::string cartella = Anagrafe::Elimina(connessione(), d.CodAgenzia, codice);
     d.CodSoggetto.clear();
     Lista();
+    if (!cartella.empty())
+        MsgBox(cartella, vbInformation, "Richiesta conferma");
 }
 
 void F2ANALISTA::anomalie()

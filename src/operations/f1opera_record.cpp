@@ -5,6 +5,7 @@
 #include "operations/f1opera.h"
 #include "operations/f1opera_detail.h"
 
+#include "common/cartelle_allegati.h"
 #include "common/controlli.h"
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
@@ -187,6 +188,8 @@ bool F1OPERA::SalvaOperazione()
     if (esito.numeroCambiato)
         MsgBox(Operazioni::MessaggioNumeroCambiato(esito.numeroProposto, esito.OPNUM), vbInformation,
                "Registra Operazione");
+    if (!esito.avvisoCartella.empty())
+        MsgBox(esito.avvisoCartella, vbInformation, "Registra Operazione");
     OperazioneNuova = false;
     RigaCaricata = esito.riga;
     ricordaParti(op);
@@ -243,13 +246,21 @@ void F1OPERA::Elimina()
         return;
     }
     Lista();
+    if (!esito.cartella.empty())
+        MsgBox(esito.cartella, vbInformation, "Richiesta conferma");
 }
 
 std::string F1OPERA::NuovoNumero()
 {
     try {
-        return Operazioni::NuovoNumero(connessione(), dich().CodAgenzia, Operazioni::Numerazione::Operazioni,
-                                       testoPulito(vOPDATA));
+        const std::string numero = Operazioni::NuovoNumero(connessione(), dich().CodAgenzia,
+                                                           Operazioni::Numerazione::Operazioni, testoPulito(vOPDATA));
+        // A folder left under the number by an operation that no longer
+        // exists is not the new operation's.
+        const std::string avviso = LiberaCartellaOperazione(dich().CodAgenzia, numero);
+        if (!avviso.empty())
+            MsgBox(avviso, vbInformation, "Numero Operazione");
+        return numero;
     } catch (const std::exception &e) {
         MsgBox(errori::testo(e), vbExclamation, "Numero Operazione");
         return {};

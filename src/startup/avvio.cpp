@@ -3,6 +3,7 @@
 
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
+#include "common/giornale_cartelle.h"
 #include "common/miscellanea.h"
 #include "mainwindow/f0.h"
 #include "platform/clock.h"
@@ -13,7 +14,6 @@
 #include "startup/aggiornamenti.h"
 #include "startup/ambiente.h"
 #include "startup/registro_finestre.h"
-#include "utilities/rinumera.h"
 
 #include <QCoreApplication>
 
@@ -163,9 +163,11 @@ void sequenza()
     creaCartellaAllegati();
     d.ApriComuni();
     AggiornaSchema();
-    // A customer renumbering the program did not finish: its folders.
+    // Moves of attachment folders a program of this folder did not finish
+    // (a renumbering, an import, a restore): completed or undone as their
+    // transaction went; what cannot be done now is told and kept.
     if (d.Conn) {
-        const std::string avviso = utilita::CompletaRinumera(*d.Conn);
+        const std::string avviso = cartelle::CompletaGiornali(*d.Conn);
         if (!avviso.empty())
             MsgBox(avviso, vbExclamation);
     }

@@ -5,7 +5,9 @@
 #include "archivio/anagrafica_inserimenti.h"
 #include "archivio/operazione_inserimenti.h"
 #include "archivio/registro_inserimenti.h"
+#include "archivio/titolari_cartelle.h"
 #include "common/cartelle_allegati.h"
+#include "common/cartelle_in_transazione.h"
 #include "common/errori.h"
 #include "platform/messagebox.h"
 #include "utilities/controlli_sorgente.h"
@@ -18,87 +20,14 @@ namespace vel::utilita {
 
 using namespace interno;
 
-namespace {
-
-// The attachment folders of the customers and operations an import
-// replaces, moved into one folder named with the import's day before the
-// rows go, so that a new customer or operation taking the same code never
-// finds another's files as its own. Put back when the import does not
-// complete (the object goes without conferma). A folder that cannot be
-// moved fails the import.
-class CartelleSostituite {
-public:
-    CartelleSostituite(db::Connection &conn, const ParametriImport &p)
-    {
-        if (p.allegati.empty() || !CodiceCartellaValido(p.agenzia))
-            return;
-        std::vector<std::string> nomi;
-        for (const std::string &acod : Anagrafe::Codici(conn, p.agenzia)) {
-            if (CodiceCartellaValido(acod))
-                nomi.push_back(NomeCartellaCliente(p.agenzia, acod));
-        }
-        for (const std::string &opnum : Operazioni::Numeri(conn, p.agenzia)) {
-            if (CodiceCartellaValido(opnum))
-                nomi.push_back(NomeCartellaOperazione(p.agenzia, opnum));
-        }
-        std::sort(nomi.begin(), nomi.end());
-        nomi.erase(std::unique(nomi.begin(), nomi.end()), nomi.end());
-        std::error_code ec;
-        for (const std::string &nome : nomi) {
-            const auto da = p.allegati / nome;
-            if (!std::filesystem::is_directory(da, ec))
-                continue;
-            if (destinazione_.empty()) {
-                const std::string base = "SOSTITUITE_NUVA_" + p.agenzia + "_" + p.dataImport;
-                destinazione_ = p.allegati / base;
-                for (int n = 2; std::filesystem::exists(destinazione_, ec); ++n)
-                    destinazione_ = p.allegati / (base + "_" + std::to_string(n));
-                std::filesystem::create_directory(destinazione_, ec);
-                if (ec)
-                    throw db::DbError("La cartella " + destinazione_.string() + " non può essere creata ("
-                                      + ec.message() + ").");
-            }
-            const auto a = destinazione_ / nome;
-            std::filesystem::rename(da, a, ec);
-            if (ec)
-                throw db::DbError("La cartella degli allegati " + da.string() + " non può essere spostata in "
-                                  + destinazione_.string() + " (" + ec.message() + ").");
-            spostate_.emplace_back(da, a);
-        }
-    }
-    CartelleSostituite(const CartelleSostituite &) = delete;
-    CartelleSostituite &operator=(const CartelleSostituite &) = delete;
-    ~CartelleSostituite()
-    {
-        if (confermate_)
-            return;
-        std::error_code ec;
-        for (auto it = spostate_.rbegin(); it != spostate_.rend(); ++it)
-            std::filesystem::rename(it->second, it->first, ec);
-        if (!destinazione_.empty())
-            std::filesystem::remove(destinazione_, ec);  // only when empty
-    }
-    void conferma(EsitoImport &e)
-    {
-        confermate_ = true;
-        e.cartelleSostituite = static_cast<long>(spostate_.size());
-        if (!spostate_.empty())
-            e.cartellaSostituite = destinazione_;
-    }
-
-private:
-    std::filesystem::path destinazione_;
-    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> spostate_;
-    bool confermate_ = false;
-};
-
-} // namespace
-
 EsitoImport ImportaNuva(db::Connection &conn, SorgenteDati &sorgente, const ParametriImport &p)
 {
     using T = EsitoImport::Tipo;
     const std::string &agenzia = p.agenzia;
     const std::string annullato = " Import da NUVA annullato";
+    cartelle::DaParteInTransazione cartelle(p.allegati, agenzia, daparte::Nuva, true,
+                                            "importazione da NUVA nell'agenzia " + agenzia,
+                                            "Sostituita dall'importazione da NUVA.", p.dataImport);
     try {
         // 1. The source, checked whole before anything is written.
         const AgenziaSorgente letta =
@@ -126,15 +55,43 @@ EsitoImport ImportaNuva(db::Connection &conn, SorgenteDati &sorgente, const Para
                 return false;
             return primaDi(regpo.valore(a, iRnum), regpo.valore(b, iRnum));
         });
+        // The folder names the imported rows will own.
+        std::vector<std::string> nomiImportati;
+        for (std::size_t r : clienti) {
+            const std::string acod = tn(anapo.valore(r, "ACOD"));
+            if (statoImportabile(anapo.valore(r, "ACS")) && CodiceCartellaValido(acod))
+                nomiImportati.push_back(NomeCartellaCliente(agenzia, acod));
+        }
+        for (std::size_t k = 0; k < registrazioni.size(); ++k) {
+            const std::string rnum = tn(regpo.valore(registrazioni[k], iRnum));
+            if (CodiceCartellaValido(rnum)
+                && (k == 0 || tn(regpo.valore(registrazioni[k], iRprog)) != tn(regpo.valore(registrazioni[k - 1], iRprog))))
+                nomiImportati.push_back(NomeCartellaOperazione(agenzia, rnum));
+        }
 
-        // 2. Everything in one transaction.
+        // 2. Everything in one transaction. Folder moves another operation
+        // left unfinished come first.
+        if (!p.allegati.empty()) {
+            const std::string pendenti = cartelle::CompletaGiornaliInAttesa(conn);
+            if (!pendenti.empty())
+                return esito(T::Errore, annullato,
+                             "Importazione da NUVA non eseguita: nessun dato è stato modificato.\r\n" + pendenti,
+                             vbCritical);
+        }
         EsitoImport e;
         db::Transaction t(conn);
         bloccaAgenzia(conn, agenzia);
         scriviAgenzia(conn, ope, agenzie.front(), agenzia);
-        // The replaced rows' folders go apart before their codes can be
-        // taken; they come back if the import does not complete.
-        CartelleSostituite cartelle(conn, p);
+        // The replaced rows' folders, and any folder left under a code the
+        // import gives, go apart before those codes can be taken; they come
+        // back if the import does not commit.
+        {
+            for (const auto &[nome, titolari] : archivio::TitolariCartelle(conn, agenzia))
+                cartelle.aggiungi(nome, titolari);
+            for (const std::string &nome : nomiImportati)
+                cartelle.aggiungi(nome, {});
+            cartelle.esegui(conn, p.osservatore);
+        }
         for (const char *tabella : {"ANAGRAFE", "OPERAZIONI", "REGAUI"})
             conn.execute(std::string("DELETE FROM ") + tabella + " WHERE OCOD = ?", {agenzia});
 
@@ -245,15 +202,24 @@ EsitoImport ImportaNuva(db::Connection &conn, SorgenteDati &sorgente, const Para
         insCliente.svuota();
         insRegistro.svuota();
         insOperazione.svuota();
+        if (p.osservatore)
+            p.osservatore(cartelle::PassoPrimaDelCommit);
         t.commit();
-        cartelle.conferma(e);
+        if (p.osservatore)
+            p.osservatore(cartelle::PassoDopoCommit);
+        e.cartelleSostituite = cartelle.daParte();
+        e.cartellaSostituite = cartelle.cartella();
+        cartelle.conferma(conn, p.osservatore);
         return completato(std::move(e), "Import da Nuva");
     } catch (const SorgenteNonValida &ex) {
-        return nonValida(ex, annullato);
+        return conCartelle(nonValida(ex, annullato), cartelle.annulla());
     } catch (const std::exception &ex) {
+        const std::string rimaste = cartelle.annulla();
         return esito(T::Errore, annullato,
-                     std::string("Importazione da NUVA non riuscita: nessun dato è stato modificato.\r\n")
-                         + errori::testo(ex),
+                     std::string(rimaste.empty() ? "Importazione da NUVA non riuscita: nessun dato è stato modificato."
+                                                 : "Importazione da NUVA non riuscita: l'archivio non è stato "
+                                                   "modificato.")
+                         + "\r\n" + errori::testo(ex) + (rimaste.empty() ? "" : "\r\n" + rimaste),
                      vbCritical);
     }
 }

@@ -4,6 +4,8 @@
 
 #include "archivio/anagrafica_inserimenti.h"
 #include "archivio/operazione_inserimenti.h"
+#include "common/cartelle_allegati.h"
+#include "common/cartelle_in_transazione.h"
 #include "common/errori.h"
 #include "common/funzioni.h"
 #include "platform/messagebox.h"
@@ -21,6 +23,12 @@ EsitoImport ImportaVondema(db::Connection &conn, SorgenteDati &sorgente, const P
     using T = EsitoImport::Tipo;
     const std::string &agenzia = p.agenzia;
     const std::string annullato = " Import da VONDEMA annullato";
+    // A folder left under a code the import gives (a deleted customer's or
+    // operation's) is set apart, so that the new record starts without it.
+    cartelle::DaParteInTransazione cartelle(p.allegati, agenzia, daparte::Orfane, false,
+                                            "importazione da VONDEMA nell'agenzia " + agenzia,
+                                            "Cartella trovata senza anagrafica o operazione quando il suo codice è "
+                                            "stato dato a un'anagrafica o a un'operazione importata da VONDEMA.", p.dataImport);
     try {
         const AgenziaSorgente letta =
             leggiAgenzia(sorgente, agenzia, annullato, "VNDREG", colonneVNDREG, " Import da VONDEMA");
@@ -50,6 +58,14 @@ EsitoImport ImportaVondema(db::Connection &conn, SorgenteDati &sorgente, const P
         for (std::size_t r : righeAgenzia(vndana, agenzia))
             verifiche.emplace(tn(vndana.valore(r, "APROG")), r);
 
+        // Folder moves another operation left unfinished come first.
+        if (!p.allegati.empty()) {
+            const std::string pendenti = cartelle::CompletaGiornaliInAttesa(conn);
+            if (!pendenti.empty())
+                return esito(T::Errore, annullato,
+                             "Importazione da VONDEMA non eseguita: nessun dato è stato modificato.\r\n" + pendenti,
+                             vbCritical);
+        }
         EsitoImport e;
         db::Transaction t(conn);
         bloccaAgenzia(conn, agenzia);
@@ -101,6 +117,8 @@ EsitoImport ImportaVondema(db::Connection &conn, SorgenteDati &sorgente, const P
                 }
             }
             insCliente.aggiungi(cliente, controllo(Origine{"ANAPO", r, "anagrafica", acod}));
+            if (CodiceCartellaValido(acod))
+                cartelle.aggiungi(NomeCartellaCliente(agenzia, acod), {});
             esistenti.codici.insert(acod);
             esistenti.nomi[acod] = nomi;
             ++e.anagrafiche;
@@ -143,20 +161,34 @@ EsitoImport ImportaVondema(db::Connection &conn, SorgenteDati &sorgente, const P
             e.chiaviNuove += nuova;
             op.OPROG = static_cast<int>(chiave);
             insOperazione.aggiungi(o, controllo(Origine{"VNDREG", r, "registrazione del cliente", acod}));
+            if (CodiceCartellaValido(op.OPNUM))
+                cartelle.aggiungi(NomeCartellaOperazione(agenzia, op.OPNUM), {});
             ++e.operazioni;
         }
         insCliente.svuota();
         insOperazione.svuota();
+        cartelle.esegui(conn, p.osservatore);
+        if (p.osservatore)
+            p.osservatore(cartelle::PassoPrimaDelCommit);
         t.commit();
+        if (p.osservatore)
+            p.osservatore(cartelle::PassoDopoCommit);
+        if (cartelle.daParte() > 0)
+            e.avvisoCartelle = "Le cartelle degli allegati rimaste sotto codici ora dati alle anagrafiche e alle "
+                               "operazioni importate ("
+                + std::to_string(cartelle.daParte()) + "), che appartenevano ad anagrafiche o operazioni non più "
+                "presenti, sono state spostate in " + cartelle.cartella().string() + ".";
+        cartelle.conferma(conn, p.osservatore);
         return completato(std::move(e), "Import da VONDEMA TOLVE");
     } catch (const SorgenteNonValida &ex) {
-        return nonValida(ex, annullato);
+        return conCartelle(nonValida(ex, annullato), cartelle.annulla());
     } catch (const std::exception &ex) {
         // A failing step: OK button, the program's own title, the error and
         // the source; nothing is kept of the import.
+        const std::string rimaste = cartelle.annulla();
         return esito(T::Errore, "VEL",
                      "Import VONDEMA TOLVE  - Errore " + errori::testo(ex) + "\r\nConnessione: " + p.connessione
-                         + "\r\nNessun dato è stato modificato.",
+                         + (rimaste.empty() ? "\r\nNessun dato è stato modificato." : "\r\nL'archivio non è stato modificato.\r\n" + rimaste),
                      vbOKOnly);
     }
 }

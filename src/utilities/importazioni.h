@@ -59,13 +59,18 @@ struct ParametriImport {
     std::function<void(long n, long totale)> avanzamento;
     // The source file, named in the message of a failed Vondema import.
     std::string connessione;
-    // Nuva: the attachments root (empty: no folders) and the day of the
-    // import ("yyyymmdd"). The folders of the customers and operations the
-    // import replaces are moved into a folder of their own named with that
-    // day, so that no new customer or operation taking the same code finds
-    // them as its own.
+    // The attachments root (empty: no folders). Nuva: the folders of the
+    // customers and operations the import replaces are moved into a folder
+    // of their own named with the day (SOSTITUITE_NUVA_...), so that no new
+    // customer or operation taking the same code finds them as its own;
+    // both imports set apart a folder left under a code they give
+    // (Vondema: ORFANE_...). The moves follow a journal and are undone when
+    // the import does not commit (common/cartelle_in_transazione.h).
     std::filesystem::path allegati;
-    std::string dataImport;
+    std::string dataImport;  // the day of the import ("yyyymmdd"; empty: today)
+    // Called at each step of the folder moves (cartelle::Osservatore), for
+    // tests that stop the program there.
+    std::function<void(long passo)> osservatore;
 };
 
 struct EsitoImport {
@@ -89,6 +94,7 @@ struct EsitoImport {
     long chiaviNuove = 0;          // progressives replaced by fresh ones
     long cartelleSostituite = 0;   // attachment folders of replaced rows set apart
     std::filesystem::path cartellaSostituite;  // where they went
+    std::string avvisoCartelle;    // anything else about folders the user is told
     bool ok() const { return tipo == Tipo::Completato; }
 };
 

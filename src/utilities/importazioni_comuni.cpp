@@ -244,7 +244,16 @@ std::string riepilogo(const EsitoImport &e)
     if (e.cartelleSostituite > 0)
         s += "\r\nLe cartelle degli allegati delle anagrafiche e delle operazioni sostituite ("
              + std::to_string(e.cartelleSostituite) + ") sono state spostate in " + e.cartellaSostituite.string() + ".";
+    if (!e.avvisoCartelle.empty())
+        s += "\r\n" + e.avvisoCartelle;
     return s;
+}
+
+EsitoImport conCartelle(EsitoImport e, const std::string &cartelle)
+{
+    if (!cartelle.empty())
+        e.testo += "\r\n" + cartelle;
+    return e;
 }
 
 // The outcome of an import whose transaction was committed.

@@ -113,6 +113,10 @@ std::string riepilogo(const EsitoImport &e);
 // The outcome of an import whose transaction was committed.
 EsitoImport completato(EsitoImport e, std::string titolo);
 
+// A refusal with what is left of the folders it set apart (the sentence of
+// cartelle::DaParteInTransazione::annulla, "" when every folder is back).
+EsitoImport conCartelle(EsitoImport e, const std::string &cartelle);
+
 // Holds the agency's allocation of customer, operation and register keys
 // until the transaction ends, as a save does.
 void bloccaAgenzia(db::Connection &conn, const std::string &agenzia);

@@ -7,15 +7,11 @@
 #include "archivio/registro.h"
 #include "archivio/rinumera_codici.h"
 #include "common/cartelle_allegati.h"
+#include "common/giornale_cartelle.h"
 #include "platform/settings.h"
 #include "utilities/importazioni_comuni.h"
 
 #include <algorithm>
-#include <chrono>
-#include <fcntl.h>
-#include <fstream>
-#include <random>
-#include <unistd.h>
 
 namespace vel::utilita {
 
@@ -47,114 +43,7 @@ std::string RinumeraLista(const std::string &lista, int scostamento)
 
 namespace {
 
-constexpr const char *kTestaGiornale = "VEL rinumerazione cartelle";
 constexpr const char *kMarcaRinumera = "RINU";  // TIPO of the journal's mark in TABELLE
-
-struct Giornale {
-    std::string marca;
-    std::filesystem::path radice;
-    std::vector<std::pair<std::string, std::string>> rinomine;  // folder names, in order
-};
-
-// Writes the whole journal or nothing: a temporary file flushed to disk,
-// then renamed over the journal's name, then the folder flushed.
-void scriviGiornale(const std::filesystem::path &file, const Giornale &g)
-{
-    std::string testo = std::string(kTestaGiornale) + "\n" + g.marca + "\n" + g.radice.string() + "\n";
-    for (const auto &[da, a] : g.rinomine)
-        testo += da + "\t" + a + "\n";
-    testo += "FINE\n";
-    const auto temporaneo = std::filesystem::path(file.string() + ".tmp");
-    const int fd = ::open(temporaneo.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool ok = fd >= 0;
-    for (std::size_t scritti = 0; ok && scritti < testo.size();) {
-        const ssize_t n = ::write(fd, testo.data() + scritti, testo.size() - scritti);
-        ok = n > 0;
-        scritti += ok ? static_cast<std::size_t>(n) : 0;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    std::error_code ec;
-    if (ok)
-        std::filesystem::rename(temporaneo, file, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(temporaneo, ec);
-        throw db::DbError("Rinumerazione impossibile: il file " + file.string()
-                          + " non può essere scritto. Nessun codice è stato cambiato.");
-    }
-    const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-}
-
-std::optional<Giornale> leggiGiornale(const std::filesystem::path &file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::string riga;
-    Giornale g;
-    if (!std::getline(in, riga) || riga != kTestaGiornale || !std::getline(in, g.marca) || g.marca.empty()
-        || !std::getline(in, riga) || riga.empty())
-        return std::nullopt;
-    g.radice = riga;
-    while (std::getline(in, riga)) {
-        if (riga == "FINE")
-            return g;
-        const auto tab = riga.find('\t');
-        if (tab == std::string::npos)
-            return std::nullopt;
-        g.rinomine.emplace_back(riga.substr(0, tab), riga.substr(tab + 1));
-    }
-    return std::nullopt;
-}
-
-std::string nuovaMarca()
-{
-    std::random_device rd;
-    std::mt19937_64 gen((static_cast<unsigned long long>(rd()) << 32) ^ rd()
-                        ^ static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    static const char cifre[] = "0123456789ABCDEF";
-    std::string m;
-    for (int i = 0; i < 20; ++i)
-        m += cifre[gen() % 16];
-    return m;
-}
-
-bool nomeSicuro(const std::string &nome)
-{
-    return CodiceCartellaValido(nome);
-}
-
-// Renames the journal's folders in its order, from `da` on. A step whose
-// new name exists is done already (before it, that name was free or had
-// been renamed away by an earlier step). Returns the failures.
-std::string applicaRinomine(const Giornale &g, long &fatte, const OsservatoreRinumera *osservatore)
-{
-    std::string errori;
-    for (const auto &[da, a] : g.rinomine) {
-        if (!nomeSicuro(da) || !nomeSicuro(a)) {
-            errori += "\r\n" + da + " -> " + a + ": nome non ammesso";
-            continue;
-        }
-        const auto vecchia = g.radice / da, nuova = g.radice / a;
-        std::error_code ec;
-        if (std::filesystem::exists(nuova, ec))
-            continue;
-        if (!std::filesystem::is_directory(vecchia, ec))
-            continue;
-        std::filesystem::rename(vecchia, nuova, ec);
-        if (ec) {
-            errori += "\r\n" + vecchia.string() + " -> " + nuova.string() + ": " + ec.message();
-            continue;
-        }
-        ++fatte;
-        if (osservatore && *osservatore)
-            (*osservatore)(3 + fatte);
-    }
-    return errori;
-}
 
 } // namespace
 
@@ -165,31 +54,7 @@ std::filesystem::path GiornaleRinumera()
 
 std::string CompletaRinumera(db::Connection &conn)
 {
-    const auto file = GiornaleRinumera();
-    std::error_code ec;
-    std::filesystem::remove(std::filesystem::path(file.string() + ".tmp"), ec);  // never reached its commit
-    if (!std::filesystem::exists(file, ec))
-        return {};
-    const std::optional<Giornale> g = leggiGiornale(file);
-    if (!g)
-        return "Il file " + file.string()
-               + " di una rinumerazione non terminata non è leggibile: controllare i nomi delle cartelle degli "
-                 "allegati, poi eliminare il file.";
-    const bool registrata =
-        conn.open("SELECT COUNT(*) FROM TABELLE WHERE TIPO = ? AND COD = ?", {kMarcaRinumera, g->marca}).field(0).toInt()
-        > 0;
-    if (registrata) {
-        long fatte = 0;
-        const std::string errori = applicaRinomine(*g, fatte, nullptr);
-        if (!errori.empty())
-            return "La rinumerazione delle anagrafiche è registrata, ma alcune cartelle degli allegati non possono "
-                   "ancora essere rinominate (si riproverà al prossimo avvio):"
-                   + errori;
-        conn.execute("DELETE FROM TABELLE WHERE TIPO = ? AND COD = ?", {kMarcaRinumera, g->marca});
-    }
-    // Not registered: the transaction never committed and no folder moved.
-    std::filesystem::remove(file, ec);
-    return {};
+    return cartelle::CompletaGiornali(conn);
 }
 
 EsitoRinumera Rinumera(db::Connection &conn, const std::filesystem::path &allegati,
@@ -206,11 +71,11 @@ EsitoRinumera Rinumera(db::Connection &conn, const std::filesystem::path &allega
         std::string acod;
         std::array<db::Value, 4> collegati;  // signatory, owners 1..3
     };
-    // A journal left by a renumbering that did not finish comes first.
-    if (std::filesystem::exists(GiornaleRinumera())) {
-        const std::string avviso = CompletaRinumera(conn);
+    // Folder moves left by an operation that did not finish come first.
+    if (!allegati.empty()) {
+        const std::string avviso = cartelle::CompletaGiornaliInAttesa(conn);
         if (!avviso.empty())
-            throw db::DbError(avviso);
+            throw db::DbError(avviso + "\r\nRinumerazione non eseguita: nessun codice è stato cambiato.");
     }
 
     db::Transaction t(conn);
@@ -335,9 +200,13 @@ EsitoRinumera Rinumera(db::Connection &conn, const std::filesystem::path &allega
         // The customers' attachment folders, highest code first, so that
         // a folder never moves onto one that has not moved yet: their
         // journal is written before the commit, the renames follow it.
-        Giornale g;
-        g.radice = allegati;
+        std::optional<cartelle::Blocco> blocco;
+        std::vector<cartelle::Spostamento> rinomine;
         if (!allegati.empty()) {
+            blocco.emplace();
+            if (!cartelle::GiornaliInSospeso().empty())
+                throw db::DbError("Rinumerazione impossibile: uno spostamento di cartelle degli allegati di un'altra "
+                                  "operazione non è terminato. Nessun codice è stato cambiato.");
             std::set<std::string> lasciate;  // names that earlier renames free
             for (const auto &[ocod, acod] : codici) {
                 if (!CodiceCartellaValido(ocod))
@@ -351,41 +220,41 @@ EsitoRinumera Rinumera(db::Connection &conn, const std::filesystem::path &allega
                     throw db::DbError("Rinumerazione impossibile: la cartella degli allegati " + (allegati / a).string()
                                       + " esiste già. Nessun codice è stato cambiato.");
                 lasciate.insert(da);
-                g.rinomine.emplace_back(da, a);
+                rinomine.push_back(cartelle::Spostamento{da, a, {}});
             }
         }
-        const auto giornale = GiornaleRinumera();
-        if (!g.rinomine.empty()) {
-            g.marca = nuovaMarca();
-            conn.execute("INSERT INTO TABELLE (TIPO, COD, DES) VALUES (?, ?, NULL)", {kMarcaRinumera, g.marca});
-            scriviGiornale(giornale, g);
+        cartelle::Giornale g(kMarcaRinumera, cartelle::Momento::DopoIlCommit, allegati,
+                             "rinumerazione delle anagrafiche", std::move(rinomine), GiornaleRinumera());
+        if (!g.vuoto()) {
+            g.apri(conn);
             passo(2);
         }
         try {
             t.commit();
         } catch (...) {
-            std::error_code ec;
-            std::filesystem::remove(giornale, ec);
+            if (!g.vuoto())
+                g.chiudi(true);
             throw;
         }
         passo(3);
-        if (g.rinomine.empty())
+        if (g.vuoto())
             return e;
-        const std::string errori = applicaRinomine(g, e.cartelle, &osservatore);
-        if (!errori.empty()) {
+        const cartelle::Resoconto r = g.esegui([&](long k) {
+            ++e.cartelle;
+            passo(3 + k);
+        });
+        if (!r.fatto()) {
             e.avviso = "Le anagrafiche sono state rinumerate, ma alcune cartelle degli allegati non possono essere "
                        "rinominate ora (si riproverà al prossimo avvio):"
-                       + errori;
+                       + r.problemi;
             return e;
         }
-        try {
-            conn.execute("DELETE FROM TABELLE WHERE TIPO = ? AND COD = ?", {kMarcaRinumera, g.marca});
-        } catch (const db::DbError &) {
-            // The folders are renamed: a mark left behind is harmless.
-        }
+        if (!r.avvisi.empty())
+            e.avviso = "Le anagrafiche sono state rinumerate; alcune cartelle degli allegati non c'erano più:" + r.avvisi;
         passo(0);
-        std::error_code ec;
-        std::filesystem::remove(giornale, ec);
+        g.chiudi();
+        blocco.reset();
+        g.togliMarca(conn);
     }
     return e;
 }

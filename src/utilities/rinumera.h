@@ -25,7 +25,8 @@ struct EsitoRinumera {
 // The steps of a renumbering, for tests that stop the program at each:
 // 1 the rows are changed (not committed), 2 the journal of the folder
 // renames is written, 3 the transaction is committed, 3 + k the k-th folder
-// is renamed, then 0 when the journal is about to be removed.
+// is renamed, then 0 when every folder is renamed and the journal is about
+// to be removed.
 using OsservatoreRinumera = std::function<void(long passo)>;
 
 // Shifts every customer code of every agency by 136: ACOD and APROG, the
@@ -40,20 +41,25 @@ using OsservatoreRinumera = std::function<void(long passo)>;
 //
 // Folders and database stay consistent whatever moment the program dies
 // at: the folders are renamed only after the commit, following a journal
-// (GiornaleRinumera) written before it, and the commit also records the
-// journal's mark in TABELLE; CompletaRinumera, at the next start, renames
+// (GiornaleRinumera, common/giornale_cartelle.h) written before it, and the
+// commit also records the journal's mark in TABELLE; the next start renames
 // what is left when the mark is there and drops the journal when it is not
-// (the transaction never committed, and no folder was touched).
+// (the transaction never committed, and no folder was touched). A rename
+// that cannot be done after the commit (another program took the name, the
+// attachments folder is away) keeps the journal and is told in `avviso`.
+// Moves left by an operation that did not finish are completed first; when
+// they cannot be, nothing is renumbered and db::DbError says why.
 EsitoRinumera Rinumera(db::Connection &conn, const std::filesystem::path &allegati,
                        const OsservatoreRinumera &osservatore = {});
 
 // The journal of a renumbering's folder renames, in the program folder.
 std::filesystem::path GiornaleRinumera();
 
-// Finishes a renumbering the program did not finish: renames the folders
-// the journal lists when its renumbering was committed, else only drops the
-// journal. Nothing to do without a journal. Returns what the user must be
-// told (empty when all went well).
+// Finishes a renumbering the program did not finish (and every other move
+// of attachment folders left in a journal: cartelle::CompletaGiornali):
+// renames the folders the journal lists when its renumbering was committed,
+// else only drops the journal. Nothing to do without a journal. Returns
+// what the user must be told (empty when all went well).
 std::string CompletaRinumera(db::Connection &conn);
 
 // A code shifted by the offset on six digits; a text that is not all digits

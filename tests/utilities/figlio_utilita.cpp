@@ -7,6 +7,11 @@
 // customers with the attachment folders under its ALLEGATI, and ends itself
 // with SIGKILL at the renumbering's step N (-1: never); prints "FATTO" when
 // the renumbering returns.
+// TAG "NUVA": the same folder; imports agency "01" from its "nuva.db" with
+// the attachment folders under its ALLEGATI, the day 20240305, and ends
+// itself with SIGKILL at the step N of the folder moves
+// (common/cartelle_in_transazione.h; -1000: never); prints "FATTO" or
+// "ERR" and the message.
 // TAG "SALVA..." (any other tag): saves N new customers of agency "01" the
 // customer list's way (key shown when begun, row written at the save), each
 // named TAG & " CLIENTE i"; prints "OK APROG ACOD NAME" or "ERR NAME reason".
@@ -17,6 +22,7 @@
 #include "support/utente_rilasciato.h"
 #include "utilities/importazioni.h"
 #include "utilities/rinumera.h"
+#include "utilities/sorgente.h"
 
 #include <csignal>
 #include <exception>
@@ -47,6 +53,29 @@ int main(int argc, char **argv)
         }
         std::cout << "FATTO\n";
         return 0;
+    }
+    if (u->tag == "NUVA") {
+        const std::filesystem::path home = std::filesystem::path(argv[5]).parent_path();
+        vel::setProgramFolder(home);
+        const long punto = u->n;
+        vel::utilita::ParametriImport p;
+        p.agenzia = "01";
+        p.rischioDefault = "|0|0|0|0|0|0|0|0";
+        p.allegati = home / "ALLEGATI";
+        p.dataImport = "20240305";
+        p.osservatore = [punto](long passo) {
+            if (passo == punto)
+                std::raise(SIGKILL);
+        };
+        try {
+            auto sorgente = vel::utilita::apriSorgente(home / "nuva.db");
+            const vel::utilita::EsitoImport e = vel::utilita::ImportaNuva(c, *sorgente, p);
+            std::cout << (e.ok() ? "FATTO " : "ERR ") << e.testo << "\n";
+            return e.ok() ? 0 : 1;
+        } catch (const std::exception &e) {
+            std::cout << "ERR " << e.what() << "\n";
+            return 1;
+        }
     }
     int falliti = 0;
     for (int i = 0; i < u->n; ++i) {

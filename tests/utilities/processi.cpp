@@ -1,13 +1,21 @@
 // The utilities against other processes, on SQLite and PostgreSQL:
 //   * an import and a renumbering while another program saves customers of
 //     the same agency: every save and the import get keys of their own;
-//   * a renumbering of a few thousand customers with folders, killed
-//     (SIGKILL) at each of its steps and at moments in between; after the
-//     next start's completion, every customer's folder holds that
-//     customer's files, and the codes moved all together or not at all.
+//   * a renumbering of 1,200 customers with folders, killed (SIGKILL) at
+//     each of its steps (rows changed, journal written, committed, after
+//     the first, a middle and the last folder, before the journal goes)
+//     and at moments in between; after the next start's completion, every
+//     customer's folder holds that customer's files, and the codes moved
+//     all together or not at all;
+//   * a Nuva import that sets 400-odd folders apart, killed at each step of
+//     its folder moves and at moments in between; after the next start,
+//     the import is there whole with every replaced folder set apart, or
+//     not at all with every folder in its place.
 #include "fixture.h"
 
 #include "common/cartelle_allegati.h"
+#include "common/cartelle_in_transazione.h"
+#include "common/giornale_cartelle.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -206,8 +214,8 @@ TEST_P(TestProcessi, RenumberingKilledAtAnyMomentLeavesFoldersAndCodesTogether)
         int dopoMs;   // or killed from here after so many milliseconds (0: not)
         int spostati; // 1: the codes must have moved, 0: must not have, -1: either
     };
-    const std::vector<Caso> casi = {{1, 0, 0},    {2, 0, 0},  {3, 0, 1},    {4, 0, 1}, {3 + cartelle / 2, 0, 1},
-                                    {0, 0, 1},    {-1, 30, -1}, {-1, 250, -1}};
+    const std::vector<Caso> casi = {{1, 0, 0}, {2, 0, 0}, {3, 0, 1},  {4, 0, 1}, {3 + cartelle / 2, 0, 1},
+                                    {3 + cartelle, 0, 1}, {0, 0, 1}, {-1, 30, -1}, {-1, 250, -1}};
     for (const Caso &k : casi) {
         SCOPED_TRACE("passo " + std::to_string(k.passo) + " dopo " + std::to_string(k.dopoMs) + " ms");
         const std::map<std::string, std::string> prima = codici();
@@ -258,6 +266,124 @@ TEST_P(TestProcessi, RenumberingKilledAtAnyMomentLeavesFoldersAndCodesTogether)
                 ++sbagliate;
         }
         EXPECT_EQ(sbagliate, 0) << "folders holding another customer's files";
+    }
+}
+
+// A Nuva import killed at each step of its folder moves (journal written,
+// the first and the last folder set apart, every row written before the
+// commit, committed with the journal still there, journal removed with its
+// mark still there) and at moments in between; then the next start. The
+// import is there whole, every replaced customer's and operation's folder
+// set apart with its files (and a folder left under an imported code with
+// them), or not there at all, every folder in its place; no journal and no
+// mark are left.
+TEST_P(TestProcessi, NuvaImportKilledAtAnyMomentLeavesFoldersAndRowsTogether)
+{
+    namespace C = vel::cartelle;
+    constexpr int kClienti = 400;
+    creaNuva(home_ / "nuva.db");
+    const auto allegati = home_ / "ALLEGATI";
+    const auto parte = allegati / "SOSTITUITE_NUVA_01_20240305";
+    // The agency as it was: the fixture's customers and operation, and
+    // more customers, each with a folder holding a file that names it; a
+    // folder left under a code the import gives.
+    auto prepara = [&] {
+        for (const char *t : {"ANAGRAFE", "OPERAZIONI", "REGAUI"})
+            db().execute(std::string("DELETE FROM ") + t + " WHERE OCOD = '01'");
+        db().execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG) VALUES ('01', 1, '000001', 'VECCHIO')");
+        db().execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG) VALUES ('01', 2, '000009', 'VECCHIO DUE')");
+        db().execute("INSERT INTO OPERAZIONI (OCOD, OPROG, OPNUM, OPDATA, OPDES) VALUES ('01', 1, '2400101', "
+                     "'20240101', 'VENDITA DELL''ATTICO')");
+        clienti("01", 1001, kClienti, "CLIENTE");
+        std::filesystem::remove_all(allegati);
+        std::filesystem::create_directories(allegati);
+        for (auto rs = db().open("SELECT ACOD, ARAG FROM ANAGRAFE WHERE OCOD = '01'"); !rs.eof(); rs.moveNext()) {
+            const auto cartella = allegati / vel::NomeCartellaCliente("01", rs.field(0).toText());
+            std::filesystem::create_directories(cartella);
+            std::ofstream(cartella / "chi.txt") << rs.field(1).toText();
+        }
+        std::filesystem::create_directories(allegati / "OP01OP2400101");
+        std::ofstream(allegati / "OP01OP2400101" / "chi.txt") << "VENDITA DELL'ATTICO";
+        std::filesystem::create_directories(allegati / "OP01A000002");
+        std::ofstream(allegati / "OP01A000002" / "chi.txt") << "RIMASTA";
+    };
+    const long cartelle = 2 + kClienti + 1 + 1;
+    // The folders under the root (and in `parte`), by name, with their file.
+    auto contenuto = [](const std::filesystem::path &radice) {
+        std::map<std::string, std::string> m;
+        if (!std::filesystem::exists(radice))
+            return m;
+        for (const auto &voce : std::filesystem::directory_iterator(radice)) {
+            if (voce.is_directory() && voce.path().filename().string().rfind("OP", 0) == 0)
+                m[voce.path().filename().string()] = leggiTesto(voce.path() / "chi.txt");
+        }
+        return m;
+    };
+    prepara();
+    const std::map<std::string, std::string> cartellePrima = contenuto(allegati);
+    ASSERT_EQ(static_cast<long>(cartellePrima.size()), cartelle);
+
+    struct Caso {
+        long passo;    // the step the program ends itself at
+        int dopoMs;    // or killed from here after so many milliseconds (0: not)
+        int importata; // 1: the import must be there, 0: must not, -1: either
+    };
+    const long mai = -1000;
+    const std::vector<Caso> casi = {{1, 0, 0},
+                                    {2, 0, 0},
+                                    {1 + cartelle, 0, 0},
+                                    {C::PassoPrimaDelCommit, 0, 0},
+                                    {C::PassoDopoCommit, 0, 1},
+                                    {0, 0, 1},
+                                    {mai, 40, -1},
+                                    {mai, 120, -1},
+                                    {mai, 0, 1}};
+    for (const Caso &k : casi) {
+        SCOPED_TRACE("passo " + std::to_string(k.passo) + " dopo " + std::to_string(k.dopoMs) + " ms");
+        prepara();
+        Figlio f = avvia(database(), schema(), "NUVA", k.passo, rilascio());
+        ASSERT_NE(f.pid, 0);
+        std::ofstream(rilascio()).put('\n');
+        if (k.dopoMs > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(k.dopoMs));
+            kill(f.pid, SIGKILL);
+        }
+        const int stato = attendi(f);
+        std::filesystem::remove(rilascio());
+        if (k.passo != mai) {
+            EXPECT_TRUE(WIFSIGNALED(stato) && WTERMSIG(stato) == SIGKILL) << "status " << stato << " "
+                                                                          << leggiTesto(f.uscita);
+        } else if (k.dopoMs == 0) {
+            EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << leggiTesto(f.uscita);
+        }
+        std::filesystem::remove(f.uscita);
+
+        // The next start.
+        EXPECT_EQ(C::CompletaGiornali(db()), "");
+        EXPECT_TRUE(C::GiornaliPresenti().empty());
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM TABELLE WHERE TIPO = 'CART'"), 0);
+
+        const bool importata = conta("SELECT COUNT(*) FROM ANAGRAFE WHERE OCOD = '01' AND ARAG = 'ROSSI ÀLVARO'") == 1;
+        if (k.importata >= 0) {
+            EXPECT_EQ(importata, k.importata == 1);
+        }
+        if (importata) {
+            EXPECT_EQ(conta("SELECT COUNT(*) FROM ANAGRAFE WHERE OCOD = '01'"), 4);
+            EXPECT_EQ(contenuto(allegati), (std::map<std::string, std::string>{}));
+            EXPECT_EQ(contenuto(parte), cartellePrima);
+            // Each set apart with its marker: whose it was.
+            const auto marcatore = vel::LeggiContrassegno(parte / "OP01A000009.titolare");
+            ASSERT_TRUE(marcatore);
+            ASSERT_EQ(marcatore->titolari.size(), 1u);
+            EXPECT_EQ(marcatore->titolari[0].nome, "VECCHIO DUE");
+            const auto rimasta = vel::LeggiContrassegno(parte / "OP01A000002.titolare");
+            ASSERT_TRUE(rimasta);
+            EXPECT_TRUE(rimasta->titolari.empty());
+        } else {
+            EXPECT_EQ(conta("SELECT COUNT(*) FROM ANAGRAFE WHERE OCOD = '01'"), 2 + kClienti);
+            EXPECT_EQ(contenuto(allegati), cartellePrima);
+            EXPECT_FALSE(std::filesystem::exists(parte));
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/cartelle_allegati.h"
 #include "utilities/controlli_sorgente.h"
+#include "common/giornale_cartelle.h"
 
 using namespace veltest;
 namespace u = vel::utilita;
@@ -362,6 +363,69 @@ TEST_P(TestSorgenti, NuvaSetsTheReplacedRowsFoldersApart)
     ASSERT_TRUE(e2.ok()) << e2.testo;
     EXPECT_EQ(e2.cartellaSostituite, allegati / "SOSTITUITE_NUVA_01_20240305_2");
     EXPECT_TRUE(std::filesystem::is_directory(allegati / "SOSTITUITE_NUVA_01_20240305_2" / "OP01A000002"));
+}
+
+// A refusal after the folders were set apart puts them back; one whose name
+// another program took meanwhile (a file attached to the customer it still
+// showed) cannot go back: the user is told where its files are and what is
+// in the way, not that nothing changed; nothing is overwritten, and the
+// journal stays until the user brings the two folders together.
+TEST_P(TestSorgenti, ALateRefusalNamesTheFoldersThatCouldNotGoBack)
+{
+    const auto allegati = home_ / "ALLEGATI";
+    const std::vector<std::string> cartelle = {"OP01A000001", "OP01A000009", "OP01OP2400101"};
+    for (const std::string &nome : cartelle) {
+        std::filesystem::create_directories(allegati / nome);
+        std::ofstream(allegati / nome / "carta d'identità.pdf") << nome;
+    }
+    creaNuva(file("nuva.db"));
+    auto p = parametri();
+    p.allegati = allegati;
+    p.dataImport = "20240305";
+    p.osservatore = [&](long passo) {
+        if (passo != 2)
+            return;
+        // The first folder is set apart: another program attaches a file
+        // to OP01A000001 (its customer is still in the archive), and the
+        // import then fails.
+        std::filesystem::create_directories(allegati / "OP01A000001");
+        std::ofstream(allegati / "OP01A000001" / "nuovo € documento.pdf") << "NUOVO";
+        db().failAtStatement(1);
+    };
+    const Istantanea prima = istantanea();
+    auto src = u::apriSorgente(file("nuva.db"));
+    const u::EsitoImport e = u::ImportaNuva(db(), *src, p);
+    db().failAtStatement(0);
+    ASSERT_EQ(e.tipo, Tipo::Errore) << e.testo;
+    EXPECT_EQ(istantanea(), prima);
+    const auto parte = allegati / "SOSTITUITE_NUVA_01_20240305";
+    EXPECT_EQ(e.testo.find("nessun dato è stato modificato"), std::string::npos) << e.testo;
+    EXPECT_NE(e.testo.find("l'archivio non è stato modificato"), std::string::npos) << e.testo;
+    EXPECT_NE(e.testo.find("i documenti di OP01A000001 sono in " + (parte / "OP01A000001").string()),
+              std::string::npos)
+        << e.testo;
+    EXPECT_NE(e.testo.find((allegati / "OP01A000001").string() + " è stata creata nel frattempo"),
+              std::string::npos)
+        << e.testo;
+    // Nothing overwritten, the other folders back.
+    EXPECT_EQ(leggiTesto(parte / "OP01A000001" / "carta d'identità.pdf"), "OP01A000001");
+    EXPECT_EQ(leggiTesto(allegati / "OP01A000001" / "nuovo € documento.pdf"), "NUOVO");
+    for (const char *nome : {"OP01A000009", "OP01OP2400101"})
+        EXPECT_EQ(leggiTesto(allegati / nome / "carta d'identità.pdf"), nome);
+
+    // The next start tells it again; once the user has brought the files
+    // together the journal goes.
+    const std::string avviso = vel::cartelle::CompletaGiornali(db());
+    EXPECT_NE(avviso.find("i documenti di OP01A000001 sono in " + (parte / "OP01A000001").string()),
+              std::string::npos)
+        << avviso;
+    std::filesystem::rename(parte / "OP01A000001" / "carta d'identità.pdf",
+                            allegati / "OP01A000001" / "carta d'identità.pdf");
+    std::filesystem::remove(parte / "OP01A000001");
+    EXPECT_EQ(vel::cartelle::CompletaGiornali(db()), "");
+    EXPECT_TRUE(vel::cartelle::GiornaliPresenti().empty());
+    EXPECT_FALSE(std::filesystem::exists(parte));
+    EXPECT_EQ(leggiTesto(allegati / "OP01A000001" / "carta d'identità.pdf"), "OP01A000001");
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, TestSorgenti, ::testing::Values(Motore::SQLite, Motore::PostgreSQL),
