@@ -42,7 +42,7 @@ inline constexpr int OCF = 16;
 // ---- Customers (ANAGRAFE) ----
 // The declarant's name and tax code on one line (3.2 cm to the margin), and
 // the seller field of the mandate (8.2 cm to the margin).
-inline constexpr int ARAG = 54;
+inline constexpr int ARAG = 55;
 inline constexpr int ACF = 16;
 // The address field of the mandate (11 cm to the template's "n.").
 inline constexpr int ARINDI = 37;
@@ -60,7 +60,7 @@ inline constexpr int ADOCAUT = 99;
 // The owners' origin of funds and detailed answer on their three lines of
 // the legal-person declaration.
 inline constexpr int APEPOF = 100;
-inline constexpr int APEPRIS = 120;
+inline constexpr int APEPRIS = 121;
 // One line from 2.8 cm of the legal-person and proxy declarations.
 inline constexpr int AFIRLEGAME = 81;
 // The two texts share two lines from 6.3 cm of the legal-person declaration.
@@ -95,8 +95,8 @@ inline constexpr int CNOME = 80;
 inline constexpr int CCOD = 82;
 // Two lines from 14.2 cm of the association cover.
 inline constexpr int CCF = 53;
-// Two lines from 3.5 cm of the association cover.
-inline constexpr int CDATA = 154;
+// Three lines from 3.5 cm of the association cover.
+inline constexpr int CDATA = 231;
 
 // ---- Customer-file document list (VNDDOCFAS) ----
 // The date of the last update: four lines from 26 cm of the landscape page.

@@ -196,21 +196,26 @@ bool intero(const std::vector<Parola> &pp, const std::string &testo, int pagina 
     const std::string cercato = senzaBianchi(testo);
     if (cercato.empty())
         return true;
-    for (size_t inizio = 0; inizio < pp.size(); ++inizio) {
-        size_t pos = 0;
-        for (size_t i = inizio; i < pp.size() && pos < cercato.size(); ++i) {
-            if (pagina && pp[i].pagina != pagina)
-                continue;
-            const std::string &w = pp[i].testo;
-            if (!w.empty() && cercato.compare(pos, w.size(), w) == 0)
-                pos += w.size();
-            else if (pos == 0)
-                break;
-        }
+    std::vector<const std::string *> w;
+    for (const auto &p : pp)
+        if (!pagina || p.pagina == pagina)
+            w.push_back(&p.testo);
+    // Whether the rest of the text, from `pos`, comes from the words from
+    // `i` on: each word is either passed over or the next piece of the text.
+    std::vector<std::vector<signed char>> visto(w.size() + 1, std::vector<signed char>(cercato.size() + 1, -1));
+    std::function<bool(size_t, size_t)> da = [&](size_t i, size_t pos) -> bool {
         if (pos == cercato.size())
             return true;
-    }
-    return false;
+        if (i == w.size())
+            return false;
+        signed char &v = visto[i][pos];
+        if (v < 0) {
+            const std::string &p = *w[i];
+            v = (!p.empty() && cercato.compare(pos, p.size(), p) == 0 && da(i + 1, pos + p.size())) || da(i + 1, pos);
+        }
+        return v;
+    };
+    return da(0, 0);
 }
 
 // The sizes the program's text takes on each page: every "Tf" of the
