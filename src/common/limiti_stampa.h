@@ -46,7 +46,10 @@ inline constexpr int ARAG = 55;
 inline constexpr int ACF = 16;
 // The address field of the mandate (11 cm to the template's "n.").
 inline constexpr int ARINDI = 37;
-// The town field of the mandate (2.1 cm to the template's "prov.").
+// The town field of the mandate (2.1 cm to the template's "prov."). A town
+// the boxes propose from the municipality table is set by the box, not
+// typed, and may be longer: every name of the table prints whole there at
+// the floor (the longest takes 4.4 cm of the field's 5.5).
 inline constexpr int ARLOCA = 25;
 inline constexpr int ARCAP = 5;
 inline constexpr int ARPR = 2;

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@ namespace veltest {
 namespace {
 
 namespace L = vel::limiti;
+namespace fs = std::filesystem;
 using vel::stampa::Sopra;
 
 constexpr float kCm = 2.54f / 72.0f;
@@ -217,6 +220,28 @@ TEST_F(LimitiStampaTest, EachLimitIsAllItsTightestRoomHolds)
         EXPECT_EQ(static_cast<int>(std::floor(resta / volte + 1e-9)), limite)
             << s.dove << " holds " << resta / volte << " characters of " << s.fissa;
     }
+}
+
+// A town chosen from the municipality table (the boxes propose its names
+// as the user types) is set by the box, not typed, and may be longer than
+// the limit on typing: every name of the table prints whole at the floor in
+// the narrowest town room, the mandate's.
+TEST_F(LimitiStampaTest, EveryMunicipalityOfTheTableFitsTheMandatesTownFields)
+{
+    const fs::path tabella = fs::path(VEL_SOURCE_DIR) / "data" / "seed" / "comuni.csv";
+    std::ifstream in(tabella);
+    ASSERT_TRUE(in) << tabella;
+    auto &w = doc_->writer();
+    w.SetFont("Arial", kFloor, 1);
+    std::string riga;
+    std::getline(in, riga); // the heading
+    int nomi = 0;
+    for (; std::getline(in, riga); ++nomi) {
+        const std::string nome = riga.substr(0, riga.find(';'));
+        const float larghezza = w.TextLength(vel::cp1252::fromUtf8(nome));
+        EXPECT_LE(larghezza, 7.74f - kCampo - 2.1f) << nome;
+    }
+    EXPECT_GT(nomi, 7000);
 }
 
 TEST_F(LimitiStampaTest, TheTableNamesEveryLimitedColumnOnce)
