@@ -6,14 +6,16 @@ cd "$(dirname "$0")"
 SRC=$PWD
 ./scripts/deps.sh
 
-# The documents and the guide open in the desktop's PDF viewer, through
+# The documents and the guides open in the desktop's PDF viewer, through
 # xdg-open: when no program is registered for PDF files (or the registered
-# one is gone), install a small viewer from Debian (xpdf) and register it for
-# this user. A viewer the user already has stays the default.
+# one is gone, or it is the English xpdf an older ./run.sh registered),
+# install a small Qt viewer from Debian with its Italian interface
+# (qpdfview) and register it for this user. A viewer the user chose stays
+# the default.
 pdf_viewer_ok() {
   local app dir d
   app=$(xdg-mime query default application/pdf 2>/dev/null || true)
-  [ -n "$app" ] || return 1
+  [ -n "$app" ] && [ "$app" != "xpdf.desktop" ] || return 1
   for dir in "${XDG_DATA_HOME:-$HOME/.local/share}" ${XDG_DATA_DIRS:-/usr/local/share:/usr/share}; do
     for d in ${dir//:/ }; do
       [ -f "$d/applications/$app" ] && return 0
@@ -22,14 +24,21 @@ pdf_viewer_ok() {
   return 1
 }
 if ! pdf_viewer_ok; then
-  if ! command -v xpdf >/dev/null 2>&1; then
-    echo "Nessun programma per i PDF: installo xpdf."
+  # qpdfview opens every document as a tab of one window, which it finds
+  # through the session bus (dbus-run-session, below, when there is none).
+  missing_viewer=()
+  command -v qpdfview >/dev/null 2>&1 || missing_viewer+=(qpdfview)
+  dpkg-query -W -f='${db:Status-Status}' qpdfview-translations 2>/dev/null | grep -qx installed \
+    || missing_viewer+=(qpdfview-translations)
+  command -v dbus-run-session >/dev/null 2>&1 || missing_viewer+=(dbus-daemon)
+  if [ ${#missing_viewer[@]} -gt 0 ]; then
+    echo "Nessun programma per i PDF: installo ${missing_viewer[*]}."
     SUDO=""
     [ "$(id -u)" -eq 0 ] || SUDO="sudo"
     $SUDO apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends xpdf >/dev/null
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing_viewer[@]}" >/dev/null
   fi
-  xdg-mime default xpdf.desktop application/pdf
+  xdg-mime default qpdfview.desktop application/pdf
 fi
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DVEL_BUILD_TESTS=OFF -DVEL_BUILD_BENCH=OFF >/dev/null
 cmake --build build-release -j"$(nproc)" --target vel vel-newdb vel_templates vel_help
@@ -45,8 +54,10 @@ fi
 # Files that ship with the program (templates, pictures, the guide); never
 # overwrite what the agency already has (a template it replaced stays).
 cp -rn "$SRC/build-release/program-data/." "$PROG/"
-# The guide is the program's own: a newer build's guide replaces the old one.
-cp -f "$SRC/build-release/program-data/Help/VEL - Manuale.pdf" "$PROG/Help/"
+# The guides are the program's own: a newer build's guides replace the old
+# ones.
+cp -f "$SRC/build-release/program-data/Help/VEL - Manuale.pdf" "$SRC/build-release/program-data/Help/PEP.pdf" \
+  "$PROG/Help/"
 if [ -d "$SRC/data/program" ]; then
   cp -rn "$SRC/data/program/." "$PROG/"
 fi
@@ -54,8 +65,18 @@ fi
 export VEL_HOME=$PROG
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -u)}
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+# The programs VEL opens (the PDF viewer) speak Italian too, unless the user
+# chose otherwise.
+export LANGUAGE=${LANGUAGE:-it}
+# Without a desktop environment there may be no session bus, which the
+# viewer needs to gather the documents of a print run in one window: VEL
+# then runs in a session of its own.
+RUN=("$SRC/build-release/vel")
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null 2>&1; then
+  RUN=(dbus-run-session -- "${RUN[@]}")
+fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "Nessun display: VEL parte su un display virtuale (xvfb-run)."
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$SRC/build-release/vel"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "${RUN[@]}"
 fi
-exec "$SRC/build-release/vel"
+exec "${RUN[@]}"

@@ -1,12 +1,19 @@
-// Writes the user's guide "<folder>/Help/VEL - Manuale.pdf" from its text.
+// Writes one of the program's guides, "<folder>/Help/<file name>", from its
+// text: the user's guide ("VEL - Manuale.pdf") and the guide to politically
+// exposed persons ("PEP.pdf").
 //
-//   vel-help <manuale.txt> <program data folder>
+//   vel-help <text> <program data folder> <file name> <title> <subject>
+//
+// The title is the document's title and the footer of every page.
 //
 // The text is UTF-8 with a light mark-up, one block per line:
 //   "% "   the title of the cover      "# "  a chapter (numbered here)
 //   "%% "  the subtitle                 "## " a section of the chapter
 //   "%%% " the line under the subtitle  "- "  an item of a list
-// any other line is a paragraph; blank lines only separate blocks.
+// any other line is a paragraph; blank lines only separate blocks. The
+// names of the program's menus, commands, buttons, tabs and windows stand
+// between guillemets, «Documentazione», exactly as the program shows them
+// (a test holds them against the windows).
 //
 // Page 1 holds the title and the index of the chapters; the chapters follow.
 // Every line is wrapped between the margins, every page carries its number,
@@ -30,7 +37,6 @@ namespace {
 namespace fs = std::filesystem;
 using vel::Ostrel;
 
-constexpr const char *kNomeFile = "VEL - Manuale.pdf";
 constexpr const char *kDataStampa = "01/02/2026"; // the date the guide carries
 
 // The page, in centimetres from the top-left corner of an A4 sheet.
@@ -272,7 +278,7 @@ private:
     float y_ = kPrimaRiga;
 };
 
-void disegna(Ostrel &pdf, const Impaginatore &imp)
+void disegna(Ostrel &pdf, const Impaginatore &imp, const std::string &piede)
 {
     const auto &pagine = imp.pagine();
     const int totale = int(pagine.size());
@@ -304,7 +310,7 @@ void disegna(Ostrel &pdf, const Impaginatore &imp)
         pdf.DrawLine(kSinistra, kPiede - 0.45f, kDestra, kPiede - 0.45f);
         pdf.SetFont("Arial", 8, 0);
         pdf.SetColorText(kFiletto);
-        pdf.DrawText(kSinistra, kPiede, vel::cp1252::fromUtf8("VEL - Manuale d'uso"), 1);
+        pdf.DrawText(kSinistra, kPiede, piede, 1);
         const std::string numero = "Pagina " + std::to_string(n) + " di " + std::to_string(totale);
         pdf.DrawText(kDestra - pdf.TextLength(numero), kPiede, numero, 1);
         pdf.EndPage();
@@ -315,12 +321,14 @@ void disegna(Ostrel &pdf, const Impaginatore &imp)
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <manuale.txt> <program data folder>\n", argv[0]);
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: %s <text> <program data folder> <file name> <title> <subject>\n", argv[0]);
         return 2;
     }
     const fs::path help = fs::path(argv[2]) / "Help";
-    const fs::path uscita = help / kNomeFile;
+    const fs::path uscita = help / argv[3];
+    const std::string titolo = vel::cp1252::fromUtf8(argv[4]);
+    const std::string soggetto = vel::cp1252::fromUtf8(argv[5]);
     std::error_code ec;
     fs::create_directories(help, ec);
     if (ec) {
@@ -335,13 +343,11 @@ int main(int argc, char **argv)
         Ostrel pdf;
         pdf.SetScale(3, 1);
         pdf.SetPaperSize(0);
-        pdf.SetDocProperty(vel::cp1252::fromUtf8("VEL - Manuale d'uso"),
-                           vel::cp1252::fromUtf8("Guida dell'utente del programma VEL"), "VEL", "VEL",
-                           "VEL", "antiriciclaggio manuale guida");
+        pdf.SetDocProperty(titolo, soggetto, "VEL", "VEL", "VEL", "antiriciclaggio guida");
         pdf.BeginDoc(uscita.string());
         Impaginatore imp(pdf, guasti);
         imp.impagina(blocchi);
-        disegna(pdf, imp);
+        disegna(pdf, imp, titolo);
         pdf.EndDoc();
         if (pdf.ErrNumber() != 0)
             guasti.push_back(uscita.string() + ": " + pdf.ErrDescription());

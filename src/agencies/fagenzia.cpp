@@ -2,6 +2,7 @@
 #include "agencies/fagenzia.h"
 
 #include "agencies/titoli_lista.h"
+#include "archivio/agenzia.h"
 #include "common/caratteri_disponibili.h"
 #include "common/caricatbris.h"
 #include "common/controlli.h"
@@ -168,18 +169,21 @@ void FAGENZIA::LVOpe_Click()
 void FAGENZIA::Dettaglio()
 {
     Dichiarazioni &d = dich();
-    db::Recordset rs = connessione().open("SELECT * FROM AGENZIE WHERE OCOD = ?", {d.CodAgenzia});
+    const std::optional<Agenzie::Agenzia> agenzia = Agenzie::Carica(connessione(), d.CodAgenzia);
     opwdIllegibile_.reset();
-    if (!rs.eof()) {
-        imposta(tocod, Funzioni::TogliNull(rs.field("OCOD")));
-        imposta(torag, Funzioni::TogliNull(rs.field("ORAG")));
-        imposta(tocf, Funzioni::TogliNull(rs.field("OCF")));
-        imposta(topiva, Funzioni::TogliNull(rs.field("OPIVA")));
-        imposta(toindi, Funzioni::TogliNull(rs.field("OINDI")));
-        imposta(tocap, Funzioni::TogliNull(rs.field("OCAP")));
-        imposta(toloca, Funzioni::TogliNull(rs.field("OLOCA")));
-        imposta(topr, Funzioni::TogliNull(rs.field("OPR")));
-        const std::string opwd = Funzioni::TogliNull(rs.field("OPWD"));
+    caricata_ = {};
+    if (agenzia) {
+        const Agenzie::Agenzia &a = *agenzia;
+        imposta(tocod, vb::Trim(a.OCOD));
+        imposta(torag, vb::Trim(a.ORAG));
+        imposta(tocf, vb::Trim(a.OCF));
+        imposta(topiva, vb::Trim(a.OPIVA));
+        imposta(toindi, vb::Trim(a.OINDI));
+        imposta(tocap, vb::Trim(a.OCAP));
+        imposta(toloca, vb::Trim(a.OLOCA));
+        imposta(topr, vb::Trim(a.OPR));
+        caricata_ = a.caricata;
+        const std::string opwd = vb::Trim(a.OPWD);
         try {
             imposta(topwd, Funzioni::Cifra(opwd, Funzioni::ModoLeggi, chiaveOperatore()));
         } catch (const std::exception &) {
@@ -216,6 +220,7 @@ void FAGENZIA::svuotaDettaglio()
     tocod->setEnabled(true);
     nuovo_ = true;
     opwdIllegibile_.reset();
+    caricata_ = {};
 }
 
 void FAGENZIA::nessunaAgenzia()
@@ -259,7 +264,8 @@ bool FAGENZIA::Aggiorna()
         }
         if (!controlla())
             return false;
-        scrivi();
+        if (!scrivi())
+            return false;
     } catch (const std::exception &e) {
         errori::mostra(e);
         return false;
@@ -269,36 +275,49 @@ bool FAGENZIA::Aggiorna()
     return true;
 }
 
-void FAGENZIA::scrivi()
+bool FAGENZIA::scrivi()
 {
-    const std::string codice = vb::Trim(testo(tocod));
-    std::string opwd;
+    Agenzie::Agenzia a;
+    a.OCOD = vb::Trim(testo(tocod));
     if (opwdIllegibile_ && testo(topwd).empty())
-        opwd = *opwdIllegibile_;
+        a.OPWD = *opwdIllegibile_;
     else
-        opwd = Funzioni::Cifra(testo(topwd), Funzioni::ModoScrivi, chiaveOperatore());
+        a.OPWD = Funzioni::Cifra(testo(topwd), Funzioni::ModoScrivi, chiaveOperatore());
+    a.ORAG = testo(torag);
+    a.OPIVA = testo(topiva);
+    a.OCF = testo(tocf);
+    a.OINDI = testo(toindi);
+    a.OCAP = testo(tocap);
+    a.OLOCA = testo(toloca);
+    a.OPR = testo(topr);
+    a.caricata = caricata_;
 
     Dichiarazioni &d = dich();
-    db::Connection &c = connessione();
-    db::Transaction t(c);
-    db::Recordset rs = c.open("SELECT * FROM AGENZIE WHERE OCOD = ?", {codice}, {"AGENZIE", {"OCOD"}});
-    if (rs.eof()) {
-        rs.addNew();
-        rs.set("OCOD", codice);
+    const Agenzie::EsitoSalvataggio esito = Agenzie::Salva(connessione(), a, nuovo_);
+    using Tipo = Agenzie::EsitoSalvataggio::Tipo;
+    switch (esito.tipo) {
+    case Tipo::CodicePresente:
+        // Another workstation added an agency with this code since the
+        // check: nothing is written over it.
+        Funzioni::SegnalaErrore(tocod, esito.messaggio);
+        return false;
+    case Tipo::Sparita:
+        MsgBox(esito.messaggio, vbExclamation, "Registra Agenzia");
+        Lista();
+        return false;
+    case Tipo::Modificata:
+        // The agency as the other workstation saved it.
+        MsgBox(esito.messaggio, vbExclamation, "Registra Agenzia");
+        d.CodAgenzia = a.OCOD;
+        Dettaglio();
+        return false;
+    case Tipo::Salvata:
+        break;
     }
-    rs.set("ORAG", testo(torag));
-    rs.set("OPIVA", testo(topiva));
-    rs.set("OCF", testo(tocf));
-    rs.set("OINDI", testo(toindi));
-    rs.set("OCAP", testo(tocap));
-    rs.set("OLOCA", testo(toloca));
-    rs.set("OPR", testo(topr));
-    rs.set("OPWD", opwd);
-    rs.update();
-    vel::CaricaTBRIS(c, codice);
-    t.commit();
-    d.CodAgenzia = codice;
+    d.CodAgenzia = a.OCOD;
     opwdIllegibile_.reset();
+    caricata_ = esito.riga;
+    return true;
 }
 
 void FAGENZIA::CaricaTBRIS()

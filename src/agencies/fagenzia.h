@@ -5,7 +5,9 @@
 //
 // Modes of the detail (the code box shows which one):
 //   existing   an agency read from the archive; tocod disabled; a save
-//              rewrites that agency's row;
+//              rewrites that agency's row, only while it is still as it
+//              was loaded (another workstation's change or delete is
+//              told, and the archive shown as it now stands);
 //   new        after NuovoRec, or when the archive is empty; tocod enabled;
 //              a save adds a row and never touches an agency whose code is
 //              already taken (the user is told, nothing is written).
@@ -17,6 +19,7 @@
 // The main window reaches the window through Conferma (save, 700), NuovoRec
 // (add, 701) and Elimina (delete, 702). Enter pressed anywhere in the window
 // saves.
+#include "archivio/riga_caricata.h"
 #include "mainwindow/finestre.h"
 
 #include <QWidget>
@@ -109,7 +112,9 @@ protected:
 
 private:
     void CaricaParametri();
-    void scrivi();
+    // Writes the detail; false when nothing was written (the user has been
+    // told why and shown the archive as it now stands).
+    bool scrivi();
     // No agency is current any more (the last one was deleted).
     void nessunaAgenzia();
     void svuotaDettaglio();
@@ -120,6 +125,9 @@ private:
     // The stored OPWD of the agency shown when it could not be read back:
     // written back unchanged as long as the (hidden) box stays empty.
     std::optional<std::string> opwdIllegibile_;
+    // The agency shown as it was loaded (or last saved): a save writes over
+    // its row only while it is still so.
+    Caricamento::ValoriCaricati caricata_;
 };
 
 } // namespace vel

@@ -131,6 +131,10 @@ FAllegati::FAllegati(const Destinazione &dest, QWidget *parent) : QDialog(parent
     command2->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     command4 = pulsante(this, "command4", QString(), "Apri la cartella");
     command4->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    // Opening the folder is offered only where a program is registered for
+    // folders; otherwise the path shown below the list is what the user
+    // needs.
+    command4->setVisible(Launcher::instance().canOpenFolders());
     command3 = pulsante(this, "command3", QString(), "Chiudi");
     command3->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 

@@ -16,8 +16,10 @@
 // dich().AllegatiCod and AllegatiNome are emptied: a preset serves one
 // opening.
 //
-// Files open, and the folder opens, through the Launcher; file-system and
-// launcher failures are reported to the user.
+// Files open, and the folder opens, through the Launcher, never waiting on
+// the program that shows them; file-system and launcher failures are
+// reported to the user. The open-folder button shows only where a program
+// is registered for folders.
 #include <QDialog>
 
 #include <filesystem>

@@ -1,6 +1,8 @@
 // FTABCOL: the collaborators of the current agency.
 #include "agencies/ftabcol.h"
 
+#include "archivio/collaboratori.h"
+
 #include "common/caratteri_disponibili.h"
 #include "common/controlli.h"
 #include "common/limiti_stampa.h"
@@ -10,6 +12,7 @@
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
 #include "platform/db/database.h"
+#include "platform/messagebox.h"
 #include "platform/vbstring.h"
 
 #include <QCheckBox>
@@ -112,15 +115,14 @@ void FTABCOL::Dettaglio()
         Frame1->setVisible(false);
         return;
     }
-    Dichiarazioni &d = dich();
-    db::Recordset rs = connessione().open("SELECT * FROM PCOL WHERE OCOD = ? AND CCOD = ?", {d.CodAgenzia, SCOL});
-    if (!rs.eof()) {
-        imposta(vCCOD, Funzioni::TogliNull(rs.field("CCOD")));
-        imposta(vCNOME, Funzioni::TogliNull(rs.field("CNOME")));
-        imposta(vCDATA, Funzioni::TogliNull(rs.field("CDATA")));
-        imposta(VCCF, Funzioni::TogliNull(rs.field("CCF")));
-        REV->setChecked(Funzioni::TogliNull(rs.field("CREV")) == "S");
-        imposta(vCREVD, Funzioni::TogliNull(rs.field("CREVD")));
+    if (const auto col = Collaboratori::Carica(connessione(), dich().CodAgenzia, SCOL)) {
+        imposta(vCCOD, col->CCOD);
+        imposta(vCNOME, col->CNOME);
+        imposta(vCDATA, col->CDATA);
+        imposta(VCCF, col->CCF);
+        REV->setChecked(col->CREV == "S");
+        imposta(vCREVD, col->CREVD);
+        caricato_ = col->caricato;
     }
     vCCOD->setEnabled(false);
 }
@@ -154,26 +156,35 @@ bool FTABCOL::Aggiorna()
         Funzioni::SegnalaErrore(vCCOD, "Codice Collaboratore non valido.");
         return false;
     }
-    Dichiarazioni &d = dich();
-    db::Connection &c = connessione();
-    db::Recordset rs = c.open("SELECT * FROM PCOL WHERE OCOD = ? AND CCOD = ?", {d.CodAgenzia, codice}, {"PCOL", {"OCOD", "CCOD"}});
-    if (!rs.eof() && Immissione) {
-        Funzioni::SegnalaErrore(vCCOD, "Codice Collaboratore già presente.");
+    Collaboratori::Collaboratore col;
+    col.CCOD = codice;
+    col.CNOME = testo(vCNOME);
+    col.CDATA = testo(vCDATA);
+    col.CCF = testo(VCCF);
+    col.CREVD = testo(vCREVD);
+    col.caricato = caricato_;
+    const Collaboratori::EsitoSalvataggio esito =
+        Collaboratori::Salva(connessione(), dich().CodAgenzia, col, Immissione);
+    using Tipo = Collaboratori::EsitoSalvataggio::Tipo;
+    switch (esito.tipo) {
+    case Tipo::CodicePresente:
+        Funzioni::SegnalaErrore(vCCOD, esito.messaggio);
         return false;
+    case Tipo::Sparito:
+    case Tipo::Modificato:
+        // The list and the detail as the archive now holds them: the
+        // collaborator as the other workstation saved it, or the first one.
+        MsgBox(esito.messaggio, vbExclamation, "Tabella COLLABORATORI");
+        memcol = esito.tipo == Tipo::Modificato ? codice : std::string();
+        if (esito.tipo == Tipo::Sparito)
+            SCOL.clear();
+        Lista();
+        return false;
+    case Tipo::Salvato:
+        break;
     }
     SCOL = codice;
-    if (rs.eof()) {
-        rs.addNew();
-        rs.set("OCOD", d.CodAgenzia);
-        rs.set("CCOD", codice);
-    }
-    const std::string revoca = testo(vCREVD);
-    rs.set("CNOME", testo(vCNOME));
-    rs.set("CDATA", testo(vCDATA));
-    rs.set("CCF", testo(VCCF));
-    rs.set("CREVD", revoca);
-    rs.set("CREV", revoca.empty() ? "N" : "S");
-    rs.update();
+    caricato_ = esito.riga;
     Immissione = false;
     memcol = codice;
     return true;

@@ -7,11 +7,15 @@
 // Modes of the detail:
 //   none      the agency has no collaborators; the detail is hidden and
 //             save and delete do nothing;
-//   existing  a collaborator from the list; the code box is disabled;
+//   existing  a collaborator from the list; the code box is disabled; a
+//             save rewrites its row only while it is still as it was
+//             loaded (another workstation's change or delete is told, and
+//             the list and detail shown as the archive now holds them);
 //   new       after the add button; the code box is enabled. A new
 //             collaborator needs a code, and a code that is already taken
 //             is refused: the save never replaces another collaborator.
 #include "agencies/finestra_tabella.h"
+#include "archivio/riga_caricata.h"
 
 #include <string>
 
@@ -58,6 +62,11 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The collaborator shown as it was loaded (or last saved): a save writes
+    // over its row only while it is still so.
+    Caricamento::ValoriCaricati caricato_;
 };
 
 } // namespace vel

@@ -1,6 +1,8 @@
 // FTBRIS: the risk value tables of the current agency.
 #include "agencies/ftbris.h"
 
+#include "archivio/tabelle_rischio.h"
+
 #include "common/controlli.h"
 #include "common/errori.h"
 #include "common/dichiarazioni.h"
@@ -24,26 +26,7 @@ using namespace controlli;
 
 namespace {
 
-constexpr int kCodiceMassimo = 99;
 const char *kTitolo = "Personalizzazione Tabelle ";
-
-// Two digits: "7" -> "07".
-std::string dueCifre(int n)
-{
-    std::string s = std::to_string(n);
-    return s.size() < 2 ? std::string(2 - s.size(), '0') + s : s;
-}
-
-bool soloCifre(const std::string &s)
-{
-    if (s.empty())
-        return false;
-    for (char c : s) {
-        if (c < '0' || c > '9')
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -151,17 +134,18 @@ void FTBRIS::listv_Click()
 
 void FTBRIS::Dettaglio()
 {
-    Dichiarazioni &d = dich();
-    db::Recordset rs = connessione().open("SELECT * FROM TBRIS WHERE OCOD = ? AND TRTIPO = ? AND TRCOD = ?", {d.CodAgenzia, CdTAB, testo(vPCOD)});
+    const auto riga = TabelleRischio::Carica(connessione(), dich().CodAgenzia, CdTAB, testo(vPCOD));
     vPCOD->clear();
     vPDES->clear();
     vPVAL->clear();
     Immissione = false;
-    if (!rs.eof()) {
-        imposta(vPCOD, Funzioni::TogliNull(rs.field("TRCOD")));
-        imposta(vPDES, Funzioni::TogliNull(rs.field("TRDES")));
-        imposta(vPVAL, Funzioni::TogliNull(rs.field("TRVAL")));
-        ChDef->setChecked(!Funzioni::TogliNull(rs.field("TRDEF")).empty());
+    caricata_ = {};
+    if (riga) {
+        imposta(vPCOD, riga->TRCOD);
+        imposta(vPDES, riga->TRDES);
+        imposta(vPVAL, riga->TRVAL);
+        ChDef->setChecked(!riga->TRDEF.empty());
+        caricata_ = riga->caricata;
     }
 }
 
@@ -169,22 +153,12 @@ void FTBRIS::Dettaglio()
 
 std::string FTBRIS::NuovoCodice()
 {
-    Dichiarazioni &d = dich();
-    db::Recordset rs = connessione().open("SELECT TRCOD FROM TBRIS WHERE OCOD = ? AND TRTIPO = ?", {d.CodAgenzia, CdTAB});
-    // Codes compared as numbers: as text "100" would sort before "99" and
-    // be proposed again.
-    int massimo = 0;
-    for (; !rs.eof(); rs.moveNext()) {
-        const std::string codice = Funzioni::TogliNull(rs.field("TRCOD"));
-        if (soloCifre(codice) && codice.size() <= 4)
-            massimo = std::max(massimo, std::stoi(codice));
-    }
-    if (massimo >= kCodiceMassimo) {
-        MsgBox("La tabella ha già l'elemento 99: non è possibile aggiungere altri elementi.",
-               vbOKOnly | vbInformation, kTitolo);
+    const auto codice = TabelleRischio::ProssimoCodice(connessione(), dich().CodAgenzia, CdTAB);
+    if (!codice) {
+        MsgBox(TabelleRischio::MsgTabellaPiena, vbOKOnly | vbInformation, kTitolo);
         return {};
     }
-    return dueCifre(massimo + 1);
+    return *codice;
 }
 
 void FTBRIS::Aggiungi()
@@ -215,36 +189,41 @@ bool FTBRIS::Aggiorna()
     // No row shown and none begun: there is nothing to write.
     if (codice.empty())
         return false;
-    Dichiarazioni &d = dich();
-    db::Connection &c = connessione();
-    const char *sql = "SELECT * FROM TBRIS WHERE OCOD = ? AND TRTIPO = ? AND TRCOD = ?";
-    const db::Updatable tabella{"TBRIS", {"OCOD", "TRTIPO", "TRCOD"}};
-    db::Recordset rs = c.open(sql, {d.CodAgenzia, CdTAB, codice}, tabella);
-    if (!rs.eof() && Immissione) {
-        // The code was taken meanwhile: the new row gets the next free one.
-        const std::string altro = NuovoCodice();
-        if (altro.empty())
-            return false;
-        MsgBox("Il codice " + codice + " è già presente nella tabella: l'elemento viene registrato con il codice "
-                   + altro + ".",
-               vbOKOnly | vbInformation, kTitolo);
-        codice = altro;
-        imposta(vPCOD, codice);
-        rs = c.open(sql, {d.CodAgenzia, CdTAB, codice}, tabella);
+    TabelleRischio::Riga riga;
+    riga.TRTIPO = CdTAB;
+    riga.TRCOD = codice;
+    riga.TRDES = vb::Trim(testo(vPDES));
+    riga.TRVAL = vb::Trim(testo(vPVAL));
+    riga.TRDEF = ChDef->isChecked() ? "Default" : "";
+    riga.caricata = caricata_;
+    const TabelleRischio::EsitoSalvataggio esito =
+        TabelleRischio::Salva(connessione(), dich().CodAgenzia, riga, Immissione);
+    using Tipo = TabelleRischio::EsitoSalvataggio::Tipo;
+    switch (esito.tipo) {
+    case Tipo::TabellaPiena:
+        MsgBox(esito.messaggio, vbOKOnly | vbInformation, kTitolo);
+        return false;
+    case Tipo::Sparita:
+    case Tipo::Modificata:
+        // The table as the archive now holds it: the row as the other
+        // workstation saved it, or the first one.
+        MsgBox(esito.messaggio, vbExclamation, kTitolo);
+        memTAB = esito.tipo == Tipo::Modificata ? codice : std::string();
+        if (esito.tipo == Tipo::Sparita)
+            vPCOD->clear();
+        Lista();
+        return false;
+    case Tipo::Salvata:
+        break;
     }
-    memTAB = codice;
-    if (rs.eof()) {
-        rs.addNew();
-        rs.set("OCOD", d.CodAgenzia);
-        rs.set("TRTIPO", CdTAB);
-        rs.set("TRCOD", codice);
+    if (esito.codiceCambiato) {
+        // The code was taken meanwhile: the new row went under the next free one.
+        MsgBox(esito.messaggio, vbOKOnly | vbInformation, kTitolo);
+        imposta(vPCOD, esito.TRCOD);
     }
-    rs.set("TRDES", vb::Trim(testo(vPDES)));
-    rs.set("TRVAL", vb::Trim(testo(vPVAL)));
-    rs.set("TRDEF", ChDef->isChecked() ? "Default" : "");
-    rs.update();
+    caricata_ = esito.riga;
     Immissione = false;
-    memTAB = codice;
+    memTAB = esito.TRCOD;
     return true;
 }
 

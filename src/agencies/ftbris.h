@@ -11,8 +11,12 @@
 //
 // A save writes the row shown in the detail. With no row shown (an empty
 // table, add not pressed) it writes nothing; a row begun with the add
-// button never replaces a row that already has its code.
+// button never replaces a row that already has its code; a row read from
+// the archive is written only while it is still as it was loaded (another
+// workstation's change or delete is told, and the table shown as the
+// archive now holds it).
 #include "agencies/finestra_tabella.h"
+#include "archivio/riga_caricata.h"
 
 #include <string>
 #include <vector>
@@ -63,6 +67,11 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The row shown as it was loaded (or last saved): a save writes over it
+    // only while it is still so.
+    Caricamento::ValoriCaricati caricata_;
 };
 
 } // namespace vel

@@ -30,13 +30,6 @@ using namespace controlli;
 
 namespace {
 
-const char *kSql = "SELECT * FROM TBRIS WHERE OCOD = ? AND TRTIPO = 'CR' AND TRCOD = ?";
-
-std::string codiceSoglia(int i)
-{
-    return "C" + std::to_string(i);
-}
-
 QLabel *classe(QWidget *parent, const char *nome, const QString &testo, const QColor &colore)
 {
     QLabel *l = etichetta(parent, nome, testo);
@@ -95,17 +88,19 @@ FTBRIS2::FTBRIS2(QWidget *parent) : FinestraTabella(parent, "FTBRIS2", "Tabella 
     layout->addLayout(pulsanti);
 
     // Loading.
-    Dichiarazioni &d = dich();
-    imposta(vrag, d.RagAgenzia);
+    imposta(vrag, dich().RagAgenzia);
     try {
-        for (int i = 0; i < 6; ++i) {
-            db::Recordset rs = connessione().open(kSql, {d.CodAgenzia, codiceSoglia(i)});
-            if (!rs.eof())
-                imposta(vcr[i], Funzioni::TogliNull(rs.field("TRVAL")));
-        }
+        carica();
     } catch (const std::exception &e) {
         errori::mostra(e);
     }
+}
+
+void FTBRIS2::carica()
+{
+    caricate_ = TabelleRischio::CaricaSoglie(connessione(), dich().CodAgenzia);
+    for (std::size_t i = 0; i < vcr.size(); ++i)
+        imposta(vcr[i], caricate_.valori[i].value_or(std::to_string(SoglieClassiIniziali[i])));
 }
 
 bool FTBRIS2::Aggiorna()
@@ -121,21 +116,15 @@ bool FTBRIS2::Aggiorna()
     }
     try {
         Dichiarazioni &d = dich();
-        db::Connection &c = connessione();
-        db::Transaction t(c);
-        for (int i = 0; i < 6; ++i) {
-            db::Recordset rs = c.open(kSql, {d.CodAgenzia, codiceSoglia(i)}, {"TBRIS", {"OCOD", "TRTIPO", "TRCOD"}});
-            if (rs.eof()) {
-                rs.addNew();
-                rs.set("OCOD", d.CodAgenzia);
-                rs.set("TRTIPO", "CR");
-                rs.set("TRCOD", codiceSoglia(i));
-            }
-            rs.set("TRDES", "");
-            rs.set("TRVAL", std::to_string(soglie[i]));
-            rs.update();
+        std::optional<TabelleRischio::Soglie> scritte =
+            TabelleRischio::SalvaSoglie(connessione(), d.CodAgenzia, soglie, caricate_);
+        if (!scritte) {
+            // The bounds as the other workstation saved them.
+            MsgBox(TabelleRischio::MsgSoglieModificate, vbExclamation, "Tabella Classi di Rischio");
+            carica();
+            return false;
         }
-        t.commit();
+        caricate_ = std::move(*scritte);
         // These are the current agency's bounds: they are in use from now on.
         d.SoglieClassi = soglie;
     } catch (const std::exception &e) {

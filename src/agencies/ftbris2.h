@@ -7,8 +7,12 @@
 // A save writes all six rows in one transaction, once every bound is a
 // whole number within the 16-bit range the loaders read; the first box that
 // is not is marked and nothing is written. The saved bounds become the
-// bounds in use (dich().SoglieClassi) at once.
+// bounds in use (dich().SoglieClassi) at once. When another workstation
+// changed the bounds (or added the rows) after the window loaded them,
+// nothing is written: the user is told and the boxes show the bounds as
+// they now stand.
 #include "agencies/finestra_tabella.h"
+#include "archivio/tabelle_rischio.h"
 
 #include <array>
 
@@ -36,6 +40,14 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Shows the stored bounds (a missing row keeps its box) and remembers
+    // the rows as loaded.
+    void carica();
+    // The rows as they were loaded (or last saved): a save writes only
+    // while they are still so.
+    TabelleRischio::Soglie caricate_;
 };
 
 } // namespace vel

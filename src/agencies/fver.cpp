@@ -83,7 +83,7 @@ void FVer::ScriviMail(const std::string &indirizzo, bool commerciale)
             Miscellanea::AvvisoNonConfigurato(commerciale ? Setting::MailCommerciale : Setting::MailAssistenza);
             return;
         }
-        const LaunchResult r = Launcher::instance().open(DORV_BASE::IndirizzoMail(indirizzo, OggettoMail));
+        const LaunchResult r = EsitoApertura(Launcher::instance().open(DORV_BASE::IndirizzoMail(indirizzo, OggettoMail)));
         if (!r.started || r.exitCode > 0) {
             const std::string motivo = !r.error.empty()
                 ? r.error

@@ -1,6 +1,8 @@
 #pragma once
 // The agencies (table AGENZIE) without widgets: the record as the program
-// reads it. The agency code OCOD is the key.
+// reads it, and its save. The agency code OCOD is the key.
+#include "archivio/riga_caricata.h"
+
 #include <optional>
 #include <string>
 
@@ -26,11 +28,43 @@ struct Agenzia {
     // The agency's password in its stored (scrambled) form, as backups carry
     // it: never shown, never logged.
     std::string OPWD;
+    // Every column above as read (see archivio/riga_caricata.h); empty for
+    // an agency not read from the archive.
+    Caricamento::ValoriCaricati caricata;
 };
 
 // The agency with that code; nothing when no row has it (an empty code
 // included).
 std::optional<Agenzia> Carica(db::Connection &c, const std::string &codice);
+
+// What a save did.
+struct EsitoSalvataggio {
+    enum class Tipo {
+        Salvata,
+        CodicePresente, // a new agency's code is another agency's: nothing written
+        Sparita,        // the agency loaded is no longer in the archive: nothing written
+        Modificata,     // another workstation changed it after it was loaded: nothing written
+    };
+    Tipo tipo = Tipo::Salvata;
+    std::string messaggio;   // what the user is told when nothing was written
+    Caricamento::ValoriCaricati riga; // the row as written (the record's next `caricata`)
+};
+
+inline constexpr const char *MsgCodicePresente = "Codice Operatore già presente.";
+// "L'agenzia 01 non è più nell'archivio: ..."
+std::string MsgSparita(const std::string &codice);
+// "L'agenzia 01 è stata modificata nel frattempo da un'altra postazione: ..."
+std::string MsgModificata(const std::string &codice);
+
+// Writes the agency (every column, OCOD its key) and copies the missing
+// template rows of the risk tables to it (CaricaTBRIS), in one transaction.
+// nuova: a new agency, added only while no agency has its code. An agency
+// loaded from a row (a.caricata not empty) is written only while that row
+// is still there with every column as loaded (read locked inside the
+// transaction): an agency another workstation deleted is never recreated,
+// nor is its change undone. Database errors are thrown (db::DbError) after
+// the rollback.
+EsitoSalvataggio Salva(db::Connection &c, const Agenzia &a, bool nuova);
 
 } // namespace Agenzie
 } // namespace vel

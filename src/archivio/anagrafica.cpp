@@ -52,6 +52,34 @@ std::optional<int> progressivoDelCodice(db::Connection &c, const std::string &ag
     return static_cast<int>(rs.field("APROG").toInt());
 }
 
+// The columns leggiRiga reads: a save writes over a customer's row only
+// while each still holds what was loaded.
+const std::vector<std::string_view> colonneCaricate = {
+    "APROG",    "ACOD",     "ATI",      "AIDT",     "ATP",        "ACF",        "ARAG",     "ASTATOE",
+    "VASTATOE", "ARLOCA",   "ARPR",     "ARINDI",   "ARCAP",      "ANASDT",     "ANASLOCA", "ASEX",
+    "ADOCTP",   "ADOCNUM",  "ADOCAUT",  "ADOCDT",   "ADOCDTSC",   "AATT",       "AERR",     "APEP",
+    "APEPOF",   "APEPRIS",  "ACDFIR",   "ACDFIRD",  "AFIRLEGAME", "AFIRVISURA", "AFIRCERT", "ACDTIT1",
+    "ACDTIT1D", "ACDTIT2",  "ACDTIT2D", "ACDTIT3",  "ACDTIT3D",   "ARA01",      "ARA01V",   "ARA02",
+    "ARA02V",   "ARA03",    "ARA03V",   "ARA04",    "ARA04V",     "ARA05",      "ARA05V",
+};
+
+// The row of the current record of the recordset, as a record loaded from
+// it keeps it.
+RigaCaricata rigaCaricata(const db::Recordset &rs)
+{
+    return RigaCaricata{static_cast<int>(rs.field("APROG").toInt()), rs.field("ARAG").toText(),
+                        rs.field("ACF").toText(), rs.field("ACOD").toText(),
+                        Caricamento::ValoriCaricati(rs, colonneCaricate)};
+}
+
+// The agency's row under a progressive, read again by a save that checks it
+// before writing: locked until the save's transaction ends.
+db::Recordset rigaBloccata(db::Connection &c, const std::string &agenzia, int progressivo)
+{
+    return c.open("SELECT * FROM ANAGRAFE WHERE OCOD = ? AND APROG = ?" + Caricamento::ClausolaBlocco(c),
+                  {agenzia, progressivo});
+}
+
 // The record of the current row. The list window's load (pannello) reads
 // ATI and the three dates trimmed as well.
 Anagrafica leggiRiga(const db::Recordset &rs, bool pannello)
@@ -63,7 +91,7 @@ Anagrafica leggiRiga(const db::Recordset &rs, bool pannello)
     if (const db::Value p = rs.field("APROG"); !p.isNull())
         r.APROG = static_cast<int>(p.toInt());
     if (r.APROG)
-        r.riga = RigaCaricata{*r.APROG, comeE("ARAG"), comeE("ACF"), comeE("ACOD")};
+        r.riga = rigaCaricata(rs);
     r.ACOD = comeE("ACOD");
     r.ATI = forse("ATI");
     r.AIDT = Funzioni::InvertiData(forse("AIDT"));
@@ -142,11 +170,10 @@ void assegnaChiave(db::Connection &c, const std::string &agenzia, Anagrafica &r,
     esito.chiaveCambiata = !codicePrima.empty() && nuovoCodice != codicePrima;
 }
 
-// The row under the record's progressive is still the one it came from
-// (see RigaCaricata).
-bool rigaPropria(db::Connection &c, const std::string &agenzia, const RigaCaricata &riga)
+// The row of the recordset (the one under the record's progressive) is
+// still the one the record came from (see RigaCaricata).
+bool rigaPropria(const db::Recordset &rs, const RigaCaricata &riga)
 {
-    db::Recordset rs = c.open("SELECT ARAG, ACF FROM ANAGRAFE WHERE OCOD = ? AND APROG = ?", {agenzia, riga.APROG});
     if (rs.eof())
         return false;
     const std::string nome = trim(rs.field("ARAG").toText()), cf = trim(rs.field("ACF").toText());
@@ -383,11 +410,25 @@ EsitoRegistrazione Registra(db::Connection &c, const std::string &agenzia, const
         Anagrafica r = record;
         db::Transaction t(c);
         c.lockAllocation("ANAGRAFE", agenzia);
+        // Another workstation saved the customer after it was loaded: its
+        // row (under `chiave` and `codice`) is not written over.
+        auto modificata = [&](int chiave, const std::string &codice) {
+            esito.modificata = true;
+            esito.APROG = chiave;
+            esito.ACOD = codice;
+            esito.errore = MessaggioAnagraficaModificata(trim(r.riga->ACOD), trim(r.riga->ARAG));
+            return esito;
+        };
         // Only the row the record came from is written over; anything else
         // (new, no row named, the row gone or another customer's) takes a
         // free key.
-        const bool propria = !opzioni.nuova && r.APROG && r.riga && r.riga->APROG == *r.APROG
-            && rigaPropria(c, agenzia, *r.riga);
+        bool propria = false;
+        if (!opzioni.nuova && r.APROG && r.riga && r.riga->APROG == *r.APROG) {
+            const db::Recordset sotto = rigaBloccata(c, agenzia, r.riga->APROG);
+            propria = rigaPropria(sotto, *r.riga);
+            if (propria && !rigaBianca(*r.riga) && !r.riga->colonne.Uguali(sotto))
+                return modificata(r.riga->APROG, sotto.field("ACOD").toText());
+        }
         if (!propria && !opzioni.nuova && r.riga && !rigaBianca(*r.riga)) {
             // The customer's row is no longer under its key: renumbered
             // (found by its identity), or gone or replaced, and then it is
@@ -398,6 +439,10 @@ EsitoRegistrazione Registra(db::Connection &c, const std::string &agenzia, const
                 esito.errore = MessaggioAnagraficaSparita(trim(r.riga->ACOD), trim(r.riga->ARAG));
                 return esito;
             }
+            // A renumbering gives a new progressive and code; every other
+            // column must still be as loaded.
+            if (!r.riga->colonne.Uguali(rigaBloccata(c, agenzia, spostata->first), {"APROG", "ACOD"}))
+                return modificata(spostata->first, spostata->second);
             const std::string codicePrima = trim(r.ACOD);
             r.APROG = spostata->first;
             if (codicePrima.empty() || codicePrima == trim(r.riga->ACOD))
@@ -414,14 +459,16 @@ EsitoRegistrazione Registra(db::Connection &c, const std::string &agenzia, const
             throw std::runtime_error("Il codice " + r.ACOD + " è già assegnato a un'altra anagrafica.");
         SvuotaNomiSenzaCodice(r);
         scriviRiga(c, agenzia, r, opzioni);
+        // The row as written is what the record has loaded from now on.
+        esito.riga = rigaCaricata(rigaBloccata(c, agenzia, *r.APROG));
         t.commit();
         esito.APROG = *r.APROG;
         esito.ACOD = r.ACOD;
-        esito.riga = RigaCaricata{*r.APROG, r.ARAG, r.ACF, r.ACOD};
         esito.ok = true;
     } catch (const std::exception &e) {
         esito.chiaveCambiata = false;
         esito.rinumerata = false;
+        esito.modificata = false;
         esito.errore = errori::testo(e);
     }
     return esito;
@@ -434,6 +481,12 @@ std::string MessaggioChiaveCambiata(const EsitoRegistrazione &esito)
             + "rinumerazione: l'anagrafica viene registrata con il codice " + esito.ACOD + ".";
     return "Il codice " + esito.codicePrima + " è stato assegnato nel frattempo a un'altra anagrafica: "
         + "questa anagrafica viene registrata con il codice " + esito.ACOD + ".";
+}
+
+std::string MessaggioAnagraficaModificata(const std::string &codice, const std::string &nome)
+{
+    return "L'anagrafica " + codice + " " + nome + " è stata modificata nel frattempo da un'altra postazione: le "
+        + "modifiche non sono state registrate e l'anagrafica viene mostrata com'è ora nell'archivio.";
 }
 
 std::string MessaggioAnagraficaSparita(const std::string &codice, const std::string &nome)

@@ -27,7 +27,14 @@
 //                               code, and says so (rinumerata). A customer
 //                               found nowhere (deleted, or replaced by an
 //                               import or a restore) is never written back:
-//                               the save is refused and says why. A blank
+//                               the save is refused and says why. A customer
+//                               found, but whose row another workstation
+//                               changed after it was loaded (any column the
+//                               record read, other than the progressive and
+//                               code a renumbering gives), is not written
+//                               either: the save is refused (modificata),
+//                               and the window shows the row as it now
+//                               stands. A blank
 //                               row (a new customer's, purged by another
 //                               user's list) is saved as a new one, as above
 //
@@ -39,6 +46,8 @@
 // transaction that holds the agency's customer allocation (see
 // db::Connection::lockAllocation), so two users saving at once never take
 // the same key nor write over each other's customer.
+#include "archivio/riga_caricata.h"
+
 #include <array>
 #include <cstddef>
 #include <functional>
@@ -59,11 +68,16 @@ namespace Anagrafe {
 // still the record's own when it was blank (no name, no tax code) and still
 // is, or else when its name or its tax code is still the one loaded. (A
 // blank row purged by another user's customer list may meanwhile carry
-// another user's customer under the same key.)
+// another user's customer under the same key.) And every column the record
+// read, as read: a save writes over a customer's row only while each still
+// holds what was loaded (see archivio/riga_caricata.h); a blank row holds
+// nobody's data and is not compared. Made without `colonne` (nothing
+// read), only the identity is checked.
 struct RigaCaricata {
     int APROG = 0;
     std::string ARAG, ACF;
     std::string ACOD;   // the code the row carried
+    Caricamento::ValoriCaricati colonne{};
 };
 
 // One customer as the windows hold it: the columns of ANAGRAFE under their
@@ -198,9 +212,11 @@ struct EsitoRegistrazione {
     bool chiaveCambiata = false; // the code the record showed was taken: saved under ACOD
     bool rinumerata = false;     // the customer was renumbered meanwhile: saved under its new ACOD
     bool sparita = false;        // the customer loaded is gone or replaced: nothing saved (errore says why)
+    bool modificata = false;     // the customer's row was changed meanwhile: nothing saved (errore says why);
+                                 // APROG and ACOD name its row as it now stands
     std::string codicePrima;     // the code the record showed
     std::string errore;          // why nothing was saved, as errori::testo() words it
-    RigaCaricata riga;           // the row written, for the record's next save
+    RigaCaricata riga;           // the row as written (read back), for the record's next save
 };
 
 // Allocates the keys (see the top of this file) and writes the record into
@@ -223,6 +239,10 @@ std::string MessaggioChiaveCambiata(const EsitoRegistrazione &esito);
 // Why a customer loaded from a row that no longer exists is not saved.
 // "L'anagrafica 000003 ROSSI MARIA non è più nell'archivio: ..."
 std::string MessaggioAnagraficaSparita(const std::string &codice, const std::string &nome);
+// Why a customer whose row another workstation changed after it was loaded
+// is not saved. "L'anagrafica 000003 ROSSI MARIA è stata modificata nel
+// frattempo da un'altra postazione: ..."
+std::string MessaggioAnagraficaModificata(const std::string &codice, const std::string &nome);
 
 // The names beside blank signatory and owner codes emptied, as the save
 // stores them.

@@ -145,6 +145,32 @@ DataControllata ControllaData(std::string_view testo, bool obbligatoria)
 
 // ---- The record -----------------------------------------------------------------
 
+namespace {
+
+// The columns Carica reads: a save writes over the row only while each
+// still holds what was loaded.
+const std::vector<std::string_view> colonneCaricate = {
+    "OPROG", "OPDATA", "OPDATAV", "OPNUM", "OPNATURA", "OPSCOPO", "OPDES", "OPRB",
+    "OPLOCAZ", "OPCDV", "OPCDV1D", "OPCDC", "OPCDC1D", "OPAUI", "OPAUIDATAV", "OPANN",
+};
+
+// What tells the operation of the current row from another one.
+Operazione::RigaCaricata identita(const db::Recordset &rs)
+{
+    return Operazione::RigaCaricata{campo(rs, "OPNUM"), rs.field("OPDES").toText(), campo(rs, "OPDATAV"),
+                                    campo(rs, "OPCDV"), campo(rs, "OPCDC"), {}};
+}
+
+// The current row as a record loaded from it keeps it.
+Operazione::RigaCaricata rigaCaricata(const db::Recordset &rs)
+{
+    Operazione::RigaCaricata r = identita(rs);
+    r.colonne = Caricamento::ValoriCaricati(rs, colonneCaricate);
+    return r;
+}
+
+} // namespace
+
 std::optional<Operazione> Carica(db::Connection &c, const std::string &agenzia, int oprog)
 {
     db::Recordset rs = c.open("SELECT * FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?", {agenzia, oprog});
@@ -167,19 +193,9 @@ std::optional<Operazione> Carica(db::Connection &c, const std::string &agenzia, 
     op.OPAUIDATAV = campo(rs, "OPAUIDATAV");
     op.OPANN = campo(rs, "OPANN");
     op.OPDATA = campo(rs, "OPDATA");
-    op.caricata = Operazione::RigaCaricata{op.OPNUM, op.OPDES, op.OPDATAV, op.OPCDV, op.OPCDC};
+    op.caricata = rigaCaricata(rs);
     return op;
 }
-
-namespace {
-
-Operazione::RigaCaricata identita(const db::Recordset &rs)
-{
-    return Operazione::RigaCaricata{campo(rs, "OPNUM"), rs.field("OPDES").toText(), campo(rs, "OPDATAV"),
-                                    campo(rs, "OPCDV"), campo(rs, "OPCDC")};
-}
-
-} // namespace
 
 bool AncoraCaricata(db::Connection &c, const std::string &agenzia, int oprog,
                     const std::optional<Operazione::RigaCaricata> &caricata)
@@ -188,7 +204,7 @@ bool AncoraCaricata(db::Connection &c, const std::string &agenzia, int oprog,
         return true;
     db::Recordset rs = c.open("SELECT OPNUM, OPDES, OPDATAV, OPCDV, OPCDC FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?",
                               {agenzia, oprog});
-    return !rs.eof() && identita(rs) == *caricata;
+    return !rs.eof() && identita(rs).stessaOperazione(*caricata);
 }
 
 std::string MessaggioSostituita(const std::string &opnum)
@@ -196,6 +212,12 @@ std::string MessaggioSostituita(const std::string &opnum)
     return "L'operazione " + opnum + " non è più nell'archivio come era stata caricata: è stata eliminata o "
         "sostituita nel frattempo (da un altro utente, da un'importazione o da un ripristino). Le modifiche non "
         "sono state registrate.";
+}
+
+std::string MessaggioModificata(const std::string &opnum)
+{
+    return "L'operazione " + opnum + " è stata modificata nel frattempo da un'altra postazione: le modifiche non "
+        "sono state registrate e l'operazione viene mostrata com'è ora nell'archivio.";
 }
 
 std::string MessaggioChiaveCambiata(int proposta, int salvata)
@@ -224,14 +246,22 @@ EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Oper
     try {
         db::Transaction t(c);
         c.lockAllocation("OPERAZIONI", agenzia);
-        const char *sql = "SELECT * FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?";
+        const std::string sql =
+            "SELECT * FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?" + Caricamento::ClausolaBlocco(c);
         db::Recordset rs = c.open(sql, {agenzia, prog}, tabellaOperazioni);
         if (!nuova && op.caricata
-            && (rs.eof() || identita(rs) != *op.caricata)) {
+            && (rs.eof() || !identita(rs).stessaOperazione(*op.caricata))) {
             // The row this operation was loaded from is gone or is no longer
             // the one loaded: never write it back.
             esito.sostituita = true;
             esito.errore = MessaggioSostituita(op.caricata->OPNUM);
+            return esito;
+        }
+        if (!nuova && op.caricata && !op.caricata->colonne.Uguali(rs)) {
+            // Still this operation, but another workstation saved it after
+            // it was loaded: its changes are never undone by this copy.
+            esito.modificata = true;
+            esito.errore = MessaggioModificata(op.caricata->OPNUM);
             return esito;
         }
         if (!rs.eof() && nuova) {
@@ -281,6 +311,9 @@ EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Oper
         rs.set("OPCDC1D", op.OPCDC1D);
         rs.set("RICOPE", TestoRicercaOperazione(campi, ClientiDaDatabase(c, agenzia)));
         rs.update();
+        // The row as written is what the record has loaded from now on.
+        db::Recordset scritta = c.open("SELECT * FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?", {agenzia, prog});
+        esito.riga = rigaCaricata(scritta);
         t.commit();
     } catch (const std::exception &e) {
         esito.chiaveCambiata = false;
@@ -293,7 +326,6 @@ EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Oper
     esito.salvata = true;
     esito.OPROG = prog;
     esito.OPNUM = numero;
-    esito.riga = Operazione::RigaCaricata{numero, op.OPDES, op.OPDATAV, op.OPCDV, op.OPCDC};
     esito.aggiunta = aggiunta;
     return esito;
 }
@@ -356,7 +388,7 @@ EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, int opr
         c.lockAllocation("REGAUI", agenzia);
         db::Recordset op = c.open("SELECT * FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?", {agenzia, oprog},
                                   tabellaOperazioni);
-        if (caricata && (op.eof() || identita(op) != *caricata)) {
+        if (caricata && (op.eof() || !identita(op).stessaOperazione(*caricata))) {
             esito.sostituita = true;
             esito.errore = MessaggioSostituita(caricata->OPNUM);
             return esito;

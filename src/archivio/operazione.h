@@ -18,6 +18,8 @@
 // as it was and comes back in the result (or as db::DbError where said); no
 // function shows anything. A save is a single function returning what it did,
 // so that the key and the number can be settled inside its transaction.
+#include "archivio/riga_caricata.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,12 +95,22 @@ struct Operazione {
     // Read only: the date as stored, "yyyymmdd" (the save writes it from
     // OPDATAV).
     std::string OPDATA;
-    // The row as it was loaded (or last saved): a save writes over the row
-    // under its key only while that row still carries this number,
-    // description, date and parties.
+    // The row as it was loaded (or last saved). What tells one operation
+    // from another: its number, description, date and parties; a row under
+    // the key that carries others is another operation (or none). And
+    // every column the record read, as read: a save writes over the row
+    // only while each still holds what was loaded (see
+    // archivio/riga_caricata.h). Made without `colonne` (nothing read),
+    // only the identity is checked.
     struct RigaCaricata {
         std::string OPNUM, OPDES, OPDATAV, OPCDV, OPCDC;
-        bool operator==(const RigaCaricata &) const = default;
+        Caricamento::ValoriCaricati colonne{};
+        // Same number, description, date and parties.
+        bool stessaOperazione(const RigaCaricata &altra) const
+        {
+            return OPNUM == altra.OPNUM && OPDES == altra.OPDES && OPDATAV == altra.OPDATAV && OPCDV == altra.OPCDV
+                && OPCDC == altra.OPCDC;
+        }
     };
     std::optional<RigaCaricata> caricata;
 };
@@ -107,9 +119,9 @@ struct Operazione {
 // Throws db::DbError.
 std::optional<Operazione> Carica(db::Connection &c, const std::string &agenzia, int oprog);
 
-// True when the agency's row under the key is still the one `caricata`
-// describes (a missing `caricata`, a new operation, always is). Throws
-// db::DbError.
+// True when the agency's row under the key is still the operation
+// `caricata` describes (its identity; a missing `caricata`, a new
+// operation, always is). Throws db::DbError.
 bool AncoraCaricata(db::Connection &c, const std::string &agenzia, int oprog,
                     const std::optional<Operazione::RigaCaricata> &caricata);
 
@@ -126,12 +138,17 @@ struct EsitoSalvataggio {
     std::string numeroProposto;
     bool rifiutata = false;      // refused before the database (errore says why)
     bool sostituita = false;     // the row loaded is gone or replaced: nothing written (errore says why)
+    bool modificata = false;     // the row loaded was changed meanwhile: nothing written (errore says why)
     std::string errore;          // empty when saved
 };
 
 inline constexpr const char *ChiaveMancante = "Impossibile salvare l'operazione: manca il suo progressivo.";
 // Why an operation loaded from a row that is gone or replaced is not saved.
 std::string MessaggioSostituita(const std::string &opnum);
+// Why an operation whose row another workstation changed after it was
+// loaded is not saved: "L'operazione 2106401 è stata modificata nel
+// frattempo da un'altra postazione: ..."
+std::string MessaggioModificata(const std::string &opnum);
 // "Il progressivo 7 è già stato usato: l'operazione è salvata con il progressivo 8."
 std::string MessaggioChiaveCambiata(int proposta, int salvata);
 // "Il numero 2106401 è già stato usato da un'altra operazione: l'operazione è
@@ -146,7 +163,12 @@ std::string MessaggioNumeroCambiato(const std::string &proposto, const std::stri
 // (`caricata`) is written only while that row is still under its key as
 // loaded: a row deleted, or replaced by an import, a restore or another
 // user (renumbered, rewritten, its key reused), is never written back
-// (sostituita; nothing is written). The number shown is written when no other
+// (sostituita; nothing is written); nor is a row that still is that
+// operation but whose columns as loaded (nature, purpose, risk answers,
+// marks, anything the record read) another workstation changed meanwhile
+// (modificata; nothing is written, the window shows the row as it now
+// stands). The row is read locked for the check (archivio/riga_caricata.h);
+// the result's `riga` is the row as written. The number shown is written when no other
 // operation of the agency holds it, else the next one of its day
 // (numeroCambiato); an empty number is taken from the date. A number the row
 // already carries stays (older data may share it with an annulled
@@ -182,7 +204,10 @@ struct EsitoEliminazione {
 // ("2", "Annullata", oggi), or deleted in maintenance mode, and the
 // operation gets OPANN "1". No other operation's registration is touched.
 // An operation loaded from a row (`caricata`, when given) that is gone or
-// no longer the one loaded is not touched: sostituita, errore says why.
+// no longer the one loaded is not touched: sostituita, errore says why. Its
+// identity is enough: other columns changed meanwhile do not stop the
+// delete or the annulment the user asked for (an annulment writes only
+// OPANN and the register rows' state).
 EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, int oprog, const std::string &opnum,
                           bool manutenzione, const std::string &oggi,
                           const std::optional<Operazione::RigaCaricata> &caricata = std::nullopt);

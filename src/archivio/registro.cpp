@@ -37,27 +37,47 @@ std::optional<double> importo(const std::string &t)
     return fmt::leggiNumero(t);
 }
 
-db::Recordset rigaPerChiave(db::Connection &c, const std::string &agenzia, int rprog)
+// The row under the key; `bloccata`: re-read for a save that checks it
+// and writes it, locked until the transaction ends.
+db::Recordset rigaPerChiave(db::Connection &c, const std::string &agenzia, int rprog, bool bloccata = false)
 {
-    return c.open("SELECT * FROM REGAUI WHERE OCOD = ? AND RPROG = ?", {agenzia, rprog}, tabellaRegistro);
+    const std::string blocco = bloccata ? Caricamento::ClausolaBlocco(c) : std::string();
+    return c.open("SELECT * FROM REGAUI WHERE OCOD = ? AND RPROG = ?" + blocco, {agenzia, rprog}, tabellaRegistro);
 }
+
+// The columns Carica reads: a save writes over the row only while each
+// still holds what was loaded.
+const std::vector<std::string_view> colonneCaricate = {
+    "RPROG", "RDT", "RDTI", "RNUM", "OPNUM", "RDIV", "RTIPOD", "RCAU", "RIMP", "RIMPC",
+    "RTMP", "RNOTE", "RPRA", "RCDV", "RCDC", "RCDV1D", "RCDC1D", "RCS", "RCSD", "RCSDT",
+};
 
 RigaCaricata identita(const db::Recordset &rs)
 {
     return RigaCaricata{campo(rs, "RNUM"), Funzioni::InvertiData(campo(rs, "RDT")), campo(rs, "RCDV"),
-                        campo(rs, "RCDC"), campo(rs, "RCS")};
+                        campo(rs, "RCDC"), campo(rs, "RCS"), {}};
 }
 
-RigaCaricata scritta(const DatiRegistrazione &d, const char *stato)
+// The current row as a registration loaded from it keeps it.
+RigaCaricata rigaCaricata(const db::Recordset &rs)
 {
-    return RigaCaricata{vb::Trim(d.VNUM), vb::Trim(d.VDT), vb::Trim(d.RCDV), vb::Trim(d.RCDC), stato};
+    RigaCaricata r = identita(rs);
+    r.colonne = Caricamento::ValoriCaricati(rs, colonneCaricate);
+    return r;
 }
 
 // The row under the key is no longer the one the registration was loaded
 // from (or is gone).
 bool sostituita(const db::Recordset &rs, const DatiRegistrazione &r)
 {
-    return r.caricata && (rs.eof() || identita(rs) != *r.caricata);
+    return r.caricata && (rs.eof() || !identita(rs).stessaRiga(*r.caricata));
+}
+
+// The row is still the one loaded, but a column the registration read was
+// changed after it was loaded.
+bool modificata(const db::Recordset &rs, const DatiRegistrazione &r)
+{
+    return r.caricata && !r.caricata->colonne.Uguali(rs);
 }
 
 void statoRiga(db::Recordset &rs, const char *cs, const char *csd, const std::string &csdt)
@@ -277,7 +297,7 @@ std::optional<Riga> Carica(db::Connection &c, const std::string &agenzia, int rp
     riga.rdiv = testoSalvato(rs, "RDIV");
     riga.rtmp = testoSalvato(rs, "RTMP");
     riga.rcau = testoSalvato(rs, "RCAU");
-    d.caricata = identita(rs);
+    d.caricata = rigaCaricata(rs);
     return riga;
 }
 
@@ -319,10 +339,15 @@ EsitoSalvataggio RegistraDaOperazione(db::Connection &c, const std::string &agen
             if (!op.eof())
                 dati.vOPNUM = campo(op, "OPNUM");
         }
-        db::Recordset rs = rigaPerChiave(c, agenzia, rprog);
+        db::Recordset rs = rigaPerChiave(c, agenzia, rprog, true);
         if (!nuova && sostituita(rs, r)) {
             esito.tipo = EsitoSalvataggio::Tipo::Sostituita;
             esito.errore = MsgRigaSostituita(r.caricata->RNUM);
+            return esito;
+        }
+        if (!nuova && modificata(rs, r)) {
+            esito.tipo = EsitoSalvataggio::Tipo::Modificata;
+            esito.errore = MsgRigaModificata(r.caricata->RNUM);
             return esito;
         }
         if ((nuova && !rs.eof()) || rprog <= 0) {
@@ -342,6 +367,7 @@ EsitoSalvataggio RegistraDaOperazione(db::Connection &c, const std::string &agen
         scriviCampi(c, agenzia, rs, dati);
         rs.update();
         Operazioni::MarcaRegistrata(c, agenzia, marca, dati.VDT);
+        esito.riga = rigaCaricata(rigaPerChiave(c, agenzia, rprog));
         t.commit();
         esito.tipo = aggiunta ? EsitoSalvataggio::Tipo::Aggiunta : EsitoSalvataggio::Tipo::Riscritta;
     } catch (const std::exception &e) {
@@ -351,8 +377,13 @@ EsitoSalvataggio RegistraDaOperazione(db::Connection &c, const std::string &agen
     }
     esito.RPROG = rprog;
     esito.RNUM = dati.VNUM;
-    esito.riga = scritta(dati, "0");
     return esito;
+}
+
+std::string MsgRigaModificata(const std::string &rnum)
+{
+    return "La registrazione " + rnum + " è stata modificata nel frattempo da un'altra postazione: le modifiche non "
+        "sono state registrate e la registrazione viene mostrata com'è ora nell'archivio.";
 }
 
 std::string MsgRigaSostituita(const std::string &rnum)
@@ -370,10 +401,15 @@ EsitoSalvataggio RegistraDaRegistro(db::Connection &c, const std::string &agenzi
     try {
         db::Transaction t(c);
         c.lockAllocation("REGAUI", agenzia);
-        db::Recordset rs = rigaPerChiave(c, agenzia, r.RPROG);
+        db::Recordset rs = rigaPerChiave(c, agenzia, r.RPROG, true);
         if (sostituita(rs, r)) {
             esito.tipo = EsitoSalvataggio::Tipo::Sostituita;
             esito.errore = MsgRigaSostituita(r.caricata->RNUM);
+            return esito;
+        }
+        if (modificata(rs, r)) {
+            esito.tipo = EsitoSalvataggio::Tipo::Modificata;
+            esito.errore = MsgRigaModificata(r.caricata->RNUM);
             return esito;
         }
         if (rs.eof()) {
@@ -410,11 +446,11 @@ EsitoSalvataggio RegistraDaRegistro(db::Connection &c, const std::string &agenzi
             rs.update();
         }
         Operazioni::MarcaRegistrata(c, agenzia, Operazioni::ChiaveOperazione::Numero(dati.vOPNUM), dati.VDT);
+        esito.riga = rigaCaricata(rigaPerChiave(c, agenzia, rprog));
         t.commit();
         esito.tipo = rettifica ? EsitoSalvataggio::Tipo::Rettificata : EsitoSalvataggio::Tipo::Riscritta;
         esito.RPROG = rprog;
         esito.RNUM = dati.VNUM;
-        esito.riga = scritta(dati, rettifica ? "1" : "0");
     } catch (const std::exception &e) {
         EsitoSalvataggio errore;
         errore.errore = errori::testo(e);
@@ -428,7 +464,7 @@ bool Annulla(db::Connection &c, const std::string &agenzia, int rprog, const std
 {
     db::Transaction t(c);
     db::Recordset rs = rigaPerChiave(c, agenzia, rprog);
-    if (caricata && (rs.eof() || identita(rs) != *caricata))
+    if (caricata && (rs.eof() || !identita(rs).stessaRiga(*caricata)))
         throw std::runtime_error(MsgRigaSostituita(caricata->RNUM));
     if (rs.eof())
         return false;

@@ -17,6 +17,7 @@
 //   "2" "Annullata"                 today annulled
 //   "3" "Sostituita per rettifica"  today the row a rectification replaced
 #include "archivio/operazione.h"
+#include "archivio/riga_caricata.h"
 
 #include <optional>
 #include <string>
@@ -65,15 +66,26 @@ std::string MsgChiaveCambiata(int proposta, int salvata);
 // The registration saved under another number than the one shown.
 std::string MsgNumeroCambiato(const std::string &proposto, const std::string &salvato);
 
-// A registration as the editor shows it: the texts of its boxes (the amounts
-// as typed, the dates "dd/mm/yyyy") and the party texts it carries.
-// What tells one register row from another as it was loaded (or last
-// saved): a save writes over the row under its key only while it still
-// carries these (trimmed).
+// The register row a registration was loaded from (or last saved into).
+// What tells one register row from another: its number, date, parties and
+// state (trimmed); a row under the key that carries others is another
+// registration (or none). And every column the registration read, as read:
+// a save writes over the row only while each still holds what was loaded
+// (see archivio/riga_caricata.h). Made without `colonne` (nothing read),
+// only the identity is checked.
 struct RigaCaricata {
     std::string RNUM, VDT, RCDV, RCDC, RCS;
-    bool operator==(const RigaCaricata &) const = default;
+    Caricamento::ValoriCaricati colonne{};
+    // Same number, date, parties and state.
+    bool stessaRiga(const RigaCaricata &altra) const
+    {
+        return RNUM == altra.RNUM && VDT == altra.VDT && RCDV == altra.RCDV && RCDC == altra.RCDC
+            && RCS == altra.RCS;
+    }
 };
+
+// A registration as the editor shows it: the texts of its boxes (the amounts
+// as typed, the dates "dd/mm/yyyy") and the party texts it carries.
 
 struct DatiRegistrazione {
     int RPROG = 0;            // VRPROG
@@ -142,12 +154,19 @@ std::string DescrizioneDivisa(db::Connection &c, const std::string &codice);
 
 // Why a registration loaded from a row that is gone or replaced is not saved.
 std::string MsgRigaSostituita(const std::string &rnum);
+// Why a registration whose row another workstation changed after it was
+// loaded is not saved: "La registrazione 2106401 è stata modificata nel
+// frattempo da un'altra postazione: ..."
+std::string MsgRigaModificata(const std::string &rnum);
 
 struct EsitoSalvataggio {
     // Sostituita: the row loaded is gone, or is no longer the one loaded
     // (an import, a restore or another user replaced it): nothing written,
-    // errore says why.
-    enum class Tipo { NessunaRiga, Riscritta, Aggiunta, Rettificata, Sostituita, Errore };
+    // errore says why. Modificata: the row is still the one loaded, but
+    // another workstation changed one of the columns the registration read
+    // (its amount, its notes...) after it was loaded: nothing written,
+    // errore says why, and the window shows the row as it now stands.
+    enum class Tipo { NessunaRiga, Riscritta, Aggiunta, Rettificata, Sostituita, Modificata, Errore };
     Tipo tipo = Tipo::Errore;
     int RPROG = 0;               // the row that now shows the registration
     std::string RNUM;            // its number
@@ -155,7 +174,7 @@ struct EsitoSalvataggio {
     int chiaveProposta = 0;
     bool numeroCambiato = false; // the number shown was taken: saved under RNUM
     std::string numeroProposto;
-    std::string errore;          // Tipo::Errore: the database's text; Tipo::Sostituita: why
+    std::string errore;          // Tipo::Errore: the database's text; Sostituita, Modificata: why
     RigaCaricata riga;           // the row as written (the registration's next `caricata`)
     bool salvata() const { return tipo == Tipo::Riscritta || tipo == Tipo::Aggiunta || tipo == Tipo::Rettificata; }
 };
@@ -167,7 +186,8 @@ struct EsitoSalvataggio {
 // day (numeroCambiato); a number the row already carries as an active row
 // stays. A registration loaded from a row (r.caricata) is written only
 // while that row is still under its key as loaded: otherwise nothing is
-// written (Tipo::Sostituita). Marked by key, the registration carries the
+// written (Tipo::Sostituita, or Tipo::Modificata when only columns other
+// than its identity changed). Marked by key, the registration carries the
 // operation's stored number as OPNUM. The operation `marca` is marked with
 // the registration date. One transaction.
 EsitoSalvataggio RegistraDaOperazione(db::Connection &c, const std::string &agenzia, const DatiRegistrazione &r,
@@ -180,14 +200,17 @@ EsitoSalvataggio RegistraDaOperazione(db::Connection &c, const std::string &agen
 // other active row holds it; otherwise the next one of its day
 // (numeroCambiato). The operation numbered r.vOPNUM is marked. One transaction. NessunaRiga:
 // no such row, nothing written; Sostituita: the row is no longer the one
-// loaded (r.caricata), nothing written.
+// loaded (r.caricata), nothing written; Modificata: it is, but a column
+// the registration read was changed meanwhile, nothing written.
 EsitoSalvataggio RegistraDaRegistro(db::Connection &c, const std::string &agenzia, const DatiRegistrazione &r,
                                     bool manutenzione, const std::string &oggi);
 
 // The annulment of the row: "2" "Annullata" dated oggi, in one transaction.
 // False when there is no such row. A row that is no longer the one loaded
 // (`caricata`, when given) is not touched: std::runtime_error with
-// MsgRigaSostituita. Throws db::DbError after the rollback.
+// MsgRigaSostituita. Its identity (state included) is enough: other columns
+// changed meanwhile do not stop the annulment, which writes only the state
+// and keeps them. Throws db::DbError after the rollback.
 bool Annulla(db::Connection &c, const std::string &agenzia, int rprog, const std::string &oggi,
              const std::optional<RigaCaricata> &caricata = std::nullopt);
 

@@ -217,7 +217,7 @@ void ApriGuida(const std::string &nomeFile)
     }
     // Without a PDF viewer (or with one that fails) the user is told where
     // the guide is, rather than left with a command that does nothing.
-    const LaunchResult r = Launcher::instance().open(guida.string());
+    const LaunchResult r = EsitoApertura(Launcher::instance().open(guida.string()));
     if (!r.started || r.exitCode > 0)
         MsgBox("Impossibile aprire la guida: sul computer non c'è un programma che apra i file PDF, "
                "oppure non è riuscito ad aprirla.\r\nLa guida è il file " + guida.string()
@@ -264,8 +264,8 @@ void RichiestaAssistenza(const std::string &indirizzo, const std::string &utente
         Miscellanea::AvvisoNonConfigurato(Setting::MailAssistenza);
         return;
     }
-    const LaunchResult r =
-        Launcher::instance().open(IndirizzoMail(indirizzo, "RICHIESTA ASSISTENZA Utente VEL: " + utente));
+    const LaunchResult r = EsitoApertura(
+        Launcher::instance().open(IndirizzoMail(indirizzo, "RICHIESTA ASSISTENZA Utente VEL: " + utente)));
     if (!r.started || r.exitCode > 0) {
         const std::string motivo = !r.error.empty() ? r.error
                                                     : "il programma di posta non si è aperto (codice "
@@ -276,7 +276,7 @@ void RichiestaAssistenza(const std::string &indirizzo, const std::string &utente
 
 int Esegui(const std::string &destinazione)
 {
-    const LaunchResult r = Launcher::instance().open(destinazione);
+    const LaunchResult r = EsitoApertura(Launcher::instance().open(destinazione));
     if (!r.started || r.exitCode > 0) {
         const std::string motivo = !r.error.empty() ? r.error : "apertura non riuscita";
         throw ErroreNumerato(53, "Impossibile aprire " + destinazione + ": " + motivo);

@@ -75,6 +75,7 @@ void AssistenzaRemota();
 // says so and names the file; nothing is thrown.
 void ApriGuida(const std::string &nomeFile);
 inline constexpr const char *ManualeProgramma = "VEL - Manuale.pdf";
+inline constexpr const char *GuidaPep = "PEP.pdf"; // who is a politically exposed person
 
 // Tells the user that an address setting is empty.
 void AvvisoNonConfigurato(Setting s);

@@ -15,8 +15,8 @@
 #include "common/ftab.h"
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
+#include "common/miscellanea.h"
 #include "platform/db/database.h"
-#include "platform/launcher.h"
 #include "platform/messagebox.h"
 #include "platform/settings.h"
 
@@ -355,7 +355,7 @@ void EditorAnagrafica::AggiornaSelezionato()
 
 // ---- Save ----------------------------------------------------------------------------
 
-void EditorAnagrafica::Registra()
+bool EditorAnagrafica::Registra()
 {
     auto &d = dich();
     // The names beside blank codes go, on screen as in the row.
@@ -369,6 +369,14 @@ void EditorAnagrafica::Registra()
     o.limiteAutorita = modo_ == Modo::Dialogo ? 40 : 0;
     const Anagrafe::EsitoRegistrazione esito = Anagrafe::Registra(connessione(), d.CodAgenzia, record(), o);
     sparita_ = esito.sparita;
+    if (esito.modificata) {
+        // The customer as another workstation saved it, found by its row.
+        MsgBox(esito.errore, vbExclamation, "Registra Anagrafica");
+        imposta(vAPROG, std::to_string(esito.APROG));
+        imposta(vACOD, esito.ACOD);
+        Dettaglio();
+        return false;
+    }
     if (!esito.ok)
         throw std::runtime_error(esito.errore);
     imposta(vAPROG, std::to_string(esito.APROG));
@@ -383,6 +391,7 @@ void EditorAnagrafica::Registra()
         Funzioni::PulisciAnagrafe();
         AggiornaSelezionato();
     }
+    return true;
 }
 
 bool EditorAnagrafica::NuovoRecord(const std::string &dataIdentificazione)
@@ -750,9 +759,7 @@ void EditorAnagrafica::RDATA_Click(int i)
 
 void EditorAnagrafica::CmdHpep_Click()
 {
-    const auto guida = programPath("Help/PEP.pdf");
-    if (std::filesystem::exists(guida))
-        Launcher::instance().open(guida.string());
+    Miscellanea::ApriGuida(Miscellanea::GuidaPep);
 }
 
 void EditorAnagrafica::ll0_Click()

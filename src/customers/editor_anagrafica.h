@@ -61,8 +61,10 @@ public:
     // Writes the controls into the row (added when missing). No validation.
     // Shows the key it was saved under and sets dich().CodSoggetto; a
     // failure is thrown (std::runtime_error with the reason) and nothing is
-    // written.
-    void Registra();
+    // written. False when another workstation changed the customer's row
+    // after it was loaded: nothing is written, the user has been told, and
+    // the editor shows the row as it now stands.
+    bool Registra();
     // True when the last save found the customer shown gone or replaced (by
     // another user, an import or a restore): nothing was saved.
     bool sparita() const { return sparita_; }

@@ -281,6 +281,7 @@ void EditorAnagrafica::costruisciPersonaFisica(QVBoxLayout *pagina)
     vadocaut = stampata("vadocaut", limiti::ADOCAUT);
     CmdHpep = pulsante(this, "CmdHpep(4)");
     CmdHpep->setIcon(iconaStile(this, QStyle::SP_MessageBoxQuestion));
+    CmdHpep->setToolTip("Guida: chi è una persona politicamente esposta e che cosa deve fare l'agenzia");
     vApep = new QCheckBox("SI");
     vApep->setObjectName("vApep");
     Label12 = new QLabel("Origine Fondi");

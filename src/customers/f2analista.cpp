@@ -214,6 +214,9 @@ void F2ANALISTA::Registra()
     editor_->controlla();
     if (!editor_->ControlloOK)
         return;
+    // Saved, or refused because another workstation changed the customer
+    // meanwhile: either way the list and the panel show the row as it now
+    // stands.
     editor_->Registra();
     dich().CodSoggetto = editor_->vAPROG->text().toStdString();
     Lista();

@@ -85,7 +85,8 @@ bool F9ANA::Salva()
         editor_->controlla();
         if (!editor_->ControlloOK)
             return false;
-        editor_->Registra();
+        if (!editor_->Registra())
+            return false; // changed meanwhile: the dialog shows it as it now stands
         nuovoNonSalvato_ = false;
         accept();
         return true;

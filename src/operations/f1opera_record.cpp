@@ -166,8 +166,9 @@ bool F1OPERA::SalvaOperazione()
         MsgBox(esito.errore, vbExclamation, "Errore");
         return false;
     }
-    if (esito.sostituita) {
-        // Show what the archive holds now instead of the vanished row.
+    if (esito.sostituita || esito.modificata) {
+        // Show what the archive holds now: another operation instead of the
+        // vanished row, or this operation as another workstation saved it.
         MsgBox(esito.errore, vbExclamation, "Registra Operazione");
         Lista();
         return false;

@@ -409,7 +409,8 @@ bool Registrazione::RegistraDaOperazione(const OperazioneDaRegistrare &op)
     d.vOPNUM = op.OPNUM;
     const RegistroAUI::EsitoSalvataggio esito = RegistroAUI::RegistraDaOperazione(
         connessione(), agenzia(), d, nuova_, Operazioni::ChiaveOperazione::Progressivo(op.OPROG));
-    if (esito.tipo == RegistroAUI::EsitoSalvataggio::Tipo::Sostituita) {
+    if (esito.tipo == RegistroAUI::EsitoSalvataggio::Tipo::Sostituita
+        || esito.tipo == RegistroAUI::EsitoSalvataggio::Tipo::Modificata) {
         sostituita_ = true;
         MsgBox(esito.errore, vbExclamation, RegistroAUI::TitoloConferma);
         return false;
@@ -441,10 +442,10 @@ Registrazione::Esito Registrazione::RegistraDaRegistro()
     using Tipo = RegistroAUI::EsitoSalvataggio::Tipo;
     if (esito.tipo == Tipo::NessunaRiga)
         return Esito::NessunaRiga;
-    if (esito.tipo == Tipo::Sostituita) {
+    if (esito.tipo == Tipo::Sostituita || esito.tipo == Tipo::Modificata) {
         sostituita_ = true;
         MsgBox(esito.errore, vbExclamation, RegistroAUI::TitoloConferma);
-        return Esito::Sostituita;
+        return esito.tipo == Tipo::Sostituita ? Esito::Sostituita : Esito::Modificata;
     }
     if (esito.tipo == Tipo::Errore) {
         errori::mostra(esito.errore);

@@ -136,16 +136,20 @@ public:
     // registration date), all in one transaction; then the confirmation box
     // and ModoManutenzione := False. Returns false when nothing was written
     // (a database error was shown in the "Errore" box after the rollback).
-    // A registration loaded from a row that is gone or replaced meanwhile is
-    // not written: the user is told why and sostituita() is true until the
-    // next load. Call ControllaAUI first.
+    // A registration loaded from a row that is gone or replaced meanwhile, or
+    // that another workstation changed after it was loaded, is not written:
+    // the user is told why and sostituita() is true until the next load (the
+    // caller then shows the archive as it now stands). Call ControllaAUI
+    // first.
     bool RegistraDaOperazione(const OperazioneDaRegistrare &op);
     bool sostituita() const { return sostituita_; }
 
     // Sostituita: the row shown is gone or no longer the one loaded (an
-    // import, a restore or another user replaced it): nothing written, the
-    // user told why; the caller shows the register again.
-    enum class Esito { NessunaRiga, Riscritta, Rettificata, Sostituita, Errore };
+    // import, a restore or another user replaced it); Modificata: it is, but
+    // another workstation changed it after it was loaded. Either way nothing
+    // is written, the user is told why, and the caller shows the register
+    // again.
+    enum class Esito { NessunaRiga, Riscritta, Rettificata, Sostituita, Modificata, Errore };
     // The register window's save: the row with RPROG = VRPROG is rewritten in
     // place as "0", or, when RecordDiverso and not in maintenance mode,
     // becomes "3" and a substitute "1" with a new RPROG and the data shown is

@@ -8,11 +8,15 @@
 #include <QString>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -252,6 +256,369 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
                                     std::string_view defaultValue, const fs::path &file)
 {
     return IniFile::load(file).value(section, key, defaultValue);
+}
+
+// ---- Writing profile files -------------------------------------------------------
+
+namespace {
+
+struct ProfileLine {
+    std::string content;   // the bytes before the line's end
+    std::string ending;    // "\r\n", "\n", or "" for a last line without one
+};
+
+std::vector<ProfileLine> splitLines(std::string_view bytes)
+{
+    std::vector<ProfileLine> lines;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const std::size_t nl = bytes.find('\n', pos);
+        if (nl == std::string_view::npos) {
+            lines.push_back({std::string(bytes.substr(pos)), ""});
+            break;
+        }
+        if (nl > pos && bytes[nl - 1] == '\r')
+            lines.push_back({std::string(bytes.substr(pos, nl - 1 - pos)), "\r\n"});
+        else
+            lines.push_back({std::string(bytes.substr(pos, nl - pos)), "\n"});
+        pos = nl + 1;
+    }
+    return lines;
+}
+
+// The line end most lines of the file have; CR LF on a tie, as the profile
+// files of the program's origin are written.
+std::string usualEnding(const std::vector<ProfileLine> &lines)
+{
+    std::size_t crlf = 0, lf = 0;
+    for (const ProfileLine &l : lines) {
+        if (l.ending == "\r\n")
+            ++crlf;
+        else if (l.ending == "\n")
+            ++lf;
+    }
+    return lf > crlf ? "\n" : "\r\n";
+}
+
+void checkEntry(const ProfileEntry &e, const std::string &section, const std::string &key, const std::string &value)
+{
+    const auto hasBreak = [](const std::string &s) { return s.find_first_of("\r\n") != std::string::npos; };
+    if (hasBreak(section) || hasBreak(key) || hasBreak(value))
+        throw std::invalid_argument("A profile line cannot hold a line break: " + e.section + "/" + e.key);
+    if (trimBlanks(section).empty() || section.find(']') != std::string::npos)
+        throw std::invalid_argument("Not a profile section name: \"" + e.section + "\"");
+    const std::string_view k = trimBlanks(key);
+    if (k.empty() || key.find('=') != std::string::npos || k.front() == '[' || k.front() == ';')
+        throw std::invalid_argument("Not a profile key: \"" + e.key + "\"");
+    // The reader drops blanks and one pair of quotes around a value and
+    // keeps 127 characters: a value it would not give back is refused.
+    const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                        value.back() == value.front();
+    if (trimBlanks(value).size() != value.size() || quoted || value.size() > IniFile::MaxValueLength)
+        throw std::invalid_argument("A profile value the reader would not give back: " + e.section + "/" + e.key);
+}
+
+void applyEntry(std::vector<ProfileLine> &lines, const ProfileEntry &e)
+{
+    const std::string section = cp1252::fromUtf8(e.section);
+    const std::string key = cp1252::fromUtf8(e.key);
+    const std::string value = cp1252::fromUtf8(e.value);
+    checkEntry(e, section, key, value);
+    const std::string wantedSection = foldName(section);
+    const std::string wantedKey = foldName(key);
+
+    // The profile reader's view of each line (IniFile::parse).
+    std::optional<std::string> current;
+    std::optional<std::size_t> lastOfSection;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view t = trimBlanks(lines[i].content);
+        if (t.empty())
+            continue;
+        if (t.front() == '[') {
+            const std::size_t close = t.find(']');
+            current = foldName(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+            if (*current == wantedSection)
+                lastOfSection = i;
+            continue;
+        }
+        if (!current || *current != wantedSection)
+            continue;
+        lastOfSection = i;
+        if (t.front() == ';')
+            continue;
+        const std::size_t eq = t.find('=');
+        if (foldName(eq == std::string_view::npos ? t : t.substr(0, eq)) != wantedKey)
+            continue;
+        // The key's line keeps its layout up to the old value: the key's
+        // spelling, "=" and the blanks after it.
+        std::string &c = lines[i].content;
+        const std::size_t at = c.find('=');
+        if (at == std::string::npos) {
+            c = c.substr(0, c.find_last_not_of(" \t\r") + 1) + "=" + value;
+        } else {
+            std::size_t from = at + 1;
+            while (from < c.size() && (c[from] == ' ' || c[from] == '\t'))
+                ++from;
+            c = c.substr(0, from) + value;
+        }
+        return;
+    }
+    const std::string ending = usualEnding(lines);
+    if (lastOfSection) {
+        if (lines[*lastOfSection].ending.empty())
+            lines[*lastOfSection].ending = ending;
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*lastOfSection) + 1, ProfileLine{key + "=" + value, ending});
+        return;
+    }
+    if (!lines.empty()) {
+        if (lines.back().ending.empty())
+            lines.back().ending = ending;
+        if (!trimBlanks(lines.back().content).empty())
+            lines.push_back({"", ending});
+    }
+    lines.push_back({"[" + section + "]", ending});
+    lines.push_back({key + "=" + value, ending});
+}
+
+// Why a file operation on the settings file failed, in the user's words.
+std::string writeFailure(int err, const fs::path &file)
+{
+    const std::string folder = file.parent_path().string();
+    switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+        return "il disco che contiene la cartella " + folder + " è pieno";
+    case EFBIG:
+        return "il file " + file.string() + " supererebbe la dimensione consentita";
+    case EROFS:
+        return "la cartella " + folder + " è su un disco di sola lettura";
+    case EACCES:
+    case EPERM:
+        return "manca il permesso di scrivere nella cartella " + folder;
+    case ENOENT:
+    case ENOTDIR:
+        return "la cartella " + folder + " non esiste";
+    case ELOOP:
+        return "il collegamento " + file.string() + " rimanda a sé stesso";
+    default:
+        return "il file " + file.string() + " non si può scrivere (" +
+               std::error_code(err, std::generic_category()).message() + ")";
+    }
+}
+
+std::string readOnlyFile(const fs::path &file)
+{
+    return "il file " + file.string() + " è di sola lettura";
+}
+
+// A file the program must not rewrite: without any write permission (also
+// for the superuser, who could write it anyway), or not writable by us.
+bool isReadOnly(const fs::path &file, const struct stat &st)
+{
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return true;
+    return ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
+// The file a chain of symbolic links ends at (which may not exist yet).
+fs::path linkTarget(fs::path p)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return p;
+        std::error_code ec;
+        const fs::path to = fs::read_symlink(p, ec);
+        if (ec)
+            throw ProfileWriteError(writeFailure(ec.value(), p));
+        p = to.is_absolute() ? to : p.parent_path() / to;
+    }
+    throw ProfileWriteError(writeFailure(ELOOP, p));
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    ~FileDescriptor() { reset(); }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    int get() const { return fd_; }
+    void reset(int fd = -1)
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
+    // Closes it and answers the error of the close (0 when none).
+    int close()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd >= 0 && ::close(fd) != 0 ? errno : 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+std::string readAll(int fd, const fs::path &file)
+{
+    std::string bytes;
+    char buf[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, buf, sizeof buf, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw ProfileWriteError("il file " + file.string() + " non si può leggere (" +
+                                    std::error_code(errno, std::generic_category()).message() + ")");
+        if (n == 0)
+            return bytes;
+        bytes.append(buf, static_cast<std::size_t>(n));
+        at += n;
+    }
+}
+
+// Writes every byte; answers the error, 0 when all went.
+int writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return 0;
+}
+
+} // namespace
+
+std::string withProfileValues(std::string_view cp1252Bytes, const std::vector<ProfileEntry> &entries)
+{
+    std::vector<ProfileLine> lines = splitLines(cp1252Bytes);
+    for (const ProfileEntry &e : entries)
+        applyEntry(lines, e);
+    std::string out;
+    out.reserve(cp1252Bytes.size() + 64 * entries.size());
+    for (const ProfileLine &l : lines)
+        out += l.content + l.ending;
+    return out;
+}
+
+void WritePrivateProfileStrings(const std::vector<ProfileEntry> &entries, const fs::path &file)
+{
+    if (entries.empty())
+        return;
+    withProfileValues({}, entries); // a name or value no line can hold is refused before anything happens
+    const fs::path target = linkTarget(file);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+
+    // Lock the file itself. Writers replace it by a rename, so a waiter may
+    // get the lock of a file that is no longer there: it then tries again
+    // on the file that took its place.
+    FileDescriptor locked;
+    bool created = false;
+    struct stat st {};
+    for (int attempt = 0;; ++attempt) {
+        if (attempt == 1000)
+            throw ProfileWriteError("il file " + target.string() + " è riscritto di continuo da altri programmi");
+        struct stat before {};
+        const bool exists = ::stat(target.c_str(), &before) == 0;
+        if (exists && !S_ISREG(before.st_mode))
+            throw ProfileWriteError(target.string() + " non è un file");
+        if (exists && isReadOnly(target, before))
+            throw ProfileWriteError(readOnlyFile(target));
+        const int fd = exists ? ::open(target.c_str(), O_RDWR | O_CLOEXEC)
+                              : ::open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            const int err = errno;
+            if ((exists && err == ENOENT) || (!exists && err == EEXIST))
+                continue; // replaced or created meanwhile
+            if (exists && err == EACCES)
+                throw ProfileWriteError(readOnlyFile(target));
+            throw ProfileWriteError(writeFailure(err, target));
+        }
+        locked.reset(fd);
+        created = !exists;
+        int r;
+        while ((r = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (r != 0) {
+            const int err = errno;
+            if (created)
+                ::unlink(target.c_str());
+            throw ProfileWriteError("il file " + target.string() + " non si può riservare per la scrittura (" +
+                                    std::error_code(err, std::generic_category()).message() + ")");
+        }
+        struct stat now {};
+        if (::fstat(fd, &st) == 0 && ::stat(target.c_str(), &now) == 0 && sameFile(st, now))
+            break;
+        locked.reset();
+    }
+    // A file this call created is taken away again when nothing was written
+    // into it (another writer that waited for it finds it gone and tries again).
+    bool done = false;
+    struct Cleanup {
+        const fs::path &target;
+        const bool &created;
+        const bool &done;
+        ~Cleanup()
+        {
+            if (created && !done)
+                ::unlink(target.c_str());
+        }
+    } cleanup{target, created, done};
+
+    if (isReadOnly(target, st))
+        throw ProfileWriteError(readOnlyFile(target));
+    const std::string old = readAll(locked.get(), target);
+    const std::string bytes = withProfileValues(old, entries);
+    if (bytes == old && !created) {
+        done = true;
+        return;
+    }
+
+    std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    FileDescriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (out.get() < 0)
+        throw ProfileWriteError(writeFailure(errno, target));
+    const auto fail = [&](int err) {
+        out.reset();
+        ::unlink(temporary.c_str());
+        throw ProfileWriteError(writeFailure(err, target));
+    };
+    if (::fchmod(out.get(), st.st_mode & 07777) != 0)
+        fail(errno);
+    // The owner stays when allowed (the superuser writing a user's file).
+    struct stat mine {};
+    if (::fstat(out.get(), &mine) == 0 && (mine.st_uid != st.st_uid || mine.st_gid != st.st_gid) &&
+        ::fchown(out.get(), st.st_uid, st.st_gid) != 0) {
+        // not allowed: the file becomes ours, with the same permissions
+    }
+    if (const int err = writeAll(out.get(), bytes))
+        fail(err);
+    if (::fsync(out.get()) != 0)
+        fail(errno);
+    if (const int err = out.close()) {
+        ::unlink(temporary.c_str());
+        throw ProfileWriteError(writeFailure(err, target));
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temporary.c_str());
+        throw ProfileWriteError(writeFailure(err, target));
+    }
+    done = true;
+    // The rename itself reaches the disk with the folder.
+    if (FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir.get() >= 0)
+        ::fsync(dir.get());
 }
 
 // ---- Program folder and paths -------------------------------------------------

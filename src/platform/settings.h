@@ -3,8 +3,10 @@
 // Windows folders, the maker's addresses and the built-in keys.
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vel {
 
@@ -36,6 +38,52 @@ private:
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
                                     std::string_view defaultValue,
                                     const std::filesystem::path &file);
+
+// ---- Writing profile files ------------------------------------------------
+
+// One key to write (UTF-8; the file gets its cp1252 bytes).
+struct ProfileEntry {
+    std::string section;
+    std::string key;
+    std::string value;
+};
+
+// Why a profile file was not written: one Italian sentence naming the file
+// or its folder and the cause ("il file … è di sola lettura", "il disco che
+// contiene la cartella … è pieno"), without a final full stop.
+class ProfileWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The file's bytes with the entries written in, as the profile reader will
+// find them: a key present in its section (the first occurrence, section
+// and key names without regard to case) keeps its line, its spelling, "="
+// and the blanks after it, and takes the new value; a missing key goes after the last line of
+// the section that is not blank; a missing section goes at the end of the
+// file, after a blank line. Every other byte stays as it was, each line
+// keeping its own ending; a new line ends as most lines of the file do
+// (CR LF when they are as many, or the file has none). Throws
+// std::invalid_argument for a name or value that a profile line cannot hold
+// (a line break; "=" or an empty key; "]" in a section name).
+std::string withProfileValues(std::string_view cp1252Bytes, const std::vector<ProfileEntry> &entries);
+
+// Writes the entries into a profile file, safe against other programs
+// writing it at the same time and against failures:
+//   * the file is locked (flock on the file itself; a waiter that finds the
+//     file replaced meanwhile locks the new one), then read and changed
+//     inside the lock;
+//   * the new bytes go to a temporary file of a unique name beside it,
+//     which gets the old file's permissions (and owner where allowed), is
+//     flushed to the disk and renamed over it; the folder is flushed too;
+//   * a symbolic link is written through: its target is replaced, the link
+//     stays a link;
+//   * a file without write permission is not rewritten;
+//   * a missing file is created.
+// Nothing is written when the bytes would not change. On failure
+// ProfileWriteError says why, and the file is as it was, with no temporary
+// file left beside it.
+void WritePrivateProfileStrings(const std::vector<ProfileEntry> &entries, const std::filesystem::path &file);
 
 // ---- The program folder -------------------------------------------------
 

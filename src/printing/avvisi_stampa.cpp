@@ -45,10 +45,20 @@ void AvvisiStampa::Nota(const std::string &testo)
 
 void AvvisiStampa::NonAperti(const std::vector<ContestoStampa::DocumentoScritto> &scritti, const std::string &titolo)
 {
+    // Every opening of the run was started without waiting; their outcomes
+    // are collected now, each within its grace period.
     std::vector<const ContestoStampa::DocumentoScritto *> nonAperti;
-    for (const auto &s : scritti)
-        if (!s.nonAperto.empty())
-            nonAperti.push_back(&s);
+    std::string motivo;
+    for (const auto &s : scritti) {
+        if (!s.daAprire)
+            continue;
+        const std::string perche = MotivoApertura(s.apertura);
+        if (perche.empty())
+            continue;
+        nonAperti.push_back(&s);
+        if (motivo.empty())
+            motivo = perche;
+    }
     if (nonAperti.empty())
         return;
     const std::filesystem::path cartella = nonAperti.front()->percorso.parent_path();
@@ -63,17 +73,18 @@ void AvvisiStampa::NonAperti(const std::vector<ContestoStampa::DocumentoScritto>
     testo += elenco;
     testo += uno ? "è stato scritto" : "sono stati scritti";
     testo += unaCartella ? " nella cartella\n" + cartella.string() + "\n" : "\n";
-    testo += std::string("ma non è stato possibile ") + (uno ? "aprirlo" : "aprirli") + ": " +
-             nonAperti.front()->nonAperto + ".";
-    if (!unaCartella) {
+    testo += std::string("ma non è stato possibile ") + (uno ? "aprirlo" : "aprirli") + ": " + motivo + ".";
+    // Opening the folder is offered only where a program is registered for
+    // folders; otherwise the sentence naming the folder is all.
+    if (!unaCartella || !Launcher::instance().canOpenFolders()) {
         MsgBox(testo, vbOKOnly | vbInformation, titolo);
         return;
     }
     if (MsgBox(testo + "\n\nAprire la cartella?", vbYesNo | vbInformation, titolo) != vbYes)
         return;
-    const std::string motivo = MotivoApertura(Launcher::instance().open(cartella.string()));
-    if (!motivo.empty())
-        MsgBox("Non è stato possibile aprire la cartella " + cartella.string() + ": " + motivo + ".", vbExclamation,
+    const std::string perche = MotivoApertura(Launcher::instance().open(cartella.string()));
+    if (!perche.empty())
+        MsgBox("Non è stato possibile aprire la cartella " + cartella.string() + ": " + perche + ".", vbExclamation,
                titolo);
 }
 

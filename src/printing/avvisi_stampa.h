@@ -17,8 +17,10 @@ public:
     void Nota(const std::string &testo) override;
 
     // Once per print run: when documents were written that could not be
-    // opened, one box names them and their folder and offers to open the
-    // folder. Nothing when every document written was opened.
+    // opened, one box names them and their folder, and offers to open the
+    // folder where a program is registered for folders. Nothing when every
+    // document written was opened (a viewer still running after its grace
+    // period counts as opened).
     static void NonAperti(const std::vector<ContestoStampa::DocumentoScritto> &scritti, const std::string &titolo);
 };
 

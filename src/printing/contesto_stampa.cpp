@@ -273,9 +273,9 @@ void Documento::Conferma(bool apri)
     w.EndDoc();
     std::filesystem::rename(temporaneo_, percorso_);
     temporaneo_.clear();
-    ContestoStampa::DocumentoScritto scritto{percorso_, {}};
+    ContestoStampa::DocumentoScritto scritto{percorso_, apri, {}};
     if (apri)
-        scritto.nonAperto = MotivoApertura(Launcher::instance().open(percorso_.string()));
+        scritto.apertura = Launcher::instance().open(percorso_.string());
     contesto_->scritti_.push_back(std::move(scritto));
 }
 

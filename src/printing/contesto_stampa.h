@@ -7,6 +7,8 @@
 //
 // A ContestoStampa belongs to one print dialog (or one test) and keeps the
 // list of the documents it wrote and the writer of the last mandate.
+#include "platform/launcher.h"
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -120,11 +122,14 @@ public:
     std::optional<std::filesystem::path> CreaAllegato(const std::string &opnum);
 
     // ---- What became of the documents ----
-    // A document ended by Conferma: its path and, when it was to be opened
-    // and the viewer could not open it, why (MotivoApertura).
+    // A document ended by Conferma: its path and, when it was to be opened,
+    // its opening. The opener is not waited for: it may keep the viewer in
+    // the foreground. Whether it failed is asked once the run has ended
+    // (MotivoApertura), so the grace periods of the openings overlap.
     struct DocumentoScritto {
         std::filesystem::path percorso;
-        std::string nonAperto;
+        bool daAprire = false;
+        LaunchResult apertura;
     };
     const std::vector<DocumentoScritto> &Scritti() const { return scritti_; }
     // Forgets the documents written so far (a new print run begins).

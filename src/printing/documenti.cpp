@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -48,10 +49,17 @@ int PagineModello(const std::string &nome)
 
 // Why the template cannot serve, read as the page import reads it (the
 // pages, their resources and content); "" when it can. The answer for a
-// file is kept while its size, time and inode stay the same, so a document
-// printed again does not read its template twice.
+// file is kept while its device, inode, size, modification time and change
+// time stay the same, so a document printed again does not read its
+// template twice. The change time is the one no program can set back: a
+// template rewritten in place with its old size and modification time
+// restored (touch -r) is read again. File times are coarse, so the answer
+// for a file changed in the last second before its check is not kept (it
+// could change again within the same tick of the clock, unseen).
 std::string MotivoModello(const std::filesystem::path &file, int pagine)
 {
+    struct timespec controllo {};
+    ::clock_gettime(CLOCK_REALTIME, &controllo);
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) {
         std::error_code ec;
@@ -65,17 +73,23 @@ std::string MotivoModello(const std::filesystem::path &file, int pagine)
     struct Esito {
         off_t dimensione;
         struct timespec modifica;
+        struct timespec cambio;
+        dev_t dispositivo;
         ino_t inode;
         int pagine;
+        bool fidato;   // the file was older than its check: the answer may be kept
         std::string motivo;
+    };
+    const auto stessoIstante = [](const struct timespec &a, const struct timespec &b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
     };
     static std::mutex turno;
     static std::map<std::string, Esito> noti;
     const std::lock_guard<std::mutex> unoAllaVolta(turno);
     const auto it = noti.find(file.string());
-    if (it != noti.end() && it->second.dimensione == st.st_size && it->second.inode == st.st_ino &&
-        it->second.modifica.tv_sec == st.st_mtim.tv_sec && it->second.modifica.tv_nsec == st.st_mtim.tv_nsec &&
-        it->second.pagine == pagine)
+    if (it != noti.end() && it->second.dimensione == st.st_size && it->second.dispositivo == st.st_dev &&
+        it->second.inode == st.st_ino && stessoIstante(it->second.modifica, st.st_mtim) &&
+        stessoIstante(it->second.cambio, st.st_ctim) && it->second.pagine == pagine && it->second.fidato)
         return it->second.motivo;
 
     std::string motivo;
@@ -110,7 +124,9 @@ std::string MotivoModello(const std::filesystem::path &file, int pagine)
         }
         std::fclose(f);
     }
-    noti[file.string()] = Esito{st.st_size, st.st_mtim, st.st_ino, pagine, motivo};
+    const bool fidato = st.st_ctim.tv_sec + 1 < controllo.tv_sec ||
+                        (st.st_ctim.tv_sec + 1 == controllo.tv_sec && st.st_ctim.tv_nsec < controllo.tv_nsec);
+    noti[file.string()] = Esito{st.st_size, st.st_mtim, st.st_ctim, st.st_dev, st.st_ino, pagine, fidato, motivo};
     return motivo;
 }
 

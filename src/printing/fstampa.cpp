@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/db/database.h"
 #include "platform/formats.h"
+#include "platform/messagebox.h"
 #include "platform/settings.h"
 #include "printing/impaginatore_elenco.h"
 
@@ -29,9 +30,6 @@
 #include <QVBoxLayout>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <stdexcept>
 
 namespace vel {
@@ -116,90 +114,6 @@ const char *chiavePagina(elenco::Archivio a)
         break;
     }
     return nullptr;
-}
-
-std::string minuscole(std::string s)
-{
-    for (char &c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-std::string senzaBlank(const std::string &s)
-{
-    const auto a = s.find_first_not_of(" \t\r");
-    if (a == std::string::npos)
-        return {};
-    return s.substr(a, s.find_last_not_of(" \t\r") - a + 1);
-}
-
-// Writes key=value in a section of the settings file, keeping every other
-// line as it is: the file is rewritten to a temporary file and renamed over
-// the old one.
-void scriviImpostazione(const std::string &sezione, const std::string &chiave, const std::string &valore)
-{
-    const std::filesystem::path file = configFile();
-    std::string testo;
-    {
-        std::ifstream in(file, std::ios::binary);
-        testo.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    const std::string a_capo = testo.find("\r\n") != std::string::npos || testo.empty() ? "\r\n" : "\n";
-    std::vector<std::string> righe;
-    for (std::size_t i = 0; i < testo.size();) {
-        const std::size_t f = testo.find('\n', i);
-        righe.push_back(testo.substr(i, f == std::string::npos ? std::string::npos : f - i));
-        i = f == std::string::npos ? testo.size() : f + 1;
-    }
-    for (std::string &r : righe)
-        if (!r.empty() && r.back() == '\r')
-            r.pop_back();
-    const std::string nuova = chiave + "=" + valore;
-    bool dentro = false, scritta = false;
-    std::size_t ultima = std::string::npos;   // last line of the section
-    for (std::size_t i = 0; i < righe.size() && !scritta; ++i) {
-        const std::string t = senzaBlank(righe[i]);
-        if (!t.empty() && t.front() == '[') {
-            const auto fine = t.find(']');
-            dentro = fine != std::string::npos && minuscole(senzaBlank(t.substr(1, fine - 1))) == minuscole(sezione);
-            if (dentro)
-                ultima = i;
-            continue;
-        }
-        if (!dentro)
-            continue;
-        if (!t.empty())
-            ultima = i;
-        const auto uguale = t.find('=');
-        if (uguale != std::string::npos && minuscole(senzaBlank(t.substr(0, uguale))) == minuscole(chiave)) {
-            righe[i] = nuova;
-            scritta = true;
-        }
-    }
-    if (!scritta) {
-        if (ultima != std::string::npos) {
-            righe.insert(righe.begin() + static_cast<std::ptrdiff_t>(ultima) + 1, nuova);
-        } else {
-            while (!righe.empty() && senzaBlank(righe.back()).empty())
-                righe.pop_back();
-            if (!righe.empty())
-                righe.push_back("");
-            righe.push_back("[" + sezione + "]");
-            righe.push_back(nuova);
-        }
-    }
-    std::string uscita;
-    for (const std::string &r : righe)
-        uscita += r + a_capo;
-    const std::filesystem::path temporaneo = file.string() + ".tmp";
-    {
-        std::ofstream out(temporaneo, std::ios::binary | std::ios::trunc);
-        out << uscita;
-        if (!out.flush())
-            throw std::runtime_error("Impossibile scrivere il file delle impostazioni " + file.string() + ".");
-    }
-    std::filesystem::rename(temporaneo, file);
 }
 
 std::string chiaveCarta(const QPageSize &p)
@@ -344,10 +258,25 @@ void FStampa::caricaPagina()
         stampante_->setPageLayout(salvata);
 }
 
-void FStampa::salvaPagina()
+std::string FStampa::salvaPagina()
 {
-    if (const char *chiave = chiavePagina(elenco_.archivio))
-        scriviImpostazione(SezionePagine, chiave, scriviPagina(stampante_->pageLayout()));
+    const char *chiave = chiavePagina(elenco_.archivio);
+    if (!chiave)
+        return {};
+    try {
+        WritePrivateProfileStrings({{SezionePagine, chiave, scriviPagina(stampante_->pageLayout())}}, configFile());
+        return {};
+    } catch (const std::exception &e) {
+        return e.what();
+    }
+}
+
+void FStampa::avvisaPaginaNonSalvata(const std::string &motivo)
+{
+    if (!motivo.empty())
+        MsgBox("L'impostazione di pagina scelta vale per questa stampa ma non è stata memorizzata per le "
+               "prossime: " + motivo + ".",
+               vbExclamation);
 }
 
 std::filesystem::path FStampa::fileProposto() const
@@ -473,7 +402,7 @@ void FStampa::CB_Execute(int id)
         switch (id) {
         case 301:
             if (d.impostaPagina ? d.impostaPagina(this, *stampante_) : impostaPaginaReale(this, *stampante_))
-                salvaPagina();
+                avvisaPaginaNonSalvata(salvaPagina());
             break;
         case 302: {
             auto disegna = [this](QPrinter *p) { elenco::stampa(elenco_, *p, data_); };
@@ -482,8 +411,16 @@ void FStampa::CB_Execute(int id)
         }
         case 303:
             if (d.stampa ? d.stampa(this, *stampante_) : stampaReale(this, *stampante_, fileProposto())) {
-                salvaPagina();
-                pagine_ = stampaSu(*stampante_);
+                // A page set-up that cannot be remembered never keeps the
+                // list from printing: the user is told after the print.
+                const std::string nonSalvata = salvaPagina();
+                try {
+                    pagine_ = stampaSu(*stampante_);
+                } catch (...) {
+                    avvisaPaginaNonSalvata(nonSalvata);
+                    throw;
+                }
+                avvisaPaginaNonSalvata(nonSalvata);
             }
             break;
         default:

@@ -12,7 +12,10 @@
 // The page set-up the user chose for a list (paper, orientation, margins)
 // is kept in configurazione.ini, section "StampaElenco", one key per list,
 // and comes back the next time that list is printed; until then a list is
-// printed on A4 in the orientation its columns need. The PDF printer
+// printed on A4 in the orientation its columns need. The file is written
+// through the settings layer (locked, replaced whole, other lines kept); a
+// set-up that cannot be remembered (a read-only file, a full disk) is told
+// to the user and the list still prints. The PDF printer
 // proposes a file in the program folder named after the list and the day;
 // a PDF is written by our own PDF writer (printing/impaginatore_elenco.h)
 // to a temporary file and renamed over its name once complete.
@@ -82,7 +85,10 @@ private:
     void mostra();
     void larghezzeColonne();
     void caricaPagina();
-    void salvaPagina();
+    // Remembers the page set-up of the list; "" when it was, else why not.
+    std::string salvaPagina();
+    // Tells the user why the page set-up was not remembered (nothing for "").
+    void avvisaPaginaNonSalvata(const std::string &motivo);
     int stampaSu(QPrinter &stampante);
 
     elenco::Elenco elenco_;

@@ -13,7 +13,7 @@
 #include "startup/aggiornamenti.h"
 #include "startup/ambiente.h"
 #include "startup/registro_finestre.h"
-#include "utilities/importazioni.h"
+#include "utilities/rinumera.h"
 
 #include <QCoreApplication>
 

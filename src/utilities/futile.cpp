@@ -14,6 +14,7 @@
 #include "platform/messagebox.h"
 #include "platform/settings.h"
 #include "utilities/importazioni.h"
+#include "utilities/rinumera.h"
 #include "utilities/sorgente.h"
 
 #include <QApplication>

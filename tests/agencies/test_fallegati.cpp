@@ -4,9 +4,15 @@
 #include "fixture.h"
 #include "mainwindow/finestre.h"
 #include "platform/dialoghi_file.h"
+#include "support/apritore_finto.h"
 
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
+#include <chrono>
 #include <fstream>
 
 using namespace vel;
@@ -295,6 +301,66 @@ TEST_F(FAllegatiTest, AFailedOpenIsReported)
     EXPECT_EQ(boxes.lastTitle(), "Errore");
     EXPECT_EQ(boxes.lastText(),
               "Non è stato possibile aprire a.pdf: sul computer non è installato un programma per questo tipo di file.");
+}
+
+TEST_F(FAllegatiTest, TheOpenFolderButtonShowsOnlyWhereAProgramOpensFolders)
+{
+    for (const bool apreCartelle : {false, true}) {
+        SCOPED_TRACE(apreCartelle);
+        launcher.aperti.clear();
+        launcher.apreCartelle = apreCartelle;
+        FAllegati f(cliente());
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        EXPECT_EQ(f.command4->isVisible(), apreCartelle);
+        // The folder is named in the window either way.
+        EXPECT_TRUE(f.Label3->isVisible());
+        EXPECT_EQ(f.Label3->toolTip().toStdString(), (radice / "OP01A000001" / "").string());
+        if (apreCartelle) {
+            QTest::mouseClick(f.command4, Qt::LeftButton);
+            EXPECT_EQ(launcher.aperti, std::vector<std::string>{(radice / "OP01A000001").string()});
+        }
+    }
+}
+
+TEST_F(FAllegatiTest, ADoubleClickNeverWaitsOnTheViewer)
+{
+    using namespace std::chrono_literals;
+    scrivi(radice / "OP01A000001" / "Visura camerale Società.pdf");
+    veltest::ApritoreFinto viewer(veltest::ApritoreFinto::Resta);
+    Launcher reale({viewer.programma(), "/nonexistent/xdg-mime", 1500ms});
+    Launcher::setInstance(&reale);
+    FAllegati f(cliente());
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QTimer timer;
+    int giri = 0;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++giri; });
+    timer.start(20);
+    auto doppioClic = [&f] {
+        QTreeWidgetItem *riga = f.LVAll->topLevelItem(0);
+        const QRect r = f.LVAll->visualItemRect(riga);
+        QTest::mouseClick(f.LVAll->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(f.LVAll->viewport(), Qt::LeftButton, {}, r.center());
+    };
+    doppioClic();
+    timer.stop();
+    const auto avvii = viewer.attendiAvvii(1);
+    ASSERT_EQ(avvii.size(), 1u);
+    EXPECT_EQ(avvii[0].bersaglio, (radice / "OP01A000001" / "Visura camerale Società.pdf").string());
+    EXPECT_TRUE(veltest::ApritoreFinto::inCorso(avvii[0].pid));
+    EXPECT_GT(giri, 5);
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+    viewer.terminaTutti();
+
+    // An opener that fails is still told.
+    veltest::ApritoreFinto fallisce(veltest::ApritoreFinto::Fallisce, 4);
+    Launcher rifiuta({fallisce.programma(), "/nonexistent/xdg-mime", 1500ms});
+    Launcher::setInstance(&rifiuta);
+    doppioClic();
+    EXPECT_EQ(boxes.lastText(), "Non è stato possibile aprire Visura camerale Società.pdf: il programma di apertura "
+                                "non è riuscito a completare l'operazione.");
+    EXPECT_TRUE(veltest::nessunoZombie());
 }
 
 } // namespace

@@ -213,7 +213,8 @@ TEST_P(DueUtentiTest, NoInterleavingLosesASavedCustomer)
              EXPECT_EQ(ancora.APROG, 139);
          },
          {{137, "000137|ROSSI"}, {138, "000138|BIANCHI"}, {139, "000139|VERDI"}}},
-        // both edit the same customer: still one customer, the last save wins
+        // both edit the same customer: still one customer, and the second
+        // save, made on a stale copy, is refused until reloaded
         {"SameCustomerEditedByBoth",
          [&] {
              Anagrafica nuovo = compilata(a.listaNuovo(), "ROSSI");
@@ -222,18 +223,121 @@ TEST_P(DueUtentiTest, NoInterleavingLosesASavedCustomer)
              rb.ARAG = "ROSSI MARIA";
              ASSERT_TRUE(b.salva(rb).ok);
              ra.ARINDI = "VIA NUOVA";
-             const A::EsitoRegistrazione e = a.salva(ra);
+             A::EsitoRegistrazione e = a.salva(ra);
+             EXPECT_FALSE(e.ok);
+             EXPECT_TRUE(e.modificata);
+             ra = a.carica(1);
+             ra.ARINDI = "VIA NUOVA";
+             e = a.salva(ra);
              ASSERT_TRUE(e.ok) << e.errore;
              EXPECT_EQ(e.APROG, 1);
              EXPECT_FALSE(e.chiaveCambiata);
+             EXPECT_EQ(a.carica(1).ARINDI, "VIA NUOVA");
          },
-         {{1, "000001|ROSSI"}}},
+         {{1, "000001|ROSSI MARIA"}}},
+        // a renumbering moved the customer and another user changed it in
+        // its new row: the save follows it there but writes nothing, and
+        // names the row as it now stands
+        {"CustomerRenumberedAndChangedMeanwhile",
+         [&] {
+             Anagrafica nuovo = compilata(a.listaNuovo(), "ROSSI");
+             ASSERT_TRUE(a.salva(nuovo, true).ok);
+             Anagrafica ra = a.carica(1);
+             altra->execute("UPDATE ANAGRAFE SET APROG = 7, ACOD = '000007'");
+             Anagrafica rb = b.carica(7);
+             rb.ARLOCA = "TORINO";
+             ASSERT_TRUE(b.salva(rb).ok);
+             ra.ARINDI = "VIA NUOVA";
+             const A::EsitoRegistrazione e = a.salva(ra);
+             EXPECT_FALSE(e.ok);
+             EXPECT_TRUE(e.modificata);
+             EXPECT_EQ(e.APROG, 7);
+             EXPECT_EQ(e.ACOD, "000007");
+             EXPECT_EQ(a.carica(7).ARINDI, "VIA ROSSI");
+         },
+         {{7, "000007|ROSSI"}}},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);
         db->execute("DELETE FROM ANAGRAFE");
         c.passi();
         EXPECT_EQ(clienti(), c.attesi);
+    }
+}
+
+// A and B load one customer; B changes one part of it and saves; A changes
+// another part on the copy it loaded. A's save is refused with its message
+// and writes nothing: B's change stays. Reloaded, A's change is saved beside
+// B's.
+TEST_P(DueUtentiTest, AStaleCopyNeverUndoesAnotherUsersSave)
+{
+    auto altra = apriAltra();
+    Utente a{*db}, b{*altra};
+    const std::string nome = "ROSSI MARIA ANTONIETTA IN D'ALESSANDRO VEDOVA DELL'ARCIPRETE È DI SANT'ELPIDIO A MARE "
+                             "(CLIENTE DAL 1998, 1.200 € DI PROVVIGIONI)";
+    struct Caso {
+        const char *nome;
+        std::function<void(Anagrafica &)> cambiaB, cambiaA;
+        std::function<std::string(const Anagrafica &)> leggi; // what both changes left
+        std::string atteso;
+    } casi[] = {
+        {"AddressAgainstTheDocument",
+         [](Anagrafica &r) { r.ARINDI = "VIA DELL'INDIPENDENZA 12/B"; },
+         [](Anagrafica &r) { r.ADOCNUM = "AX 1234567"; },
+         [](const Anagrafica &r) { return r.ARINDI + "|" + r.ADOCNUM; }, "VIA DELL'INDIPENDENZA 12/B|AX 1234567"},
+        {"RiskAnswersAgainstTheAddress",
+         [](Anagrafica &r) {
+             r.ARA[2] = "Attività a rischio";
+             r.ARAV[2] = "4";
+         },
+         [](Anagrafica &r) { r.ARINDI = "CORSO ITALIA 1"; },
+         [](const Anagrafica &r) { return r.ARA[2] + "|" + r.ARAV[2] + "|" + r.ARINDI; },
+         "Attività a rischio|4|CORSO ITALIA 1"},
+        {"OwnerAgainstThePoliticalExposure",
+         [](Anagrafica &r) {
+             r.ACDTIT[1] = "000009";
+             r.ACDTITD[1] = "BIANCHI LUCA";
+         },
+         [](Anagrafica &r) {
+             r.APEP = 1;
+             r.APEPOF = "Sindaco";
+         },
+         [](const Anagrafica &r) { return r.ACDTITD[1] + "|" + std::to_string(r.APEP) + "|" + r.APEPOF; },
+         "BIANCHI LUCA|1|Sindaco"},
+        {"NameAgainstTheTown",
+         [&](Anagrafica &r) { r.ARAG = nome + " SRL"; },
+         [](Anagrafica &r) { r.ARLOCA = "FORLÌ"; },
+         [](const Anagrafica &r) { return r.ARAG.substr(r.ARAG.size() - 4) + "|" + r.ARLOCA; }, " SRL|FORLÌ"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        db->execute("DELETE FROM ANAGRAFE");
+        Anagrafica nuovo = compilata(a.listaNuovo(), nome);
+        ASSERT_TRUE(a.salva(nuovo, true).ok);
+        Anagrafica ra = a.carica(1), rb = b.carica(1);
+        c.cambiaB(rb);
+        ASSERT_TRUE(b.salva(rb).ok);
+        const Anagrafica dopoB = a.carica(1);
+        c.cambiaA(ra);
+        A::EsitoRegistrazione e = a.salva(ra);
+        EXPECT_FALSE(e.ok);
+        EXPECT_TRUE(e.modificata);
+        EXPECT_FALSE(e.sparita);
+        EXPECT_EQ(e.APROG, 1);
+        EXPECT_EQ(e.ACOD, "000001");
+        EXPECT_EQ(e.errore, "L'anagrafica 000001 " + nome + " è stata modificata nel frattempo da un'altra "
+                            "postazione: le modifiche non sono state registrate e l'anagrafica viene mostrata "
+                            "com'è ora nell'archivio.");
+        EXPECT_EQ(c.leggi(a.carica(1)), c.leggi(dopoB));
+        // The customer as it now stands, changed again, is saved.
+        ra = a.carica(1);
+        c.cambiaA(ra);
+        e = a.salva(ra);
+        ASSERT_TRUE(e.ok) << e.errore;
+        EXPECT_EQ(c.leggi(a.carica(1)), c.atteso);
+        // The copy a save leaves is the row as written: the next save passes.
+        c.cambiaA(ra);
+        EXPECT_TRUE(a.salva(ra).ok);
     }
 }
 

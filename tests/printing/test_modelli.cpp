@@ -588,15 +588,17 @@ protected:
                     for (size_t j = i + 1; j < proprie.size(); ++j) {
                         const Parola &p = proprie[i], &q = proprie[j];
                         if (p.pagina == q.pagina && p.xMin + m < q.xMax && q.xMin + m < p.xMax &&
-                            p.yMin + m < q.yMax && q.yMin + m < p.yMax)
+                            p.yMin + m < q.yMax && q.yMin + m < p.yMax) {
                             ADD_FAILURE() << "page " << p.pagina << ": \"" << p.testo << "\" over \"" << q.testo << "\"";
+                        }
                     }
             }
             const auto corpi = corpiDelleSuePagine(a.file);
             // The mandate writes form fields only.
-            if (a.modello != "tolve_01.pdf")
+            if (a.modello != "tolve_01.pdf") {
                 EXPECT_TRUE(std::any_of(corpi.begin(), corpi.end(), [](const auto &c) { return !c.empty(); }))
                     << "no text read from the pages' content";
+            }
             for (size_t k = 0; k < corpi.size(); ++k)
                 for (const double c : corpi[k])
                     EXPECT_GE(c, 6.0 - 1e-6) << "a text at " << c << " points on page " << k + 1;

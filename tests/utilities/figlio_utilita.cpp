@@ -16,6 +16,7 @@
 #include "platform/settings.h"
 #include "support/utente_rilasciato.h"
 #include "utilities/importazioni.h"
+#include "utilities/rinumera.h"
 
 #include <csignal>
 #include <exception>

@@ -15,6 +15,7 @@
 #include "support/cartella_temporanea.h"
 #include "support/database_motore.h"
 #include "utilities/importazioni.h"
+#include "utilities/rinumera.h"
 #include "utilities/sorgente.h"
 #include "support/installati.h"
 

@@ -5,6 +5,7 @@
 #include "fixture.h"
 
 #include "common/cartelle_allegati.h"
+#include "utilities/controlli_sorgente.h"
 
 using namespace veltest;
 namespace u = vel::utilita;
@@ -173,6 +174,109 @@ TEST_P(TestSorgenti, AnAmountThatIsNoNumberRefusesTheSource)
     ASSERT_TRUE(importa(true, f).ok());
     EXPECT_DOUBLE_EQ(db().open("SELECT RIMP FROM REGAUI WHERE OCOD = '01' AND RPROG = 1").field(0).toDouble(), 1500.5);
     EXPECT_TRUE(db().open("SELECT RIMP FROM REGAUI WHERE OCOD = '01' AND RPROG = 2").field(0).isNull());
+}
+
+// A text amount is read the Italian way: "." groups thousands and ","
+// begins the decimals. A form that reads another way elsewhere ("1,500.50",
+// "1.50") refuses the source instead of importing a wrong amount.
+TEST_P(TestSorgenti, ATextAmountIsReadTheItalianWay)
+{
+    // A source whose amounts are text columns (a number-like text would
+    // become a number in a numeric column of SQLite).
+    const auto f = file("italiano.db");
+    creaNuva(f);
+    for (const char *colonna : {"rimp", "rimpc"}) {
+        esegui(f, std::string("ALTER TABLE regpo DROP COLUMN ") + colonna);
+        esegui(f, std::string("ALTER TABLE regpo ADD COLUMN ") + colonna + " TEXT");
+    }
+    const struct {
+        const char *testo;
+        double valore;
+    } letti[] = {{"1.500", 1500}, {"1.500,50", 1500.5}, {"1500,5", 1500.5}, {"-1.234.567,89", -1234567.89},
+                 {" 1500 ", 1500}};
+    for (const auto &k : letti) {
+        SCOPED_TRACE(k.testo);
+        esegui(f, std::string("UPDATE regpo SET rimp = '") + k.testo + "', rimpc = '" + k.testo +
+                      "' WHERE rnum = '2406404'");
+        const u::EsitoImport e = importa(true, f);
+        ASSERT_TRUE(e.ok()) << e.testo;
+        const auto riga = db().open("SELECT RIMP, RIMPC FROM REGAUI WHERE OCOD = '01' AND RPROG = 2");
+        EXPECT_DOUBLE_EQ(riga.field(0).toDouble(), k.valore);
+        EXPECT_DOUBLE_EQ(riga.field(1).toDouble(), k.valore);
+    }
+    for (const char *testo : {"1,500.50", "1.50", "1.5000", "12,34,5", "1.500.5", "1500.50", "0.500", "1.500,",
+                              "1 500", "1e3", "€ 1.500"}) {
+        SCOPED_TRACE(testo);
+        esegui(f, std::string("UPDATE regpo SET rimp = '") + testo + "', rimpc = 0 WHERE rnum = '2406404'");
+        rifiutata(true, f,
+                  std::string("Riga 1 della tabella REGPO (registrazione 2): il valore \"") + testo +
+                      "\" della colonna RIMP non è un importo.");
+    }
+}
+
+// A number a source holds that is not finite (an infinity: SQLite keeps no
+// NaN) would go into the archive and make the agency's backup impossible
+// to restore: it refuses the source by row and column, in amounts and in
+// the whole numbers that key customers, registrations and operations.
+TEST_P(TestSorgenti, ANumberThatIsNotFiniteRefusesTheSource)
+{
+    struct Caso {
+        bool nuva;
+        const char *sql;
+        const char *frammento;
+    };
+    const Caso casi[] = {
+        {true, "UPDATE regpo SET rimp = 9e999 WHERE rnum = '2406404'",
+         "Riga 1 della tabella REGPO (registrazione 2): il valore della colonna RIMP non è un numero finito "
+         "(infinito)."},
+        {true, "UPDATE regpo SET rimpc = -9e999 WHERE rnum = '2406401'",
+         "Riga 4 della tabella REGPO (registrazione 1): il valore della colonna RIMPC non è un numero finito "
+         "(meno infinito)."},
+        {true, "UPDATE regpo SET rprog = 9e999 WHERE rnum = '2406406'",
+         "Riga 3 della tabella REGPO: il valore della colonna RPROG non è un numero finito (infinito)."},
+        {true, "UPDATE ANAPO SET APROG = 9e999 WHERE ACOD = '000002'",
+         "Riga 2 della tabella ANAPO (anagrafica 000002): il valore della colonna APROG non è un numero finito "
+         "(infinito)."},
+        {false, "UPDATE VNDREG SET APROG = -9e999 WHERE ODAT = '|06/03/2024'",
+         "Riga 3 della tabella VNDREG (registrazione del cliente 000002): il valore della colonna APROG non è un "
+         "numero finito (meno infinito)."},
+        {false, "UPDATE ANAPO SET ACS = 9e999 WHERE APROG = 2",
+         "Riga 2 della tabella ANAPO (anagrafica 000002): il valore della colonna ACS non è un numero finito "
+         "(infinito)."},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.sql);
+        const auto f = file("infinito.db");
+        std::filesystem::remove(f);
+        k.nuva ? creaNuva(f) : creaVondema(f);
+        esegui(f, k.sql);
+        rifiutata(k.nuva, f, k.frammento);
+    }
+}
+
+TEST(ImportoItaliano, TakesOnlyTheFormsThatReadOneWay)
+{
+    const struct {
+        const char *testo;
+        double valore;
+    } letti[] = {
+        {"1500", 1500},           {"0", 0},
+        {"1.500", 1500},          {"1.500,50", 1500.5},
+        {"1500,5", 1500.5},       {"0,75", 0.75},
+        {"-1.234.567,89", -1234567.89}, {"+12,5", 12.5},
+        {"999.999.999,999", 999999999.999}, {"12.345", 12345},
+    };
+    for (const auto &k : letti) {
+        const auto v = vel::utilita::interno::importoItaliano(k.testo);
+        ASSERT_TRUE(v.has_value()) << k.testo;
+        EXPECT_DOUBLE_EQ(*v, k.valore) << k.testo;
+    }
+    const std::string troppeCifre(400, '9');
+    for (const char *testo : {"", "-", ",50", "1,500.50", "1.50", "1.5000", "12,34,5", "1.500.5", "1500.50",
+                              "1234.567", "0.500", "01.500", "1..500", ".500", "1.500.", "1.500,", "1,5,0",
+                              "1 500", "1'500", "€1.500", "1e3", "0x10", "Infinity", "NaN", "--5", "- 5",
+                              "1.500,5.0", troppeCifre.c_str()})
+        EXPECT_FALSE(vel::utilita::interno::importoItaliano(testo).has_value()) << testo;
 }
 
 // Text that is not valid UTF-8 is Windows-1252, as the sibling programs

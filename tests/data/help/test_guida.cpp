@@ -1,16 +1,21 @@
-// The user's guide that ships in Help/: a sound PDF whose pages carry the
-// chapters its index lists, every word of its text read back whole (accents
-// and the euro sign included) and drawn inside the margins; and the help
-// command of the main window opens it, or says plainly why it cannot.
+// The guides that ship in Help/, the user's guide and the guide to
+// politically exposed persons: each a sound PDF whose pages carry the
+// chapters its index lists, every word of its text read back whole (accents,
+// guillemets and the euro sign included) and drawn inside the margins; and
+// the help command of the main window opens the user's guide without waiting
+// on the viewer, or says plainly why it cannot.
 #include "mainwindow/fixture.h"
 #include "pdf/support/pdftools.h"
+#include "support/apritore_finto.h"
 
 #include <QAction>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -22,25 +27,56 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kGuida = VEL_HELP_OUTPUT;
-const fs::path kTesto = VEL_HELP_SOURCE;
-
-// The chapters a user looks for, in the order the guide gives them.
-const std::vector<std::string> kCapitoli = {
-    "Che cosa fa VEL",
-    "Primi passi",
-    "Le agenzie",
-    "Le anagrafiche dei clienti",
-    "Le operazioni",
-    "I dati da conservare",
-    "La stampa dei documenti",
-    "Gli allegati",
-    "La stampa delle liste",
-    "Salvataggio e ripristino",
-    "Funzioni di utilità e importazioni",
-    "Le edizioni condivise",
-    "Aiuto e assistenza",
+// A guide: its PDF, its text, the chapters a reader looks for in the order
+// it gives them, the title of its first page, and some words it must read
+// back whole.
+struct Guida {
+    const char *nome;
+    fs::path pdf;
+    fs::path testo;
+    std::vector<std::string> capitoli;
+    std::string titolo;
+    std::size_t almenoParole;
+    std::vector<std::string> paroleIntere;
 };
+
+const Guida kManuale{"Manuale",
+                     VEL_HELP_OUTPUT,
+                     VEL_HELP_SOURCE,
+                     {
+                         "Che cosa fa VEL",
+                         "Primi passi",
+                         "Le agenzie",
+                         "Le anagrafiche dei clienti",
+                         "Le operazioni",
+                         "I dati da conservare",
+                         "La stampa dei documenti",
+                         "Gli allegati",
+                         "La stampa delle liste",
+                         "Salvataggio e ripristino",
+                         "Funzioni di utilità e importazioni",
+                         "Le edizioni condivise",
+                         "Aiuto e assistenza",
+                     },
+                     "Manuale d'uso",
+                     1500,
+                     {"250.000,00 €", "utilità", "più", "perché", " è ", "l'agenzia", "«Documentazione»"}};
+
+const Guida kPep{"Pep",
+                 VEL_PEP_OUTPUT,
+                 VEL_PEP_SOURCE,
+                 {
+                     "A che cosa serve questa guida",
+                     "Le cariche pubbliche importanti",
+                     "Familiari e persone vicine",
+                     "Per quanto tempo",
+                     "Come si accerta",
+                     "Che cosa deve fare l'agenzia",
+                     "In VEL",
+                 },
+                 "Persone politicamente esposte",
+                 1200,
+                 {"D.Lgs.", "231/2007", "15.000", "«SI»", "è", "più", "un'organizzazione"}};
 
 std::vector<std::string> parole(const std::string &testo)
 {
@@ -53,9 +89,9 @@ std::vector<std::string> parole(const std::string &testo)
 }
 
 // The text of each page, as pdftotext reads it.
-std::vector<std::string> pagine()
+std::vector<std::string> pagine(const fs::path &pdf)
 {
-    const std::string tutto = pdftest::pdftotext(kGuida.string());
+    const std::string tutto = pdftest::pdftotext(pdf.string());
     std::vector<std::string> out;
     std::size_t da = 0;
     for (std::size_t ff; (ff = tutto.find('\f', da)) != std::string::npos; da = ff + 1)
@@ -64,9 +100,9 @@ std::vector<std::string> pagine()
 }
 
 // The words of the guide's text, without its mark-up.
-std::vector<std::string> paroleDelTesto()
+std::vector<std::string> paroleDelTesto(const fs::path &testo)
 {
-    std::ifstream in(kTesto, std::ios::binary);
+    std::ifstream in(testo, std::ios::binary);
     std::vector<std::string> out;
     std::string riga;
     while (std::getline(in, riga)) {
@@ -79,26 +115,27 @@ std::vector<std::string> paroleDelTesto()
     return out;
 }
 
-class Guida : public ::testing::Test {
+class GuidaPdf : public ::testing::TestWithParam<Guida> {
 protected:
-    void SetUp() override { ASSERT_TRUE(fs::is_regular_file(kGuida)) << kGuida; }
+    void SetUp() override { ASSERT_TRUE(fs::is_regular_file(GetParam().pdf)) << GetParam().pdf; }
 };
 
-TEST_F(Guida, PassesQpdfAndEveryChapterIsOnThePageItsIndexGives)
+TEST_P(GuidaPdf, PassesQpdfAndEveryChapterIsOnThePageItsIndexGives)
 {
-    const auto check = pdftest::qpdfCheck(kGuida.string());
+    const Guida &g = GetParam();
+    const auto check = pdftest::qpdfCheck(g.pdf.string());
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
 
-    const std::vector<std::string> p = pagine();
-    ASSERT_GE(p.size(), 5u);
+    const std::vector<std::string> p = pagine(g.pdf);
+    ASSERT_GE(p.size(), 4u);
     const std::string totale = std::to_string(p.size());
     for (std::size_t n = 0; n < p.size(); ++n)
         EXPECT_NE(p[n].find("Pagina " + std::to_string(n + 1) + " di " + totale), std::string::npos) << n + 1;
 
-    EXPECT_NE(p[0].find("Manuale d'uso"), std::string::npos);
+    EXPECT_NE(p[0].find(g.titolo), std::string::npos);
     EXPECT_NE(p[0].find("Indice"), std::string::npos);
-    for (std::size_t i = 0; i < kCapitoli.size(); ++i) {
-        const std::string titolo = std::to_string(i + 1) + ". " + kCapitoli[i];
+    for (std::size_t i = 0; i < g.capitoli.size(); ++i) {
+        const std::string titolo = std::to_string(i + 1) + ". " + g.capitoli[i];
         SCOPED_TRACE(titolo);
         std::smatch m;
         const std::regex voce(std::regex_replace(titolo, std::regex(R"([.()])"), R"(\$&)")
@@ -111,14 +148,15 @@ TEST_F(Guida, PassesQpdfAndEveryChapterIsOnThePageItsIndexGives)
     }
 }
 
-TEST_F(Guida, EveryWordOfTheTextIsReadBackWholeAndInOrder)
+TEST_P(GuidaPdf, EveryWordOfTheTextIsReadBackWholeAndInOrder)
 {
-    const std::vector<std::string> attese = paroleDelTesto();
+    const Guida &g = GetParam();
+    const std::vector<std::string> attese = paroleDelTesto(g.testo);
     std::string letto;
-    for (const std::string &pagina : pagine())
+    for (const std::string &pagina : pagine(g.pdf))
         letto += pagina + "\n";
     const std::vector<std::string> lette = parole(letto);
-    ASSERT_GT(attese.size(), 1500u);
+    ASSERT_GT(attese.size(), g.almenoParole);
 
     // The text's words come back in their order; the index, the chapter
     // numbers and the page footers are the only words in between.
@@ -129,13 +167,14 @@ TEST_F(Guida, EveryWordOfTheTextIsReadBackWholeAndInOrder)
         ASSERT_LT(j, lette.size()) << "word " << i << " \"" << attese[i] << "\" not read back";
         ++j;
     }
-    for (const char *parola : {"250.000,00 €", "utilità", "più", "perché", " è ", "l'agenzia"})
+    for (const std::string &parola : g.paroleIntere)
         EXPECT_NE(letto.find(parola), std::string::npos) << parola;
 }
 
-TEST_F(Guida, EveryWordLiesInsideTheMarginsOfItsPage)
+TEST_P(GuidaPdf, EveryWordLiesInsideTheMarginsOfItsPage)
 {
-    const std::string xml = pdftest::pdftotext(kGuida.string(), {"-bbox"});
+    const Guida &g = GetParam();
+    const std::string xml = pdftest::pdftotext(g.pdf.string(), {"-bbox"});
     static const std::regex pagina(R"re(<page width="([0-9.]+)" height="([0-9.]+)">)re");
     static const std::regex parola(
         R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
@@ -160,9 +199,12 @@ TEST_F(Guida, EveryWordLiesInsideTheMarginsOfItsPage)
             EXPECT_LE(y1, altezza - 1.0 * cm) << m[5] << " page " << pagine;
         }
     }
-    EXPECT_GE(pagine, 5);
-    EXPECT_GT(parole, 1500);
+    EXPECT_GE(pagine, 4);
+    EXPECT_GT(std::size_t(parole), g.almenoParole);
 }
+
+INSTANTIATE_TEST_SUITE_P(Guide, GuidaPdf, ::testing::Values(kManuale, kPep),
+                         [](const ::testing::TestParamInfo<Guida> &i) { return std::string(i.param.nome); });
 
 // ---- The help command ----------------------------------------------------------------
 
@@ -174,7 +216,7 @@ protected:
     {
         const fs::path guida = home.percorso() / "Help" / "VEL - Manuale.pdf";
         fs::create_directories(guida.parent_path());
-        fs::copy_file(kGuida, guida, fs::copy_options::overwrite_existing);
+        fs::copy_file(kManuale.pdf, guida, fs::copy_options::overwrite_existing);
         apriF0();
         f0->show();
         f0->MostraBarre(true);
@@ -222,6 +264,31 @@ TEST_F(ComandoGuida, WithoutAViewerTheUserIsToldWhereTheGuideIs)
         EXPECT_EQ(testo.find("codice"), std::string::npos) << testo;
     }
     EXPECT_EQ(launcher.aperti.size(), 2u);
+}
+
+TEST_F(ComandoGuida, TheWindowGoesOnWhileTheViewerShowsTheGuide)
+{
+    using namespace std::chrono_literals;
+    const fs::path guida = installa();
+    veltest::ApritoreFinto viewer(veltest::ApritoreFinto::Resta);
+    vel::Launcher reale({viewer.programma(), "/nonexistent/xdg-mime", 1500ms});
+    vel::Launcher::setInstance(&reale);
+    QTimer timer;
+    int giri = 0;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++giri; });
+    timer.start(20);
+    premiDocumentazione();
+    timer.stop();
+    const auto avvii = viewer.attendiAvvii(1);
+    ASSERT_EQ(avvii.size(), 1u);
+    EXPECT_EQ(avvii[0].bersaglio, guida.string());
+    // The command came back while the viewer still shows the guide.
+    EXPECT_TRUE(veltest::ApritoreFinto::inCorso(avvii[0].pid));
+    EXPECT_GT(giri, 5);
+    EXPECT_EQ(msg.count(), 0) << msg.lastText();
+    viewer.terminaTutti();
+    EXPECT_TRUE(veltest::nessunoZombie());
+    vel::Launcher::setInstance(&launcher);
 }
 
 } // namespace

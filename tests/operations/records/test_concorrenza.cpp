@@ -239,6 +239,8 @@ TEST_P(DueUtentiTest, NoInterleavingSharesANumberOrTouchesTheOtherUsersRegistrat
          },
          {{4, "2107705|DI B|0"}},
          {{4, "2107705|2107705|2"}}},
+        // both edit the same operation: still one operation, and the
+        // second save, made on a stale copy, is refused until reloaded
         {"SameOperationEditedByBothStaysOne",
          [&] {
              O::Operazione nuova = a.nuova("DI A");
@@ -247,9 +249,14 @@ TEST_P(DueUtentiTest, NoInterleavingSharesANumberOrTouchesTheOtherUsersRegistrat
              ob.OPNATURA = "Mandato";
              b.salva(ob, false);
              oa.OPSCOPO = "Esigenze di famiglia";
+             EXPECT_TRUE(O::Salva(db(), "AG1", oa, false).modificata);
+             oa = *O::Carica(db(), "AG1", 4);
+             oa.OPSCOPO = "Esigenze di famiglia";
              const O::EsitoSalvataggio e = a.salva(oa, false);
              EXPECT_FALSE(e.chiaveCambiata);
              EXPECT_EQ(e.OPROG, 4);
+             EXPECT_EQ(valore("SELECT OPNATURA || '|' || OPSCOPO FROM OPERAZIONI WHERE OPROG = 4"),
+                       "Mandato|Esigenze di famiglia");
          },
          {{4, "2107701|DI A|0"}},
          {}},
@@ -358,6 +365,160 @@ TEST_P(DueUtentiTest, NoInterleavingSharesANumberOrTouchesTheOtherUsersRegistrat
     }
 }
 
+// A loads a record, B loads it too, changes it and saves; A then saves its
+// own change on the copy it loaded. A's save is refused with its message and
+// writes nothing: B's change stays. Reloaded, A's change is saved beside
+// B's. Each case: what B changes, what A changes, and how a saved row reads.
+TEST_P(DueUtentiTest, AStaleCopyNeverUndoesAnotherUsersSave)
+{
+    auto altra = apriAltra();
+    Utente a{db()}, b{*altra};
+    // OPNATURA|OPSCOPO|OPRB|OPDES|OPLOCAZ|OPAUI of operation 4.
+    const auto operazione4 = [&] {
+        return valore("SELECT OPNATURA || '|' || OPSCOPO || '|' || OPRB || '|' || OPDES || '|' || OPLOCAZ || "
+                      "'|' || OPAUI FROM OPERAZIONI WHERE OCOD = 'AG1' AND OPROG = 4");
+    };
+    struct CasoOperazione {
+        const char *nome;
+        std::function<void(O::Operazione &)> cambiaB, cambiaA;
+        std::string dopoB, dopoA;
+    } operazioni[] = {
+        {"NaturePurposeAndRiskAnswersAgainstTheDescription",
+         [](O::Operazione &o) {
+             o.OPNATURA = "Mandato";
+             o.OPSCOPO = "Esigenze di famiglia";
+             o.OPRB = "|2|1|3|0|4|1|2|5";
+         },
+         [](O::Operazione &o) { o.OPDES = "VENDITA VILLA DELL'ARCIPRETE, 1.250.000 €"; },
+         "Mandato|Esigenze di famiglia||2|1|3|0|4|1|2|5|DI A|0|0",
+         "Mandato|Esigenze di famiglia||2|1|3|0|4|1|2|5|VENDITA VILLA DELL'ARCIPRETE, 1.250.000 €|0|0"},
+        {"OneRiskAnswerAgainstTheNature",
+         [](O::Operazione &o) { o.OPRB = "|0|0|0|0|0|0|0|3"; },
+         [](O::Operazione &o) { o.OPNATURA = "Mandato"; },
+         "Incarico|Esigenze aziendali||0|0|0|0|0|0|0|3|DI A|0|0",
+         "Mandato|Esigenze aziendali||0|0|0|0|0|0|0|3|DI A|0|0"},
+        {"LeaseAgainstTheRiskAnswers",
+         [](O::Operazione &o) { o.OPLOCAZ = true; },
+         [](O::Operazione &o) { o.OPRB = "|1|1|1|1|1|1|1|1"; },
+         "Incarico|Esigenze aziendali||0|0|0|0|0|0|0|0|DI A|1|0",
+         "Incarico|Esigenze aziendali||1|1|1|1|1|1|1|1|DI A|1|0"},
+    };
+    for (const auto &c : operazioni) {
+        SCOPED_TRACE(c.nome);
+        db().execute("DELETE FROM OPERAZIONI");
+        O::Operazione nuova = a.nuova("DI A");
+        nuova.OPNATURA = "Incarico";
+        nuova.OPSCOPO = "Esigenze aziendali";
+        a.salva(nuova);
+        O::Operazione oa = *O::Carica(db(), "AG1", 4), ob = *O::Carica(*altra, "AG1", 4);
+        c.cambiaB(ob);
+        b.salva(ob, false);
+        c.cambiaA(oa);
+        O::EsitoSalvataggio e = O::Salva(db(), "AG1", oa, false);
+        EXPECT_FALSE(e.salvata);
+        EXPECT_TRUE(e.modificata);
+        EXPECT_FALSE(e.sostituita);
+        EXPECT_EQ(e.errore, "L'operazione 2107701 è stata modificata nel frattempo da un'altra postazione: le "
+                            "modifiche non sono state registrate e l'operazione viene mostrata com'è ora "
+                            "nell'archivio.");
+        EXPECT_EQ(operazione4(), c.dopoB);
+        // What the window shows now, changed again, is saved; and the copy
+        // the save leaves is the row as written, so the next save passes too.
+        oa = *O::Carica(db(), "AG1", 4);
+        c.cambiaA(oa);
+        e = a.salva(oa, false);
+        EXPECT_EQ(operazione4(), c.dopoA);
+        oa.caricata = e.riga;
+        a.salva(oa, false);
+    }
+
+    // B's registration of the operation marks it: A's copy, loaded before,
+    // is refused as well.
+    {
+        SCOPED_TRACE("RegisteredMeanwhile");
+        db().execute("DELETE FROM OPERAZIONI");
+        O::Operazione nuova = a.nuova("DI A");
+        a.salva(nuova);
+        O::Operazione oa = *O::Carica(db(), "AG1", 4);
+        b.registra(b.registrazione(*O::Carica(*altra, "AG1", 4), "2107701"), 4);
+        oa.OPDES = "DI A RIVISTA";
+        EXPECT_TRUE(O::Salva(db(), "AG1", oa, false).modificata);
+        EXPECT_EQ(valore("SELECT OPDES || '|' || OPAUI FROM OPERAZIONI WHERE OPROG = 4"), "DI A|1");
+        db().execute("DELETE FROM REGAUI");
+    }
+
+    // A register row: B's change saved from the operations tab or from the
+    // register window, A's stale copy saved either way.
+    using Salvataggio = std::function<R::EsitoSalvataggio(Connection &, const R::DatiRegistrazione &)>;
+    const Salvataggio dallaScheda = [](Connection &c, const R::DatiRegistrazione &r) {
+        return R::RegistraDaOperazione(c, "AG1", r, false, O::ChiaveOperazione::Progressivo(4));
+    };
+    const Salvataggio dalRegistro = [](Connection &c, const R::DatiRegistrazione &r) {
+        return R::RegistraDaRegistro(c, "AG1", r, false, "18/03/2021");
+    };
+    const Salvataggio inManutenzione = [](Connection &c, const R::DatiRegistrazione &r) {
+        return R::RegistraDaRegistro(c, "AG1", r, true, "18/03/2021");
+    };
+    // RIMP|RNOTE|RTMP|RCS of the agency's rows, by key.
+    const auto righe = [&] {
+        std::string s;
+        for (auto rs = db().open("SELECT RIMP, RNOTE, RTMP, RCS FROM REGAUI WHERE OCOD = 'AG1' ORDER BY RPROG");
+             !rs.eof(); rs.moveNext())
+            s += std::to_string(static_cast<long long>(rs.field(0).toDouble())) + "|" + rs.field(1).toText() + "|"
+                + rs.field(2).toText() + "|" + rs.field(3).toText() + ";";
+        return s;
+    };
+    struct CasoRegistrazione {
+        const char *nome;
+        Salvataggio salvaB, salvaA;
+        std::function<void(R::DatiRegistrazione &)> cambiaB, cambiaA;
+        std::string dopoB;
+    } registrazioni[] = {
+        {"AmountInTheTabAgainstTheNotesInTheTab", dallaScheda, dallaScheda,
+         [](R::DatiRegistrazione &r) { r.vimp = "20,00"; }, [](R::DatiRegistrazione &r) { r.vnote = "ROGITO"; },
+         "20||BONIFICO|0;"},
+        {"AmountInMaintenanceAgainstTheNotesInTheRegister", inManutenzione, dalRegistro,
+         [](R::DatiRegistrazione &r) { r.vimp = "20,00"; }, [](R::DatiRegistrazione &r) { r.vnote = "ROGITO"; },
+         "20||BONIFICO|0;"},
+        // A's different amount would rectify: its substitute would carry
+        // A's stale notes in place of B's
+        {"NotesInTheRegisterAgainstARectification", dalRegistro, dalRegistro,
+         [](R::DatiRegistrazione &r) { r.vnote = "CAPARRA A PARTE"; },
+         [](R::DatiRegistrazione &r) { r.vimp = "1.500,00"; }, "10|CAPARRA A PARTE|BONIFICO|0;"},
+        {"MeansOfPaymentInTheTabAgainstTheAmountInMaintenance", dallaScheda, inManutenzione,
+         [](R::DatiRegistrazione &r) { r.vtmp = "ASSEGNI"; }, [](R::DatiRegistrazione &r) { r.vimp = "30"; },
+         "10||ASSEGNI|0;"},
+    };
+    for (const auto &c : registrazioni) {
+        SCOPED_TRACE(c.nome);
+        db().execute("DELETE FROM OPERAZIONI");
+        db().execute("DELETE FROM REGAUI");
+        O::Operazione op = a.nuova("DI A");
+        a.salva(op);
+        R::DatiRegistrazione prima = a.registrazione(op, "2107701");
+        prima.vimp = "10";
+        a.registra(prima, 4);
+        R::DatiRegistrazione ra = R::Carica(db(), "AG1", 4)->dati, rb = R::Carica(*altra, "AG1", 4)->dati;
+        c.cambiaB(rb);
+        const R::EsitoSalvataggio eb = c.salvaB(*altra, rb);
+        ASSERT_TRUE(eb.salvata()) << eb.errore;
+        ASSERT_EQ(righe(), c.dopoB);
+        c.cambiaA(ra);
+        const std::string fotoB = fotografia();
+        R::EsitoSalvataggio e = c.salvaA(db(), ra);
+        EXPECT_EQ(e.tipo, R::EsitoSalvataggio::Tipo::Modificata);
+        EXPECT_EQ(e.errore, "La registrazione 2107701 è stata modificata nel frattempo da un'altra postazione: le "
+                            "modifiche non sono state registrate e la registrazione viene mostrata com'è ora "
+                            "nell'archivio.");
+        EXPECT_EQ(fotografia(), fotoB);
+        // Reloaded, A's change goes through.
+        ra = R::Carica(db(), "AG1", 4)->dati;
+        c.cambiaA(ra);
+        e = c.salvaA(db(), ra);
+        EXPECT_TRUE(e.salvata()) << e.errore;
+    }
+}
+
 // The engine itself refuses a second active row with a number, whatever
 // code writes it.
 TEST_P(DueUtentiTest, TheDatabaseRefusesASecondActiveNumber)
@@ -369,6 +530,60 @@ TEST_P(DueUtentiTest, TheDatabaseRefusesASecondActiveNumber)
     riga(2, "2107701", "1");
     EXPECT_THROW(riga(3, "2107701", "0"), vel::db::DbError);
     riga(3, "2107701", "2");
+}
+
+// A save that begins while another user's transaction is writing the row
+// (a writer that takes no allocation lock, as the registration's mark of
+// the operation) waits for it, then sees its change and writes nothing: the
+// check and the write cannot fall between that writer's write and its
+// commit.
+TEST_P(DueUtentiTest, ASaveWaitingForAnotherUsersWriteSeesIt)
+{
+    auto altra = apriAltra();
+    Utente a{db()};
+    O::Operazione nuova = a.nuova("DI A");
+    a.salva(nuova);
+    a.registra(a.registrazione(nuova, "2107701"), 4);
+    struct Caso {
+        const char *nome;
+        std::function<bool()> salvaA;   // A's save on its stale copy; true when refused as changed
+        const char *scritturaB;         // B's write, committed while A's save waits
+    };
+    O::Operazione oa = *O::Carica(db(), "AG1", 4);
+    oa.OPDES = "DI A RIVISTA";
+    R::DatiRegistrazione ra = R::Carica(db(), "AG1", 4)->dati;
+    ra.vnote = "NOTA DI A";
+    const Caso casi[] = {
+        {"Operation", [&] { return O::Salva(db(), "AG1", oa, false).modificata; },
+         "UPDATE OPERAZIONI SET OPNATURA = 'Mandato' WHERE OCOD = 'AG1' AND OPROG = 4"},
+        {"Registration",
+         [&] {
+             return R::RegistraDaRegistro(db(), "AG1", ra, false, "18/03/2021").tipo
+                 == R::EsitoSalvataggio::Tipo::Modificata;
+         },
+         "UPDATE REGAUI SET RIMP = 20 WHERE OCOD = 'AG1' AND RPROG = 4"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        bool rifiutata = false;
+        std::atomic<bool> finito{false};
+        {
+            vel::db::Transaction t(*altra);
+            altra->execute(c.scritturaB);
+            std::thread utenteA([&] {
+                rifiutata = c.salvaA();
+                finito = true;
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            EXPECT_FALSE(finito) << "the save did not wait for the write in progress";
+            t.commit();
+            utenteA.join();
+        }
+        EXPECT_TRUE(rifiutata);
+    }
+    EXPECT_EQ(valore("SELECT OPDES || '|' || OPNATURA FROM OPERAZIONI WHERE OPROG = 4"), "DI A|Mandato");
+    EXPECT_EQ(numero("SELECT RIMP FROM REGAUI WHERE RPROG = 4"), 20.0);
+    EXPECT_EQ(valore("SELECT RNOTE FROM REGAUI WHERE RPROG = 4"), "");
 }
 
 // A save that begins while another user numbers an operation waits for it,

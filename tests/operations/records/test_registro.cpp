@@ -304,7 +304,9 @@ TEST_P(RegistroTest, ChangedFieldsRectifyAndOtherChangesRewriteInPlace)
     EXPECT_EQ(valore("SELECT RCS || RNOTE FROM REGAUI"), "0NOTA");
 
     // A changed amount: the old row "3" keeps its data, the substitute "1"
-    // carries the data shown under a new key and the same number.
+    // carries the data shown under a new key and the same number. (The
+    // registration goes on from the row as saved, as the window's does.)
+    d.caricata = e.riga;
     d.vimp = "2.000,00";
     e = R::RegistraDaRegistro(db(), AG, d, false, "18/03/2021");
     EXPECT_EQ(e.tipo, R::EsitoSalvataggio::Tipo::Rettificata);

@@ -1,0 +1,386 @@
+// Two workstations on one database, on SQLite and on PostgreSQL, met through
+// the real windows at 1280 x 800: this workstation's window shows a record,
+// the other workstation (a connection of its own) changes and saves it, and
+// the user here edits another field and presses the save button. Nothing is
+// written over the other workstation's change, the user is told in one
+// sentence, and the window shows the record as it now stands; the user's
+// edit made again on it is then saved beside the other's.
+#include "archivio/anagrafica.h"
+#include "archivio/operazione.h"
+#include "archivio/registro.h"
+#include "common/codice_fiscale.h"
+#include "common/dichiarazioni.h"
+#include "customers/editor_anagrafica.h"
+#include "customers/f2analista.h"
+#include "customers/f9ana.h"
+#include "mainwindow/agenzia_corrente.h"
+#include "mainwindow/f0.h"
+#include "operations/f1opera.h"
+#include "operations/f4aui.h"
+#include "operations/registrazione.h"
+#include "platform/clock.h"
+#include "platform/db/database.h"
+#include "platform/messagebox.h"
+#include "platform/settings.h"
+#include "support/cartella_temporanea.h"
+#include "support/database_motore.h"
+#include "support/installati.h"
+#include "support/principale_finta.h"
+#include "fixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace veltest {
+namespace {
+
+enum class Motore { SQLite, PostgreSQL };
+
+std::string nomeMotore(const ::testing::TestParamInfo<Motore> &info)
+{
+    return info.param == Motore::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+namespace O = vel::Operazioni;
+namespace R = vel::RegistroAUI;
+namespace A = vel::Anagrafe;
+
+// A realistic long text: 120 characters, accents, apostrophes and the euro sign.
+std::string lungo(const std::string &inizio)
+{
+    std::string s = inizio + " DELL'ARCIPRETE À È É Ì Ò Ù € ";
+    while (s.size() < 120)
+        s += "X";
+    return s;
+}
+
+// The operation's description leaves room for what the user adds to it:
+// the box takes no more than the 77 characters the documents print.
+const std::string Descrizione = "VENDITA APPARTAMENTO DELL'ARCIPRETE À È É Ì Ò Ù €";
+
+class DuePostazioniTest : public ::testing::TestWithParam<Motore> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Motore::PostgreSQL) {
+            const char *pg = std::getenv("VEL_TEST_PG_CONNSTR");
+            if (!pg || !*pg)
+                VEL_MANCA("PostgreSQL: VEL_TEST_PG_CONNSTR not set (scripts/with-postgres.sh)");
+        }
+        preparaStatoOperazioni(home.percorso());
+        auto &d = vel::dich();
+        d.TipoDb = "M";
+        d.Conn = nuovoDatabase(GetParam() == Motore::PostgreSQL, "duep", file(), schema_);
+        vel::db::Connection &c = *d.Conn;
+        c.execute("INSERT INTO AGENZIE (OCOD, ORAG, OCF, OPIVA, OLOCA, OPWD) VALUES ('01', ?, '01234567890', "
+                  "'01234567890', 'ROMA', '')",
+                  {lungo("IMMOBILIARE CITTÀ DI MONTEPULCIANO")});
+        c.execute("INSERT INTO TABELLE (TIPO, COD, DES) VALUES ('DIV', '242', 'EURO')");
+        // The operation's risk tables: five answers each.
+        for (int t = 1; t <= 8; ++t)
+            for (int r = 1; r <= 5; ++r)
+                c.execute("INSERT INTO TBRIS (OCOD, TRTIPO, TRCOD, TRDES, TRVAL, TRDEF) VALUES ('01', ?, ?, ?, ?, ?)",
+                          {"B" + std::to_string(t), "0" + std::to_string(r),
+                           "Risposta " + std::to_string(r) + " all'aspetto B" + std::to_string(t), std::to_string(r),
+                           r == 1 ? "Default" : ""});
+        for (int i = 1; i <= 3; ++i)
+            c.execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG, ACF) VALUES ('01', ?, ?, ?, ?)",
+                      {i, "00000" + std::to_string(i), lungo("CLIENTE " + std::to_string(i)),
+                       "CF" + std::to_string(i)});
+        c.execute("INSERT INTO OPERAZIONI (OCOD, OPROG, OPNUM, OPDATA, OPDATAV, OPDES, OPNATURA, OPSCOPO, OPRB, "
+                  "OPANN, OPLOCAZ, OPCDV, OPCDC, OPCDV1D, OPCDC1D, OPAUI, OPAUIDATA) VALUES ('01', 1, '2106401', "
+                  "'20210305', '05/03/2021', ?, 'Mandato', 'Esigenze di famiglia', '|0|0|0|0|0|0|0|0', '0', '0', "
+                  "'|000001', '|000002', '', '', '0', '')",
+                  {Descrizione});
+        d.CodAgenzia = "01";
+        d.RagAgenzia = "IMMOBILIARE";
+        vel::CaricaParametriAgenzia("01");
+        principale.emplace([] { return vel::F0::TestoCerca.toStdString(); });
+        altra_ = apriAltra();
+    }
+
+    void TearDown() override
+    {
+        operazioni.reset();
+        registro.reset();
+        clienti.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        altra_.reset();
+        principale.reset();
+        auto &d = vel::dich();
+        eliminaSchema(d.Conn.get(), schema_);
+        d.Conn.reset();
+        vel::Clock::reset();
+        vel::setProgramFolder({});
+        vel::resetDichiarazioni();
+    }
+
+    std::string file() const { return (home.percorso() / "VEL.db").string(); }
+
+    // The other workstation's connection.
+    std::unique_ptr<vel::db::Connection> apriAltra()
+    {
+        if (GetParam() == Motore::PostgreSQL) {
+            auto c = vel::db::Connection::openOdbc(std::getenv("VEL_TEST_PG_CONNSTR"));
+            c->execute("SET search_path TO " + schema_);
+            return c;
+        }
+        return vel::db::Connection::openSqlite(file());
+    }
+
+    static vel::db::Connection &db() { return *vel::dich().Conn; }
+    vel::db::Connection &altra() { return *altra_; }
+    static std::string valore(const std::string &sql, const vel::db::Params &p = {})
+    {
+        return db().open(sql, p).field(0).toText();
+    }
+
+    // The keys of a text typed one by one into the focused box (accents and
+    // the euro sign as a keyboard gives them: a key with its text).
+    static void digita(QWidget *casella, const QString &testo)
+    {
+        for (const QChar ch : testo) {
+            if (ch.unicode() < 0x80)
+                QTest::keyClick(casella, ch.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, casella, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
+    }
+    // A click in a box, the cursor at its end, and the keys typed.
+    static void scrivi(QWidget *casella, const QString &testo)
+    {
+        QTest::mouseClick(casella, Qt::LeftButton);
+        QTest::keyClick(casella, Qt::Key_End, Qt::ControlModifier);
+        digita(casella, testo);
+    }
+    // A box emptied with the keyboard (End, then Backspace over every
+    // character) and the keys typed.
+    static void riscrivi(QLineEdit *casella, const QString &testo)
+    {
+        QTest::mouseClick(casella, Qt::LeftButton);
+        QTest::keyClick(casella, Qt::Key_End);
+        for (qsizetype n = casella->text().size(); n > 0; --n)
+            QTest::keyClick(casella, Qt::Key_Backspace);
+        digita(casella, testo);
+    }
+
+    // A customer that passes every check (the only one of the agency);
+    // its name.
+    std::string clienteCompleto()
+    {
+        db().execute("DELETE FROM ANAGRAFE");
+        A::Anagrafica r = A::NuovaAnagrafica(1, "18/03/2021");
+        r.ARAG = lungo("ROSSI MARIA ANTONIETTA");
+        const std::string cf = "RSSMRA80E52H501";
+        r.ACF = cf + vel::codice_fiscale::CarattereControllo(cf);
+        r.ARINDI = "VIA ROMA 1";
+        r.ARLOCA = "MILANO";
+        r.ARPR = "MI";
+        r.ARCAP = "20100";
+        r.ANASDT = "12/05/1980";
+        r.ANASLOCA = "ROMA (RM)";
+        r.ASEX = "F";
+        r.ADOCNUM = "AB123";
+        r.ADOCDT = "01/02/2015";
+        r.ADOCAUT = "COMUNE DI MILANO";
+        A::OpzioniRegistrazione o;
+        o.nuova = true;
+        EXPECT_TRUE(A::Registra(db(), "01", r, o).ok);
+        return r.ARAG;
+    }
+    static std::string modificata(const std::string &nome)
+    {
+        return "L'anagrafica 000001 " + nome + " è stata modificata nel frattempo da un'altra postazione: le "
+               "modifiche non sono state registrate e l'anagrafica viene mostrata com'è ora nell'archivio.";
+    }
+
+    CartellaTemporanea home{"vel-due-postazioni"};
+    vel::ScriptedMessages boxes;
+    std::optional<PrincipaleFinta> principale;
+    std::unique_ptr<vel::F1OPERA> operazioni;
+    std::unique_ptr<vel::F4AUI> registro;
+    std::unique_ptr<vel::F2ANALISTA> clienti;
+    std::string schema_;
+    std::unique_ptr<vel::db::Connection> altra_;
+};
+
+// The operations window: the other workstation changes the nature, the
+// purpose and the risk answers; the user here adds to the description.
+TEST_P(DuePostazioniTest, OperationsWindowNeverUndoesTheOtherWorkstationsNatureAndRiskAnswers)
+{
+    operazioni = std::make_unique<vel::F1OPERA>();
+    vel::F1OPERA &f = *operazioni;
+    f.resize(1280, 800);
+    f.show();
+    ASSERT_EQ(f.vOPNUM->text().toStdString(), "2106401");
+    ASSERT_EQ(f.IndiciRischio(), "|0|0|0|0|0|0|0|0");
+
+    O::Operazione b = *O::Carica(altra(), "01", 1);
+    b.OPNATURA = "Incarico";
+    b.OPSCOPO = "Esigenze aziendali";
+    b.OPRB = "|2|1|3|0|4|1|2|0";
+    ASSERT_TRUE(O::Salva(altra(), "01", b, false).salvata);
+    const std::string riga = "SELECT OPNATURA || '|' || OPSCOPO || '|' || OPRB || '|' || OPDES FROM OPERAZIONI "
+                             "WHERE OPROG = 1";
+    const std::string dopoB = valore(riga);
+
+    scrivi(f.vOPDES, " – 1.250.000 €, ROGITO DALL'AVV. NOTAIO");
+    boxes.clear();
+    QTest::mouseClick(f.bRegistra1, Qt::LeftButton);
+    ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
+    EXPECT_EQ(boxes.lastText(), "L'operazione 2106401 è stata modificata nel frattempo da un'altra postazione: le "
+                                "modifiche non sono state registrate e l'operazione viene mostrata com'è ora "
+                                "nell'archivio.");
+    EXPECT_EQ(valore(riga), dopoB);
+    // The window shows the operation as the other workstation saved it.
+    EXPECT_EQ(f.vOPNUM->text().toStdString(), "2106401");
+    EXPECT_EQ(f.vOPDES->toPlainText().toStdString(), Descrizione);
+    EXPECT_EQ(f.VOPNATURA->currentText().trimmed().toStdString(), "Incarico");
+    EXPECT_EQ(f.vOPSCOPO->currentText().trimmed().toStdString(), "Esigenze aziendali");
+    EXPECT_EQ(f.IndiciRischio(), "|2|1|3|0|4|1|2|0");
+
+    // The description added again is saved, beside the other's answers.
+    scrivi(f.vOPDES, " – ROGITO");
+    boxes.clear();
+    QTest::mouseClick(f.bRegistra1, Qt::LeftButton);
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+    // (The window writes the nature and the purpose as its combos show them.)
+    EXPECT_EQ(valore(riga), " Incarico| Esigenze aziendali||2|1|3|0|4|1|2|0|" + Descrizione + " – ROGITO");
+}
+
+// The register window: the other workstation changes the amount (in
+// maintenance, in place); the user here adds the notes and confirms.
+TEST_P(DuePostazioniTest, RegisterWindowNeverUndoesTheOtherWorkstationsAmount)
+{
+    db().execute("UPDATE OPERAZIONI SET OPAUI = '1', OPAUIDATA = '20210305', OPAUIDATAV = '05/03/2021'");
+    db().execute("INSERT INTO REGAUI (OCOD, RPROG, RNUM, OPNUM, RDT, RDTV, RDTI, RDTIV, RCS, RCSD, RCSDT, RDIV, "
+                 "RTIPOD, RCAU, RIMP, RIMPC, RTMP, RNOTE, RPRA, RCDV, RCDC, RCDV1D, RCDC1D) VALUES ('01', 7, "
+                 "'2106401', '2106401', '20210305', '05/03/2021', '20210305', '05/03/2021', '0', 'Mai modificata', "
+                 "'', '242', '0=Normale', '8202 Contratto DEFINITIVO', 10, 0, 'BONIFICO', '', '', '|000001', "
+                 "'|000002', '', '')");
+    registro = std::make_unique<vel::F4AUI>();
+    vel::F4AUI &f = *registro;
+    f.resize(1280, 800);
+    f.show();
+    vel::Registrazione &r = *f.editor();
+    ASSERT_EQ(r.VRPROG->text().toStdString(), "7");
+    ASSERT_EQ(r.vimp->text().toStdString(), "10,00");
+
+    R::DatiRegistrazione b = R::Carica(altra(), "01", 7)->dati;
+    b.vimp = "20,00";
+    ASSERT_TRUE(R::RegistraDaRegistro(altra(), "01", b, true, "18/03/2021").salvata());
+    const std::string righe = "SELECT RPROG || '|' || CAST(RIMP AS INTEGER) || '|' || RNOTE || '|' || RCS FROM REGAUI "
+                              "ORDER BY RPROG";
+    const std::string dopoB = valore(righe);
+    ASSERT_EQ(dopoB, "7|20|" "|0");
+
+    scrivi(r.vnote, "SALDO AL ROGITO, CAPARRA DI 1.000 € GIÀ VERSATA");
+    boxes.clear();
+    QTest::mouseClick(r.bregistraAUI, Qt::LeftButton);
+    ASSERT_GE(boxes.count(), 1);
+    EXPECT_EQ(boxes.boxes().front().text, "La registrazione 2106401 è stata modificata nel frattempo da un'altra "
+                                          "postazione: le modifiche non sono state registrate e la registrazione "
+                                          "viene mostrata com'è ora nell'archivio.");
+    EXPECT_FALSE(boxes.anyContains("Registrazione AUI confermata"));
+    EXPECT_EQ(valore(righe), dopoB);
+    EXPECT_EQ(valore("SELECT COUNT(*) FROM REGAUI"), "1");
+    // The register shows the row as the other workstation left it.
+    EXPECT_EQ(r.VRPROG->text().toStdString(), "7");
+    EXPECT_EQ(r.vimp->text().toStdString(), "20,00");
+    EXPECT_EQ(r.vnote->text().toStdString(), "");
+
+    // The notes typed again are confirmed on the amount as it is.
+    scrivi(r.vnote, "SALDO AL ROGITO");
+    boxes.clear();
+    QTest::mouseClick(r.bregistraAUI, Qt::LeftButton);
+    EXPECT_EQ(boxes.lastText(), "Registrazione AUI confermata");
+    EXPECT_EQ(valore(righe), "7|20|SALDO AL ROGITO|0");
+}
+
+// The customer list window: the other workstation changes the address; the
+// user here changes the postcode.
+TEST_P(DuePostazioniTest, CustomerListWindowNeverUndoesTheOtherWorkstationsAddress)
+{
+    const std::string nome = clienteCompleto();
+    clienti = std::make_unique<vel::F2ANALISTA>();
+    vel::F2ANALISTA &f = *clienti;
+    f.resize(1280, 800);
+    f.show();
+    vel::EditorAnagrafica &e = *f.editor();
+    ASSERT_EQ(e.vACOD->text().toStdString(), "000001");
+    ASSERT_EQ(e.varindi->text().toStdString(), "VIA ROMA 1");
+
+    A::Anagrafica b = *A::CaricaPerProgressivo(altra(), "01", 1);
+    b.ARINDI = "VIA DELL'INDIPENDENZA 12/B";
+    ASSERT_TRUE(A::Registra(altra(), "01", b).ok);
+    const std::string riga = "SELECT ARINDI || '|' || ARCAP FROM ANAGRAFE WHERE APROG = 1";
+
+    riscrivi(e.varcap, "20121");
+    boxes.clear();
+    QTest::mouseClick(e.bRegistra1[0], Qt::LeftButton);
+    ASSERT_GE(boxes.count(), 1);
+    EXPECT_EQ(boxes.boxes().front().text, modificata(nome));
+    EXPECT_EQ(valore(riga), "VIA DELL'INDIPENDENZA 12/B|20100");
+    // The panel shows the customer as the other workstation saved it.
+    EXPECT_EQ(e.vACOD->text().toStdString(), "000001");
+    EXPECT_EQ(e.varindi->text().toStdString(), "VIA DELL'INDIPENDENZA 12/B");
+    EXPECT_EQ(e.varcap->text().toStdString(), "20100");
+
+    // The postcode typed again is saved beside the new address.
+    riscrivi(e.varcap, "20121");
+    boxes.clear();
+    QTest::mouseClick(e.bRegistra1[0], Qt::LeftButton);
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+    EXPECT_EQ(valore(riga), "VIA DELL'INDIPENDENZA 12/B|20121");
+}
+
+// The customer record dialog, opened on the customer: Enter after the
+// other workstation's save keeps the dialog open on the customer as it now
+// stands; Enter again saves and closes it.
+TEST_P(DuePostazioniTest, CustomerDialogNeverUndoesTheOtherWorkstationsAddress)
+{
+    const std::string nome = clienteCompleto();
+    vel::dich().AnaCod = "000001";
+    vel::F9ANA f;
+    f.show();
+    vel::EditorAnagrafica &e = *f.editor();
+    ASSERT_EQ(e.varindi->text().toStdString(), "VIA ROMA 1");
+
+    A::Anagrafica b = *A::CaricaPerCodice(altra(), "01", "000001");
+    b.ARINDI = "VIA DELL'INDIPENDENZA 12/B";
+    ASSERT_TRUE(A::Registra(altra(), "01", b).ok);
+    const std::string riga = "SELECT ARINDI || '|' || ARCAP FROM ANAGRAFE WHERE APROG = 1";
+
+    riscrivi(e.varcap, "20121");
+    boxes.clear();
+    QTest::keyClick(e.varcap, Qt::Key_Return);
+    ASSERT_GE(boxes.count(), 1);
+    EXPECT_EQ(boxes.boxes().front().text, modificata(nome));
+    EXPECT_NE(f.result(), QDialog::Accepted);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(valore(riga), "VIA DELL'INDIPENDENZA 12/B|20100");
+    EXPECT_EQ(e.varindi->text().toStdString(), "VIA DELL'INDIPENDENZA 12/B");
+    EXPECT_EQ(e.varcap->text().toStdString(), "20100");
+
+    riscrivi(e.varcap, "20121");
+    QTest::keyClick(e.varcap, Qt::Key_Return);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(valore(riga), "VIA DELL'INDIPENDENZA 12/B|20121");
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, DuePostazioniTest, ::testing::Values(Motore::SQLite, Motore::PostgreSQL),
+                         nomeMotore);
+
+} // namespace
+} // namespace veltest

@@ -1,0 +1,179 @@
+// A print run opens its documents without ever waiting on the viewer: a
+// viewer that stays in the foreground holds neither the run nor the window,
+// an opener that fails is still told once the run ends, every opener is
+// reaped; and opening the folder is offered only where a program is
+// registered for folders.
+#include "printing/fixture.h"
+#include "printing/ffas2.h"
+#include "support/apritore_finto.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+
+namespace veltest {
+namespace {
+
+using namespace std::chrono_literals;
+
+class AperturaDocumentiTest : public StampaTest {
+protected:
+    void TearDown() override
+    {
+        vel::Launcher::setInstance(nullptr);
+        StampaTest::TearDown();
+    }
+    // Prints the ticked boxes for the party through the dialog's button;
+    // true when the dialog closed.
+    bool stampa(const std::string &codice, std::initializer_list<int> spunte)
+    {
+        auto d = dialogo(codice);
+        d->show();
+        for (auto *c : d->CK)
+            c->setChecked(false);
+        for (int i : spunte) {
+            d->CK[i]->setEnabled(true);
+            d->CK[i]->setChecked(true);
+        }
+        QTest::mouseClick(d->cmdApri, Qt::LeftButton);
+        return d->result() == QDialog::Accepted;
+    }
+    // The three documents of a run, in the order they are written.
+    std::vector<std::string> documenti() const
+    {
+        return {(cartellaOperazione() / dpf).string(), (cartellaOperazione() / sar).string(),
+                (cartellaOperazione() / ip).string()};
+    }
+    // What the openers were given, in the order of the documents (openers
+    // that run side by side note themselves in any order).
+    std::vector<std::string> bersagli(const std::vector<ApritoreFinto::Avvio> &avvii) const
+    {
+        std::vector<std::string> out;
+        for (const std::string &d : documenti())
+            for (const auto &a : avvii)
+                if (a.bersaglio == d)
+                    out.push_back(d);
+        if (out.size() != avvii.size())
+            out.push_back("? " + std::to_string(avvii.size()) + " avvii");
+        return out;
+    }
+
+    const std::string dpf = "VENDITAAPPARTAMENTOVIAROMA-DPF ROSSIMARIO.PDF";
+    const std::string sar = "VENDITAAPPARTAMENTOVIAROMA-SAR ROSSIMARIO.PDF";
+    const std::string ip = "VENDITAAPPARTAMENTOVIAROMA-IP ROSSIMARIO.PDF";
+};
+
+TEST_F(AperturaDocumentiTest, AViewerInTheForegroundHoldsNeitherTheRunNorTheWindow)
+{
+    ApritoreFinto viewer(ApritoreFinto::Resta);
+    vel::Launcher reale({viewer.programma(), "/nonexistent/xdg-mime", 1500ms});
+    vel::Launcher::setInstance(&reale);
+    // The window's own timers go on while the run ends.
+    QTimer timer;
+    int giri = 0;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++giri; });
+    timer.start(20);
+
+    EXPECT_TRUE(stampa("000001", {1, 4, 5}));
+    timer.stop();
+
+    // Every document was written and handed to its own opener, and every
+    // opener is still showing its document: the run waited on none.
+    const auto avvii = viewer.attendiAvvii(3);
+    EXPECT_EQ(bersagli(avvii), documenti());
+    for (const auto &a : avvii) {
+        SCOPED_TRACE(a.bersaglio);
+        EXPECT_TRUE(fs::exists(a.bersaglio));
+        EXPECT_TRUE(ApritoreFinto::inCorso(a.pid));
+    }
+    EXPECT_GT(giri, 5);
+    // A viewer still open counts as opened: nothing to say.
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+
+    // The user closes the viewers: each is reaped.
+    viewer.terminaTutti();
+    EXPECT_TRUE(nessunoZombie());
+}
+
+TEST_F(AperturaDocumentiTest, AnOpenerThatFailsIsToldOnceTheRunEnds)
+{
+    ApritoreFinto fallisce(ApritoreFinto::Fallisce, 4);
+    // No program for folders on this desktop: the stand-in query names none.
+    vel::Launcher reale({fallisce.programma(), "/nonexistent/xdg-mime", 1500ms});
+    vel::Launcher::setInstance(&reale);
+
+    EXPECT_TRUE(stampa("000001", {1, 4, 5}));
+    ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
+    EXPECT_EQ(boxes.last().buttons, vel::vbOKOnly);
+    EXPECT_EQ(boxes.lastText(), "I documenti\n" + dpf + "\n" + sar + "\n" + ip +
+                                    "\nsono stati scritti nella cartella\n" + cartellaOperazione().string() +
+                                    "\nma non è stato possibile aprirli: il programma di apertura non è riuscito a "
+                                    "completare l'operazione.");
+    EXPECT_EQ(bersagli(fallisce.attendiAvvii(3)), documenti());
+    EXPECT_TRUE(nessunoZombie());
+
+    // Without an opener at all, the same.
+    boxes.clear();
+    vel::Launcher senza({"/nonexistent/xdg-open", "/nonexistent/xdg-mime"});
+    vel::Launcher::setInstance(&senza);
+    EXPECT_TRUE(stampa("000001", {4}));
+    ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
+    EXPECT_NE(boxes.lastText().find("manca il programma di apertura dei file"), std::string::npos)
+        << boxes.lastText();
+}
+
+TEST_F(AperturaDocumentiTest, TheFolderIsOfferedOnlyWhereAProgramOpensFolders)
+{
+    launcher.esito = {true, 3, {}};
+    for (const bool apreCartelle : {false, true}) {
+        SCOPED_TRACE(apreCartelle);
+        boxes.clear();
+        launcher.aperti.clear();
+        launcher.apreCartelle = apreCartelle;
+        if (apreCartelle)
+            boxes.answerNext(vel::vbYes);
+        EXPECT_TRUE(stampa("000001", {1, 4, 5}));
+        ASSERT_EQ(boxes.count(), apreCartelle ? 2 : 1) << boxes.lastText();
+        const auto &b = boxes.boxes().front();
+        const std::string frase = "\nsono stati scritti nella cartella\n" + cartellaOperazione().string() +
+                                  "\nma non è stato possibile aprirli: sul computer non è installato un programma "
+                                  "per questo tipo di file.";
+        EXPECT_NE(b.text.find(frase), std::string::npos) << b.text;
+        if (apreCartelle) {
+            EXPECT_EQ(b.buttons, vel::vbYesNo);
+            EXPECT_TRUE(b.text.size() > frase.size()
+                        && b.text.compare(b.text.size() - 21, 21, "\n\nAprire la cartella?") == 0)
+                << b.text;
+            ASSERT_EQ(launcher.aperti.size(), 4u);
+            EXPECT_EQ(launcher.aperti.back(), cartellaOperazione().string());
+        } else {
+            EXPECT_EQ(b.buttons, vel::vbOKOnly);
+            EXPECT_EQ(b.text.find("Aprire la cartella"), std::string::npos) << b.text;
+            EXPECT_EQ(launcher.aperti, documenti());
+        }
+    }
+
+    // The customer-file list says the same.
+    boxes.clear();
+    launcher.apreCartelle = false;
+    vel::dich().CodSoggetto = "000001";
+    std::ofstream(home.percorso() / "ok1.bmp", std::ios::binary)
+        << std::string("BM\x3a\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0\0\0\0\0\x04\0\0\0"
+                       "\x13\x0b\0\0\x13\x0b\0\0\0\0\0\0\0\0\0\0\x20\xc0\x20\0",
+                       58);
+    vel::FFAS2 f("ROSSI MARIO", nullptr);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QTest::mouseClick(f.DF[0], Qt::LeftButton, {}, QPoint(8, f.DF[0]->height() / 2));
+    QTest::mouseClick(f.cmdstampa, Qt::LeftButton);
+    ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
+    EXPECT_EQ(boxes.last().buttons, vel::vbOKOnly);
+    EXPECT_EQ(boxes.lastText(), "Il documento\nROSSI MARIO-DocFas.PDF\nè stato scritto nella cartella\n" +
+                                    (home.percorso() / "ALLEGATI" / "OP01A000001").string() +
+                                    "\nma non è stato possibile aprirlo: sul computer non è installato un programma "
+                                    "per questo tipo di file.");
+}
+
+} // namespace
+} // namespace veltest

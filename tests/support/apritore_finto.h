@@ -1,0 +1,148 @@
+#pragma once
+// Stand-in openers for the real Launcher (Launcher::Options::opener): a
+// small script in a temporary folder that notes its pid and the target it
+// was given, then either stays in the foreground as a viewer does (it
+// becomes `sleep 30`, same pid) or ends at once with an exit code.
+//
+//     ApritoreFinto viewer(ApritoreFinto::Resta);
+//     vel::Launcher launcher({viewer.programma()});
+//
+// The object ends, by pid, the openers it started that still run. And
+// figliZombie() counts this process's children that ended unreaped.
+#include "support/cartella_temporanea.h"
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/types.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace veltest {
+
+// The state letter of a process ('R', 'S', 'Z' ...) and its parent; 0 when
+// it is gone.
+inline char statoProcesso(pid_t pid, long *genitore = nullptr)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return 0;
+    // pid (comm) state ppid ...; comm may hold blanks and brackets
+    const auto close = line.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream rest(line.substr(close + 2));
+    char state = 0;
+    long ppid = 0;
+    rest >> state >> ppid;
+    if (genitore)
+        *genitore = ppid;
+    return state;
+}
+
+// Children of this process that have ended but were not collected.
+inline int figliZombie()
+{
+    int count = 0;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string nome = entry.path().filename().string();
+        if (nome.empty() || nome.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        long ppid = 0;
+        if (statoProcesso(pid_t(std::stol(nome)), &ppid) == 'Z' && ppid == getpid())
+            ++count;
+    }
+    return count;
+}
+
+// Waits up to `secondi` for every ended child to be collected.
+inline bool nessunoZombie(int secondi = 5)
+{
+    for (int i = 0; i < secondi * 100; ++i) {
+        if (figliZombie() == 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return figliZombie() == 0;
+}
+
+class ApritoreFinto {
+public:
+    enum Modo { Resta, Fallisce };
+
+    struct Avvio {
+        pid_t pid;
+        std::string bersaglio;
+    };
+
+    explicit ApritoreFinto(Modo modo, int codice = 4) : cartella_("vel-apritore")
+    {
+        programma_ = cartella_.percorso() / "apri";
+        note_ = cartella_.percorso() / "avvii.txt";
+        std::ofstream s(programma_);
+        s << "#!/bin/sh\n"
+          << "echo \"$$ $1\" >> '" << note_.string() << "'\n"
+          << (modo == Resta ? std::string("exec sleep 30\n") : "exit " + std::to_string(codice) + "\n");
+        s.close();
+        std::filesystem::permissions(programma_, std::filesystem::perms::owner_all);
+    }
+    ~ApritoreFinto() { terminaTutti(); }
+    ApritoreFinto(const ApritoreFinto &) = delete;
+    ApritoreFinto &operator=(const ApritoreFinto &) = delete;
+
+    std::string programma() const { return programma_.string(); }
+
+    // The openers started so far, in order.
+    std::vector<Avvio> avvii() const
+    {
+        std::vector<Avvio> out;
+        std::ifstream in(note_);
+        std::string riga;
+        while (std::getline(in, riga)) {
+            const auto spazio = riga.find(' ');
+            if (spazio == std::string::npos)
+                continue;
+            out.push_back({pid_t(std::stol(riga.substr(0, spazio))), riga.substr(spazio + 1)});
+        }
+        return out;
+    }
+    // The openers started, once `quanti` have noted themselves (or after
+    // five seconds, whatever there is).
+    std::vector<Avvio> attendiAvvii(std::size_t quanti) const
+    {
+        for (int i = 0; i < 500 && avvii().size() < quanti; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return avvii();
+    }
+
+    // Whether that opener still runs (alive and not a zombie).
+    static bool inCorso(pid_t pid)
+    {
+        const char s = statoProcesso(pid);
+        return s != 0 && s != 'Z' && s != 'X';
+    }
+
+    // Ends the openers this object started that still run (a pid whose
+    // parent is no longer this process is someone else's now).
+    void terminaTutti()
+    {
+        for (const Avvio &a : avvii()) {
+            long genitore = 0;
+            const char s = statoProcesso(a.pid, &genitore);
+            if (s != 0 && s != 'Z' && s != 'X' && genitore == getpid())
+                ::kill(a.pid, SIGTERM);
+        }
+    }
+
+private:
+    CartellaTemporanea cartella_;
+    std::filesystem::path programma_;
+    std::filesystem::path note_;
+};
+
+} // namespace veltest
