@@ -105,55 +105,82 @@ inline constexpr int CDATA = 231;
 // The date of the last update: four lines from 26 cm of the landscape page.
 inline constexpr int DOCFUAGG = 57;
 
+namespace dettaglio {
+
+struct Voce {
+    std::string_view tabella, colonna;
+    int caratteri;
+};
+
+inline constexpr Voce kVoci[] = {
+    {"AGENZIE", "ORAG", ORAG},         {"AGENZIE", "OINDI", OINDI},
+    {"AGENZIE", "OLOCA", OLOCA},       {"AGENZIE", "OPR", OPR},
+    {"AGENZIE", "OCAP", OCAP},         {"AGENZIE", "OPIVA", OPIVA},
+    {"AGENZIE", "OCF", OCF},           {"ANAGRAFE", "ARAG", ARAG},
+    {"ANAGRAFE", "ACF", ACF},          {"ANAGRAFE", "ARINDI", ARINDI},
+    {"ANAGRAFE", "ARLOCA", ARLOCA},    {"ANAGRAFE", "ARCAP", ARCAP},
+    {"ANAGRAFE", "ARPR", ARPR},        {"ANAGRAFE", "ANASLOCA", ANASLOCA},
+    {"ANAGRAFE", "ADOCNUM", ADOCNUM},  {"ANAGRAFE", "ADOCAUT", ADOCAUT},
+    {"ANAGRAFE", "APEPOF", APEPOF},    {"ANAGRAFE", "APEPRIS", APEPRIS},
+    {"ANAGRAFE", "AFIRLEGAME", AFIRLEGAME}, {"ANAGRAFE", "AFIRVISURA", AFIRVISURA},
+    {"ANAGRAFE", "AFIRCERT", AFIRCERT}, {"ANAGRAFE", "ACOD", ACOD},
+    {"ANAGRAFE", "ACDFIR", ACOD},      {"ANAGRAFE", "ACDFIRD", NOME_COPIA},
+    {"ANAGRAFE", "ACDTIT1", ACOD},     {"ANAGRAFE", "ACDTIT2", ACOD},
+    {"ANAGRAFE", "ACDTIT3", ACOD},     {"ANAGRAFE", "ACDTIT1D", NOME_COPIA},
+    {"ANAGRAFE", "ACDTIT2D", NOME_COPIA}, {"ANAGRAFE", "ACDTIT3D", NOME_COPIA},
+    {"ANAGRAFE", "ARA01", TRDES},      {"ANAGRAFE", "ARA02", TRDES},
+    {"ANAGRAFE", "ARA03", TRDES},      {"ANAGRAFE", "ARA04", TRDES},
+    {"ANAGRAFE", "ARA05", TRDES},      {"ANAGRAFE", "ARA01V", TRVAL},
+    {"ANAGRAFE", "ARA02V", TRVAL},     {"ANAGRAFE", "ARA03V", TRVAL},
+    {"ANAGRAFE", "ARA04V", TRVAL},     {"ANAGRAFE", "ARA05V", TRVAL},
+    {"OPERAZIONI", "OPDES", OPDES},    {"OPERAZIONI", "OPNATURA", OPNATURA},
+    {"OPERAZIONI", "OPSCOPO", OPSCOPO}, {"PCOL", "CNOME", CNOME},
+    {"PCOL", "CCOD", CCOD},            {"PCOL", "CCF", CCF},
+    {"PCOL", "CDATA", CDATA},          {"TBRIS", "TRDES", TRDES},
+    {"TBRIS", "TRVAL", TRVAL},         {"VNDDOCFAS", "DOCFUAGG", DOCFUAGG},
+};
+
+constexpr bool uguali(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const char x = (a[i] >= 'a' && a[i] <= 'z') ? char(a[i] - 32) : a[i];
+        const char y = (b[i] >= 'a' && b[i] <= 'z') ? char(b[i] - 32) : b[i];
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+} // namespace dettaglio
+
 // The limit of a column of a table, 0 when the documents set none.
 constexpr int DiColonna(std::string_view tabella, std::string_view colonna)
 {
-    struct Voce {
-        std::string_view tabella, colonna;
-        int caratteri;
-    };
-    constexpr Voce voci[] = {
-        {"AGENZIE", "ORAG", ORAG},         {"AGENZIE", "OINDI", OINDI},
-        {"AGENZIE", "OLOCA", OLOCA},       {"AGENZIE", "OPR", OPR},
-        {"AGENZIE", "OCAP", OCAP},         {"AGENZIE", "OPIVA", OPIVA},
-        {"AGENZIE", "OCF", OCF},           {"ANAGRAFE", "ARAG", ARAG},
-        {"ANAGRAFE", "ACF", ACF},          {"ANAGRAFE", "ARINDI", ARINDI},
-        {"ANAGRAFE", "ARLOCA", ARLOCA},    {"ANAGRAFE", "ARCAP", ARCAP},
-        {"ANAGRAFE", "ARPR", ARPR},        {"ANAGRAFE", "ANASLOCA", ANASLOCA},
-        {"ANAGRAFE", "ADOCNUM", ADOCNUM},  {"ANAGRAFE", "ADOCAUT", ADOCAUT},
-        {"ANAGRAFE", "APEPOF", APEPOF},    {"ANAGRAFE", "APEPRIS", APEPRIS},
-        {"ANAGRAFE", "AFIRLEGAME", AFIRLEGAME}, {"ANAGRAFE", "AFIRVISURA", AFIRVISURA},
-        {"ANAGRAFE", "AFIRCERT", AFIRCERT}, {"ANAGRAFE", "ACOD", ACOD},
-        {"ANAGRAFE", "ACDFIR", ACOD},      {"ANAGRAFE", "ACDFIRD", NOME_COPIA},
-        {"ANAGRAFE", "ACDTIT1", ACOD},     {"ANAGRAFE", "ACDTIT2", ACOD},
-        {"ANAGRAFE", "ACDTIT3", ACOD},     {"ANAGRAFE", "ACDTIT1D", NOME_COPIA},
-        {"ANAGRAFE", "ACDTIT2D", NOME_COPIA}, {"ANAGRAFE", "ACDTIT3D", NOME_COPIA},
-        {"ANAGRAFE", "ARA01", TRDES},      {"ANAGRAFE", "ARA02", TRDES},
-        {"ANAGRAFE", "ARA03", TRDES},      {"ANAGRAFE", "ARA04", TRDES},
-        {"ANAGRAFE", "ARA05", TRDES},      {"ANAGRAFE", "ARA01V", TRVAL},
-        {"ANAGRAFE", "ARA02V", TRVAL},     {"ANAGRAFE", "ARA03V", TRVAL},
-        {"ANAGRAFE", "ARA04V", TRVAL},     {"ANAGRAFE", "ARA05V", TRVAL},
-        {"OPERAZIONI", "OPDES", OPDES},    {"OPERAZIONI", "OPNATURA", OPNATURA},
-        {"OPERAZIONI", "OPSCOPO", OPSCOPO}, {"PCOL", "CNOME", CNOME},
-        {"PCOL", "CCOD", CCOD},            {"PCOL", "CCF", CCF},
-        {"PCOL", "CDATA", CDATA},          {"TBRIS", "TRDES", TRDES},
-        {"TBRIS", "TRVAL", TRVAL},         {"VNDDOCFAS", "DOCFUAGG", DOCFUAGG},
-    };
-    auto uguali = [](std::string_view a, std::string_view b) {
-        if (a.size() != b.size())
-            return false;
-        for (size_t i = 0; i < a.size(); ++i) {
-            const char x = (a[i] >= 'a' && a[i] <= 'z') ? char(a[i] - 32) : a[i];
-            const char y = (b[i] >= 'a' && b[i] <= 'z') ? char(b[i] - 32) : b[i];
-            if (x != y)
-                return false;
-        }
-        return true;
-    };
-    for (const Voce &v : voci)
-        if (uguali(v.tabella, tabella) && uguali(v.colonna, colonna))
+    for (const auto &v : dettaglio::kVoci)
+        if (dettaglio::uguali(v.tabella, tabella) && dettaglio::uguali(v.colonna, colonna))
             return v.caratteri;
     return 0;
+}
+
+// The limit of a column by its name alone (every column name carries the
+// prefix of its table, so a name names one column), 0 when none.
+constexpr int DiColonna(std::string_view colonna)
+{
+    for (const auto &v : dettaglio::kVoci)
+        if (dettaglio::uguali(v.colonna, colonna))
+            return v.caratteri;
+    return 0;
+}
+
+// The columns of towns: a municipality's own name is taken whatever its
+// length (every name of the municipality table prints whole; the windows
+// propose them as the user types).
+constexpr bool ColonnaDiComune(std::string_view colonna)
+{
+    return dettaglio::uguali(colonna, "ARLOCA") || dettaglio::uguali(colonna, "OLOCA") ||
+           dettaglio::uguali(colonna, "ANASLOCA");
 }
 
 } // namespace vel::limiti
