@@ -73,7 +73,9 @@ void makeAF(const std::filesystem::path &dir, std::vector<std::string> &faults)
 
     p.shade(kLeft - 0.2f, 18.75f, kRightEdge - kLeft + 0.4f, 0.6f);
     p.heading(kLeft, 19.2f, "CLIENTE", 9);
-    p.line(kLeft, 22.0f, kRightEdge, 22.0f);
+    // The rule under the customer's block leaves the owner's name the lines
+    // it may wrap onto.
+    p.line(kLeft, 23.0f, kRightEdge, 23.0f);
     p.shade(kLeft - 0.2f, 23.15f, kRightEdge - kLeft + 0.4f, 0.6f);
     p.heading(kLeft, 23.6f, "OPERAZIONE (numero e descrizione)", 9);
 

@@ -79,7 +79,9 @@ float notes(Page &p, float y, float maxY, std::initializer_list<const char *> te
     return at;
 }
 
-// The signature caption and the line under the name the document writes.
+// The signature caption, the space to sign and the line under it; the
+// document prints the signer's name below the line, on as many lines as the
+// name needs (its write zone keeps them free).
 void signature(Page &p, float x, float captionY, float lineY, const char *caption)
 {
     p.font("Arial", 7.5f, Italic);
@@ -106,7 +108,7 @@ void makePF(const std::filesystem::path &dir, std::vector<std::string> &faults)
     p.font("Arial", 8);
     float y = p.para(19.4f, kUpdates, 0.36f, 20.9f);
     notes(p, y + 0.1f, 25.6f, {kOwnerNote, kPepNote});
-    signature(p, 13.7f, 26.45f, 27.3f, "Firma del dichiarante");
+    signature(p, 13.7f, 25.9f, 26.65f, "Firma del dichiarante");
     p.font("Arial", 7.5f, Italic);
     p.text(kLeft, 27.3f, "Luogo e data come indicati in testa alla dichiarazione.");
     doc.finish();
@@ -122,14 +124,14 @@ void legalPersonFirstPage(Page &p, bool withOwners)
     addressee(p, 3.25f, 3.25f, 5.2f);
     p.heading(kLeft, 6.9f, "DATI DEL FIRMATARIO (LEGALE RAPPRESENTANTE O DELEGATO)", 7);
     p.heading(kLeft, 9.55f, "PERSONA GIURIDICA RAPPRESENTATA", 7);
-    p.heading(kLeft, 12.0f, "POTERI DI RAPPRESENTANZA", 7);
+    p.heading(kLeft, 12.08f, "POTERI DI RAPPRESENTANZA", 7);
     p.font("Arial", 7);
-    p.para(13.42f,
+    p.para(13.55f,
            "Il firmatario, consapevole delle responsabilità penali previste dall'art. 55, comma 3, "
            "del D.Lgs. 231/2007 per chi fornisce dati e informazioni non veritieri, in adempimento "
            "degli obblighi del cliente di cui all'art. 22 del medesimo decreto, anche per conto "
            "della persona giuridica rappresentata,",
-           0.3f, 13.75f);
+           0.3f, 13.9f);
     p.font("Arial", 11, Bold);
     p.center(14.3f, "DICHIARA");
 
@@ -159,7 +161,7 @@ void legalPersonFirstPage(Page &p, bool withOwners)
         p.heading(kLeft, 23.4f, "IN MERITO AI TITOLARI EFFETTIVI DICHIARA INOLTRE", 7);
         p.font("Arial", 7.5f);
         p.para(kLeft, 25.3f, kRightEdge - kLeft, kUpdates, 0.33f, 26.4f);
-        signature(p, 13.7f, 27.45f, 28.3f, "Firma del legale rappresentante");
+        signature(p, 13.7f, 26.9f, 27.65f, "Firma del legale rappresentante");
         p.font("Arial", 7.5f, Italic);
         p.text(kLeft, 28.3f, "Luogo e data come indicati in testa alla dichiarazione.");
     } else {
@@ -213,7 +215,7 @@ void makePGS(const std::filesystem::path &dir, std::vector<std::string> &faults)
                      "variazione dell'assetto proprietario o di controllo.",
                      0.36f, 20.8f);
     notes(p, y + 0.1f, 25.4f, {kOwnerNote, kPepNote});
-    signature(p, 13.7f, 26.65f, 27.5f, "Firma del legale rappresentante");
+    signature(p, 13.7f, 26.1f, 26.85f, "Firma del legale rappresentante");
     doc.finish();
 }
 
@@ -226,7 +228,7 @@ void makePFP(const std::filesystem::path &dir, std::vector<std::string> &faults)
     addressee(p, 3.25f, 3.25f, 5.2f);
     p.heading(kLeft, 6.5f, "DATI DEL PROCURATORE (ESECUTORE)", 7);
     p.heading(kLeft, 9.55f, "PERSONA FISICA RAPPRESENTATA (CLIENTE)", 7);
-    p.heading(kLeft, 13.0f, "POTERI DI RAPPRESENTANZA", 7);
+    p.heading(kLeft, 13.08f, "POTERI DI RAPPRESENTANZA", 7);
     p.font("Arial", 8);
     p.para(14.75f, kAwareness, 0.37f, 16.6f);
     p.font("Arial", 12, Bold);
@@ -240,7 +242,7 @@ void makePFP(const std::filesystem::path &dir, std::vector<std::string> &faults)
            0.36f, 20.45f);
     float y = p.para(22.75f, kUpdates, 0.34f, 23.5f);
     notes(p, y + 0.05f, 26.0f, {kPepNote});
-    signature(p, 12.0f, 26.45f, 27.3f, "Firma del procuratore");
+    signature(p, 12.0f, 25.9f, 26.65f, "Firma del procuratore");
     doc.finish();
 }
 

@@ -105,7 +105,7 @@ void page2(Page &p)
     // Seller.
     label(p, 0.5f, 1.4f, 5.5f, "Il/La sottoscritto/a");
     label(p, 6.4f, 1.4f, 8.15f, "cognome e nome");
-    under(p, 8.2f, 1.4f, 10);
+    under(p, 8.2f, 1.4f, 11.8f);
     label(p, 0.5f, 1.8f, 1.15f, "C.F.");
     labelRight(p, 8.15f, 1.8f, "nat");
     label(p, 8.55f, 1.8f, 8.95f, "a");

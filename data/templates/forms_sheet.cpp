@@ -165,10 +165,13 @@ float sections(Page &p, float y, const Section *begin, const Section *end, float
     return y;
 }
 
+// A declaration with its captions, the space to sign and the signature
+// line; the document prints the place and the signer's name on the row below
+// the line, and they may wrap down to the next declaration.
 void consentBlock(Page &p, float textY, float rowY, const char *text, bool choice)
 {
     p.font("Arial", 8);
-    float y = p.para(textY, text, 0.36f, rowY - 0.75f);
+    float y = p.para(textY, text, 0.36f, rowY - 1.4f);
     if (choice) {
         float x = kLeft + 0.5f;
         for (const char *c : {"presta il consenso", "nega il consenso"}) {
@@ -178,9 +181,9 @@ void consentBlock(Page &p, float textY, float rowY, const char *text, bool choic
         }
     }
     p.font("Arial", 7, Italic);
-    p.text(1.8f, rowY + 0.45f, "(luogo e data)");
-    p.text(13.0f, rowY + 0.45f, "(firma dell'interessato)");
-    p.line(13.0f, rowY + 0.15f, kRightEdge, rowY + 0.15f, 0.02f, kInk);
+    p.text(1.8f, rowY - 1.15f, "(luogo e data)");
+    p.text(13.0f, rowY - 1.15f, "(firma dell'interessato)");
+    p.line(13.0f, rowY - 0.35f, kRightEdge, rowY - 0.35f, 0.02f, kInk);
 }
 
 void makeIP(const std::filesystem::path &dir, std::vector<std::string> &faults)

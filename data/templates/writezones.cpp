@@ -1,7 +1,9 @@
 // The write zones of the document pages. Widths allow for the longest value
 // a field plausibly holds; a value whose length has no natural bound (names,
 // addresses, descriptions, the long declaration sentences) takes the line to
-// the right margin.
+// the right margin. A value that may wrap owns the lines below its first one
+// down to the bottom of its zone: the documents wrap it there (at a smaller
+// size where they must), and the template keeps those lines free.
 #include "writezones.h"
 
 namespace vel::templates {
@@ -9,6 +11,14 @@ namespace vel::templates {
 namespace {
 
 constexpr float kRight = 20.0f;   // the right margin, where a line that may run to it ends
+constexpr float kPageFoot = 29.0f; // the lowest point above the footer of every page
+
+// The lowest point a wrapped value reaches above an item whose base line is
+// at y and whose size is `size` (the documents' own rule).
+float above(float y, float size)
+{
+    return y - 0.8f * size * kPointCm - 0.02f;
+}
 
 struct Builder {
     std::vector<WriteZone> zones;
@@ -20,10 +30,14 @@ struct Builder {
         file = f;
         page = p;
     }
-    // Text at x, baseline y, size in points, width in cm (0: to the margin).
-    void text(float x, float y, float size, float width, const char *what)
+    // Text at x, baseline y, size in points, width in cm (0: to the margin);
+    // with a bottom, the lines below it down to there as well.
+    void text(float x, float y, float size, float width, const char *what, float bottom = 0)
     {
-        zones.push_back({file, page, textBox(x, y, size, width > 0 ? width : kRight - x), what});
+        Rect r = textBox(x, y, size, width > 0 ? width : kRight - x);
+        if (bottom > r.y2)
+            r.y2 = bottom;
+        zones.push_back({file, page, r, what});
     }
     // A form field: top-left corner x, y, size w x h.
     void field(float x, float y, float w, float h, const char *what)
@@ -33,20 +47,22 @@ struct Builder {
 };
 
 // The addressee block of the declarations: agency name in two lines of 40
-// characters, its street and its town, at x 12.5.
-void agencyBlock(Builder &b, float y1, float y2, float y3, float y4)
+// characters (or wrapped down to the street), its street and its town, at x
+// 12.5; the town wraps down to the place and date at placeY.
+void agencyBlock(Builder &b, float y1, float y2, float y3, float y4, float placeY)
 {
-    b.text(12.5f, y1, 10, 0, "agency name, characters 1 to 40");
+    b.text(12.5f, y1, 10, 0, "agency name, characters 1 to 40", above(y3, 9));
     b.text(12.5f, y2, 10, 0, "agency name, characters 41 to 80");
     b.text(12.5f, y3, 9, 0, "agency street");
-    b.text(12.5f, y4, 9, 0, "agency town and province");
+    b.text(12.5f, y4, 9, 0, "agency town and province", above(placeY, 9));
 }
 
-// Label and value of one row of a person's data.
-void personRow(Builder &b, float y, float valueX, const char *what)
+// Label and value of one row of a person's data; the value may wrap down to
+// `bottom`.
+void personRow(Builder &b, float y, float valueX, const char *what, float bottom = 0)
 {
     b.text(1.2f, y, 8, valueX - 1.2f, "label");
-    b.text(valueX, y, 12, 0, what);
+    b.text(valueX, y, 12, 0, what, bottom);
 }
 
 std::vector<WriteZone> build()
@@ -55,84 +71,84 @@ std::vector<WriteZone> build()
 
     // Customer-file cover, standard edition.
     b.on("AF.pdf", 1);
-    b.text(2, 20, 14, 0, "customer name");
+    b.text(2, 20, 14, 0, "customer name", above(21, 12));
     b.text(4, 21, 10, 2.9f, "\"Firmatario\"");
     b.text(7, 21, 12, 0, "signatory name");
     b.text(4, 21.5f, 10, 3.2f, "\"Titolare Effettivo\"");
-    b.text(7, 21.5f, 12, 0, "first beneficial owner");
+    b.text(7, 21.5f, 12, 0, "first beneficial owner", 22.95f);
     b.text(2, 24.5f, 14, 2.2f, "operation number");
-    b.text(4, 24.5f, 14, 0, "operation description");
+    b.text(4, 24.5f, 14, 0, "operation description", above(25.7f, 7.5f));
 
     // Customer-file cover, association edition: page 1 and page 3.
     b.on("A1.pdf", 1);
     b.text(5.3f, 26.2f, 14, 2.6f, "customer code");
     b.text(7.4f, 27, 14, 2.6f, "beneficial owner code");
     b.text(3.5f, 27.8f, 14, 0, "customer name");
-    b.text(5.7f, 28.5f, 14, 0, "beneficial owner name");
+    b.text(5.7f, 28.5f, 14, 0, "beneficial owner name", kPageFoot);
     b.on("A1.pdf", 3);
     b.text(2.5f, 3.1f, 10, 2.5f, "collaborator code");
-    b.text(4.2f, 3.8f, 10, 8.6f, "collaborator name");
-    b.text(14.2f, 3.8f, 10, 4.0f, "collaborator tax code");
-    b.text(3.5f, 4.5f, 10, 2.5f, "engagement date");
+    b.text(4.2f, 3.8f, 10, 8.6f, "collaborator name", above(4.5f, 10));
+    b.text(14.2f, 3.8f, 10, 0, "collaborator tax code", above(4.5f, 10));
+    b.text(3.5f, 4.5f, 10, 0, "engagement date", above(5.5f, 8));
     b.text(6, 10.2f, 14, 0, "agency name");
-    b.text(4, 10.8f, 10, 6.8f, "agency town");
+    b.text(4, 10.8f, 10, 7.1f, "agency town");
     b.text(12.5f, 10.8f, 10, 1.0f, "agency province");
     b.text(17.8f, 10.8f, 10, 1.6f, "agency postcode");
     b.text(3, 11.4f, 10, 0, "agency street");
     b.text(3.5f, 12, 10, 3.0f, "agency VAT number");
     b.text(12.3f, 12, 10, 3.0f, "agency VAT number again");
     b.text(6, 24.5f, 14, 2.4f, "operation number");
-    b.text(2.3f, 26, 10, 5.5f, "agency town");
+    b.text(2.3f, 26, 10, 6.5f, "agency town", kPageFoot);
     b.text(9, 26, 10, 2.4f, "print date");
 
     // Natural-person declaration.
     b.on("basePF.pdf", 1);
-    agencyBlock(b, 4.2f, 4.6f, 5.0f, 5.4f);
-    b.text(1.2f, 6.5f, 9, 8.0f, "place and date");
+    agencyBlock(b, 4.2f, 4.6f, 5.0f, 5.4f, 6.5f);
+    b.text(1.2f, 6.5f, 9, 0, "place and date", above(7.0f, 7));
     personRow(b, 7.5f, 3.2f, "name and tax code");
     personRow(b, 8.0f, 2.2f, "birth place and date");
     personRow(b, 8.5f, 2.9f, "residence");
-    personRow(b, 9.0f, 2.9f, "identity document");
+    personRow(b, 9.0f, 2.9f, "identity document", above(9.75f, 8));
     b.text(1.2f, 13.0f, 8, 0, "not acting for others");
     b.text(1.2f, 13.5f, 10, 0, "operation description");
     b.text(1.2f, 14.0f, 8, 0, "\"messa in atto con la vostra Agenzia\"");
     b.text(1.2f, 14.5f, 10, 0, "agency, VAT number, tax code");
     b.text(1.2f, 15.0f, 8, 0, "\"attraverso adeguato conferimento\"");
     personRow(b, 16.0f, 5.0f, "nature of the operation");
-    personRow(b, 16.5f, 5.0f, "purpose of the operation");
+    personRow(b, 16.5f, 5.0f, "purpose of the operation", above(17.1f, 7.5f));
     b.text(1.2f, 17.5f, 8, 0, "politically exposed person");
     b.text(1.2f, 18.0f, 8, 0, "origin of funds, label");
-    b.text(7.0f, 18.5f, 10, 0, "origin of funds");
-    b.text(13.7f, 27.0f, 10, 0, "signature name");
+    b.text(7.0f, 18.5f, 10, 0, "origin of funds", above(19.4f, 8));
+    b.text(13.7f, 27.0f, 10, 0, "signature name", 27.85f);
 
     // Legal-person declaration: page 1 of both templates, the closing lines
     // of each, and the owners' page.
     for (const char *file : {"basePG-N.pdf", "basePG-S.pdf"}) {
         b.on(file, 1);
-        agencyBlock(b, 3.7f, 4.1f, 4.6f, 5.0f);
-        b.text(1.2f, 6.0f, 9, 8.0f, "place and date");
+        agencyBlock(b, 3.7f, 4.1f, 4.6f, 5.0f, 6.0f);
+        b.text(1.2f, 6.0f, 9, 0, "place and date", above(6.9f, 7));
         personRow(b, 7.5f, 3.2f, "signatory name and tax code");
         personRow(b, 8.0f, 2.2f, "signatory birth place and date");
         personRow(b, 8.5f, 2.9f, "signatory residence");
-        personRow(b, 9.0f, 2.9f, "signatory identity document");
+        personRow(b, 9.0f, 2.9f, "signatory identity document", above(9.55f, 7));
         b.text(1.2f, 10.0f, 8, 0, "operations refer to the company");
         b.text(1.2f, 10.5f, 10, 0, "company name");
         b.text(1.2f, 11.0f, 10, 0, "company VAT number");
-        b.text(1.2f, 11.5f, 10, 0, "registered office");
+        b.text(1.2f, 11.5f, 10, 0, "registered office", above(12.08f, 7));
         personRow(b, 12.5f, 2.8f, "role of the signatory");
-        personRow(b, 13.0f, 6.3f, "documents proving the role");
+        personRow(b, 13.0f, 6.3f, "documents proving the role", above(13.55f, 7));
         b.text(1.2f, 14.7f, 8, 0, "politically exposed person");
-        b.text(1.2f, 15.2f, 8, 5.8f, "origin of funds, label");
-        b.text(7.0f, 15.2f, 10, 0, "origin of funds");
+        b.text(1.2f, 15.2f, 8, 5.7f, "origin of funds, label");
+        b.text(7.0f, 15.2f, 10, 0, "origin of funds", above(16.0f, 10));
         personRow(b, 16.0f, 3.5f, "operation description");
         b.text(6.9f, 16.5f, 8, 0, "\"instaurata con Voi\"");
         personRow(b, 17.0f, 3.5f, "nature of the operation");
-        personRow(b, 17.5f, 3.5f, "purpose of the operation");
+        personRow(b, 17.5f, 3.5f, "purpose of the operation", above(18.15f, 7));
     }
     b.on("basePG-N.pdf", 1);
     b.text(1.2f, 23.9f, 10, 0, "company without beneficial owners");
-    b.text(1.2f, 24.4f, 10, 0, "no beneficial owners sentence");
-    b.text(13.7f, 28.0f, 10, 0, "signature name");
+    b.text(1.2f, 24.4f, 10, 0, "no beneficial owners sentence", above(25.3f, 7.5f));
+    b.text(13.7f, 28.0f, 10, 0, "signature name", 28.85f);
     b.on("basePG-S.pdf", 1);
     b.text(1.2f, 27.0f, 10, 0, "company with beneficial owners");
     b.text(1.2f, 27.4f, 10, 0, "beneficial owners sentence");
@@ -143,49 +159,50 @@ std::vector<WriteZone> build()
         b.text(1.2f, base, 12, 0, "owner name and tax code");
         personRow(b, base + 0.5f, 5.7f, "owner birth place and date");
         personRow(b, base + 1.0f, 2.9f, "owner residence");
-        personRow(b, base + 1.5f, 2.9f, "owner identity document");
+        personRow(b, base + 1.5f, 2.9f, "owner identity document", above(base + 2.5f, 10));
         b.text(1.2f, base + 2.5f, 10, 0, "owner politically exposed");
-        personRow(b, base + 3.0f, 4.2f, "owner origin of funds");
+        personRow(b, base + 3.0f, 4.2f, "owner origin of funds",
+                  base < 15.0f ? above(base + 4.0f, 10) : above(18.8f, 8));
     }
-    b.text(13.7f, 27.2f, 10, 0, "signature name");
+    b.text(13.7f, 27.2f, 10, 0, "signature name", 28.05f);
 
     // Declaration signed by a proxy.
     b.on("basePFP.pdf", 1);
-    agencyBlock(b, 3.7f, 4.1f, 4.6f, 5.0f);
-    b.text(1.2f, 6.0f, 9, 8.0f, "place and date");
+    agencyBlock(b, 3.7f, 4.1f, 4.6f, 5.0f, 6.0f);
+    b.text(1.2f, 6.0f, 9, 0, "place and date");
     personRow(b, 7.0f, 3.2f, "proxy name");
     personRow(b, 7.5f, 3.2f, "proxy tax code");
     personRow(b, 8.0f, 2.2f, "proxy birth place and date");
     personRow(b, 8.5f, 2.9f, "proxy residence");
-    personRow(b, 9.0f, 2.9f, "proxy identity document");
+    personRow(b, 9.0f, 2.9f, "proxy identity document", above(9.55f, 7));
     b.text(1.2f, 10.0f, 8, 0, "operations refer to the customer");
     b.text(1.2f, 10.5f, 12, 0, "customer name");
     personRow(b, 11.0f, 3.2f, "customer tax code");
     personRow(b, 11.5f, 2.2f, "customer birth place and date");
     personRow(b, 12.0f, 2.9f, "customer residence");
-    personRow(b, 12.5f, 2.9f, "customer identity document");
+    personRow(b, 12.5f, 2.9f, "customer identity document", above(13.08f, 7));
     personRow(b, 13.5f, 2.8f, "role of the proxy");
-    personRow(b, 14.0f, 6.3f, "documents proving the role");
+    personRow(b, 14.0f, 6.3f, "documents proving the role", above(14.75f, 8));
     b.text(1.2f, 18.0f, 8, 0, "politically exposed person");
-    b.text(1.2f, 18.5f, 8, 5.8f, "origin of funds, label");
-    b.text(7.0f, 18.5f, 10, 0, "origin of funds");
+    b.text(1.2f, 18.5f, 8, 5.7f, "origin of funds, label");
+    b.text(7.0f, 18.5f, 10, 0, "origin of funds", above(19.25f, 8));
     b.text(1.2f, 21.0f, 8, 0, "operation sentence");
     personRow(b, 21.5f, 3.5f, "nature of the operation");
-    personRow(b, 22.0f, 3.5f, "purpose of the operation");
-    b.text(12.0f, 27.0f, 10, 0, "signature name");
+    personRow(b, 22.0f, 3.5f, "purpose of the operation", above(22.75f, 8));
+    b.text(12.0f, 27.0f, 10, 0, "signature name", 27.85f);
 
     // Risk-analysis sheet.
     b.on("baseSAR.pdf", 1);
     b.text(1.0f, 4.0f, 8, 2.5f, "\"Cliente:\"");
-    b.text(3.5f, 4.0f, 12, 0, "customer code and name");
+    b.text(3.5f, 4.0f, 12, 0, "customer code and name", above(5.5f, 14));
     b.text(1.0f, 4.5f, 8, 2.5f, "\"Titolare Effettivo:\"");
-    b.text(3.5f, 4.5f, 12, 0, "beneficial owner");
+    b.text(3.5f, 4.5f, 12, 0, "beneficial owner", above(5.5f, 14));
     b.text(1.0f, 5.5f, 8, 2.5f, "\"OPERAZIONE:\"");
     b.text(3.5f, 5.5f, 14, 0, "operation description");
     b.text(1.0f, 6.0f, 8, 2.5f, "\"Natura:\"");
     b.text(3.5f, 6.0f, 10, 0, "nature");
     b.text(1.0f, 6.5f, 8, 2.5f, "\"Scopo:\"");
-    b.text(3.5f, 6.5f, 10, 0, "purpose");
+    b.text(3.5f, 6.5f, 10, 0, "purpose", above(7.25f, 7.5f));
     for (float y : {10.0f, 10.5f, 11.0f, 11.5f, 12.0f}) {
         b.text(7.2f, y, 12, 11.7f, "customer aspect answer");
         b.text(19.2f, y, 12, 0, "customer aspect points");
@@ -206,8 +223,8 @@ std::vector<WriteZone> build()
     b.text(2.5f, 23.5f, 10, 0, "agency name");
     b.text(1.0f, 24.0f, 8, 1.5f, "\"Partita Iva:\"");
     b.text(2.5f, 24.0f, 10, 0, "agency VAT number");
-    b.text(1.0f, 24.5f, 8, 0, "collaborator");
-    b.text(1.0f, 26.1f, 10, 8.5f, "place and date");
+    b.text(1.0f, 24.5f, 8, 0, "collaborator", above(26.1f, 10));
+    b.text(1.0f, 26.1f, 10, 11.3f, "place and date", above(28.2f, 7));
 
     // Privacy notice.
     b.on("IP 02_18.pdf", 1);
@@ -215,13 +232,14 @@ std::vector<WriteZone> build()
     b.text(1.0f, 1.5f, 10, 0, "agency address");
     b.text(1.0f, 2.0f, 10, 8.0f, "agency VAT number");
     b.text(1.5f, 7.1f, 12, 0, "agency name");
-    b.text(1.5f, 7.5f, 10, 0, "agency address");
+    b.text(1.5f, 7.5f, 10, 0, "agency address", above(8.2f, 8));
     b.on("IP 02_18.pdf", 2);
     b.text(1.0f, 1.0f, 12, 0, "agency name");
-    b.text(1.0f, 1.5f, 10, 0, "agency address");
-    for (float y : {20.65f, 24.2f, 27.9f}) {
-        b.text(1.8f, y, 9, 7.2f, "place and date");
-        b.text(13.0f, y, 10, 0, "signature name");
+    b.text(1.0f, 1.5f, 10, 0, "agency address", 1.84f);
+    const float rows[][2] = {{20.65f, above(21.75f, 8)}, {24.2f, above(25.3f, 8)}, {27.9f, kPageFoot}};
+    for (const auto &row : rows) {
+        b.text(1.8f, row[0], 9, 11.0f, "place and date", row[1]);
+        b.text(13.0f, row[0], 10, 0, "signature name", row[1]);
     }
 
     // Brokerage mandate: the form fields of page 2.
@@ -229,12 +247,12 @@ std::vector<WriteZone> build()
     b.field(5.6f, 1.4f, 0.7f, 0.4f, "Sex1 (either place)");
     struct F { float x, y, w; const char *name; };
     static const F text[] = {
-        {8.2f, 1.4f, 10, "Venditore"}, {1.2f, 1.8f, 5, "CF"}, {8.2f, 1.8f, 0.3f, "s1/s2"},
-        {9, 1.8f, 7, "NL"}, {17, 1.8f, 3, "Nd"}, {2.1f, 2.2f, 4, "Residenza"},
-        {8.4f, 2.2f, 0.6f, "Provicia"}, {11, 2.2f, 7, "Indi"}, {19.5f, 2.2f, 1, "Indi2"},
+        {8.2f, 1.4f, 11.8f, "Venditore"}, {1.2f, 1.8f, 5, "CF"}, {8.2f, 1.8f, 0.3f, "s1/s2"},
+        {9, 1.8f, 7, "NL"}, {17, 1.8f, 3, "Nd"}, {2.1f, 2.2f, 5.64f, "Residenza"},
+        {8.4f, 2.2f, 0.6f, "Provicia"}, {11, 2.2f, 8.16f, "Indi"}, {19.5f, 2.2f, 1, "Indi2"},
         {1, 2.6f, 5, "tel"}, {6.5f, 2.6f, 4, "fax"}, {11.6f, 2.6f, 9, "email"},
-        {2.3f, 3.3f, 18, "Agenzia"}, {2.3f, 3.7f, 6, "loca"}, {8.4f, 3.7f, 0.6f, "pr"},
-        {11, 3.7f, 8, "indi"}, {19.5f, 3.7f, 1, "indi3"}, {1.7f, 4.1f, 3, "opiva"},
+        {2.3f, 3.3f, 17.7f, "Agenzia"}, {2.3f, 3.7f, 6.05f, "loca"}, {8.4f, 3.7f, 0.6f, "pr"},
+        {11, 3.7f, 8.16f, "indi"}, {19.5f, 3.7f, 1, "indi3"}, {1.7f, 4.1f, 3, "opiva"},
         {10, 4.1f, 10.5f, "signora"}, {1.3f, 4.5f, 0.3f, "iscritt"}, {2.5f, 4.5f, 4.2f, "numisc"},
         {1, 4.85f, 9, "r49"}, {11.7f, 4.85f, 2, "r50"}, {7.2f, 5.25f, 13.3f, "r51"},
         {0.5f, 5.65f, 6.7f, "r52"}, {8.7f, 5.65f, 3, "polizza"}, {14, 5.65f, 2, "scadenza"},

@@ -3,6 +3,7 @@
 
 #include "agencies/titoli_lista.h"
 #include "archivio/agenzia.h"
+#include "common/caratteri_disponibili.h"
 #include "common/caricatbris.h"
 #include "common/controlli.h"
 #include "common/errori.h"
@@ -11,6 +12,7 @@
 #include "common/codice_fiscale.h"
 #include "common/dichiarazioni.h"
 #include "common/fpass.h"
+#include "common/limiti_stampa.h"
 #include "common/ftab.h"
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
@@ -63,12 +65,16 @@ FAGENZIA::FAGENZIA(QWidget *parent) : QWidget(parent)
     Frame1 = new QGroupBox(" Dettaglio Agenzia", this);
     Frame1->setObjectName("Frame1");
     tocod = casella(Frame1, "tocod", 11);
-    torag = casella(Frame1, "torag", 50);
+    // The texts the documents print take no more than they print whole.
+    torag = casella(Frame1, "torag");
+    CaratteriDisponibili(torag, std::min(50, limiti::ORAG));
     tocf = casella(Frame1, "tocf", 16);
     topiva = casella(Frame1, "topiva", 11);
-    toindi = casella(Frame1, "toindi", 50);
+    toindi = casella(Frame1, "toindi");
+    CaratteriDisponibili(toindi, std::min(50, limiti::OINDI));
     tocap = casella(Frame1, "tocap", 5);
-    toloca = casella(Frame1, "toloca", 50);
+    toloca = casella(Frame1, "toloca");
+    CaratteriDisponibili(toloca, std::min(50, limiti::OLOCA));
     topr = casella(Frame1, "topr", 2);
     topwd = casella(Frame1, "topwd", 10);
     topwd->setEchoMode(QLineEdit::Password);

@@ -3,7 +3,9 @@
 
 #include "archivio/collaboratori.h"
 
+#include "common/caratteri_disponibili.h"
 #include "common/controlli.h"
+#include "common/limiti_stampa.h"
 #include "common/errori.h"
 #include "common/codice_fiscale.h"
 #include "common/dichiarazioni.h"
@@ -42,6 +44,10 @@ FTABCOL::FTABCOL(QWidget *parent) : FinestraTabellaLista(parent, "FTABCOL", "Tab
     vCNOME = casella(Frame1, "vCNOME", 50);
     vCDATA = casella(Frame1, "vCDATA");
     VCCF = casella(Frame1, "VCCF");
+    // The tax code and the date print on the association cover and the
+    // risk sheet: no more than they print whole.
+    CaratteriDisponibili(vCDATA, limiti::CDATA);
+    CaratteriDisponibili(VCCF, limiti::CCF);
     REV = new QCheckBox(Frame1);
     REV->setObjectName("REV");
     vCREVD = casella(Frame1, "vCREVD");

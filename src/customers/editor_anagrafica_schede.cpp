@@ -3,7 +3,9 @@
 #include "customers/editor_anagrafica.h"
 #include "customers/editor_anagrafica_detail.h"
 
+#include "common/caratteri_disponibili.h"
 #include "common/digitazione.h"
+#include "common/limiti_stampa.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -82,6 +84,18 @@ QPushButton *pulsante(const QWidget *editor, const QString &nome, const QString 
     }
     return b;
 }
+
+// A box whose value the documents print: no more than they print whole
+// (or the box's own smaller limit), and the characters left under it.
+QLineEdit *stampata(const char *nome, int limite)
+{
+    auto *e = casella(nome);
+    CaratteriDisponibili(e, limite);
+    return e;
+}
+
+// The validation's own limit of the town and the birth place.
+constexpr int kLocalitaValidata = 30;
 
 QLabel *etichetta(const char *testo)
 {
@@ -199,11 +213,11 @@ void EditorAnagrafica::costruisciAnagrafica(QVBoxLayout *pagina)
     vatp->addItems({"PF ", "PNF"});
     LabTP = new QLabel("Cognome e Nome");
     LabTP->setObjectName("LabTP");
-    varag = casella("varag", 70);
+    varag = stampata("varag", std::min(70, limiti::ARAG));
     vacf = casella("vacf", 16);
     RCF = pulsante(this, "RCF", "CF", "Codice Fiscale");
-    varindi = casella("varindi", 35);
-    varloca = casella("varloca", 35);
+    varindi = stampata("varindi", std::min(35, limiti::ARINDI));
+    varloca = stampata("varloca", std::min(kLocalitaValidata, limiti::ARLOCA));
     rarloca = pulsante(this, "rarloca", {}, "Ricerca");
     varcap = casella("varcap", 5);
     varpr = casella("varpr", 2);
@@ -246,7 +260,7 @@ void EditorAnagrafica::costruisciAnagrafica(QVBoxLayout *pagina)
 void EditorAnagrafica::costruisciPersonaFisica(QVBoxLayout *pagina)
 {
     VANASDT = casella("VANASDT", 10);
-    vanasloca = casella("vanasloca");
+    vanasloca = stampata("vanasloca", std::min(kLocalitaValidata, limiti::ANASLOCA));
     ranasloca = pulsante(this, "ranasloca", {}, "Ricerca");
     vasex = new QComboBox;
     vasex->setObjectName("vasex");
@@ -264,7 +278,7 @@ void EditorAnagrafica::costruisciPersonaFisica(QVBoxLayout *pagina)
     vadocnum = casella("vadocnum", 15);
     VADOCDT = casella("VADOCDT", 10);
     VADOCDTSC = casella("VADOCDTSC", 10);
-    vadocaut = casella("vadocaut");
+    vadocaut = stampata("vadocaut", limiti::ADOCAUT);
     CmdHpep = pulsante(this, "CmdHpep(4)");
     CmdHpep->setIcon(iconaStile(this, QStyle::SP_MessageBoxQuestion));
     CmdHpep->setToolTip("Guida: chi è una persona politicamente esposta e che cosa deve fare l'agenzia");
@@ -281,7 +295,8 @@ void EditorAnagrafica::costruisciPersonaFisica(QVBoxLayout *pagina)
                           "Liquidazione di investimenti", "Eredità", "Altro.."})
         vAPEPOF->addItem(QString::fromUtf8(r));
     vAPEPOF->setCurrentIndex(-1);
-    vAPEPRIS = casella("vAPEPRIS");
+    CaratteriDisponibili(vAPEPOF, limiti::APEPOF);
+    vAPEPRIS = stampata("vAPEPRIS", limiti::APEPRIS);
     misura(VANASDT, "00/00/00000");
     misura(vasex, "WWWWW");
     misura(vadoctp, "WWWWWWW");
@@ -333,9 +348,9 @@ void EditorAnagrafica::costruisciProcuratore(QVBoxLayout *pagina)
     VACDFIRD = casella("VACDFIRD");
     VACDFIRD->setEnabled(false);
     RFIR = pulsante(this, "RFIR", {}, "Ricerca");
-    VAFIRLEGAME = casella("VAFIRLEGAME");
-    VAFIRVISURA = casella("VAFIRVISURA");
-    VAFIRCERT = casella("VAFIRCERT");
+    VAFIRLEGAME = stampata("VAFIRLEGAME", limiti::AFIRLEGAME);
+    VAFIRVISURA = stampata("VAFIRVISURA", limiti::AFIRVISURA);
+    VAFIRCERT = stampata("VAFIRCERT", limiti::AFIRCERT);
     misura(vACDFIR, "0000000");
     {
         QGridLayout *g = griglia();

@@ -4,6 +4,7 @@
 #include "mainwindow/scelta_riga.h"
 #include "operations/f1opera_detail.h"
 
+#include "common/caratteri_disponibili.h"
 #include "common/controlli.h"
 #include "common/cform.h"
 #include "common/dichiarazioni.h"
@@ -12,6 +13,7 @@
 #include "common/funzioni_form.h"
 #include "common/grassetto.h"
 #include "common/osserva.h"
+#include "common/limiti_stampa.h"
 #include "common/riga_lista.h"
 #include "mainwindow/comandi.h"
 #include "archivio/elenchi.h"
@@ -270,7 +272,8 @@ QGridLayout *F1OPERA::costruisciTesta()
     RDATA->setToolTip("Calendario ");
     testa->addWidget(RDATA, 1, 1);
     testa->addWidget(etichetta("lOPDES", "Descrizione Operazione"), 0, 2);
-    vOPDES = new QPlainTextEdit(this);
+    // Description, nature and purpose take no more than the documents print.
+    vOPDES = new TestoLimitato(limiti::OPDES, this);
     vOPDES->setObjectName("vOPDES");
     vOPDES->setMaximumHeight(48);
     testa->addWidget(vOPDES, 1, 2);
@@ -288,11 +291,13 @@ QGridLayout *F1OPERA::costruisciTesta()
     VOPNATURA->setEditable(true);
     VOPNATURA->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     VOPNATURA->setMinimumContentsLength(12);
+    CaratteriDisponibili(VOPNATURA, limiti::OPNATURA);
     testa->addWidget(VOPNATURA, 1, 4);
     testa->addWidget(etichetta("lOPSCOPO", "Scopo"), 0, 5);
     vOPSCOPO = new QComboBox(this);
     vOPSCOPO->setObjectName("vOPSCOPO");
     vOPSCOPO->setEditable(true);
+    CaratteriDisponibili(vOPSCOPO, limiti::OPSCOPO);
     testa->addWidget(vOPSCOPO, 1, 5);
     vOPLOCAZ = new QCheckBox("Locazione", this);
     vOPLOCAZ->setObjectName("vOPLOCAZ");

@@ -32,6 +32,14 @@ long long Intero(double v)
 constexpr float kColonnaPunti = 19.0f;
 // The blank kept before the next item of a row.
 constexpr float kStacco = 0.2f;
+// The lowest point a text reaches above the footer every template carries.
+constexpr float kFondoPagina = 29.0f;
+
+// The room of a label that ends before the value beside it.
+Spazio Etichetta(float xValore)
+{
+    return FinoA(xValore - 0.1f);
+}
 
 } // namespace
 
@@ -80,18 +88,21 @@ void StampaSAR(ContestoStampa &c, DatiStampa &d)
     w.BeginPage();
     w.ImportPage(Modello("baseSAR.pdf"), 1, 0, 0, 0, 0);
 
-    pen.Scrivi(1.0f, 4.0f, "Cliente: ", Arial(8, 0));
-    pen.Scrivi(3.5f, 4.0f, cl.ACOD + " " + cl.ARAG, Times(12, 1));
-    if (!cl.ACDTIT[1].empty()) {
-        pen.Scrivi(1.0f, 4.5f, "Titolare Effettivo: ", Arial(8, 0));
-        pen.Scrivi(3.5f, 4.5f, cl.ACDTIT[1] + " " + cl.ACDTITD[1], Times(12, 1));
+    const bool titolare = !cl.ACDTIT[1].empty();
+    pen.Scrivi(1.0f, 4.0f, "Cliente: ", Arial(8, 0), Etichetta(3.5f));
+    // Without an owner the customer may take the lines down to the operation.
+    pen.Scrivi(3.5f, 4.0f, cl.ACOD + " " + cl.ARAG, Times(12, 1),
+               titolare ? Spazio{} : FinoAlFondo(Sopra(5.5f, 14)));
+    if (titolare) {
+        pen.Scrivi(1.0f, 4.5f, "Titolare Effettivo: ", Arial(8, 0), Etichetta(3.5f));
+        pen.Scrivi(3.5f, 4.5f, cl.ACDTIT[1] + " " + cl.ACDTITD[1], Times(12, 1), FinoAlFondo(Sopra(5.5f, 14)));
     }
-    pen.Scrivi(1.0f, 5.5f, "OPERAZIONE: ", Arial(8, 0));
+    pen.Scrivi(1.0f, 5.5f, "OPERAZIONE: ", Arial(8, 0), Etichetta(3.5f));
     pen.Scrivi(3.5f, 5.5f, d.operazione->OPDES, Times(14, 1));
-    pen.Scrivi(1.0f, 6.0f, "Natura: ", Arial(8, 0));
+    pen.Scrivi(1.0f, 6.0f, "Natura: ", Arial(8, 0), Etichetta(3.5f));
     pen.Scrivi(3.5f, 6.0f, vb::UCase(d.OPNatura), Times(10, 1));
-    pen.Scrivi(1.0f, 6.5f, "Scopo: ", Arial(8, 0));
-    pen.Scrivi(3.5f, 6.5f, vb::UCase(d.OPScopo), Times(10, 1));
+    pen.Scrivi(1.0f, 6.5f, "Scopo: ", Arial(8, 0), Etichetta(3.5f));
+    pen.Scrivi(3.5f, 6.5f, vb::UCase(d.OPScopo), Times(10, 1), FinoAlFondo(Sopra(7.25f, 7.5f)));
     for (int a = 1; a <= 5; ++a) {
         const float y = 10.0f + 0.5f * static_cast<float>(a - 1);
         pen.Scrivi(7.2f, y, vb::UCase(Rifilato(cl.ARA[static_cast<size_t>(a)])), Times(12, 1), FinoA(kColonnaPunti));
@@ -108,19 +119,22 @@ void StampaSAR(ContestoStampa &c, DatiStampa &d)
     }
     pen.Scrivi(19.2f, 18.8f, p.conPuntiOperazione ? std::to_string(p.operazione) : std::string(), Times(14, 1));
     pen.Scrivi(19.2f, 19.8f, std::to_string(p.totale), Times(14, 1));
-    pen.Scrivi(1.0f, 22.0f, "GARI DI RISCHIO: ", Arial(8, 0));
-    pen.Scrivi(1.0f, 22.5f, "COMPORTAMENTO CORRETTO: ", Arial(8, 0));
+    pen.Scrivi(1.0f, 22.0f, "GARI DI RISCHIO: ", Arial(8, 0), Etichetta(4.0f));
+    pen.Scrivi(1.0f, 22.5f, "COMPORTAMENTO CORRETTO: ", Arial(8, 0), Etichetta(5.5f));
     pen.Scrivi(4.0f, 22.0f, p.classe, Times(12, 1));
     pen.Scrivi(5.5f, 22.5f, p.verifica, Invariato());
-    pen.Scrivi(1.0f, 23.5f, "AGENZIA:  ", Arial(8, 0));
+    pen.Scrivi(1.0f, 23.5f, "AGENZIA:  ", Arial(8, 0), Etichetta(2.5f));
     pen.Scrivi(2.5f, 23.5f, ag.ORAG, Times(10, 1));
-    pen.Scrivi(1.0f, 24.0f, "Partita Iva: ", Arial(8, 0));
+    pen.Scrivi(1.0f, 24.0f, "Partita Iva: ", Arial(8, 0), Etichetta(2.5f));
     pen.Scrivi(2.5f, 24.0f, ag.OPIVA, Times(10, 1));
     if (d.StampaCollaboratore && !vb::Trim(d.CmbCol).empty()) {
-        pen.Scrivi(1.0f, 24.5f, "COLLABORATORE:  ", Arial(8, 0));
-        pen.Scrivi(3.8f, 24.5f, d.colcd + " " + d.CmbCol + " - Codice Fiscale  " + d.colcf, Times(10, 1));
+        pen.Scrivi(1.0f, 24.5f, "COLLABORATORE:  ", Arial(8, 0), Etichetta(3.8f));
+        pen.Scrivi(3.8f, 24.5f, d.colcd + " " + d.CmbCol + " - Codice Fiscale  " + d.colcf, Times(10, 1),
+                   FinoAlFondo(Sopra(26.1f, 10)));
     }
-    pen.Scrivi(1.0f, 26.1f, ag.OLOCA + ",  il " + dich().DataVerifica, Arial(10, 0));
+    // The place ends before the template's caption of the signature.
+    pen.Scrivi(1.0f, 26.1f, ag.OLOCA + ",  il " + dich().DataVerifica, Arial(10, 0),
+               FinoAlFondo(Sopra(28.2f, 7), 12.5f - kStacco));
     doc.Conferma(d.Apri);
 }
 
@@ -146,7 +160,7 @@ void StampaINFP(ContestoStampa &c, DatiStampa &d)
     pen.Scrivi(1.0f, 1.5f, linea, Times(10, 0));
     pen.Scrivi(1.0f, 2.0f, "Partita IVA: " + ag.OPIVA, Times(10, 0));
     pen.Scrivi(1.5f, 7.1f, ag.ORAG, Arial(12, 1));
-    pen.Scrivi(1.5f, 7.5f, linea, Times(10, 0));
+    pen.Scrivi(1.5f, 7.5f, linea, Times(10, 0), FinoAlFondo(Sopra(8.2f, 8)));
     w.EndPage();
     w.BeginPage();
     w.ImportPage(modello, 2, 0, 0, 0, 0);
@@ -155,10 +169,15 @@ void StampaINFP(ContestoStampa &c, DatiStampa &d)
     const int punti = d.Procu ? 8 : 10;
     const std::string luogo = ag.OLOCA + " ,  " + dich().DataVerifica;
     pen.Scrivi(1.0f, 1.0f, ag.ORAG, Times(12, 1));
-    pen.Scrivi(1.0f, 1.5f, linea, Times(10, 0));
-    for (const float y : {20.65f, 24.2f, 27.9f}) {
-        pen.Scrivi(1.8f, y, luogo, Arial(9, 0), FinoA(xFirma - kStacco));
-        pen.Scrivi(xFirma, y, d.Firma, Arial(punti, 1));
+    // Above the rule under the page's heading.
+    pen.Scrivi(1.0f, 1.5f, linea, Times(10, 0), FinoAlFondo(1.84f));
+    // Each place and name under its signature line, down to the text of the
+    // next declaration (the foot of the page below the last).
+    const std::pair<float, float> righe[] = {
+        {20.65f, Sopra(21.75f, 8)}, {24.2f, Sopra(25.3f, 8)}, {27.9f, kFondoPagina}};
+    for (const auto &[y, fondo] : righe) {
+        pen.Scrivi(1.8f, y, luogo, Arial(9, 0), FinoAlFondo(fondo, xFirma - kStacco));
+        pen.Scrivi(xFirma, y, d.Firma, Arial(punti, 1), FinoAlFondo(fondo));
     }
     doc->Conferma(true);
 }
@@ -180,15 +199,16 @@ void StampaFascicolo(ContestoStampa &c, DatiStampa &d)
     pen.Carattere(Times(14, 1));
     pen.Testo(2, 20, cl.ARAG, Righe(2, 0.5f));
     if (!cl.ACDFIR.empty() && d.firmatario) {
-        pen.Scrivi(4, 21, "Firmatario", Corpo(10, 1));
+        pen.Scrivi(4, 21, "Firmatario", Corpo(10, 1), FinoA(7 - kStacco));
         pen.Scrivi(7, 21, d.firmatario->ARAG, Corpo(12, 1));
     }
     if (!cl.ACDTITD[1].empty()) {
-        pen.Scrivi(4, 21.5f, "Titolare Effettivo ", Corpo(10, 1));
-        pen.Scrivi(7, 21.5f, cl.ACDTITD[1], Corpo(12, 1));
+        pen.Scrivi(4, 21.5f, "Titolare Effettivo ", Corpo(10, 1), FinoA(7 - kStacco));
+        // Down to the rule above the operation's band.
+        pen.Scrivi(7, 21.5f, cl.ACDTITD[1], Corpo(12, 1), FinoAlFondo(22.95f));
     }
     pen.Testo(2, 24.5f, d.operazione->OPNUM, FinoA(4 - kStacco));
-    pen.Testo(4, 24.5f, d.operazione->OPDES, Righe(2, 0.6f));
+    pen.Testo(4, 24.5f, d.operazione->OPDES, FinoAlFondo(Sopra(25.7f, 7.5f)));
     doc->Conferma(d.Apri);
 }
 
@@ -216,7 +236,7 @@ void StampaFascicoloTolve(ContestoStampa &c, DatiStampa &d)
     pen.Testo(5.3f, 26.2f, cl.ACOD);
     pen.Testo(7.4f, 27, cl.ACDTIT[1]);
     pen.Testo(3.5f, 27.8f, cl.ARAG);
-    pen.Testo(5.7f, 28.5f, cl.ACDTITD[1]);
+    pen.Testo(5.7f, 28.5f, cl.ACDTITD[1], FinoAlFondo(kFondoPagina));
     w.EndPage();
     w.BeginPage();
     w.ImportPage(modello, 2, 0, 0, 0, 0);
@@ -224,25 +244,28 @@ void StampaFascicoloTolve(ContestoStampa &c, DatiStampa &d)
     w.BeginPage();
     w.ImportPage(modello, 3, 0, 0, 0, 0);
     w.SetColorText(d.Colore);
+    // The items of page 3 end before the template's captions beside them
+    // ("C.F.:", "Prov.:", "CAP:", "Codice fiscale:") and wrap down to the
+    // next row where the template leaves the lines free.
     pen.Carattere(Times(10, 1));
     pen.Testo(2.5f, 3.1f, d.colcd);
-    pen.Testo(4.2f, 3.8f, d.CmbCol, FinoA(14.2f - kStacco));
-    pen.Testo(14.2f, 3.8f, d.colcf);
-    pen.Testo(3.5f, 4.5f, d.coldata);
+    pen.Testo(4.2f, 3.8f, d.CmbCol, FinoAlFondo(Sopra(4.5f, 10), 13.0f - kStacco));
+    pen.Testo(14.2f, 3.8f, d.colcf, FinoAlFondo(Sopra(4.5f, 10)));
+    pen.Testo(3.5f, 4.5f, d.coldata, FinoAlFondo(Sopra(5.5f, 8)));
     pen.Carattere(Times(14, 1));
     pen.Testo(6, 10.2f, ag.ORAG);
     pen.Carattere(Times(10, 1));
-    pen.Testo(4, 10.8f, ag.OLOCA, FinoA(12.5f - kStacco));
-    pen.Testo(12.5f, 10.8f, ag.OPR, FinoA(17.8f - kStacco));
+    pen.Testo(4, 10.8f, ag.OLOCA, FinoA(11.3f - kStacco));
+    pen.Testo(12.5f, 10.8f, ag.OPR, FinoA(16.9f - kStacco));
     pen.Testo(17.8f, 10.8f, ag.OCAP);
     pen.Testo(3, 11.4f, ag.OINDI);
-    pen.Testo(3.5f, 12, ag.OPIVA, FinoA(12.3f - kStacco));
+    pen.Testo(3.5f, 12, ag.OPIVA, FinoA(10.0f - kStacco));
     pen.Testo(12.3f, 12, ag.OPIVA);
     pen.Carattere(Times(14, 1));
     pen.Testo(6, 24.5f, d.operazione->OPNUM);
     pen.Carattere(Times(10, 1));
-    pen.Testo(2.3f, 26, ag.OLOCA, FinoA(9 - kStacco));
-    pen.Testo(9, 26, dich().DataVerifica);
+    pen.Testo(2.3f, 26, ag.OLOCA, FinoAlFondo(kFondoPagina, 9 - kStacco));
+    pen.Testo(9, 26, dich().DataVerifica, FinoA(12.5f - kStacco));
     w.EndPage();
     w.BeginPage();
     w.ImportPage(modello, 4, 0, 0, 0, 0);

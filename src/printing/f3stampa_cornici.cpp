@@ -3,7 +3,9 @@
 // collaborator, the buttons. The order of creation is the order of Tab.
 #include "printing/f3stampa.h"
 
+#include "common/caratteri_disponibili.h"
 #include "common/controlli.h"
+#include "common/limiti_stampa.h"
 #include "printing/f3stampa_detail.h"
 
 #include <QCheckBox>
@@ -64,6 +66,8 @@ void F3STAMPA::costruisciDocumenti(QVBoxLayout *principale)
     griglia->addWidget(etichetta(this, "Label3", "Soggetto:"), 1, 0);
     NomeCli = casella(this, "NomeCli");
     sfondo(NomeCli, "#FFE0C0");
+    // What the documents print takes no more than they print whole.
+    CaratteriDisponibili(NomeCli, limiti::ARAG);
     griglia->addWidget(NomeCli, 1, 1);
     principale->addLayout(griglia);
 
@@ -97,10 +101,12 @@ void F3STAMPA::costruisciImpostaSolo(QVBoxLayout *principale)
     gi->addWidget(etichetta(ImpostaSolo, "NaturaOperazione", "Natura Operazione"), 0, 1);
     OPNatura = casella(ImpostaSolo, "OPNatura");
     OPNatura->setToolTip("impostare la NATURA da stampare solo per questo soggetto");
+    CaratteriDisponibili(OPNatura, limiti::OPNATURA);
     gi->addWidget(OPNatura, 1, 1);
     gi->addWidget(etichetta(ImpostaSolo, "ScopoOperazione", "Scopo Operazione"), 0, 2);
     OPScopo = casella(ImpostaSolo, "OPScopo");
     OPScopo->setToolTip("impostare lo SCOPO  da stampare solo per questo soggetto");
+    CaratteriDisponibili(OPScopo, limiti::OPSCOPO);
     gi->addWidget(OPScopo, 1, 2);
     principale->addWidget(ImpostaSolo);
 
@@ -117,15 +123,19 @@ void F3STAMPA::costruisciCollaboratore(QVBoxLayout *principale)
     CmbCol = new QComboBox(FCollaboratore);
     CmbCol->setObjectName("CmbCol");
     CmbCol->setEditable(true);
+    CaratteriDisponibili(CmbCol, limiti::CNOME);
     gc->addWidget(CmbCol, 0, 1);
     gc->addWidget(etichetta(FCollaboratore, "Codice", "Codice "), 1, 0);
     colcd = casella(FCollaboratore, "colcd");
+    CaratteriDisponibili(colcd, limiti::CCOD);
     gc->addWidget(colcd, 1, 1);
     gc->addWidget(etichetta(FCollaboratore, "CodiceFiscale", "Codice Fiscale"), 2, 0);
     colcf = casella(FCollaboratore, "colcf");
+    CaratteriDisponibili(colcf, limiti::CCF);
     gc->addWidget(colcf, 2, 1);
     gc->addWidget(etichetta(FCollaboratore, "DataIncarico", "Data Incarico"), 3, 0);
     coldata = casella(FCollaboratore, "coldata");
+    CaratteriDisponibili(coldata, limiti::CDATA);
     gc->addWidget(coldata, 3, 1);
     principale->addWidget(FCollaboratore);
 

@@ -1,7 +1,9 @@
 // The customer-file document list window.
 #include "printing/ffas2.h"
 
+#include "common/caratteri_disponibili.h"
 #include "common/controlli.h"
+#include "common/limiti_stampa.h"
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
 #include "common/miscellanea.h"
@@ -77,6 +79,7 @@ void FFAS2::costruisci()
     NomeCli->setFont(tahoma(14.25, true));
     NomeCli->setAlignment(Qt::AlignCenter);
     NomeCli->setStyleSheet("QLineEdit { background-color: #FFFFC0; }");
+    CaratteriDisponibili(NomeCli, limiti::ARAG);
     cliente->addWidget(Label3);
     cliente->addWidget(NomeCli, 1);
     principale->addLayout(cliente);
@@ -107,6 +110,7 @@ void FFAS2::costruisci()
     UFAGG->setObjectName("UFAGG");
     UFAGG->setAlignment(Qt::AlignCenter);
     UFAGG->setMaximumWidth(120);
+    CaratteriDisponibili(UFAGG, limiti::DOCFUAGG);
     cmdstampa = new QPushButton("Stampa Lista", this);
     cmdstampa->setObjectName("cmdstampa");
     cmdstampa->setAutoDefault(false);

@@ -210,9 +210,16 @@ bool ScriviListaFascicolo(ContestoStampa &c, const std::filesystem::path &percor
     w.SetColorText("Black");
     const std::string spunta = programPath("ok1.bmp").string();
 
-    stampa::Scrivi(w, 1, 1.5f, "LISTA DOCUMENTI per FASCIOLO CLIENTE (Linee guida CNDCEC) ", stampa::Times(14, 1));
-    stampa::Scrivi(w, 1, 3, "Cliente: ", stampa::Arial(10, 0));
-    stampa::Scrivi(w, 3, 3, testa.nomeCli, stampa::Arial(12, 1));
+    // The page is A4 landscape: its texts keep the same margin on the right
+    // as on the left, and wrap onto the lines free below them.
+    using namespace stampa;
+    constexpr float kDestro = 29.7f - kMargineSinistro;
+    constexpr float kFondo = 21.0f - 0.5f;
+    Penna pen(w);
+    pen.Scrivi(1, 1.5f, "LISTA DOCUMENTI per FASCIOLO CLIENTE (Linee guida CNDCEC) ", Times(14, 1),
+               FinoAlFondo(Sopra(3, 12), kDestro));
+    pen.Scrivi(1, 3, "Cliente: ", Arial(10, 0), FinoA(3 - 0.1f));
+    pen.Scrivi(3, 3, testa.nomeCli, Arial(12, 1), FinoAlFondo(Sopra(4.8f, 8), kDestro));
     for (int i = 0; i < DocumentiFascicolo; ++i) {
         const float y = 4.0f + 0.8f * static_cast<float>(i + 1);
         const bool spuntato = lista.spunte[static_cast<size_t>(i)];
@@ -221,14 +228,14 @@ bool ScriviListaFascicolo(ContestoStampa &c, const std::filesystem::path &percor
             if (w.ErrNumber() != 0)
                 throw OstrelError(w.ErrNumber(), w.ErrDescription(), w.ErrSource());
         }
-        stampa::Scrivi(w, 1, y, DocumentoFascicolo(i), stampa::Arial(8, spuntato ? 1 : 0));
+        pen.Scrivi(1, y, DocumentoFascicolo(i), Arial(8, spuntato ? 1 : 0), FinoAlFondo(Sopra(y + 0.8f, 8), kDestro));
     }
-    stampa::Scrivi(w, 1, 19, "AGENZIA:  ", stampa::Arial(8, 0));
-    stampa::Scrivi(w, 2.5f, 19, testa.ragioneAgenzia, stampa::Times(10, 1));
-    stampa::Scrivi(w, 1, 19.5f, "Partita Iva: ", stampa::Arial(8, 0));
-    stampa::Scrivi(w, 2.5f, 19.5f, testa.pivaAgenzia, stampa::Times(10, 1));
-    stampa::Scrivi(w, 23, 19.5f, "Ultimo Aggiornamento: ", stampa::Times(8, 0));
-    stampa::Scrivi(w, 26, 19.5f, lista.aggiornamento, stampa::Times(10, 1));
+    pen.Scrivi(1, 19, "AGENZIA:  ", Arial(8, 0), FinoA(2.5f - 0.1f));
+    pen.Scrivi(2.5f, 19, testa.ragioneAgenzia, Times(10, 1), FinoA(kDestro));
+    pen.Scrivi(1, 19.5f, "Partita Iva: ", Arial(8, 0), FinoA(2.5f - 0.1f));
+    pen.Scrivi(2.5f, 19.5f, testa.pivaAgenzia, Times(10, 1), FinoAlFondo(kFondo, 23 - 0.2f));
+    pen.Scrivi(23, 19.5f, "Ultimo Aggiornamento: ", Times(8, 0), FinoA(26 - 0.1f));
+    pen.Scrivi(26, 19.5f, lista.aggiornamento, Times(10, 1), FinoAlFondo(kFondo, kDestro));
     doc->Conferma(true);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "platform/cp1252.h"
 #include "printing/documenti.h"
 #include "printing/documenti_detail.h"
+#include "printing/testo_adatto.h"
 
 namespace vel {
 
@@ -21,8 +22,15 @@ using Valore = std::string (*)(const DatiStampa &);
 struct CampoTesto {
     const char *nome;
     float x, y, larghezza;
-    Valore valore; // nullptr: empty
+    Valore valore;    // nullptr: empty
+    float fine = 0;   // a filled field spans its room up to here (0: its own width)
 };
+
+// A field's value prints one point smaller than the page's font where it
+// needs to, down to the floor; the viewer leaves this much blank on either
+// side of it.
+constexpr float kCorpoCampi = 7.0f;
+constexpr float kMarginiCampo = 0.15f;
 
 std::string Nome(const DatiStampa &d) { return d.cliente->ARAG; }
 std::string CodiceFiscale(const DatiStampa &d) { return d.cliente->ACF; }
@@ -40,24 +48,27 @@ std::string PartitaIvaAgenzia(const DatiStampa &d) { return d.agenzia.OPIVA; }
 // The text fields of page 2 after the sex mark and the seller's sex
 // letters, in the order they are added.
 constexpr CampoTesto kCampiVenditore[] = {
-    {"Venditore", 8.2f, 1.4f, 10, Nome},
+    // The seller's name runs to the margin: nothing follows it on its row.
+    {"Venditore", 8.2f, 1.4f, 10, Nome, stampa::kMargineDestro},
     {"CF", 1.2f, 1.8f, 5, CodiceFiscale},
 };
 
 constexpr CampoTesto kCampiSeguenti[] = {
     {"NL", 9, 1.8f, 7, LuogoNascita},
     {"Nd", 17, 1.8f, 3, DataNascita},
-    {"Residenza", 2.1f, 2.2f, 4, Residenza},
+    // Up to the template's "prov." and "n." of the rows of the addresses.
+    {"Residenza", 2.1f, 2.2f, 4, Residenza, 7.74f},
     {"Provicia", 8.4f, 2.2f, 0.6f, Provincia},
-    {"Indi", 11, 2.2f, 7, IndirizzoCliente},
+    {"Indi", 11, 2.2f, 7, IndirizzoCliente, 19.16f},
     {"Indi2", 19.5f, 2.2f, 1, nullptr},
     {"tel", 1, 2.6f, 5, nullptr},
     {"fax", 6.5f, 2.6f, 4, nullptr},
     {"email", 11.6f, 2.6f, 9, nullptr},
-    {"Agenzia", 2.3f, 3.3f, 18, Agenzia},
-    {"loca", 2.3f, 3.7f, 6, LocalitaAgenzia},
+    // The agency's name stops at the margin, its town before the province.
+    {"Agenzia", 2.3f, 3.3f, 18, Agenzia, stampa::kMargineDestro},
+    {"loca", 2.3f, 3.7f, 6, LocalitaAgenzia, 8.35f},
     {"pr", 8.4f, 3.7f, 0.6f, ProvinciaAgenzia},
-    {"indi", 11, 3.7f, 8, IndirizzoAgenzia},
+    {"indi", 11, 3.7f, 8, IndirizzoAgenzia, 19.16f},
     {"indi3", 19.5f, 3.7f, 1, nullptr},
     {"opiva", 1.7f, 4.1f, 3, PartitaIvaAgenzia},
     {"signora", 10, 4.1f, 10.5f, nullptr},
@@ -124,6 +135,24 @@ std::string valore(const DatiStampa &d, const CampoTesto &campo)
     return campo.valore ? campo.valore(d) : std::string();
 }
 
+// A text field whose value shows whole: as wide as its room when it has
+// one, its font the page's or smaller, down to the floor, so that the value
+// fits its width; the font of the page is put back after it.
+void AggiungiCampoAdatto(Ostrel &w, const CampoTesto &campo, const std::string &testo)
+{
+    const float larghezza = campo.fine > 0 ? campo.fine - campo.x : campo.larghezza;
+    const std::string byte = cp1252::fromUtf8(testo);
+    float punti = kCorpoCampi;
+    while (punti > stampa::kCorpoMinimo &&
+           w.TextLength(byte) * punti / kCorpoCampi > larghezza - kMarginiCampo)
+        punti -= 0.5f;
+    if (punti != kCorpoCampi)
+        w.SetFont("Arial", punti, 1);
+    AggiungiCampo(w, campo.x, campo.y, testo, larghezza, campo.nome);
+    if (punti != kCorpoCampi)
+        w.SetFont("Arial", kCorpoCampi, 1);
+}
+
 } // namespace
 
 void AggiungiCampo(Ostrel &w, float x, float y, const std::string &value, float width, const std::string &name)
@@ -148,7 +177,7 @@ void StampaCIM(ContestoStampa &c, DatiStampa &d)
     w.BeginPage();
     w.ImportPage(modello, 2, 0, 0, 0, 0);
     w.SetColorText(d.Colore);
-    w.SetFont("Arial", 7, 1);
+    w.SetFont("Arial", kCorpoCampi, 1);
     w.SetColorFill("White");
     const std::string sesso = Rifilato(d.cliente->ASEX);
     if (sesso == "F")
@@ -156,13 +185,13 @@ void StampaCIM(ContestoStampa &c, DatiStampa &d)
     else if (sesso == "M")
         w.AddField("Sex1", 0, 5.6f, 1.4f, 0.3f, 0.4f, "I", 0, "", kSenzaBordo);
     for (const auto &campo : kCampiVenditore)
-        AggiungiCampo(w, campo.x, campo.y, valore(d, campo), campo.larghezza, campo.nome);
+        AggiungiCampoAdatto(w, campo, valore(d, campo));
     if (sesso == "F")
         AggiungiCampo(w, 8.2f, 1.8f, "A", 0.3f, "s1");
     if (sesso == "M")
         AggiungiCampo(w, 8.2f, 1.8f, "O", 0.3f, "s2");
     for (const auto &campo : kCampiSeguenti)
-        AggiungiCampo(w, campo.x, campo.y, valore(d, campo), campo.larghezza, campo.nome);
+        AggiungiCampoAdatto(w, campo, valore(d, campo));
     for (const auto &k : kCaselle)
         w.AddField(k.nome, 1, k.x, k.y, k.larghezza, k.altezza, "", 0, "", kSpuntaCinque);
     w.EndPage();

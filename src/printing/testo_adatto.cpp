@@ -1,48 +1,126 @@
 // Texts fitted between their place and the right margin.
 #include "printing/testo_adatto.h"
 
+#include "common/errori.h"
+#include "pdf/core/fontmetrics.h"
 #include "pdf/core/ostrel.h"
 #include "platform/cp1252.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace vel::stampa {
 
 namespace {
 
 constexpr float kTolleranza = 1e-4f;
+constexpr float kCmPerPunto = 2.54f / 72.0f;
+// How far the letters of the standard fonts reach above and below their
+// base line, as a fraction of the size (generous, as a viewer boxes a word).
+constexpr float kSalita = 0.8f;
+constexpr float kDiscesa = 0.24f;
 
-// The text's lines at the width `larghezza`, broken at blanks; `misura`
-// gives a piece's width. False when a word alone is wider than the line.
+// The text's lines at the width `larghezza`, broken at blanks; a word wider
+// than a whole line is broken where the line is full. `misura` gives a
+// piece's width. False when more than `massimo` lines are needed (0: any
+// number).
 template <class Misura>
-bool Spezza(const std::string &testo, float larghezza, Misura misura, std::vector<std::string> &righe)
+bool PerParole(std::string_view testo, float larghezza, Misura misura, size_t massimo,
+               std::vector<std::string> &righe)
 {
     righe.clear();
-    size_t inizio = testo.find_first_not_of(' ');
-    while (inizio != std::string::npos) {
-        // The furthest end of a word from which the piece still fits.
-        size_t fine = std::string::npos;
-        size_t p = inizio;
-        while (p < testo.size()) {
-            size_t finePar = testo.find(' ', p);
-            if (finePar == std::string::npos)
-                finePar = testo.size();
-            if (misura(std::string_view(testo).substr(inizio, finePar - inizio)) > larghezza + kTolleranza)
-                break;
-            fine = finePar;
-            p = testo.find_first_not_of(' ', finePar);
-            if (p == std::string::npos)
-                break;
+    std::string riga;
+    auto chiudi = [&] {
+        righe.push_back(riga);
+        riga.clear();
+        return massimo == 0 || righe.size() <= massimo;
+    };
+    size_t p = testo.find_first_not_of(' ');
+    while (p != std::string_view::npos) {
+        size_t fine = testo.find(' ', p);
+        if (fine == std::string_view::npos)
+            fine = testo.size();
+        std::string_view parola = testo.substr(p, fine - p);
+        p = testo.find_first_not_of(' ', fine);
+        if (!riga.empty()) {
+            const std::string unita = riga + " " + std::string(parola);
+            if (misura(unita) <= larghezza + kTolleranza) {
+                riga = unita;
+                continue;
+            }
+            if (!chiudi())
+                return false;
         }
-        if (fine == std::string::npos)
+        // The word begins a line: as much of it as the line holds.
+        while (misura(parola) > larghezza + kTolleranza) {
+            size_t n = 1;
+            while (n < parola.size() && misura(parola.substr(0, n + 1)) <= larghezza + kTolleranza)
+                ++n;
+            riga = std::string(parola.substr(0, n));
+            if (!chiudi())
+                return false;
+            parola.remove_prefix(n);
+        }
+        riga = std::string(parola);
+    }
+    if (!riga.empty() && !chiudi())
+        return false;
+    return true;
+}
+
+// The text's lines filled character by character: a line ends where the
+// next character no longer fits, whatever it is, and no line begins or
+// ends with a blank. However wide its characters, a text of n characters
+// needs no more than the room of n of the widest one.
+template <class Misura>
+bool PerCaratteri(std::string_view testo, float larghezza, Misura misura, size_t massimo,
+                  std::vector<std::string> &righe)
+{
+    righe.clear();
+    size_t p = testo.find_first_not_of(' ');
+    while (p != std::string_view::npos) {
+        size_t n = 1;
+        while (p + n < testo.size() && misura(testo.substr(p, n + 1)) <= larghezza + kTolleranza)
+            ++n;
+        std::string riga(testo.substr(p, n));
+        while (!riga.empty() && riga.back() == ' ')
+            riga.pop_back();
+        righe.push_back(riga);
+        if (massimo != 0 && righe.size() > massimo)
             return false;
-        righe.push_back(testo.substr(inizio, fine - inizio));
-        inizio = testo.find_first_not_of(' ', fine);
+        p = testo.find_first_not_of(' ', p + n);
     }
     return true;
 }
 
+const std::array<int16_t, 256> &Tabella(const std::string &famiglia, int stile)
+{
+    namespace m = vel::pdf::fontmetrics;
+    const bool grassetto = stile & 1;
+    const bool corsivo = stile & 2;
+    if (famiglia == "Times")
+        return grassetto ? (corsivo ? m::TimesBoldItalic : m::TimesBold) : (corsivo ? m::TimesItalic : m::TimesRegular);
+    return grassetto ? (corsivo ? m::ArialBoldItalic : m::ArialBold) : (corsivo ? m::ArialItalic : m::ArialRegular);
+}
+
 } // namespace
+
+float Sopra(float y, float punti)
+{
+    return y - kSalita * punti * kCmPerPunto - 0.02f;
+}
+
+int LarghezzaMassima(const std::string &famiglia, int stile)
+{
+    const auto &t = Tabella(famiglia, stile);
+    int massimo = 0;
+    // Every character a text can hold: cp1252 from the blank on (a
+    // character outside it prints as "?").
+    for (int c = 32; c < 256; ++c)
+        massimo = std::max<int>(massimo, t[static_cast<size_t>(c)]);
+    return massimo;
+}
 
 void Penna::Carattere(const std::string &famiglia, float punti, int stile)
 {
@@ -94,72 +172,96 @@ bool Penna::Entra(float x, const std::string &testo, float limite)
     return w_.TextLength(cp1252::fromUtf8(testo)) <= limite - x + kTolleranza;
 }
 
-Impaginato Penna::Adatta(float x, const std::string &byteTesto, const Spazio &spazio)
+Impaginato Penna::Adatta(float x, float y, const std::string &byteTesto, const Spazio &spazio)
 {
+    // Blanks at the end print nothing and take no room.
+    std::string_view testo(byteTesto);
+    while (!testo.empty() && testo.back() == ' ')
+        testo.remove_suffix(1);
+
     Impaginato r;
     r.punti = punti_;
     const float larghezza = spazio.limite - x;
-    const float intera = w_.TextLength(byteTesto);
-    if (intera <= larghezza + kTolleranza || punti_ <= 0) {
-        r.righe.push_back(byteTesto);
+    const float intera = w_.TextLength(std::string(testo));
+    if (punti_ <= 0 || intera <= larghezza + kTolleranza) {
+        r.righe.emplace_back(testo);
         return r;
     }
-    const int righe = std::max(1, spazio.righe);
+    // The distance of the lines and how many the room holds at the size p.
+    auto interlinea = [&](float p) {
+        if (spazio.fondo > 0 || spazio.interlinea <= 0)
+            return kInterlineaRelativa * p * kCmPerPunto;
+        return std::max(spazio.interlinea * p / punti_, p * kCmPerPunto);
+    };
+    auto righeA = [&](float p) -> size_t {
+        // The room below the first base line: down to the floor of the room
+        // less the letters' descent, or the lines asked for.
+        const float fascia = spazio.fondo > 0 ? spazio.fondo - y - kDiscesa * p * kCmPerPunto
+                                              : static_cast<float>(std::max(1, spazio.righe) - 1) * spazio.interlinea;
+        if (fascia <= 0)
+            return 1;
+        return 1 + static_cast<size_t>(std::floor(fascia / interlinea(p) + kTolleranza));
+    };
     // The width of a piece at the size p, from its width in the current font.
-    auto misuraA = [&](float p) {
+    auto misuraA = [this](float p) {
         return [this, p](std::string_view pezzo) { return w_.TextLength(std::string(pezzo)) * p / punti_; };
     };
-    std::vector<std::string> linee;
-    // The current size on the lines the page leaves, then smaller sizes
-    // half a point apart down to the floor.
-    for (float p = punti_; p >= kCorpoMinimo - kTolleranza; p -= 0.5f) {
-        if (righe == 1) {
-            if (intera * p / punti_ <= larghezza + kTolleranza) {
-                r.righe = {byteTesto};
-                r.punti = p;
-                return r;
-            }
-        } else if (Spezza(byteTesto, larghezza, misuraA(p), linee) && static_cast<int>(linee.size()) <= righe) {
-            r.righe = linee;
-            r.punti = p;
-            return r;
-        }
-    }
-    // Still too long at the floor: smaller still rather than cut.
-    for (float p = kCorpoMinimo; p > 0.5f; p *= 0.95f) {
-        const float passo = p;
-        if (righe == 1 || !Spezza(byteTesto, larghezza, misuraA(passo), linee) ||
-            static_cast<int>(linee.size()) > righe) {
-            if (righe == 1 && intera * passo / punti_ <= larghezza + kTolleranza) {
-                r.righe = {byteTesto};
-                r.punti = passo;
-                return r;
-            }
-            continue;
-        }
-        r.righe = linee;
-        r.punti = passo;
+    // The sizes tried: the text's own, then half a point smaller each time,
+    // down to the floor.
+    std::vector<float> corpi;
+    for (float p = punti_; p > kCorpoMinimo + kTolleranza; p -= 0.5f)
+        corpi.push_back(p);
+    corpi.push_back(std::min(punti_, kCorpoMinimo));
+    auto esito = [&](float p, std::vector<std::string> &&linee, bool oltre) {
+        r.righe = std::move(linee);
+        r.punti = p;
+        r.interlinea = interlinea(p);
+        r.oltre = oltre;
         return r;
+    };
+    std::vector<std::string> linee;
+    // Broken at the blanks, on the lines of the room, the largest size that
+    // holds the text.
+    for (const float p : corpi) {
+        if (PerParole(testo, larghezza, misuraA(p), righeA(p), linee))
+            return esito(p, std::move(linee), false);
     }
-    r.righe = {byteTesto};
-    r.punti = punti_ * larghezza / intera;
-    return r;
+    // Then character by character, which always holds a text as long as
+    // the limits allow.
+    for (const float p : corpi) {
+        if (PerCaratteri(testo, larghezza, misuraA(p), righeA(p), linee))
+            return esito(p, std::move(linee), false);
+    }
+    // Longer than the limits: at the floor, on the lines it needs.
+    const float p = corpi.back();
+    PerParole(testo, larghezza, misuraA(p), 0, linee);
+    return esito(p, std::move(linee), true);
 }
 
 void Penna::Testo(float x, float y, const std::string &testo, const Spazio &spazio)
 {
     const std::string byte = cp1252::fromUtf8(testo);
-    const Impaginato imp = Adatta(x, byte, spazio);
-    if (imp.punti == punti_ && imp.righe.size() == 1) {
+    const Impaginato imp = Adatta(x, y, byte, spazio);
+    if (imp.righe.size() == 1 && imp.punti == punti_) {
         w_.DrawText(x, y, imp.righe.front(), 1);
         return;
+    }
+    if (imp.oltre) {
+        // Longer than any accepted value: at the floor on the lines it
+        // needs, as long as the page holds them; never cut.
+        const float fondo = y + static_cast<float>(imp.righe.size() - 1) * imp.interlinea +
+                            kDiscesa * imp.punti * kCmPerPunto;
+        if (fondo > w_.GetPageHeight() - kMargineSinistro)
+            throw ErroreNumerato(6, "Il testo \"" + cp1252::toUtf8(byte) +
+                                        "\" è troppo lungo per stare per intero sulla pagina: accorcialo e stampa "
+                                        "di nuovo.");
     }
     if (imp.punti != punti_)
         w_.SetFont(famiglia_, imp.punti, stile_);
     float riga = y;
     for (const std::string &linea : imp.righe) {
         w_.DrawText(x, riga, linea, 1);
-        riga += spazio.interlinea;
+        riga += imp.interlinea;
     }
     if (imp.punti != punti_)
         w_.SetFont(famiglia_, punti_, stile_);

@@ -65,7 +65,9 @@ std::string lungo(const std::string &inizio)
     return s;
 }
 
-const std::string Descrizione = lungo("VENDITA APPARTAMENTO");
+// The operation's description leaves room for what the user adds to it:
+// the box takes no more than the 77 characters the documents print.
+const std::string Descrizione = "VENDITA APPARTAMENTO DELL'ARCIPRETE À È É Ì Ò Ù €";
 
 class DuePostazioniTest : public ::testing::TestWithParam<Motore> {
 protected:

@@ -80,10 +80,13 @@ inline std::string senzaEntita(std::string s)
     return s;
 }
 
-inline std::vector<Parola> parole(const std::string &pdf)
+// In the page's reading order, or with `scritte` in the order the words were
+// written.
+inline std::vector<Parola> parole(const std::string &pdf, bool scritte = false)
 {
     std::vector<Parola> v;
-    const std::string xml = pdftest::pdftotext(pdf, {"-bbox"});
+    const std::string xml =
+        pdftest::pdftotext(pdf, scritte ? std::vector<std::string>{"-raw", "-bbox"} : std::vector<std::string>{"-bbox"});
     static const std::regex re(
         R"re(<page |<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
     int pagina = 0;

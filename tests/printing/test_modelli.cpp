@@ -4,10 +4,21 @@
 #include "printing/fixture.h"
 #include "support/installati.h"
 
+#include "common/controlli.h"
+#include "common/limiti_stampa.h"
+#include "pdf/core/fontmetrics.h"
+#include "platform/cp1252.h"
 #include "platform/vbstring.h"
+#include "printing/lista_fascicolo.h"
 
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
+#include <functional>
+#include <map>
 #include <sstream>
 
 namespace veltest {
@@ -133,127 +144,535 @@ TEST_F(ModelliTest, ProgramWordsNeverOverlapTheRealTemplates)
 #endif
 }
 
-// A text of exactly 120 characters made of the words of `base`, repeated.
-std::string lungo(const std::string &base)
+
+// ---- Every field at its longest ---------------------------------------------------------
+
+// A text of exactly n characters (UTF-8 counted as characters) of the widest
+// capitals, accented capitals, "€" and apostrophes, in words of up to seven
+// characters (`parole`) or in one piece that only a break inside it can
+// wrap. `seme` makes texts of the same length differ.
+std::string largo(int n, int seme, bool parole = true)
 {
-    std::string r = base;
-    while (vel::vb::Len(r) < 120)
-        r += " " + base;
-    r = vel::vb::Left(r, 120);
-    while (!r.empty() && r.back() == ' ')
-        r.back() = '.';
+    static const char *const pezzi[] = {"WÆŒMÀW", "D'ÈMŒW", "MWÆÙ€", "ŒWMÉÒW", "ÆM'WŒÀ", "WMŒÆÈM", "€ŒWÆM"};
+    std::vector<std::string> caratteri;
+    for (int k = 0; static_cast<int>(caratteri.size()) < n; ++k) {
+        const std::string pezzo = pezzi[static_cast<size_t>(seme + k) % std::size(pezzi)];
+        if (parole && !caratteri.empty())
+            caratteri.push_back(" ");
+        for (size_t i = 0; i < pezzo.size();) {
+            size_t l = 1;
+            while (i + l < pezzo.size() && (static_cast<unsigned char>(pezzo[i + l]) & 0xC0) == 0x80)
+                ++l;
+            caratteri.push_back(pezzo.substr(i, l));
+            i += l;
+        }
+    }
+    caratteri.resize(static_cast<size_t>(n));
+    // No blank at either end: a box trims it.
+    if (caratteri.back() == " ")
+        caratteri.back() = "W";
+    std::string r;
+    for (const auto &c : caratteri)
+        r += c;
     return r;
 }
 
-std::vector<std::string> paroleDi(const std::string &testo)
+std::string senzaBianchi(const std::string &s)
 {
-    std::vector<std::string> v;
-    std::istringstream in(testo);
-    for (std::string w; in >> w;)
-        v.push_back(w);
+    std::string r;
+    for (char c : s)
+        if (c != ' ')
+            r += c;
+    return r;
+}
+
+// The text shows whole on the page: its characters, blanks aside, come in
+// order from words of the page that follow one another in the page's
+// reading order (words of other texts may stand between them, as where a
+// wrapped value's lines alternate with its labels; a word may hold a piece
+// of the text broken inside a word).
+bool intero(const std::vector<Parola> &pp, const std::string &testo, int pagina = 0)
+{
+    const std::string cercato = senzaBianchi(testo);
+    if (cercato.empty())
+        return true;
+    std::vector<const std::string *> w;
+    for (const auto &p : pp)
+        if (!pagina || p.pagina == pagina)
+            w.push_back(&p.testo);
+    // Whether the rest of the text, from `pos`, comes from the words from
+    // `i` on: each word is either passed over or the next piece of the text.
+    std::vector<std::vector<signed char>> visto(w.size() + 1, std::vector<signed char>(cercato.size() + 1, -1));
+    std::function<bool(size_t, size_t)> da = [&](size_t i, size_t pos) -> bool {
+        if (pos == cercato.size())
+            return true;
+        if (i == w.size())
+            return false;
+        signed char &v = visto[i][pos];
+        if (v < 0) {
+            const std::string &p = *w[i];
+            v = (!p.empty() && cercato.compare(pos, p.size(), p) == 0 && da(i + 1, pos + p.size())) || da(i + 1, pos);
+        }
+        return v;
+    };
+    return da(0, 0);
+}
+
+// The sizes the program's text takes on each page: every "Tf" of the
+// pages' own content streams (the template pages they import are form
+// objects of their own, not read here).
+std::vector<std::vector<double>> corpiDelleSuePagine(const fs::path &pdf)
+{
+    const auto r = pdftest::runTool({"qpdf", "--json", "--json-key=pages", pdf.string()});
+    static const std::regex contenuto(R"re("(\d+) 0 R")re");
+    static const std::regex tf(R"re(/[^\s/]+\s+([0-9.]+)\s+Tf)re");
+    std::vector<std::vector<double>> pagine;
+    // Each page's "contents" array, in page order.
+    size_t at = 0;
+    while ((at = r.out.find("\"contents\"", at)) != std::string::npos) {
+        const size_t fine = r.out.find(']', at);
+        const std::string lista = r.out.substr(at, fine - at);
+        std::vector<double> corpi;
+        for (auto it = std::sregex_iterator(lista.begin(), lista.end(), contenuto); it != std::sregex_iterator(); ++it) {
+            const std::string flusso = pdftest::qpdfObject(pdf.string(), std::stoi((*it)[1]), true);
+            for (auto t = std::sregex_iterator(flusso.begin(), flusso.end(), tf); t != std::sregex_iterator(); ++t)
+                corpi.push_back(std::stod((*t)[1]));
+        }
+        pagine.push_back(corpi);
+        at = fine;
+    }
+    return pagine;
+}
+
+// A viewer shows a field's value from 2 points inside its left edge.
+constexpr double kBordoCampo = 2 * 2.54 / 72;
+
+// The text fields of a form with the size their value is shown at.
+struct CampoModulo {
+    std::string nome, valore, aspetto; // the value in Windows-1252 bytes
+    double x1 = 0, x2 = 0; // centimetres from the left edge
+};
+std::vector<CampoModulo> campiModulo(const fs::path &pdf)
+{
+    const auto r = pdftest::runTool({"qpdf", "--json", "--json-key=acroform", "--json-key=qpdf", pdf.string()});
+    std::vector<CampoModulo> v;
+    const QJsonObject radice = QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
+    const QJsonObject oggetti = radice["qpdf"].toArray().at(1).toObject();
+    // A string as qpdf gives it: "u:" and UTF-8, "b:" and the bytes in
+    // hexadecimal, or plain; answered as the bytes of the PDF string.
+    auto testo = [](const QJsonValue &x) {
+        const QString s = x.toString();
+        if (s.startsWith("b:"))
+            return QByteArray::fromHex(s.mid(2).toLatin1()).toStdString();
+        if (s.startsWith("u:"))
+            return vel::cp1252::fromUtf8(s.mid(2).toStdString());
+        return s.toStdString();
+    };
+    const double cm = 72.0 / 2.54;
+    for (const auto &f : radice["acroform"].toObject()["fields"].toArray()) {
+        const QJsonObject o = f.toObject();
+        if (o["fieldtype"].toString() != "/Tx")
+            continue;
+        const QJsonObject widget =
+            oggetti["obj:" + o["annotation"].toObject()["object"].toString()].toObject()["value"].toObject();
+        const QJsonArray rett = widget["/Rect"].toArray();
+        v.push_back({o["fullname"].toString().toStdString(), testo(o["value"]), testo(widget["/DA"]),
+                     rett[0].toDouble() / cm, rett[2].toDouble() / cm});
+    }
     return v;
 }
 
-// The words of `testo` appear in the page words in their order, whole.
-bool leggibile(const std::vector<Parola> &pp, const std::string &testo)
-{
-    size_t i = 0;
-    const auto cercate = paroleDi(testo);
-    for (const auto &p : pp)
-        if (i < cercate.size() && p.testo == cercate[i])
-            ++i;
-    return i == cercate.size();
-}
+// A document written and what it must show.
+struct DocumentoAtteso {
+    fs::path file;
+    std::string modello;          // the template it is printed over ("" for none)
+    double destro = 20.0;         // the right margin, centimetres
+    std::vector<std::pair<int, std::string>> testi; // page and text
+};
 
-class TestiLunghiTest : public ModelliTest {};
-
-TEST_F(TestiLunghiTest, LongTextsPrintWholeInsideTheMarginsAndClearOfTheTemplate)
-{
+class TestiLunghiTest : public ModelliTest {
+protected:
+    void SetUp() override
+    {
+        ModelliTest::SetUp();
 #ifndef VEL_PROGRAM_DATA_DIR
-    GTEST_SKIP() << "the build provides no templates";
+        VEL_MANCA("the generated templates (VEL_PROGRAM_DATA_DIR not defined)");
 #else
-    const fs::path origine = fs::path(VEL_PROGRAM_DATA_DIR) / "stampe";
-    if (!fs::is_directory(origine))
-        GTEST_SKIP() << "no templates in " << origine;
-    for (const auto &e : fs::directory_iterator(origine))
-        fs::copy_file(e.path(), home.percorso() / "stampe" / e.path().filename(),
+        const fs::path origine = fs::path(VEL_PROGRAM_DATA_DIR) / "stampe";
+        if (!fs::is_directory(origine))
+            VEL_MANCA("the generated templates in " << origine);
+        for (const auto &e : fs::directory_iterator(origine))
+            fs::copy_file(e.path(), home.percorso() / "stampe" / e.path().filename(),
+                          fs::copy_options::overwrite_existing);
+        fs::copy_file(fs::path(VEL_PROGRAM_DATA_DIR) / "ok1.bmp", home.percorso() / "ok1.bmp",
                       fs::copy_options::overwrite_existing);
+#endif
+    }
 
-    const std::string agenzia = lungo("AGENZIA IMMOBILIARE DELL'ANTICO PORTO DI SANT'ELPIDIO A MARE SOCIETÀ "
-                                      "A RESPONSABILITÀ LIMITATA CAPITALE € 10.000");
-    const std::string cliente = lungo("DELL'ACQUA SANTACROCE NICCOLÒ GIOVANNI BATTISTA MARIA");
-    const std::string societa = lungo("SOCIETÀ COOPERATIVA EDILIZIA L'ABITARE SOLIDALE DI PONTECORVO");
-    const std::string rappresentata = lungo("SANT'AMBROGIO DE' MEDICI ELEONORA LUCREZIA");
-    const std::string procuratore = lungo("D'ANNUNZIO BENEDETTA ANTONIETTA CATERINA");
-    const std::string descrizione = lungo("COMPRAVENDITA DELL'APPARTAMENTO AL SECONDO PIANO CON CANTINA E BOX "
-                                          "IN VIA DELL'INDIPENDENZA € 250.000");
-    const std::string natura = lungo("MANDATO DI MEDIAZIONE IN ESCLUSIVA PER LA VENDITA DELL'IMMOBILE");
-    const std::string scopo = lungo("ESIGENZE DI FAMIGLIA E TRASFERIMENTO DELLA RESIDENZA ALL'ESTERO");
-    db().execute("UPDATE AGENZIE SET ORAG = ?", {agenzia});
-    db().execute("UPDATE ANAGRAFE SET ARAG = ? WHERE ACOD = '000001'", {cliente});
-    db().execute("UPDATE ANAGRAFE SET ARAG = ? WHERE ACOD = '000003'", {rappresentata});
-    db().execute("UPDATE ANAGRAFE SET ARAG = ? WHERE ACOD = '000010'", {societa});
-    db().execute("UPDATE ANAGRAFE SET ARAG = ? WHERE ACOD = '000002'", {procuratore});
-    db().execute("UPDATE ANAGRAFE SET ACDFIRD = ? WHERE ACOD = '000003'", {procuratore});
-    db().execute("UPDATE ANAGRAFE SET ACDTIT1D = ? WHERE ACOD = '000010'", {cliente});
-    db().execute("UPDATE OPERAZIONI SET OPDES = ?", {descrizione});
-    vista.natura = natura;
-    vista.scopo = scopo;
-
-    stampaTutti("000001", 1);
-    stampaTutti("000010", 1);
-    stampaTutti("000003", 1);
-    vel::dich().EdizioneTolve = true;
-    stampaTutti("000001", 2);
-
-    // What each document must show whole, by its file-name suffix.
-    struct Atteso {
-        const char *suffisso;
-        std::vector<std::string> testi;
+    struct Persona {
+        std::string ARAG, ACF, ARINDI, ARLOCA, ARCAP, ARPR, ANASLOCA, ADOCNUM, ADOCAUT, APEPOF, APEPRIS;
     };
-    const std::vector<Atteso> attesi = {
-        {"-DPF ", {agenzia, cliente, descrizione, natura, scopo}},
-        {"-DPG ", {agenzia, societa, descrizione, natura, scopo}},
-        {"-DPFP ", {agenzia, rappresentata, procuratore, natura, scopo}},
-        {"-SAR ", {agenzia, descrizione}},
-        {"-IP ", {agenzia}},
-        {"-FC ", {descrizione}},
-    };
-    const double cm = 72.0 / 2.54;
-    int documenti = 0;
-    for (const auto &[cartella, tolve] :
-         {std::pair{cartellaOperazione("2106401"), false}, std::pair{cartellaOperazione("2106402"), true}}) {
-        for (const auto &n : file(cartella)) {
-            ++documenti;
-            const fs::path pdf = cartella / n;
-            const auto pp = parole(pdf.string());
-            for (const auto &p : pp) {
-                EXPECT_TRUE(p.xMin >= 0.5 * cm - 0.5 && p.xMax <= 20.0 * cm + 0.5 && p.yMin >= 0 && p.yMax <= 842)
-                    << n << " page " << p.pagina << ": \"" << p.testo << "\" at " << p.xMin << "-" << p.xMax
-                    << ", " << p.yMin << "-" << p.yMax;
+    using Valore = std::function<std::string(int limite, int seme)>;
+
+    // Every field the documents print takes the value `valore` gives for
+    // its limit; every document of the print road is written: the three
+    // kinds of party (the company with and without owners), both editions
+    // of the cover, the mandate and the document list. Answers the
+    // documents written and what each must show.
+    std::vector<DocumentoAtteso> stampaOgniDocumento(const Valore &valore)
+    {
+        namespace L = vel::limiti;
+        int seme = 0;
+        auto v = [&](int limite) { return valore(limite, seme++); };
+        const std::string ORAG = v(L::ORAG), OINDI = v(L::OINDI), OLOCA = v(L::OLOCA), OPR = v(L::OPR),
+                          OCAP = v(L::OCAP), OPIVA = v(L::OPIVA), OCF = v(L::OCF);
+        db().execute("UPDATE AGENZIE SET ORAG = ?, OINDI = ?, OLOCA = ?, OPR = ?, OCAP = ?, OPIVA = ?, OCF = ?",
+                     {ORAG, OINDI, OLOCA, OPR, OCAP, OPIVA, OCF});
+        vel::dich().RagAgenzia = ORAG;
+        vel::dich().PivaAgenzia = OPIVA;
+        // A document type whose description is as long as its line keeps
+        // room for.
+        const std::string TPDOC = v(L::kDescrizioneDocumento);
+        db().execute("INSERT INTO TABELLE (TIPO, COD, DES) VALUES ('TPDOC', 'ZZ', ?)", {TPDOC});
+
+        std::map<std::string, Persona> persone;
+        for (const char *codice : {"000001", "000002", "000003", "000010", "000011", "000012", "000013"}) {
+            Persona p{v(L::ARAG),     v(L::ACF),      v(L::ARINDI),  v(L::ARLOCA), v(L::ARCAP),  v(L::ARPR),
+                      v(L::ANASLOCA), v(L::ADOCNUM), v(L::ADOCAUT), v(L::APEPOF), v(L::APEPRIS)};
+            db().execute("UPDATE ANAGRAFE SET ARAG = ?, ACF = ?, ARINDI = ?, ARLOCA = ?, ARCAP = ?, ARPR = ?, "
+                         "ANASLOCA = ?, ADOCTP = 'ZZ', ADOCNUM = ?, ADOCAUT = ?, APEP = 1, APEPOF = ?, APEPRIS = ? "
+                         "WHERE ACOD = ?",
+                         {p.ARAG, p.ACF, p.ARINDI, p.ARLOCA, p.ARCAP, p.ARPR, p.ANASLOCA, p.ADOCNUM, p.ADOCAUT,
+                          p.APEPOF, p.APEPRIS, std::string(codice)});
+            persone[codice] = p;
+        }
+        const Persona &cl1 = persone["000001"], &pro = persone["000002"], &rap = persone["000003"],
+                      &soc = persone["000010"], &fir = persone["000011"], &ti1 = persone["000012"],
+                      &ti2 = persone["000013"];
+        // The names kept beside the codes are copies of the names.
+        db().execute("UPDATE ANAGRAFE SET ACDFIRD = ? WHERE ACOD = '000003'", {pro.ARAG});
+        db().execute("UPDATE ANAGRAFE SET ACDFIRD = ?, ACDTIT1D = ?, ACDTIT2D = ? WHERE ACOD = '000010'",
+                     {fir.ARAG, ti1.ARAG, ti2.ARAG});
+        db().execute("UPDATE ANAGRAFE SET ACDTIT1 = '000012', ACDTIT1D = ? WHERE ACOD = '000001'", {ti1.ARAG});
+        const std::string LEGAME = v(L::AFIRLEGAME), VISURA = v(L::AFIRVISURA), CERT = v(L::AFIRCERT);
+        db().execute("UPDATE ANAGRAFE SET AFIRLEGAME = ?, AFIRVISURA = ?, AFIRCERT = ? "
+                     "WHERE ACOD IN ('000003', '000010')",
+                     {LEGAME, VISURA, CERT});
+        std::array<std::string, 6> ARA, ARAV;
+        // Points are numbers: the sheet adds them up.
+        const std::string punti = "1,5";
+        static_assert(sizeof("1,5") - 1 == L::TRVAL);
+        for (int a = 1; a <= 5; ++a) {
+            ARA[a] = v(L::TRDES);
+            ARAV[a] = punti;
+            const std::string n = std::to_string(a);
+            db().execute("UPDATE ANAGRAFE SET ARA0" + n + " = ?, ARA0" + n + "V = ?", {ARA[a], ARAV[a]});
+        }
+        const std::string OPDES = v(L::OPDES);
+        db().execute("UPDATE OPERAZIONI SET OPDES = ?", {OPDES});
+        vista.natura = v(L::OPNATURA);
+        vista.scopo = v(L::OPSCOPO);
+        for (int i = 1; i <= 8; ++i) {
+            vista.rischio[i] = v(L::TRDES);
+            vista.punti[i] = punti;
+        }
+        const std::string CCOD = v(L::CCOD), CNOME = v(L::CNOME), CCF = v(L::CCF), CDATA = v(L::CDATA);
+        const std::string DOCFUAGG = v(L::DOCFUAGG);
+
+        // The print road of a party: the cover, its declaration, the risk
+        // sheet, the notice and, when asked, the mandate, with the
+        // collaborator typed into the dialog at its longest.
+        auto stampa = [&](const std::string &codice, int operazione, bool mandato) {
+            auto d = dialogo(codice, operazione);
+            d->CK[0]->setChecked(true);
+            d->CK[6]->setChecked(false);
+            d->StampaCollaboratore->setChecked(true);
+            d->colcd->setText(vel::controlli::q(CCOD));
+            d->CmbCol->setEditText(vel::controlli::q(CNOME));
+            d->colcf->setText(vel::controlli::q(CCF));
+            d->coldata->setText(vel::controlli::q(CDATA));
+            QTest::mouseClick(d->cmdApri, Qt::LeftButton);
+            EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+            if (mandato) {
+                auto m = dialogo(codice, operazione);
+                m->RaccogliDati();
+                vel::dich().DataVerifica = "05/03/2021";
+                std::array<bool, 8> ck{};
+                ck[7] = true;
+                EXPECT_TRUE(vel::StampaDocumenti(m->contesto(), m->dati(), ck));
             }
-            const fs::path modello = home.percorso() / "stampe" / modelloDi(n, true, tolve);
-            for (const auto &s : sovrapposizioni(pdf, modello))
-                ADD_FAILURE() << s.documento << " page " << s.pagina << ": \"" << s.programma << "\" over \""
-                              << s.modello << "\"";
-            for (const auto &a : attesi) {
-                if (n.find(a.suffisso) == std::string::npos)
-                    continue;
-                for (const auto &t : a.testi)
-                    if (!(tolve && a.suffisso == std::string("-FC "))) {
-                        EXPECT_TRUE(leggibile(pp, t)) << n << " does not show whole: " << t;
+        };
+        stampa("000001", 1, true);
+        stampa("000010", 1, true);
+        stampa("000003", 1, false);
+        // The company without owners, in the association edition.
+        db().execute("UPDATE ANAGRAFE SET ACDTIT1 = NULL, ACDTIT2 = NULL, ACDTIT1D = NULL, ACDTIT2D = NULL "
+                     "WHERE ACOD = '000010'");
+        vel::dich().EdizioneTolve = true;
+        stampa("000010", 2, false);
+        stampa("000001", 2, false);
+        // The document list of the customer, every box ticked.
+        const fs::path lista = vel::CartellaListaFascicolo("01", "000001") / vel::NomeFileListaFascicolo(cl1.ARAG);
+        {
+            vel::ListaFascicolo spunte;
+            spunte.spunte.fill(true);
+            spunte.aggiornamento = DOCFUAGG;
+            vel::ContestoStampa c;
+            try {
+                EXPECT_TRUE(
+                    vel::ScriviListaFascicolo(c, lista, vel::IntestazioneLista{cl1.ARAG, ORAG, OPIVA}, spunte));
+            } catch (const std::exception &e) {
+                rifiuti_.push_back(e.what());
+            }
+        }
+
+        // What each document shows, item by item as the documents compose
+        // them.
+        const std::string data = "05/03/2021";
+        auto nascita = [](const Persona &p) { return p.ANASLOCA + ", il 15/04/1970"; };
+        auto indirizzo = [](const Persona &p) {
+            return p.ARINDI + " , " + p.ARCAP + " " + p.ARLOCA + " (" + p.ARPR + ")";
+        };
+        auto documento = [&](const Persona &p) {
+            return TPDOC + " Num. " + p.ADOCNUM + " Rilasciato il 10/01/2020 da " + p.ADOCAUT;
+        };
+        using Testi = std::vector<std::pair<int, std::string>>;
+        auto piu = [](Testi a, const Testi &b) {
+            a.insert(a.end(), b.begin(), b.end());
+            return a;
+        };
+        auto datiPersona = [&](const Persona &p, int pagina) {
+            return Testi{{pagina, p.ACF}, {pagina, nascita(p)}, {pagina, indirizzo(p)}, {pagina, documento(p)}};
+        };
+        const Testi agenzia = {{1, ORAG}, {1, OINDI}, {1, OLOCA + " (" + OPR + ")"}, {1, OLOCA + " , " + data}};
+        const Testi operazione = {{1, OPDES}, {1, vista.natura}, {1, vista.scopo}};
+        const Testi dpf = piu(piu(agenzia, datiPersona(cl1, 1)),
+                              piu(operazione, {{1, ORAG + " P.Iva " + OPIVA + " Codice Fiscale " + OCF},
+                                               {1, cl1.APEPOF},
+                                               {1, cl1.ARAG}}));
+        auto sar = [&](const std::string &cliente, const std::string &titolare) {
+            Testi t = piu(operazione, {{1, cliente}, {1, ORAG}, {1, OPIVA},
+                                       {1, CCOD + " " + CNOME + " - Codice Fiscale " + CCF},
+                                       {1, OLOCA + ", il " + data}});
+            if (!titolare.empty())
+                t.push_back({1, titolare});
+            for (int a = 1; a <= 5; ++a)
+                t.push_back({1, ARA[a] + " " + ARAV[a]});
+            for (int i = 1; i <= 8; ++i)
+                t.push_back({1, vista.rischio[i] + " " + vista.punti[i]});
+            return t;
+        };
+        auto ip = [&](const std::string &firma) {
+            const std::string linea = OINDI + " - " + OCAP + " " + OLOCA + " (" + OPR + ")";
+            Testi t = {{1, ORAG}, {1, linea}, {1, "Partita IVA: " + OPIVA}, {2, ORAG}, {2, linea}};
+            t.push_back({2, OLOCA + " , " + data});
+            t.push_back({2, firma});
+            return t;
+        };
+        const Testi dpg = piu(piu(agenzia, datiPersona(fir, 1)),
+                              piu(operazione, {{1, fir.ARAG + ", Codice Fiscale: " + fir.ACF},
+                                               {1, soc.ARAG},
+                                               {1, "Partita Iva " + soc.ACF},
+                                               {1, "Sede Legale " + indirizzo(soc)},
+                                               {1, LEGAME},
+                                               {1, VISURA + ", " + CERT},
+                                               {1, fir.APEPOF},
+                                               {1, "Che la persona Giuridica " + soc.ARAG}}));
+        Testi titolari;
+        for (const Persona *t : {&ti1, &ti2})
+            titolari = piu(titolari, piu(datiPersona(*t, 2), {{2, t->ARAG + ", Codice Fiscale: " + t->ACF},
+                                                              {2, t->APEPOF + " " + t->APEPRIS}}));
+        const Testi dpfp = piu(piu(piu(agenzia, datiPersona(pro, 1)), datiPersona(rap, 1)),
+                               Testi{{1, vista.natura},
+                                     {1, vista.scopo},
+                                     {1, pro.ARAG},
+                                                {1, rap.ARAG},
+                                                {1, LEGAME},
+                                                {1, VISURA + ", " + CERT},
+                                                {1, pro.APEPOF},
+                                     {1, pro.ARAG + " (per " + rap.ARAG + ")"}});
+        auto mandato = [&](const Persona &p) {
+            return Testi{{2, p.ARAG}, {2, p.ACF},  {2, p.ANASLOCA}, {2, p.ARLOCA}, {2, p.ARPR}, {2, p.ARINDI},
+                         {2, ORAG},   {2, OLOCA}, {2, OPR},        {2, OINDI},    {2, OPIVA}};
+        };
+        auto tolve = [&](const std::string &codice, const Persona &p, const std::string &titolare) {
+            Testi t = {{1, codice + " " + p.ARAG}, {3, CCOD}, {3, CNOME}, {3, CCF},   {3, CDATA},   {3, ORAG},
+                       {3, OLOCA + " " + OPR + " " + OCAP},   {3, OINDI}, {3, OPIVA + " " + OPIVA}, {3, OLOCA}};
+            if (!titolare.empty())
+                t.push_back({1, titolare});
+            return t;
+        };
+
+        auto nome = [&](const std::string &opnum, const std::string &suffisso, const std::string &cliente) {
+            return cartellaOperazione(opnum) / vel::ContestoStampa::NomeDocumento(OPDES, suffisso, cliente);
+        };
+        const std::string pg = "basePG-S.pdf";
+        std::vector<DocumentoAtteso> v1 = {
+            {nome("2106401", "-FC ", cl1.ARAG), "AF.pdf", 20, {{1, cl1.ARAG}, {1, ti1.ARAG}, {1, "2106401 " + OPDES}}},
+            {nome("2106401", "-DPF ", cl1.ARAG), "basePF.pdf", 20, dpf},
+            {nome("2106401", "-SAR ", cl1.ARAG), "baseSAR.pdf", 20, sar("000001 " + cl1.ARAG, "000012 " + ti1.ARAG)},
+            {nome("2106401", "-IP ", cl1.ARAG), "IP 02_18.pdf", 20, ip(cl1.ARAG)},
+            {nome("2106401", "-CIM ", cl1.ARAG), "tolve_01.pdf", 20, mandato(cl1)},
+            {nome("2106401", "-FC ", soc.ARAG), "AF.pdf", 20,
+             {{1, soc.ARAG}, {1, "Firmatario " + fir.ARAG}, {1, ti1.ARAG}, {1, "2106401 " + OPDES}}},
+            {nome("2106401", "-DPG ", soc.ARAG), pg, 20, piu(dpg, piu(titolari, {{2, fir.ARAG}}))},
+            {nome("2106401", "-SAR ", soc.ARAG), "baseSAR.pdf", 20, sar("000010 " + soc.ARAG, "000012 " + ti1.ARAG)},
+            {nome("2106401", "-IP ", soc.ARAG), "IP 02_18.pdf", 20, ip(fir.ARAG)},
+            {nome("2106401", "-CIM ", soc.ARAG), "tolve_01.pdf", 20, mandato(soc)},
+            {nome("2106401", "-FC ", rap.ARAG), "AF.pdf", 20, {{1, rap.ARAG}, {1, "Firmatario " + pro.ARAG}}},
+            {nome("2106401", "-DPFP ", rap.ARAG), "basePFP.pdf", 20, dpfp},
+            {nome("2106401", "-SAR ", rap.ARAG), "baseSAR.pdf", 20, sar("000003 " + rap.ARAG, "")},
+            {nome("2106401", "-IP ", rap.ARAG), "IP 02_18.pdf", 20, ip(pro.ARAG + " (per " + rap.ARAG + ")")},
+            {nome("2106402", "-FC ", soc.ARAG), "A1.pdf", 20, tolve("000010", soc, "")},
+            {nome("2106402", "-DPG ", soc.ARAG), "basePG-N.pdf", 20, piu(dpg, {{1, fir.ARAG}})},
+            {nome("2106402", "-SAR ", soc.ARAG), "baseSAR.pdf", 20, sar("000010 " + soc.ARAG, "")},
+            {nome("2106402", "-IP ", soc.ARAG), "IP 02_18.pdf", 20, ip(fir.ARAG)},
+            {nome("2106402", "-FC ", cl1.ARAG), "A1.pdf", 20, tolve("000001", cl1, "000012 " + ti1.ARAG)},
+            {nome("2106402", "-DPF ", cl1.ARAG), "basePF.pdf", 20, dpf},
+            {nome("2106402", "-SAR ", cl1.ARAG), "baseSAR.pdf", 20, sar("000001 " + cl1.ARAG, "000012 " + ti1.ARAG)},
+            {nome("2106402", "-IP ", cl1.ARAG), "IP 02_18.pdf", 20, ip(cl1.ARAG)},
+            // The landscape list keeps the same margin on the right as on the left.
+            {lista, "", 29.7 - 0.5, {{1, cl1.ARAG}, {1, ORAG}, {1, OPIVA}, {1, "Ultimo Aggiornamento: " + DOCFUAGG}}},
+        };
+        return v1;
+    }
+
+    // Every word of every document inside the margins and the page, none
+    // over a word of its template, every text of the program at 6 points or
+    // more, every field read back whole; no other document was written.
+    // What the documents refused to print.
+    std::vector<std::string> rifiuti_;
+
+    // `libere`: no word over another (false for values longer than the
+    // limits, whose further lines stand over what follows them).
+    void verifica(const std::vector<DocumentoAtteso> &attesi, bool libere = true)
+    {
+        const double cm = 72.0 / 2.54;
+        size_t scritti = 0;
+        for (const fs::path &cartella : {cartellaOperazione("2106401"), cartellaOperazione("2106402")})
+            for (const auto &n : file(cartella))
+                if (n.find(".PDF") != std::string::npos)
+                    ++scritti;
+        EXPECT_EQ(scritti, attesi.size() - (attesi.back().modello.empty() ? 1 : 0))
+            << "documents written besides those expected";
+        for (const auto &a : attesi) {
+            if (!libere && a.modello == "tolve_01.pdf")
+                continue;
+            SCOPED_TRACE(a.file.filename().string());
+            ASSERT_TRUE(fs::exists(a.file));
+            // Texts that stand over others are read in the order written.
+            const auto pp = parole(a.file.string(), !libere);
+            const double altezza = a.destro > 20.5 ? 21.0 * cm : 842;
+            for (const auto &p : pp)
+                EXPECT_TRUE(p.xMin >= 0.5 * cm - 0.5 && p.xMax <= a.destro * cm + 0.5 && p.yMin >= 0 &&
+                            p.yMax <= altezza)
+                    << "page " << p.pagina << ": \"" << p.testo << "\" at " << p.xMin / cm << "-" << p.xMax / cm
+                    << " cm, " << p.yMin / cm << "-" << p.yMax / cm << " cm";
+            if (libere && !a.modello.empty())
+                for (const auto &s : sovrapposizioni(a.file, home.percorso() / "stampe" / a.modello))
+                    ADD_FAILURE() << "page " << s.pagina << ": \"" << s.programma << "\" over \"" << s.modello
+                                  << "\"";
+            // Nor does a word of the program stand over another of its words.
+            if (libere) {
+                std::vector<Parola> proprie;
+                const auto base = a.modello.empty() ? std::vector<Parola>{}
+                                                    : parole((home.percorso() / "stampe" / a.modello).string());
+                for (const auto &p : pp)
+                    if (std::none_of(base.begin(), base.end(), [&](const Parola &b) {
+                            return b.pagina == p.pagina && b.testo == p.testo && std::fabs(b.xMin - p.xMin) < 0.5 &&
+                                   std::fabs(b.yMin - p.yMin) < 0.5;
+                        }))
+                        proprie.push_back(p);
+                const double m = 0.3;
+                for (size_t i = 0; i < proprie.size(); ++i)
+                    for (size_t j = i + 1; j < proprie.size(); ++j) {
+                        const Parola &p = proprie[i], &q = proprie[j];
+                        if (p.pagina == q.pagina && p.xMin + m < q.xMax && q.xMin + m < p.xMax &&
+                            p.yMin + m < q.yMax && q.yMin + m < p.yMax) {
+                            ADD_FAILURE() << "page " << p.pagina << ": \"" << p.testo << "\" over \"" << q.testo << "\"";
+                        }
                     }
             }
-            if (tolve && n.find("-FC ") != std::string::npos) {
-                EXPECT_TRUE(leggibile(pp, agenzia)) << n;
-                EXPECT_TRUE(leggibile(pp, cliente)) << n;
+            const auto corpi = corpiDelleSuePagine(a.file);
+            // The mandate writes form fields only.
+            if (a.modello != "tolve_01.pdf") {
+                EXPECT_TRUE(std::any_of(corpi.begin(), corpi.end(), [](const auto &c) { return !c.empty(); }))
+                    << "no text read from the pages' content";
+            }
+            for (size_t k = 0; k < corpi.size(); ++k)
+                for (const double c : corpi[k])
+                    EXPECT_GE(c, 6.0 - 1e-6) << "a text at " << c << " points on page " << k + 1;
+            {
+                for (const auto &[pagina, testo] : a.testi) {
+                    EXPECT_TRUE(intero(pp, testo, pagina)) << "page " << pagina << " does not show whole: " << testo;
+                    if (getenv("VEL_DEBUG_PAROLE") && !intero(pp, testo, pagina))
+                        for (const auto &p : pp)
+                            std::cerr << p.pagina << " " << p.xMin / cm << "," << p.yMax / cm << " " << p.testo << "\n";
+                }
             }
         }
     }
-    // The cover, a declaration, the risk sheet and the notice of each of
-    // the three parties; the same four for the association edition.
-    EXPECT_EQ(documenti, 12 + 4);
-#endif
+};
+
+// Every field at the longest value the windows and the imports accept, in
+// the widest capitals (accents, "€", apostrophes), on every document.
+TEST_F(TestiLunghiTest, LongTextsPrintWholeInsideTheMarginsAndClearOfTheTemplate)
+{
+    verifica(stampaOgniDocumento([](int limite, int seme) { return largo(limite, seme); }));
+
+    // The mandate's fields show their values at 6 points or more, inside
+    // the margins, each within its field.
+    for (const auto &n : file(cartellaOperazione("2106401"))) {
+        if (n.find("-CIM ") == std::string::npos)
+            continue;
+        if (getenv("VEL_DEBUG_PAROLE"))
+            for (const auto &p : parole((cartellaOperazione("2106401") / n).string()))
+                if (p.pagina == 2 && p.yMax < 4.5 * 72 / 2.54)
+                    std::cerr << p.xMin * 2.54 / 72 << "-" << p.xMax * 2.54 / 72 << "," << p.yMax * 2.54 / 72 << " "
+                              << p.testo << "\n";
+        for (const auto &c : campiModulo(cartellaOperazione("2106401") / n)) {
+            SCOPED_TRACE(n + " " + c.nome);
+            std::smatch m;
+            ASSERT_TRUE(std::regex_search(c.aspetto, m, std::regex(R"(([0-9.]+) Tf)")));
+            const float punti = std::stof(m[1]);
+            EXPECT_GE(punti, 6.0f);
+            EXPECT_GE(c.x1, 0.5 - 1e-3);
+            if (c.valore.empty())
+                continue;
+            EXPECT_LE(c.x2, 20.0 + 1e-3);
+            double larghezza = 0;
+            for (const unsigned char b : c.valore)
+                larghezza += vel::pdf::fontmetrics::ArialBold[b] * punti / 1000.0 / (72.0 / 2.54);
+            EXPECT_LE(larghezza + kBordoCampo, c.x2 - c.x1 + 1e-3) << vel::cp1252::toUtf8(c.valore) << " " << c.aspetto;
+        }
+    }
+}
+
+// The same with no blank at all: every value one piece of the widest
+// characters, which only a break inside it can wrap.
+TEST_F(TestiLunghiTest, ValuesWithoutBlanksStillPrintWholeAtSixPointsOrMore)
+{
+    verifica(stampaOgniDocumento([](int limite, int seme) { return largo(limite, seme, false); }));
+}
+
+// Values stored before the limits, half as long again as they allow, still
+// print whole, never below 6 points and inside the margins: at the floor,
+// on the further lines they need below their room. (The mandate's fields
+// then hold the whole value, which the viewer scrolls; they are not read
+// here.)
+TEST_F(TestiLunghiTest, StoredValuesLongerThanTheLimitsPrintWholeAtTheFloor)
+{
+    auto attesi = stampaOgniDocumento([](int limite, int seme) {
+        return largo(limite <= vel::limiti::ACF ? limite : limite * 3 / 2, seme);
+    });
+    // The list's date, on the last lines of its landscape page, has no
+    // further line to take: the list is not written, and the error names
+    // the text to shorten.
+    ASSERT_EQ(rifiuti_.size(), 1u);
+    EXPECT_NE(rifiuti_[0].find("è troppo lungo per stare per intero sulla pagina: accorcialo"), std::string::npos)
+        << rifiuti_[0];
+    attesi.pop_back();
+    verifica(attesi, false);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "fixture.h"
 
 #include "common/cartelle_allegati.h"
+#include "common/limiti_stampa.h"
 #include "utilities/controlli_sorgente.h"
 #include "common/giornale_cartelle.h"
 
@@ -131,8 +132,11 @@ TEST_P(TestSorgenti, ValuesThatDoNotFitTheirColumnsAreRefusedOnEveryEngine)
         {true, "UPDATE regpo SET rnum = '" + lungo("9", 300) + "' WHERE rnum = '2406404'",
          "(registrazione 2): il valore della colonna OPNUM è lungo 300 caratteri, la colonna ne ammette al massimo "
          "255."},
-        {false, "UPDATE ANAPO SET ARAG = '" + nome300 + "' WHERE APROG = 6",
-         "Riga 6 della tabella ANAPO (anagrafica F1): il valore della colonna ARAG è lungo 300 caratteri"},
+        // (A customer whose name no other row copies as its signatory's or
+        // owner's: a copy is checked too, and its row would come first.)
+        {false, "UPDATE ANAPO SET ARAG = '" + nome300 + "' WHERE APROG = 2",
+         "Riga 2 della tabella ANAPO (anagrafica 000002): il valore della colonna ARAG è lungo 300 caratteri, la "
+         "colonna ne ammette al massimo 250."},
         {false, "UPDATE ANAPO SET ASTATOE = '" + lungo("Ò", 251) + "' WHERE APROG = 2",
          "Riga 2 della tabella ANAPO (anagrafica 000002): il valore della colonna ASTATOE è lungo 251 caratteri"},
     };
@@ -144,12 +148,13 @@ TEST_P(TestSorgenti, ValuesThatDoNotFitTheirColumnsAreRefusedOnEveryEngine)
         esegui(f, k.sql);
         rifiutata(k.nuva, f, k.frammento);
     }
-    // At the limit, counted in characters (not bytes), the value goes in whole.
+    // At the limit, counted in characters (not bytes), the value goes in
+    // whole: for a name, the smaller limit of what the documents print.
     const auto f = file("limite.db");
     creaNuva(f);
-    esegui(f, "UPDATE ANAPO SET ARAG = '" + lungo("à", 250) + "' WHERE ACOD = '000002'");
+    esegui(f, "UPDATE ANAPO SET ARAG = '" + lungo("à", vel::limiti::ARAG) + "' WHERE ACOD = '000002'");
     ASSERT_TRUE(importa(true, f).ok());
-    EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE OCOD = '01' AND ACOD = '000002'"), lungo("À", 250));
+    EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE OCOD = '01' AND ACOD = '000002'"), lungo("À", vel::limiti::ARAG));
 }
 
 // An amount stored as text is read with either decimal separator; a text

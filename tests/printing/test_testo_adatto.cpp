@@ -1,0 +1,153 @@
+// The fitting of a text into its room: its own size when it fits, wrapped
+// onto the lines the room has and smaller where it must, never below 6
+// points and never cut; a text longer than any accepted value takes further
+// lines, or is refused when the page ends first.
+#include "printing/testo_adatto.h"
+
+#include "common/errori.h"
+#include "pdf/core/ostrel.h"
+#include "platform/cp1252.h"
+#include "printing/contesto_stampa.h"
+#include "support/cartella_temporanea.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace veltest {
+namespace {
+
+using namespace vel::stampa;
+
+class TestoAdattoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        doc_.emplace(contesto_.Apri(cartella_.percorso() / "prova.pdf"));
+        doc_->writer().BeginPage();
+        pen_.emplace(doc_->writer());
+        pen_->Carattere(Arial(10, 1));
+    }
+    // The width of a text (UTF-8) at the size p in Arial bold, centimetres.
+    float larghezza(const std::string &testo, float p)
+    {
+        auto &w = doc_->writer();
+        w.SetFont("Arial", p, 1);
+        const float l = w.TextLength(vel::cp1252::fromUtf8(testo));
+        w.SetFont("Arial", 10, 1);
+        return l;
+    }
+    Impaginato adatta(float x, float y, const std::string &testo, const Spazio &spazio)
+    {
+        return pen_->Adatta(x, y, vel::cp1252::fromUtf8(testo), spazio);
+    }
+
+    CartellaTemporanea cartella_{"vel-testo-adatto"};
+    vel::ContestoStampa contesto_;
+    std::optional<vel::Documento> doc_;
+    std::optional<Penna> pen_;
+};
+
+TEST_F(TestoAdattoTest, TextThatFitsKeepsItsSizeOnOneLine)
+{
+    const auto imp = adatta(1.2f, 10, "ROSSI MARIO", Spazio{});
+    EXPECT_EQ(imp.righe, std::vector<std::string>{"ROSSI MARIO"});
+    EXPECT_EQ(imp.punti, 10);
+    EXPECT_FALSE(imp.oltre);
+}
+
+TEST_F(TestoAdattoTest, OneLineRoomShrinksTheTextButNeverBelowTheFloor)
+{
+    // Half as wide again as the room at 10 points: about 6.7 points.
+    const std::string testo = "COMPRAVENDITA DELL'APPARTAMENTO AL SECONDO PIANO";
+    const float l = larghezza(testo, 10);
+    auto imp = adatta(1.0f, 10, testo, FinoA(1.0f + l / 1.5f));
+    ASSERT_EQ(imp.righe.size(), 1u);
+    EXPECT_LT(imp.punti, 10);
+    EXPECT_GE(imp.punti, kCorpoMinimo);
+    EXPECT_LE(larghezza(testo, imp.punti), l / 1.5f + 1e-4f);
+
+    // Three times as wide: 3.3 points would be needed on one line. The text
+    // keeps the floor and takes the lines it needs below, whole.
+    imp = adatta(1.0f, 10, testo, FinoA(1.0f + l / 3));
+    EXPECT_EQ(imp.punti, kCorpoMinimo);
+    EXPECT_TRUE(imp.oltre);
+    EXPECT_GT(imp.righe.size(), 1u);
+    std::string unito;
+    for (const auto &r : imp.righe) {
+        EXPECT_LE(larghezza(vel::cp1252::toUtf8(r), kCorpoMinimo), l / 3 + 1e-4f) << r;
+        unito += (unito.empty() ? "" : " ") + r;
+    }
+    EXPECT_EQ(vel::cp1252::toUtf8(unito), testo);
+}
+
+TEST_F(TestoAdattoTest, TextWrapsOntoTheLinesOfItsRoomAtTheLargestSizeThatHoldsIt)
+{
+    const std::string testo = "DELL'ACQUA SANTACROCE NICCOLÒ GIOVANNI BATTISTA MARIA DE' MEDICI € 250.000";
+    const float l = larghezza(testo, 10);
+    // Room for the text on two lines at its own size (1.2 times the size
+    // apart, 0.42 cm at 10 points, plus the letters' descent).
+    const auto imp = adatta(2.0f, 10, testo, FinoAlFondo(10.0f + 0.55f, 2.0f + l * 0.6f));
+    EXPECT_EQ(imp.punti, 10);
+    ASSERT_EQ(imp.righe.size(), 2u);
+    EXPECT_NEAR(imp.interlinea, 1.2f * 10 * 2.54f / 72, 1e-4f);
+    EXPECT_EQ(vel::cp1252::toUtf8(imp.righe[0] + " " + imp.righe[1]), testo);
+
+    // A room a third as wide holds it on four lines only smaller.
+    const auto stretto = adatta(2.0f, 10, testo, FinoAlFondo(10.0f + 1.2f, 2.0f + l / 3));
+    EXPECT_LT(stretto.punti, 10);
+    EXPECT_GE(stretto.punti, kCorpoMinimo);
+    EXPECT_FALSE(stretto.oltre);
+    EXPECT_LE(10.0f + (stretto.righe.size() - 1) * stretto.interlinea, 11.2f);
+}
+
+TEST_F(TestoAdattoTest, AWordLongerThanALineIsBrokenNeverCut)
+{
+    const std::string parola(60, 'W');
+    const auto imp = adatta(1.0f, 10, parola, FinoAlFondo(12.0f, 6.0f));
+    EXPECT_FALSE(imp.oltre);
+    ASSERT_GT(imp.righe.size(), 1u);
+    std::string unito;
+    for (const auto &r : imp.righe)
+        unito += r;
+    EXPECT_EQ(unito, parola);
+}
+
+// What the limits rest on: in a room of n lines, a text of as many of the
+// widest characters as n lines hold at the floor prints there, whatever
+// its blanks.
+TEST_F(TestoAdattoTest, RoomHoldsAsManyOfTheWidestCharactersAsItsLinesAtTheFloor)
+{
+    const float larghezzaStanza = 5.0f;
+    const float piu = LarghezzaMassima("Arial", 1) * kCorpoMinimo / 1000 * 2.54f / 72;
+    const int perRiga = static_cast<int>(larghezzaStanza / piu);
+    // Three lines at the floor: 1.2 x 6 points apart, plus the descent.
+    const float fondo = 10.0f + 2 * 1.2f * 6 * 2.54f / 72 + 0.24f * 6 * 2.54f / 72 + 1e-3f;
+    for (const std::string &unita : {std::string("Æ"), std::string("—"), std::string("W")}) {
+        std::string testo;
+        for (int i = 0; i < 3 * perRiga; ++i)
+            testo += (i % 9 == 8) ? " " : unita;
+        const auto imp = adatta(1.0f, 10, testo, FinoAlFondo(fondo, 1.0f + larghezzaStanza));
+        EXPECT_FALSE(imp.oltre) << unita;
+        EXPECT_LE(imp.righe.size(), 3u) << unita;
+        EXPECT_GE(imp.punti, kCorpoMinimo) << unita;
+    }
+    EXPECT_EQ(LarghezzaMassima("Arial", 1), 1000);
+    EXPECT_EQ(LarghezzaMassima("Arial", 0), 1015); // "@"
+    EXPECT_EQ(LarghezzaMassima("Times", 1), 1000);
+}
+
+TEST_F(TestoAdattoTest, ATextThatWouldRunOffThePageIsRefusedNotCut)
+{
+    const std::string testo(2000, 'M');
+    try {
+        pen_->Testo(14.0f, 27.0f, testo, FinoAlFondo(27.8f));
+        FAIL() << "a text running off the page was printed";
+    } catch (const vel::ErroreNumerato &e) {
+        EXPECT_EQ(e.numero(), 6);
+        EXPECT_NE(std::string(e.what()).find("è troppo lungo per stare per intero sulla pagina"), std::string::npos);
+    }
+}
+
+} // namespace
+} // namespace veltest
