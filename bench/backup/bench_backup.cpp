@@ -1,7 +1,11 @@
 // Backup and restore of an agency of 30,000 customers, 30,000 operations and
-// 30,000 register rows on SQLite, plain and scrambled. The database file is
-// left in VEL_BENCH_DIR (default /tmp) as bench-backup.db, so the same data
-// can be compared with the sqlite3 tool's .dump and reload.
+// 30,000 register rows on SQLite, plain and scrambled. The rows are as
+// varied as an agency's (support/dati_vari.h): names with apostrophes and
+// accents, a fifth companies with signatory and owners, operations with
+// several sellers and buyers, register rows with their causals, amounts,
+// dates and payment means. The database file is left in VEL_BENCH_DIR
+// (default /tmp) as bench-backup.db, so the same data can be compared with
+// the sqlite3 tool's .dump and reload.
 //
 // BM_BackupRipristino_vs_sqlite3 runs, in every round, our backup and
 // restore and the sqlite3 tool's .dump of the same database file and its
@@ -13,6 +17,7 @@
 #include "platform/db/database.h"
 #include "platform/db/schema.h"
 #include "platform/settings.h"
+#include "support/dati_vari.h"
 #include "support/file_bench.h"
 #include "support/pari.h"
 
@@ -22,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -39,21 +45,11 @@ vel::db::Connection &database()
         vel::db::Transaction t(*conn);
         conn->executeScript(velbench::scriptSchema());
         conn->execute("INSERT INTO AGENZIE (OCOD, ORAG, OCF, OPWD) VALUES ('01', 'AGENZIA DI PROVA', 'X', '')");
-        for (int i = 1; i <= Righe; ++i) {
-            char acod[8], num[8];
-            std::snprintf(acod, sizeof acod, "%06d", i);
-            std::snprintf(num, sizeof num, "%07d", 2100000 + i);
-            conn->execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG, ACF, ARLOCA, ARINDI, ANASDT, ADOCNUM, ARA01) "
-                          "VALUES ('01', ?, ?, ?, 'RSSMRA80A01H501U', 'ROMA', 'VIA DEL CORSO 1', '01/01/1980', "
-                          "'AB1234567', '2')",
-                          {i, acod, std::string("CLIENTE NUMERO ") + acod});
-            conn->execute("INSERT INTO OPERAZIONI (OCOD, OPROG, OPDATA, OPNUM, OPDES, OPRB, OPANN, RICOPE) "
-                          "VALUES ('01', ?, '25/11/2021', ?, 'VENDITA APPARTAMENTO ROMA', ?, 'N', 'X')",
-                          {i, num, acod});
-            conn->execute("INSERT INTO REGAUI (OCOD, RPROG, RNUM, RDT, RCAU, RIMP, RIMPC, RNOTE, OPNUM) "
-                          "VALUES ('01', ?, ?, '25/11/2021', 'A1', ?, ?, 'NOTA', ?)",
-                          {i, num, 1000.0 + i * 0.25, 0.0, num});
-        }
+        namespace V = velbench::vari;
+        std::mt19937 g(20211125);
+        const V::Clienti clienti = V::inserisciClienti(*conn, "01", Righe, g);
+        const auto operazioni = V::inserisciOperazioni(*conn, "01", Righe, clienti, g);
+        V::inserisciRegistrazioni(*conn, "01", Righe, operazioni, clienti, g);
         t.commit();
         return conn;
     }();

@@ -1,6 +1,9 @@
 // Opening the operations window (built, shown and painted) on agencies with
 // 1,000, 8,000 and 32,767 operations (the most a 16-bit key allows), and
-// with a search text.
+// with a search text. The operations are as varied as an agency's
+// (support/dati_vari.h): dates over fourteen years, descriptions, one to
+// three sellers and up to two buyers among the agency's customers, a fifth
+// of them companies with a signatory and owners.
 #include "common/caricatbris.h"
 #include "common/dichiarazioni.h"
 #include "mainwindow/f0.h"
@@ -8,12 +11,14 @@
 #include "platform/db/database.h"
 #include "platform/messagebox.h"
 #include "support/archivio_bench.h"
+#include "support/dati_vari.h"
 
 #include <QComboBox>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -26,24 +31,18 @@ constexpr int kOperazioni = 32767;
 struct Archivio : velbench::DatabaseBench {
     Archivio() : DatabaseBench("operations")
     {
+        namespace V = velbench::vari;
         vel::db::Connection &c = db();
-        for (const char *agenzia : {"01", "O1", "O2"}) {
+        std::mt19937 g(20210305);
+        for (const auto &[agenzia, quante] :
+             {std::pair<const char *, int>{"O1", 1000}, {"O2", 8000}, {"01", kOperazioni}}) {
             c.execute("INSERT INTO AGENZIE (OCOD, ORAG) VALUES (?, 'AGENZIA')", {agenzia});
             vel::CaricaTBRIS(c, agenzia);
+            vel::db::Transaction t(c);
+            const V::Clienti clienti = V::inserisciClienti(c, agenzia, std::max(300, quante / 4), g);
+            V::inserisciOperazioni(c, agenzia, quante, clienti, g);
+            t.commit();
         }
-        c.begin();
-        for (const auto &[agenzia, quante] :
-             {std::pair<const char *, int>{"O1", 1000}, {"O2", 8000}, {"01", kOperazioni}})
-            for (int i = 1; i <= quante; ++i) {
-                const int giorno = 1 + (i - 1) / 99 % 365;
-                const int n = 1 + (i - 1) % 99;
-                char numero[8];
-                std::snprintf(numero, sizeof numero, "21%03d%02d", giorno, n);
-                c.execute("INSERT INTO OPERAZIONI (OCOD, OPROG, OPNUM, OPDATAV, OPDES, OPANN, OPAUI, OPRB, OPCDV1D) "
-                          "VALUES (?, ?, ?, '05/03/2021', ?, '0', '0', '|0|0|0|0|0|0|0|0', 'ROSSI MARIO')",
-                          {agenzia, i, std::string(numero), "OPERAZIONE " + std::to_string(i) + (i % 100 == 0 ? " VILLA" : "")});
-            }
-        c.commit();
         auto &d = vel::dich();
         d.CodAgenzia = "01";
         d.RagAgenzia = "AGENZIA";

@@ -1,18 +1,24 @@
 // The register window on agencies with 1,000, 8,000 and 32,767 register
 // rows: opening it (query, list fill, detail of the selected row, shown and
-// painted) and a search on RICAUI.
+// painted) and a search on RICAUI. The rows are as varied as an agency's
+// (support/dati_vari.h): the registrations of varied operations, with their
+// dates, causals, amounts, payment means and parties; one in ten annulled
+// or rectified.
 #include "common/dichiarazioni.h"
 #include "mainwindow/f0.h"
 #include "operations/f4aui.h"
 #include "platform/db/database.h"
 #include "platform/messagebox.h"
 #include "support/archivio_bench.h"
+#include "support/dati_vari.h"
 
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 
@@ -31,25 +37,22 @@ struct Principale : vel::FinestraPrincipale {
 struct Archivio : velbench::DatabaseBench {
     Archivio() : DatabaseBench("register")
     {
+        namespace V = velbench::vari;
         auto &d = vel::dich();
         d.CodAgenzia = "AG1";
         d.RagAgenzia = "AGENZIA UNO";
         d.DataOggi = "18/03/2021";
         d.GiorniMese = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
         auto &c = db();
-        c.begin();
-        for (const auto &[agenzia, quante] : {std::pair<const char *, int>{"R1", 1000}, {"R2", 8000}, {"AG1", 32767}})
-            for (int i = 1; i <= quante; ++i) {
-                const std::string rnum = "2" + std::to_string(1000000 + i).substr(1);
-                const std::string nome = "CLIENTE " + std::to_string(i);
-                c.execute("INSERT INTO REGAUI (OCOD, RPROG, RNUM, OPNUM, RDT, RDTI, RDIV, RTIPOD, RCAU, RIMP, RIMPC, RTMP, "
-                          "RCS, RCSD, RCSDT, RCDV, RCDC, RCDV1D, RCDC1D, RICAUI) VALUES (?, ?, ?, ?, '20210318', "
-                          "'20210310', '242', '0=Normale', '8202 Contratto DEFINITIVO', ?, 0, 'BONIFICO', ?, ?, '', "
-                          "'|000001', '|000002', ?, 'COMPRATORE', ?)",
-                          {agenzia, i, rnum, rnum, 1000.0 + i, i % 10 == 0 ? "2" : "0", i % 10 == 0 ? "Annullata" : "Mai modificata",
-                           nome, rnum + "20210318" + "8202 Contratto DEFINITIVO" + std::to_string(1000 + i) + "BONIFICO" + nome});
-            }
-        c.commit();
+        std::mt19937 g(20210318);
+        for (const auto &[agenzia, quante] : {std::pair<const char *, int>{"R1", 1000}, {"R2", 8000}, {"AG1", 32767}}) {
+            vel::db::Transaction t(c);
+            c.execute("INSERT INTO AGENZIE (OCOD, ORAG) VALUES (?, 'AGENZIA')", {agenzia});
+            const V::Clienti clienti = V::inserisciClienti(c, agenzia, std::max(300, quante / 4), g);
+            const auto operazioni = V::inserisciOperazioni(c, agenzia, quante, clienti, g);
+            V::inserisciRegistrazioni(c, agenzia, quante, operazioni, clienti, g);
+            t.commit();
+        }
     }
     Principale principale;
 };
@@ -85,7 +88,7 @@ void BM_CercaRegistro(benchmark::State &state)
     vel::F4AUI f;
     long righe = 0;
     for (auto _ : state) {
-        gRicerca = "CLIENTE 1234";
+        gRicerca = "ROSSI";
         f.Lista();
         righe = f.IGR->topLevelItemCount();
     }

@@ -29,8 +29,15 @@ public:
             indici_.push_back(trovato);
         }
     }
-    // The value of the n-th name as text; "" when missing.
-    std::string testo(const db::Recordset &rs, std::size_t n) const { return rs.field(indici_[n]).toText(); }
+    // The value of the n-th name as text; "" when missing. A text is read
+    // in place.
+    std::string testo(const db::Recordset &rs, std::size_t n) const
+    {
+        std::string_view t;
+        if (rs.textView(indici_[n], t))
+            return std::string(t);
+        return rs.field(indici_[n]).toText();
+    }
     db::Value valore(const db::Recordset &rs, std::size_t n) const { return rs.field(indici_[n]); }
 
 private:
@@ -46,7 +53,8 @@ namespace Operazioni {
 const std::string &SqlElenco()
 {
     static const std::string s =
-        "SELECT * FROM OPERAZIONI WHERE OCOD = ? AND OPANN <> '1' ORDER BY COALESCE(OPNUM, '') DESC, OPROG DESC";
+        "SELECT OPNUM, OPDATAV, OPDES, OPCDV1D, OPCDC1D, OPAUIDATAV, OPCDV, OPCDC FROM OPERAZIONI "
+        "WHERE OCOD = ? AND OPANN <> '1' ORDER BY COALESCE(OPNUM, '') DESC, OPROG DESC";
     return s;
 }
 
@@ -93,7 +101,9 @@ namespace Anagrafe {
 
 const std::string &SqlElenco()
 {
-    static const std::string s = "SELECT * FROM ANAGRAFE WHERE OCOD = ? ORDER BY COALESCE(ARAG, ''), APROG";
+    static const std::string s =
+        "SELECT ACOD, ATP, ARAG, ACF, ARINDI, ARCAP, ARLOCA, ARPR, ADOCTP, ADOCNUM, ACDFIRD, ACDTIT1D, ACDTIT2D, "
+        "ACDTIT3D FROM ANAGRAFE WHERE OCOD = ? ORDER BY COALESCE(ARAG, ''), APROG";
     return s;
 }
 
@@ -120,14 +130,15 @@ void LeggiNomi(db::Connection &c, const std::string &agenzia,
     db::Recordset rs = c.open("SELECT ACOD, ARAG, ACDFIRD, ACDTIT1D, ACDTIT2D, ACDTIT3D FROM ANAGRAFE "
                               "WHERE OCOD = ? ORDER BY APROG",
                               {agenzia});
+    const Campi f(rs, {"ACOD", "ARAG", "ACDFIRD", "ACDTIT1D", "ACDTIT2D", "ACDTIT3D"});
     NomiCliente n;
     for (; !rs.eof(); rs.moveNext()) {
-        n.Rag = rs.field(1).toText();
-        n.FirDes = rs.field(2).toText();
-        n.Tit1Des = rs.field(3).toText();
-        n.Tit2Des = rs.field(4).toText();
-        n.Tit3Des = rs.field(5).toText();
-        cliente(rs.field(0).toText(), n);
+        n.Rag = f.testo(rs, 1);
+        n.FirDes = f.testo(rs, 2);
+        n.Tit1Des = f.testo(rs, 3);
+        n.Tit2Des = f.testo(rs, 4);
+        n.Tit3Des = f.testo(rs, 5);
+        cliente(f.testo(rs, 0), n);
     }
 }
 
@@ -157,8 +168,9 @@ namespace RegistroAUI {
 
 const std::string &SqlElenco()
 {
-    static const std::string s = "SELECT * FROM REGAUI WHERE OCOD = ? AND RCS IN ('0', '1') ORDER BY "
-                                 "COALESCE(OPNUM, '') DESC, RPROG DESC";
+    static const std::string s =
+        "SELECT RNUM, RDTV, RDTIV, RCAU, RIMP, RCDV1D, RCDC1D, RTMP, RCSD, RCDV, RCDC FROM REGAUI "
+        "WHERE OCOD = ? AND RCS IN ('0', '1') ORDER BY COALESCE(OPNUM, '') DESC, RPROG DESC";
     return s;
 }
 

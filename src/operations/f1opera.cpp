@@ -35,6 +35,7 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -60,10 +61,39 @@ const char *const titoliLista[nColonne] = {"OPROG", "Numero", "Data", "Descrizio
                                            "Compratore", "AUI", "Registrazione", "Stato"};
 const int larghezzeLista[nColonne] = {0, 70, 80, 350, 200, 200, 30, 100, 0};
 
-// A list row that sorts its two date columns as calendar dates.
+// A list row that sorts its two date columns as calendar dates. A
+// registered operation shows the mark in the "AUI" column and answers "1"
+// as that cell's user data; the row keeps the mark itself rather than in
+// the item's tables, which a list of tens of thousands of rows fills
+// noticeably faster (a value set later on that cell is the item's own).
 class RigaOperazione : public RigaLista {
 public:
-    using RigaLista::RigaLista;
+    RigaOperazione(QStringList testi, const QIcon *marchio) : RigaLista(std::move(testi))
+    {
+        if (marchio)
+            marchio_ = *marchio;
+    }
+    QVariant data(int colonna, int ruolo) const override
+    {
+        if (colonna == cOPAUI && !marchio_.isNull() && !cambiata_) {
+            if (ruolo == Qt::DecorationRole)
+                return marchio_;
+            if (ruolo == Qt::UserRole)
+                return QString(QStringLiteral("1"));
+        }
+        return RigaLista::data(colonna, ruolo);
+    }
+    void setData(int colonna, int ruolo, const QVariant &valore) override
+    {
+        if (colonna == cOPAUI && !marchio_.isNull() && !cambiata_ &&
+            (ruolo == Qt::DecorationRole || ruolo == Qt::UserRole)) {
+            // From now on the item's own tables answer for the mark.
+            cambiata_ = true;
+            RigaLista::setData(cOPAUI, Qt::UserRole, QString(QStringLiteral("1")));
+            RigaLista::setData(cOPAUI, Qt::DecorationRole, marchio_);
+        }
+        RigaLista::setData(colonna, ruolo, valore);
+    }
     bool operator<(const QTreeWidgetItem &altra) const override
     {
         const int c = treeWidget() ? treeWidget()->sortColumn() : 0;
@@ -71,6 +101,10 @@ public:
             return F1OPERA::ConfrontaDate(text(c).toStdString(), altra.text(c).toStdString()) < 0;
         return RigaLista::operator<(altra);
     }
+
+private:
+    QIcon marchio_;          // null unless the operation is registered
+    bool cambiata_ = false;  // the mark was set again through setData
 };
 
 QPushButton *bottone(const QString &nome, const QString &testo, QWidget *padre)
@@ -104,8 +138,13 @@ std::string numeroRegistro(const std::string &data)
 QString testoLista(const db::Recordset &rs, int k)
 {
     std::string_view t;
-    if (!rs.textView(k, t))
-        return QString::fromStdString(Funzioni::TogliNull(rs.field(k)));
+    if (!rs.textView(k, t)) {
+        const db::Value v = rs.field(k);
+        // A key or a count: its digits.
+        if (v.isInteger())
+            return QString::number(v.toInt());
+        return QString::fromStdString(Funzioni::TogliNull(v));
+    }
     while (!t.empty() && t.front() == ' ')
         t.remove_prefix(1);
     while (!t.empty() && t.back() == ' ')
@@ -390,21 +429,24 @@ void F1OPERA::Lista()
         db::Recordset rs = c.open(lista.sql, lista.valori);
         const QIcon marchio = style()->standardIcon(QStyle::SP_DialogApplyButton);
         righe.reserve(size_t(rs.recordCount()));
+        // The marks "0" and "1" of every row share one text each.
+        const QString zero = QStringLiteral("0"), uno = QStringLiteral("1");
+        const auto marca = [&](int k) {
+            std::string_view t;
+            if (rs.textView(k, t) && t.size() == 1 && (t[0] == '0' || t[0] == '1'))
+                return t[0] == '0' ? zero : uno;
+            return testoLista(rs, k);
+        };
         for (; !rs.eof(); rs.moveNext()) {
             // The query's fields come in the columns' order.
             QStringList testi;
             testi.reserve(nColonne);
             for (int k = 0; k < nColonne; ++k)
-                testi << testoLista(rs, k);
-            const bool registrata = testi.at(cOPAUI) == QLatin1String("1");
+                testi << (k == cOPAUI || k == cOPANN ? marca(k) : testoLista(rs, k));
+            const bool registrata = testi.at(cOPAUI) == uno;
             if (registrata)
                 testi[cOPAUI] = QString();
-            auto *riga = new RigaOperazione(std::move(testi));
-            if (registrata) {
-                riga->setData(cOPAUI, Qt::UserRole, QString("1"));
-                riga->setIcon(cOPAUI, marchio);
-            }
-            righe.push_back(riga);
+            righe.push_back(new RigaOperazione(std::move(testi), registrata ? &marchio : nullptr));
         }
     } catch (const std::exception &e) {
         for (auto *r : righe)

@@ -185,7 +185,7 @@ void F4AUI::Lista()
     for (; !rs.eof(); rs.moveNext()) {
         QStringList testi;
         testi.reserve(10);
-        testi << QString::fromStdString(rs.field(0).toText()) << finestreOperazioni::testoLista(rs, 1);
+        testi << finestreOperazioni::testoLista(rs, ColProg) << finestreOperazioni::testoLista(rs, 1);
         std::string chiavi[2];
         testi << dataLista(rs, ColRegistrazione, chiavi[0]) << dataLista(rs, ColOperazione, chiavi[1]);
         testi << finestreOperazioni::testoLista(rs, 4) << finestreOperazioni::testoLista(rs, 5)

@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         SchemaDbTest::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         auto op = [&](int prog, const vel::db::Value &num, const char *ann, const char *des, const char *ocod = "01") {
             db->execute("INSERT INTO OPERAZIONI (OCOD, OPROG, OPNUM, OPDATAV, OPDES, OPANN, OPCDV) "

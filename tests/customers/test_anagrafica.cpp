@@ -64,7 +64,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         vel::resetDichiarazioni();
         vel::Clock::setFixed(2021, 3, 18, 10, 0, 0);

@@ -27,6 +27,7 @@
 #include "support/cartella_temporanea.h"
 #include "fixture.h"
 #include "support/database_motore.h"
+#include "support/installati.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -74,7 +75,7 @@ protected:
         if (GetParam() == Motore::PostgreSQL) {
             const char *pg = std::getenv("VEL_TEST_PG_CONNSTR");
             if (!pg || !*pg)
-                GTEST_SKIP() << "VEL_TEST_PG_CONNSTR not set (run through scripts/with-postgres.sh)";
+                VEL_MANCA("PostgreSQL: VEL_TEST_PG_CONNSTR not set (scripts/with-postgres.sh)");
         }
         preparaStatoOperazioni(home.percorso());
         auto &d = vel::dich();

@@ -7,6 +7,7 @@
 #include "printing/ffas2.h"
 #include "printing/lista_fascicolo.h"
 #include "support/database_motore.h"
+#include "support/installati.h"
 
 #include <QCheckBox>
 #include <QTest>
@@ -26,7 +27,7 @@ protected:
         if (GetParam() == Motore::PostgreSQL) {
             const char *pg = std::getenv("VEL_TEST_PG_CONNSTR");
             if (!pg || !*pg)
-                GTEST_SKIP() << "VEL_TEST_PG_CONNSTR not set (run through scripts/with-postgres.sh)";
+                VEL_MANCA("PostgreSQL: VEL_TEST_PG_CONNSTR not set (scripts/with-postgres.sh)");
             vel::dich().Conn = nuovoDatabase(true, "stc", {}, schema_);
             seminaStampa(*vel::dich().Conn);
         }

@@ -237,7 +237,8 @@ public:
     using BaseUtilita::chiudi;
 };
 
-// A parametrised test on both engines; PostgreSQL cases skip without a server.
+// A parametrised test on both engines; without a PostgreSQL server its cases
+// fail under ./test.sh and skip elsewhere (support/installati.h).
 class TestUtilita : public BaseUtilita, public ::testing::TestWithParam<Motore> {
 protected:
     void SetUp() override

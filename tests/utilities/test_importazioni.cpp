@@ -234,7 +234,7 @@ protected:
     void SetUp() override
     {
         TestUtilita::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         creaVondema(file("vondema.db"));
         {

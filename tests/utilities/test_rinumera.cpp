@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         TestUtilita::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         auto &c = db();
         c.execute("DELETE FROM ANAGRAFE");

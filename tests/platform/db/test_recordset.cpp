@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         SchemaDbTest::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         for (auto [cod, rag, loca] : {std::tuple{"01", "ROSSI IMMOBILIARE", "MILANO"},
                                       std::tuple{"02", "BIANCHI CASE", "MILAZZO"},

@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         db->execute("CREATE TABLE CACHE_T (K INTEGER PRIMARY KEY, NOME VARCHAR(20), IMPORTO DOUBLE PRECISION)");
     }

@@ -177,8 +177,9 @@ protected:
     vel::ScriptedMessages boxes;
 };
 
-// A parametrised test on both engines with the rows above; PostgreSQL cases
-// skip without a server.
+// A parametrised test on both engines with the rows above; without a
+// PostgreSQL server its cases fail under ./test.sh and skip elsewhere
+// (support/installati.h).
 class ElencoMotori : public ElencoBase, public ::testing::TestWithParam<Motore> {
 protected:
     void SetUp() override

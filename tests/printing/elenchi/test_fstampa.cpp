@@ -20,8 +20,17 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <map>
 #include <regex>
 #include <set>
+
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
 
 using namespace veltest;
 
@@ -33,6 +42,28 @@ struct Parola {
     double xMin, yMin, xMax, yMax;
     int pagina;
 };
+
+// pdftotext -bbox writes a word's text with XML entities.
+std::string senzaEntita(const std::string &t)
+{
+    static const std::pair<const char *, const char *> entita[] = {
+        {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&#39;", "'"}};
+    std::string r;
+    for (std::size_t i = 0; i < t.size();) {
+        bool sostituita = false;
+        if (t[i] == '&')
+            for (const auto &[codice, carattere] : entita)
+                if (t.compare(i, std::strlen(codice), codice) == 0) {
+                    r += carattere;
+                    i += std::strlen(codice);
+                    sostituita = true;
+                    break;
+                }
+        if (!sostituita)
+            r += t[i++];
+    }
+    return r;
+}
 
 std::vector<Parola> parole(const std::string &pdf)
 {
@@ -49,7 +80,7 @@ std::vector<Parola> parole(const std::string &pdf)
         }
         // (The numbers are classic whatever the locale says.)
         const auto n = [&](int i) { return vel::fmt::leggiClassico(m.str(i)).value_or(-1); };
-        r.push_back({m.str(5), n(1), n(2), n(3), n(4), pagina});
+        r.push_back({senzaEntita(m.str(5)), n(1), n(2), n(3), n(4), pagina});
     }
     return r;
 }
@@ -90,6 +121,158 @@ double rapportoSpazi(const std::vector<Parola> &w, const std::vector<std::string
         return (w[i + 1].xMin - w[i].xMax) / (w[i + 2].xMin - w[i + 1].xMax);
     }
     return -1;
+}
+
+// A printed list's columns read from its pages alone, with nothing taken
+// from the code that laid them out. On every page the line of the column
+// titles says where each column lies: a column starts where its title
+// starts, and the texts of a right-aligned column end where its title ends.
+// Every word between that line and the footer goes to the column it lies
+// in; a word that starts before the first column or reaches into the next
+// column is set apart. A wrapped cell is several lines of its column.
+struct ColonneLette {
+    std::vector<std::string> testo;   // per column: its words top to bottom, page after page, without blanks
+    std::vector<std::string> fuori;   // words in no column, with their place
+    int pagine = 0;                   // pages read
+};
+
+ColonneLette leggiColonne(const std::vector<Parola> &w, const std::vector<std::string> &titoli,
+                          const std::set<std::string> &aDestra)
+{
+    ColonneLette r;
+    const std::size_t n = titoli.size();
+    r.testo.resize(n);
+    // The titles' words in order, and the title of each.
+    std::vector<std::string> paroleTitoli;
+    std::vector<std::size_t> titoloDi;
+    for (std::size_t c = 0; c < n; ++c) {
+        std::istringstream in(titoli[c]);
+        for (std::string p; in >> p;) {
+            paroleTitoli.push_back(p);
+            titoloDi.push_back(c);
+        }
+    }
+    int ultima = 0;
+    for (const Parola &p : w)
+        ultima = std::max(ultima, p.pagina);
+    struct Posto {
+        int pagina;
+        double y, x;
+        std::string testo;
+    };
+    std::vector<std::vector<Posto>> perColonna(n);
+    for (int pagina = 1; pagina <= ultima; ++pagina) {
+        std::vector<const Parola *> qui;
+        for (const Parola &p : w)
+            if (p.pagina == pagina)
+                qui.push_back(&p);
+        // The line of the titles: the topmost line that reads them, left to right.
+        std::vector<const Parola *> riga;
+        for (const Parola *primo : qui) {
+            if (primo->testo != paroleTitoli.front() || (!riga.empty() && riga.front()->yMin <= primo->yMin))
+                continue;
+            std::vector<const Parola *> l;
+            for (const Parola *p : qui)
+                if (std::abs(p->yMin - primo->yMin) < 1 && p->xMin >= primo->xMin - 0.5)
+                    l.push_back(p);
+            std::sort(l.begin(), l.end(), [](const Parola *a, const Parola *b) { return a->xMin < b->xMin; });
+            std::vector<std::string> testi;
+            for (const Parola *p : l)
+                testi.push_back(p->testo);
+            if (testi == paroleTitoli)
+                riga = l;
+        }
+        if (riga.empty()) {
+            r.fuori.push_back("page " + std::to_string(pagina) + " has no line of column titles");
+            continue;
+        }
+        ++r.pagine;
+        std::vector<double> inizio(n, 1e9), fine(n, -1e9);
+        for (std::size_t k = 0; k < riga.size(); ++k) {
+            inizio[titoloDi[k]] = std::min(inizio[titoloDi[k]], riga[k]->xMin);
+            fine[titoloDi[k]] = std::max(fine[titoloDi[k]], riga[k]->xMax);
+        }
+        const double yTitoli = riga.front()->yMin;
+        double yPiede = 1e9;
+        for (const Parola *p : qui)
+            if (p->testo == "Date:" && p->yMin > yTitoli)
+                yPiede = std::min(yPiede, p->yMin);
+        std::vector<const Parola *> corpo;
+        for (const Parola *p : qui)
+            if (p->yMin > yTitoli + 1 && p->yMin < yPiede - 1)
+                corpo.push_back(p);
+        // Right-aligned columns first: their words end where the title ends.
+        std::vector<int> colonna(corpo.size(), -1);
+        std::vector<double> primaX(n, 1e9);
+        for (std::size_t i = 0; i < corpo.size(); ++i)
+            for (std::size_t c = 0; c < n; ++c)
+                if (aDestra.count(titoli[c]) && std::abs(corpo[i]->xMax - fine[c]) <= 0.6) {
+                    colonna[i] = static_cast<int>(c);
+                    primaX[c] = std::min(primaX[c], corpo[i]->xMin);
+                }
+        // A column ends where the next begins: a left-aligned title starts
+        // 2 points inside its column, a right-aligned column's widest text
+        // starts 2 points inside it.
+        std::vector<double> limite(n, 1e9);
+        for (std::size_t c = 0; c + 1 < n; ++c)
+            limite[c] = (aDestra.count(titoli[c + 1]) ? std::min(primaX[c + 1], inizio[c + 1]) : inizio[c + 1]) - 2 + 0.5;
+        for (std::size_t i = 0; i < corpo.size(); ++i) {
+            const Parola &p = *corpo[i];
+            int c = colonna[i];
+            if (c < 0)
+                for (std::size_t k = 0; k < n; ++k)
+                    if (!aDestra.count(titoli[k]) && inizio[k] - 0.6 <= p.xMin)
+                        c = static_cast<int>(k);
+            if (c < 0 || p.xMax > limite[c]) {
+                std::ostringstream dove;
+                dove << "page " << pagina << " x " << p.xMin << "-" << p.xMax << " y " << p.yMin << ": " << p.testo;
+                r.fuori.push_back(dove.str());
+                continue;
+            }
+            perColonna[c].push_back({pagina, p.yMin, p.xMin, p.testo});
+        }
+    }
+    for (std::size_t c = 0; c < n; ++c) {
+        auto &v = perColonna[c];
+        std::sort(v.begin(), v.end(), [](const Posto &a, const Posto &b) {
+            if (a.pagina != b.pagina)
+                return a.pagina < b.pagina;
+            if (std::abs(a.y - b.y) >= 1)
+                return a.y < b.y;
+            return a.x < b.x;
+        });
+        for (const Posto &p : v)
+            r.testo[c] += p.testo;
+    }
+    return r;
+}
+
+std::string senzaBlank(const std::string &t)
+{
+    std::string r;
+    for (char c : t)
+        if (c != ' ')
+            r += c;
+    return r;
+}
+
+// At most n bytes of a UTF-8 text from `da`, never half a character.
+std::string pezzo(const std::string &t, std::size_t da, std::size_t n)
+{
+    std::size_t fine = std::min(t.size(), da + n);
+    while (fine > da && fine < t.size() && (static_cast<unsigned char>(t[fine]) & 0xC0) == 0x80)
+        --fine;
+    return t.substr(da, fine - da);
+}
+
+// How many times `cercato` occurs in `testo`, without overlapping.
+std::size_t occorrenze(const std::string &testo, const std::string &cercato)
+{
+    std::size_t n = 0;
+    for (std::size_t i = testo.find(cercato); !cercato.empty() && i != std::string::npos;
+         i = testo.find(cercato, i + cercato.size()))
+        ++n;
+    return n;
 }
 
 class FinestraElenco : public ElencoMotori {
@@ -339,6 +522,113 @@ TEST_P(FinestraElenco, APdfTakesItsNameOnlyWhenComplete)
     EXPECT_EQ(altri(), prima);
 }
 
+// A folder whose file system can be filled up: a tmpfs of its own when the test may mount one (it runs as root);
+// otherwise a limit on the size of the files this process writes
+// (RLIMIT_FSIZE, with SIGXFSZ ignored so that a write past it fails with
+// EFBIG instead of ending the process). Either way a write past the room
+// fails half way, as on a full disk.
+class DiscoQuasiPieno {
+public:
+    explicit DiscoQuasiPieno(const std::filesystem::path &cartella) : cartella_(cartella)
+    {
+        std::filesystem::create_directories(cartella);
+        montato_ = ::mount("tmpfs", cartella.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0755") == 0;
+    }
+    ~DiscoQuasiPieno()
+    {
+        liberaLimite();
+        if (montato_)
+            ::umount2(cartella_.c_str(), MNT_DETACH);
+    }
+    DiscoQuasiPieno(const DiscoQuasiPieno &) = delete;
+    DiscoQuasiPieno &operator=(const DiscoQuasiPieno &) = delete;
+
+    bool tmpfs() const { return montato_; }
+
+    // From now on only `libero` more bytes fit.
+    void riempi(std::size_t libero)
+    {
+        if (montato_) {
+            struct statvfs v {};
+            ASSERT_EQ(::statvfs(cartella_.c_str(), &v), 0);
+            const std::size_t spazio = static_cast<std::size_t>(v.f_bavail) * v.f_frsize;
+            ASSERT_GT(spazio, libero);
+            std::ofstream zavorra(cartella_ / "zavorra", std::ios::binary);
+            zavorra << std::string(spazio - libero, 'x');
+            ASSERT_TRUE(zavorra.flush());
+            return;
+        }
+        ::getrlimit(RLIMIT_FSIZE, &prima_);
+        vecchioSegnale_ = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit l = prima_;
+        l.rlim_cur = libero;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &l), 0);
+        limitato_ = true;
+    }
+    void liberaLimite()
+    {
+        if (!limitato_)
+            return;
+        ::setrlimit(RLIMIT_FSIZE, &prima_);
+        std::signal(SIGXFSZ, vecchioSegnale_);
+        limitato_ = false;
+    }
+
+private:
+    std::filesystem::path cartella_;
+    bool montato_ = false, limitato_ = false;
+    struct rlimit prima_ {};
+    void (*vecchioSegnale_)(int) = SIG_DFL;
+};
+
+// A disk that fills up while the list's PDF is written: the older list
+// stays whole, nothing of the new one is left, and the user is told. The
+// new list is longer than the older one and the room left together, so
+// that even writing over the older file could not make it fit.
+TEST_P(FinestraElenco, AFullDiskLeavesTheOlderListWhole)
+{
+    const std::filesystem::path cartella = cartella_->percorso() / "disco";
+    const std::size_t libero = 16384;
+    DiscoQuasiPieno disco(cartella);
+    SCOPED_TRACE(disco.tmpfs() ? "a full tmpfs" : "a file-size limit");
+    pdf_ = (cartella / "elenco.pdf").string();
+    stampa("F1OPERA");
+    const std::string vecchio = pdftest::readFile(pdf_);
+
+    for (int i = 0; i < 400; ++i)
+        operazione("AG1", 100 + i, std::to_string(2010010 + i), "RIEMPITIVO DELL'ELENCO N. " + std::to_string(i),
+                   "|000001|000003", "|000002");
+    // How long the new list is, printed elsewhere.
+    const std::string altrove = (cartella_->percorso() / "misura.pdf").string();
+    pdf_ = altrove;
+    stampa("F1OPERA");
+    ASSERT_GT(std::filesystem::file_size(altrove), vecchio.size() + 2 * libero);
+    pdf_ = (cartella / "elenco.pdf").string();
+
+    const auto contenuto = [&] {
+        std::vector<std::string> nomi;
+        for (const auto &v : std::filesystem::directory_iterator(cartella))
+            nomi.push_back(v.path().filename().string());
+        std::sort(nomi.begin(), nomi.end());
+        return nomi;
+    };
+    disco.riempi(libero);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto prima = contenuto();
+
+    vel::dich().FormAttivo = "F1OPERA";
+    vel::FStampa f;
+    premi(f, 303);
+    disco.liberaLimite();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().title, "Errore");
+    EXPECT_EQ(boxes.last().icon, vel::vbCritical);
+    EXPECT_EQ(boxes.lastText().rfind("Impossibile scrivere il file " + pdf_ + ": ", 0), 0u) << boxes.lastText();
+    EXPECT_EQ(f.pagineStampate(), 0);
+    EXPECT_EQ(contenuto(), prima);
+    EXPECT_TRUE(pdftest::readFile(pdf_) == vecchio);
+}
+
 TEST_P(FinestraElenco, AReadFailureIsReportedAndTheWindowOpensEmpty)
 {
     vel::dich().FormAttivo = "F4AUI";
@@ -362,7 +652,10 @@ TEST_P(FinestraElenco, AnyOtherWindowGivesAnEmptyListThatStillPrints)
 }
 
 // Realistic rows: 120-character names with apostrophes, accents and "€",
-// tax codes, 60-character descriptions, causals and payment means.
+// tax codes, 60-character descriptions, causals and payment means. What the
+// test inserts is kept, list by list and column by column, as the printed
+// list must show it: the PDF is checked against these values, never against
+// what the program made of them.
 class ElencoLungo : public FinestraElenco {
 protected:
     static std::string lungo(const std::string &inizio, std::size_t n)
@@ -376,43 +669,119 @@ protected:
         return s;
     }
 
+    struct Cliente {
+        std::string codice, nome, tipo, cf, via, documento, firmatario, titolare1, titolare2;
+    };
+
     void SetUp() override
     {
         FinestraElenco::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
+        std::vector<Cliente> k;
         for (int i = 0; i < 6; ++i) {
             const std::string n = std::to_string(i);
-            const std::string codice = "70000" + n;
-            cliente("AG1", 50 + i, codice,
-                    {lungo("SOCIETÀ " + n + " L'ABITARE & C.", 120), i % 2 ? "PG" : "PF", "DGSNCL78L12F205" + n,
-                     lungo("VIA DELL'INDIPENDENZA " + n, 60), "20100", "MILANO", "MI", "CARTA D'IDENTITÀ",
-                     "AX" + n + "234567", lungo("FIRMATARIO D'ORO " + n, 120), lungo("TITOLARE NOÈ " + n, 90),
-                     lungo("SECONDO TITOLARE " + n, 60), ""});
-            operazione("AG1", 50 + i, "21080" + n, lungo("COMPRAVENDITA DELL'IMMOBILE " + n, 60), "|" + codice,
-                       "|70000" + std::to_string((i + 1) % 6));
-            registrazione("AG1", 50 + i, "21080" + n, "0", lungo("8202 CONTRATTO PRELIMINARE D'ACQUISTO " + n, 60),
-                          123456.78 + i, "|" + codice, "|70000" + std::to_string((i + 1) % 6));
+            k.push_back({"70000" + n, lungo("SOCIETÀ " + n + " L'ABITARE & C.", 120), i % 2 ? "PG" : "PF",
+                         "DGSNCL78L12F205" + n, lungo("VIA DELL'INDIPENDENZA " + n, 60), "AX" + n + "234567",
+                         lungo("FIRMATARIO D'ORO " + n, 120), lungo("TITOLARE NOÈ " + n, 90),
+                         lungo("SECONDO TITOLARE " + n, 60)});
+            ASSERT_EQ(vel::vb::Len(k.back().nome), 120u);
+        }
+        // The amounts as an Italian reader writes them.
+        const char *importi[] = {"123.456,78", "123.457,78", "123.458,78", "123.459,78", "123.460,78", "123.461,78"};
+        auto &operazioni = attesi_["F1OPERA"];
+        auto &anagrafiche = attesi_["F2ANALISTA"];
+        auto &registro = attesi_["F4AUI"];
+        // The party lines of a customer: its name, "(F) " and the
+        // signatory, "(T) " and each owner.
+        const auto parti = [&](std::vector<std::string> &colonna, const Cliente &c) {
+            for (const std::string &t : {c.nome, "(F) " + c.firmatario, "(T) " + c.titolare1, "(T) " + c.titolare2})
+                colonna.push_back(t);
+        };
+        for (int i = 0; i < 6; ++i) {
+            const Cliente &c = k[i], &compratore = k[(i + 1) % 6];
+            cliente("AG1", 50 + i, c.codice,
+                    {c.nome, c.tipo, c.cf, c.via, "20100", "MILANO", "MI", "CARTA D'IDENTITÀ", c.documento,
+                     c.firmatario, c.titolare1, c.titolare2, ""});
+            anagrafiche["Codice"].push_back(c.codice);
+            anagrafiche["Tipo"].push_back(c.tipo);
+            anagrafiche["Nome Anagrafica"].push_back(c.nome);
+            anagrafiche["Codice Fiscale"].push_back(c.cf);
+            anagrafiche["Località"].push_back(c.via + " 20100 MILANO (MI)");
+            anagrafiche["Documento"].push_back("CARTA D'IDENTITÀ " + c.documento);
+            anagrafiche["Firmatario"].push_back(c.firmatario);
+            anagrafiche["Titolari Effettivi"].push_back(c.titolare1 + " " + c.titolare2);
+
+            const std::string numero = "21080" + std::to_string(i);
+            const std::string descrizione = lungo("COMPRAVENDITA DELL'IMMOBILE " + std::to_string(i), 60);
+            operazione("AG1", 50 + i, numero, descrizione, "|" + c.codice, "|" + compratore.codice);
+            db().execute("UPDATE OPERAZIONI SET OPCDV1D = ?, OPCDC1D = ? WHERE OCOD = 'AG1' AND OPROG = ?",
+                         {c.nome, compratore.nome, 50 + i});
+            operazioni["Numero"].push_back(numero);
+            operazioni["Data"].push_back("18/03/2021");
+            operazioni["Descrizione"].push_back(descrizione);
+            operazioni["AUI Data Reg."].push_back("19/03/2021");
+            // The first seller and buyer in the operation's row, then the party rows.
+            operazioni["Venditore"].push_back(c.nome);
+            operazioni["Compratore"].push_back(compratore.nome);
+            parti(operazioni["Venditore"], c);
+            parti(operazioni["Compratore"], compratore);
+
+            const std::string causale = lungo("8202 CONTRATTO PRELIMINARE D'ACQUISTO " + std::to_string(i), 60);
+            const std::string mezzo = lungo("BONIFICO n. 7" + std::to_string(i) + " € 123.456,78 dell'istituto", 60);
+            registrazione("AG1", 50 + i, numero, "0", causale, 123456.78 + i, "|" + c.codice,
+                          "|" + compratore.codice);
             db().execute("UPDATE REGAUI SET RTMP = ?, RCDV1D = ?, RCDC1D = ? WHERE OCOD = 'AG1' AND RPROG = ?",
-                         {lungo("BONIFICO n. 7" + n + " € 123.456,78 dell'istituto", 60),
-                          lungo("SOCIETÀ " + n + " L'ABITARE & C.", 120),
-                          lungo("SOCIETÀ " + std::to_string((i + 1) % 6) + " L'ABITARE & C.", 120), 50 + i});
+                         {mezzo, c.nome, compratore.nome, 50 + i});
+            registro["Numero"].push_back(numero);
+            registro["Registrazione"].push_back("18/03/2021");
+            registro["Operazione"].push_back("10/03/2021");
+            registro["Causale"].push_back(causale);
+            registro["Importo"].push_back(importi[i]);
+            registro["Venditore"].push_back(c.nome);
+            registro["Compratore"].push_back(compratore.nome);
+            parti(registro["Venditore"], c);
+            parti(registro["Compratore"], compratore);
+            registro["Mezzi Pag."].push_back(mezzo);
+            registro["Stato"].push_back("Mai modificata");
+        }
+        // A few of the fixture's short rows.
+        for (const char *t : {"1.234,50", "987.654.321,99"})
+            registro["Importo"].push_back(t);
+        for (const char *t : {"CAUSALE UNO", "CAUSALE DUE", "CAUSALE TRE"})
+            registro["Causale"].push_back(t);
+        anagrafiche["Località"].push_back("VIA ROMA 1 00100 ROMA (RM)");
+        anagrafiche["Codice Fiscale"].push_back("RSSMRA80A01H501U");
+        operazioni["Descrizione"].push_back("VENDITA APPARTAMENTO");
+    }
+
+    // Every value inserted for the list is read back whole from the PDF, in
+    // the column whose title heads it, as often as the list holds it.
+    void controllaColonne(const Lista &l)
+    {
+        const ColonneLette lette = leggiColonne(parole(pdf_), l.colonne, {"Importo"});
+        EXPECT_GT(lette.pagine, 0);
+        for (const std::string &f : lette.fuori)
+            ADD_FAILURE() << "a word outside its column: " << f;
+        for (const auto &[titolo, valori] : attesi_.at(l.finestra)) {
+            const auto it = std::find(l.colonne.begin(), l.colonne.end(), titolo);
+            ASSERT_NE(it, l.colonne.end()) << titolo;
+            const std::string &colonna = lette.testo[static_cast<std::size_t>(it - l.colonne.begin())];
+            std::map<std::string, std::size_t> volte;
+            for (const std::string &v : valori)
+                ++volte[senzaBlank(v)];
+            for (const auto &[v, quante] : volte) {
+                // Where the value begins in the column, to show what stands there.
+                const std::size_t inizio = colonna.find(v.substr(0, 24));
+                EXPECT_GE(occorrenze(colonna, v), quante)
+                    << "column \"" << titolo << "\": " << v << " (" << quante << " times)\nthe column reads "
+                    << (inizio == std::string::npos ? "from its start: " + pezzo(colonna, 0, 200)
+                                                    : "there: " + pezzo(colonna, inizio, v.size() + 24));
+            }
         }
     }
 
-    // The text of one column of every page (pdftotext cropped to the
-    // column), without blanks or line breaks.
-    std::string colonna(const vel::elenco::Fascia &f, double sinistra, double altezza)
-    {
-        const auto n = [](double v) { return std::to_string(static_cast<int>(v)); };
-        std::string t = pdftest::pdftotext(
-            pdf_, {"-raw", "-x", n(sinistra + f.x), "-y", "0", "-W", n(f.larghezza + 1), "-H", n(altezza)});
-        std::string r;
-        for (char c : t)
-            if (c != ' ' && c != '\n' && c != '\f')
-                r += c;
-        return r;
-    }
+    std::map<std::string, std::map<std::string, std::vector<std::string>>> attesi_;
 };
 
 TEST_P(ElencoLungo, EveryCellPrintsWholeInsideThePage)
@@ -441,27 +810,11 @@ TEST_P(ElencoLungo, EveryCellPrintsWholeInsideThePage)
             EXPECT_GE(p.yMin, 0) << p.testo;
             EXPECT_LE(p.yMax, altezza + 0.5) << p.testo;
         }
-        // Every cell's text whole in its column.
-        const auto fasce = vel::elenco::colonneNelPdf(f.elenco(), f.stampante().pageLayout());
-        const double sinistra = f.stampante().pageLayout().paintRectPoints().left();
-        std::vector<std::string> colonne;
-        for (const auto &fascia : fasce)
-            colonne.push_back(colonna(fascia, sinistra, altezza));
-        int lunghi = 0;
-        for (const auto &r : f.elenco().righe) {
-            for (std::size_t c = 0; c < r.celle.size(); ++c) {
-                std::string cella;
-                for (char ch : r.celle[c])
-                    if (ch != ' ')
-                        cella += ch;
-                if (cella.empty())
-                    continue;
-                lunghi += r.celle[c].size() > 50;
-                EXPECT_NE(colonne[c].find(cella), std::string::npos)
-                    << f.elenco().colonne[c].titolo << ": " << r.celle[c] << "\n" << colonne[c];
-            }
-        }
-        EXPECT_GT(lunghi, 5);
+        // Every inserted value whole in its column.
+        const auto lista = std::find_if(liste().begin(), liste().end(),
+                                        [&](const Lista &l) { return std::string(l.finestra) == k.finestra; });
+        ASSERT_NE(lista, liste().end());
+        controllaColonne(*lista);
         EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
         std::filesystem::remove(pdf_);
     }
