@@ -18,10 +18,11 @@
 // documents' rooms and the fonts' widths, and prints every document with
 // values of these lengths in the widest characters.
 //
-// A box whose own limit is smaller (the Parts' lengths of the customer and
-// agency boxes) keeps it; so does a column of the schema with a smaller
-// length. A value stored before these limits, longer than they allow, still
-// prints whole: at the floor, on more lines than its room has.
+// A box whose own limit is smaller (the lengths the customer and agency
+// windows give their boxes) keeps it; so does a column of the schema with
+// a smaller length. A value stored before these limits, longer than they allow,
+// prints where its room holds it at the floor; where it does not, the
+// document is refused, naming the text to shorten.
 #include <string_view>
 
 namespace vel::limiti {

@@ -137,7 +137,8 @@ std::string valore(const DatiStampa &d, const CampoTesto &campo)
 
 // A text field whose value shows whole: as wide as its room when it has
 // one, its font the page's or smaller, down to the floor, so that the value
-// fits its width; the font of the page is put back after it.
+// fits its width (a value that does not fit even then refuses the
+// document); the font of the page is put back after it.
 void AggiungiCampoAdatto(Ostrel &w, const CampoTesto &campo, const std::string &testo)
 {
     const float larghezza = campo.fine > 0 ? campo.fine - campo.x : campo.larghezza;
@@ -146,6 +147,10 @@ void AggiungiCampoAdatto(Ostrel &w, const CampoTesto &campo, const std::string &
     while (punti > stampa::kCorpoMinimo &&
            w.TextLength(byte) * punti / kCorpoCampi > larghezza - kMarginiCampo)
         punti -= 0.5f;
+    // A value stored before the limits that even the floor cannot show
+    // whole: the field would hide its end.
+    if (w.TextLength(byte) * punti / kCorpoCampi > larghezza - kMarginiCampo + 1e-3f)
+        stampa::TroppoLungo(testo);
     if (punti != kCorpoCampi)
         w.SetFont("Arial", punti, 1);
     AggiungiCampo(w, campo.x, campo.y, testo, larghezza, campo.nome);

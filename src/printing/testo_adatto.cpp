@@ -238,6 +238,13 @@ Impaginato Penna::Adatta(float x, float y, const std::string &byteTesto, const S
     return esito(p, std::move(linee), true);
 }
 
+void TroppoLungo(const std::string &testo)
+{
+    throw ErroreNumerato(6, "Il testo \"" + testo +
+                                "\" è troppo lungo per stare per intero nel suo spazio del documento: "
+                                "accorcialo e stampa di nuovo.");
+}
+
 void Penna::Testo(float x, float y, const std::string &testo, const Spazio &spazio)
 {
     const std::string byte = cp1252::fromUtf8(testo);
@@ -247,14 +254,11 @@ void Penna::Testo(float x, float y, const std::string &testo, const Spazio &spaz
         return;
     }
     if (imp.oltre) {
-        // Longer than any accepted value: at the floor on the lines it
-        // needs, as long as the page holds them; never cut.
-        const float fondo = y + static_cast<float>(imp.righe.size() - 1) * imp.interlinea +
-                            kDiscesa * imp.punti * kCmPerPunto;
-        if (fondo > w_.GetPageHeight() - kMargineSinistro)
-            throw ErroreNumerato(6, "Il testo \"" + cp1252::toUtf8(byte) +
-                                        "\" è troppo lungo per stare per intero sulla pagina: accorcialo e stampa "
-                                        "di nuovo.");
+        // Longer than any accepted value (stored before the limits): its
+        // further lines would print over what follows it on the page, and
+        // a cut would lose part of it. The document is not written; the
+        // error names the text to shorten.
+        TroppoLungo(cp1252::toUtf8(byte));
     }
     if (imp.punti != punti_)
         w_.SetFont(famiglia_, imp.punti, stile_);

@@ -8,10 +8,9 @@
 // The windows and the imports accept no value longer than what prints at
 // the floor in the tightest room a document gives it (common/limiti_stampa.h),
 // so an accepted value always finds its room. A longer one stored before
-// those limits still prints whole at the floor: it takes further lines
-// below its room, as many as it needs (over what follows it on the page).
-// One that would not end on the page even so is never cut: the document is
-// not written, and the error says which text to shorten.
+// those limits that does not fit its room even at the floor is neither cut
+// nor printed over what follows it: the document is not written, and the
+// error says which text to shorten.
 //
 // A Penna wraps the writer of one document and keeps the font in force, so
 // that a text printed smaller leaves the next text with the font it asked for.
@@ -118,6 +117,10 @@ private:
     float punti_ = 0;
     int stile_ = 0;
 };
+
+// Refuses the document of a text (UTF-8) that does not hold its room even at
+// the floor: the error names it, for the user to shorten.
+[[noreturn]] void TroppoLungo(const std::string &testo);
 
 // The style, then a text (UTF-8) straight on a writer at x, y, not fitted
 // (the landscape list lays out its own lines).

@@ -392,14 +392,24 @@ protected:
             d->colcf->setText(vel::controlli::q(CCF));
             d->coldata->setText(vel::controlli::q(CDATA));
             QTest::mouseClick(d->cmdApri, Qt::LeftButton);
-            EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+            for (const auto &b : boxes.boxes())
+                rifiuti_.push_back(b.text);
+            boxes.clear();
             if (mandato) {
                 auto m = dialogo(codice, operazione);
                 m->RaccogliDati();
                 vel::dich().DataVerifica = "05/03/2021";
                 std::array<bool, 8> ck{};
                 ck[7] = true;
-                EXPECT_TRUE(vel::StampaDocumenti(m->contesto(), m->dati(), ck));
+                try {
+                    if (!vel::StampaDocumenti(m->contesto(), m->dati(), ck))
+                        rifiuti_.push_back("mandato non scritto");
+                } catch (const std::exception &e) {
+                    rifiuti_.push_back(e.what());
+                }
+                for (const auto &b : boxes.boxes())
+                    rifiuti_.push_back(b.text);
+                boxes.clear();
             }
         };
         stampa("000001", 1, true);
@@ -543,9 +553,7 @@ protected:
     // What the documents refused to print.
     std::vector<std::string> rifiuti_;
 
-    // `libere`: no word over another (false for values longer than the
-    // limits, whose further lines stand over what follows them).
-    void verifica(const std::vector<DocumentoAtteso> &attesi, bool libere = true)
+    void verifica(const std::vector<DocumentoAtteso> &attesi)
     {
         const double cm = 72.0 / 2.54;
         size_t scritti = 0;
@@ -556,24 +564,21 @@ protected:
         EXPECT_EQ(scritti, attesi.size() - (attesi.back().modello.empty() ? 1 : 0))
             << "documents written besides those expected";
         for (const auto &a : attesi) {
-            if (!libere && a.modello == "tolve_01.pdf")
-                continue;
             SCOPED_TRACE(a.file.filename().string());
             ASSERT_TRUE(fs::exists(a.file));
-            // Texts that stand over others are read in the order written.
-            const auto pp = parole(a.file.string(), !libere);
+            const auto pp = parole(a.file.string());
             const double altezza = a.destro > 20.5 ? 21.0 * cm : 842;
             for (const auto &p : pp)
                 EXPECT_TRUE(p.xMin >= 0.5 * cm - 0.5 && p.xMax <= a.destro * cm + 0.5 && p.yMin >= 0 &&
                             p.yMax <= altezza)
                     << "page " << p.pagina << ": \"" << p.testo << "\" at " << p.xMin / cm << "-" << p.xMax / cm
                     << " cm, " << p.yMin / cm << "-" << p.yMax / cm << " cm";
-            if (libere && !a.modello.empty())
+            if (!a.modello.empty())
                 for (const auto &s : sovrapposizioni(a.file, home.percorso() / "stampe" / a.modello))
                     ADD_FAILURE() << "page " << s.pagina << ": \"" << s.programma << "\" over \"" << s.modello
                                   << "\"";
             // Nor does a word of the program stand over another of its words.
-            if (libere) {
+            {
                 std::vector<Parola> proprie;
                 const auto base = a.modello.empty() ? std::vector<Parola>{}
                                                     : parole((home.percorso() / "stampe" / a.modello).string());
@@ -619,6 +624,7 @@ protected:
 TEST_F(TestiLunghiTest, LongTextsPrintWholeInsideTheMarginsAndClearOfTheTemplate)
 {
     verifica(stampaOgniDocumento([](int limite, int seme) { return largo(limite, seme); }));
+    EXPECT_TRUE(rifiuti_.empty()) << rifiuti_.front();
 
     // The mandate's fields show their values at 6 points or more, inside
     // the margins, each within its field.
@@ -653,26 +659,32 @@ TEST_F(TestiLunghiTest, LongTextsPrintWholeInsideTheMarginsAndClearOfTheTemplate
 TEST_F(TestiLunghiTest, ValuesWithoutBlanksStillPrintWholeAtSixPointsOrMore)
 {
     verifica(stampaOgniDocumento([](int limite, int seme) { return largo(limite, seme, false); }));
+    EXPECT_TRUE(rifiuti_.empty()) << rifiuti_.front();
 }
 
-// Values stored before the limits, half as long again as they allow, still
-// print whole, never below 6 points and inside the margins: at the floor,
-// on the further lines they need below their room. (The mandate's fields
-// then hold the whole value, which the viewer scrolls; they are not read
-// here.)
-TEST_F(TestiLunghiTest, StoredValuesLongerThanTheLimitsPrintWholeAtTheFloor)
+// Values stored before the limits, half as long again as they allow: where
+// a room does not hold them even at 6 points, nothing prints them over what
+// follows them, nor cuts them; that document is refused, and the user is
+// told which text to shorten.
+TEST_F(TestiLunghiTest, StoredValuesLongerThanTheirRoomsAreNamedAndNeverPrintedOverAnything)
 {
     auto attesi = stampaOgniDocumento([](int limite, int seme) {
         return largo(limite <= vel::limiti::ACF ? limite : limite * 3 / 2, seme);
     });
-    // The list's date, on the last lines of its landscape page, has no
-    // further line to take: the list is not written, and the error names
-    // the text to shorten.
-    ASSERT_EQ(rifiuti_.size(), 1u);
-    EXPECT_NE(rifiuti_[0].find("è troppo lungo per stare per intero sulla pagina: accorcialo"), std::string::npos)
-        << rifiuti_[0];
-    attesi.pop_back();
-    verifica(attesi, false);
+    // The documents whose rooms hold even these are written, whole and
+    // clear of everything else; the others are not written at all.
+    std::vector<DocumentoAtteso> scritti;
+    for (auto &a : attesi)
+        if (fs::exists(a.file))
+            scritti.push_back(std::move(a));
+    EXPECT_LT(scritti.size(), attesi.size());
+    if (!scritti.empty())
+        verifica(scritti);
+    size_t nominati = 0;
+    for (const std::string &r : rifiuti_)
+        nominati += r.find("è troppo lungo per stare per intero nel suo spazio del documento: accorcialo")
+                    != std::string::npos;
+    EXPECT_GE(nominati, attesi.size() - scritti.size()) << "a refused document does not name the text";
 }
 
 } // namespace

@@ -137,15 +137,24 @@ TEST_F(TestoAdattoTest, RoomHoldsAsManyOfTheWidestCharactersAsItsLinesAtTheFloor
     EXPECT_EQ(LarghezzaMassima("Times", 1), 1000);
 }
 
-TEST_F(TestoAdattoTest, ATextThatWouldRunOffThePageIsRefusedNotCut)
+// A text its room cannot hold even at the floor (a value stored before the
+// limits) is neither cut nor printed over what follows its room, down to
+// the page's end or not: the document is refused, naming the text.
+TEST_F(TestoAdattoTest, ATextItsRoomCannotHoldIsRefusedNotCutNorPrintedBelowIt)
 {
-    const std::string testo(2000, 'M');
-    try {
-        pen_->Testo(14.0f, 27.0f, testo, FinoAlFondo(27.8f));
-        FAIL() << "a text running off the page was printed";
-    } catch (const vel::ErroreNumerato &e) {
-        EXPECT_EQ(e.numero(), 6);
-        EXPECT_NE(std::string(e.what()).find("è troppo lungo per stare per intero sulla pagina"), std::string::npos);
+    for (const auto &[quanti, spazio] : {std::pair{2000, FinoAlFondo(27.8f)}, std::pair{200, FinoAlFondo(27.8f)},
+                                         std::pair{120, Righe(2, 0.5f)}}) {
+        const std::string testo(static_cast<size_t>(quanti), 'M');
+        SCOPED_TRACE(quanti);
+        try {
+            pen_->Testo(14.0f, 27.0f, testo, spazio);
+            FAIL() << "a text longer than its room was printed";
+        } catch (const vel::ErroreNumerato &e) {
+            EXPECT_EQ(e.numero(), 6);
+            EXPECT_NE(std::string(e.what()).find("\"" + testo + "\" è troppo lungo per stare per intero nel suo "
+                                                 "spazio del documento"),
+                      std::string::npos);
+        }
     }
 }
 
