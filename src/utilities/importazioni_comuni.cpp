@@ -65,8 +65,9 @@ std::optional<long long> numeroIntero(const db::Value &v)
     if (v.isInteger())
         return v.toInt();
     if (v.isNumber()) {
+        // Beyond the range of a whole number it is none (and no key).
         const double d = v.toDouble();
-        if (d == static_cast<double>(static_cast<long long>(d)))
+        if (d >= -9.2e18 && d <= 9.2e18 && d == static_cast<double>(static_cast<long long>(d)))
             return static_cast<long long>(d);
         return std::nullopt;
     }

@@ -260,6 +260,19 @@ TEST_P(TestSorgenti, ANumberThatIsNotFiniteRefusesTheSource)
     }
 }
 
+// A progressive far beyond any key (a finite number no whole number type
+// holds) is no usable key: the row imports under a fresh one.
+TEST_P(TestSorgenti, AProgressiveBeyondEveryKeyTakesAFreshOne)
+{
+    const auto f = file("enorme.db");
+    creaNuva(f);
+    esegui(f, "UPDATE ANAPO SET APROG = 1e300 WHERE ACOD = '000002'");
+    esegui(f, "UPDATE REGPO SET RPROG = -1e300 WHERE RNUM = '2406406'");
+    const u::EsitoImport e = importa(true, f);
+    ASSERT_TRUE(e.ok()) << e.testo;
+    EXPECT_GE(e.chiaviNuove, 2);
+}
+
 TEST(ImportoItaliano, TakesOnlyTheFormsThatReadOneWay)
 {
     const struct {
