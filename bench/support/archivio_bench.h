@@ -96,9 +96,10 @@ struct Interrogazione {
 
 // The end-to-end peer: the rows read through the database layer with one
 // SELECT, each row's texts handed whole to a RigaLista (the row class the
-// windows use), in a bare list shown and painted; seconds. Nothing else: no
-// header texts, widths, formatting, current row or detail panel, which are
-// what the window adds.
+// windows use) in the cheapest way it takes them, as UTF-8 read in place,
+// in a bare list shown and painted; seconds. Nothing else: no header texts,
+// widths, formatting, current row or detail panel, which are what the
+// window adds.
 inline double listaDaDatabase(const Interrogazione &q)
 {
     const auto t0 = std::chrono::steady_clock::now();
@@ -111,12 +112,14 @@ inline double listaDaDatabase(const Interrogazione &q)
     QList<QTreeWidgetItem *> righe;
     righe.reserve(static_cast<int>(rs.recordCount()));
     for (; !rs.eof(); rs.moveNext()) {
-        QStringList testi;
-        testi.reserve(colonne);
+        vel::RigaLista::Testi testi;
+        testi.riserva(256);
         for (int c = 0; c < colonne; ++c) {
             std::string_view t;
-            testi << (rs.textView(c, t) ? QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()))
-                                        : QString::fromStdString(rs.field(c).toText()));
+            if (rs.textView(c, t))
+                testi.aggiungi(t);
+            else
+                testi.aggiungi(rs.field(c).toText());
         }
         righe << new vel::RigaLista(std::move(testi));
     }

@@ -80,8 +80,8 @@ archivio::Interrogazione InterrogazioneLista(const db::Connection &c, const std:
                                              const std::string &cerca)
 {
     archivio::Interrogazione q;
-    q.sql = "SELECT OPROG, OPNUM, OPDATAV, OPDES, OPCDV1D, OPCDC1D, OPAUI, OPAUIDATAV, OPANN "
-            "FROM OPERAZIONI WHERE OCOD = ?";
+    q.sql = std::string("SELECT OPROG, OPNUM, OPDATAV, OPDES, OPCDV1D, OPCDC1D, OPAUI, OPAUIDATAV")
+            + (annullate ? ", OPANN" : "") + " FROM OPERAZIONI WHERE OCOD = ?";
     q.valori = {agenzia};
     if (!annullate)
         q.sql += " AND OPANN = '0'";

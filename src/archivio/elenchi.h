@@ -36,9 +36,11 @@ const std::string &SqlElenco();
 void LeggiElenco(db::Connection &c, const std::string &agenzia, const std::function<void(VoceElenco &)> &voce);
 
 // The operations window's list: key, number, date, description, first
-// seller and buyer, registration mark and date, annulment mark, in that
-// order; annulled ones only when `annullate`; with a search text, the
-// operations whose description contains it; newest number first.
+// seller and buyer, registration mark and date, and (with `annullate`) the
+// annulment mark, in that order; annulled ones only when `annullate`
+// (without, every operation listed has the mark "0" and the query leaves
+// it out); with a search text, the operations whose description contains
+// it; newest number first.
 archivio::Interrogazione InterrogazioneLista(const db::Connection &c, const std::string &agenzia, bool annullate,
                                              const std::string &cerca);
 

@@ -59,8 +59,19 @@ int NuovoCodiceAnagrafe(db::Connection &c, const std::string &ocod)
 {
     db::Recordset rs = c.open("SELECT ACOD FROM ANAGRAFE WHERE OCOD = ? ORDER BY ACOD", {ocod});
     long long massimo = -1;
+    std::string altro;
     for (; !rs.eof(); rs.moveNext()) {
-        const std::string codice = TogliNull(rs.field("ACOD"));
+        // The code trimmed, read in place when it is a text.
+        std::string_view codice;
+        if (rs.textView(0, codice)) {
+            while (!codice.empty() && codice.front() == ' ')
+                codice.remove_prefix(1);
+            while (!codice.empty() && codice.back() == ' ')
+                codice.remove_suffix(1);
+        } else {
+            altro = TogliNull(rs.field(0));
+            codice = altro;
+        }
         // codes typed or imported with other characters do not count
         if (!soloCifre(codice) || codice.size() > 9)
             continue;

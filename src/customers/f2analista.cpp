@@ -120,18 +120,25 @@ void F2ANALISTA::Lista()
         }
         QList<QTreeWidgetItem *> righe;
         righe.reserve(static_cast<int>(rs.recordCount()));
-        const auto testo = [&rs](int c) {
+        const auto testo = [&rs](int c, std::string &altro) {
             std::string_view t;
-            return rs.textView(c, t) ? QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()))
-                                     : QString::fromStdString(rs.field(c).toText());
+            if (rs.textView(c, t))
+                return t;
+            altro = rs.field(c).toText();
+            return std::string_view(altro);
         };
+        std::string altro;
         for (; !rs.eof(); rs.moveNext()) {
-            QStringList valori;
-            valori.reserve(9);
+            RigaLista::Testi valori;
+            valori.riserva(256);
             for (int c = 0; c < 8; ++c)
-                valori << testo(c);
+                valori.aggiungi(testo(c, altro));
             // The owners side by side, a missing one as an empty text.
-            valori << testo(8) + u' ' + testo(9) + u' ' + testo(10);
+            valori.aggiungi(testo(8, altro));
+            for (int c = 9; c <= 10; ++c) {
+                valori.continua(" ");
+                valori.continua(testo(c, altro));
+            }
             righe << new RigaLista(std::move(valori));
         }
         IGANA->addTopLevelItems(righe);

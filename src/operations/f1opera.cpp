@@ -12,6 +12,7 @@
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
 #include "common/grassetto.h"
+#include "common/icone.h"
 #include "common/limiti_stampa.h"
 #include "common/osserva.h"
 #include "common/riga_lista.h"
@@ -47,6 +48,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <charconv>
 #include <map>
 
 namespace vel {
@@ -68,7 +70,7 @@ const int larghezzeLista[nColonne] = {0, 70, 80, 350, 200, 200, 30, 100, 0};
 // noticeably faster (a value set later on that cell is the item's own).
 class RigaOperazione : public RigaLista {
 public:
-    RigaOperazione(QStringList testi, const QIcon *marchio) : RigaLista(std::move(testi))
+    RigaOperazione(RigaLista::Testi testi, const QIcon *marchio) : RigaLista(std::move(testi))
     {
         if (marchio)
             marchio_ = *marchio;
@@ -135,21 +137,17 @@ std::string numeroRegistro(const std::string &data)
     return Funzioni::NuovoNumeroAUI(data);
 }
 
-QString testoLista(const db::Recordset &rs, int k)
+void aggiungiAltroTesto(RigaLista::Testi &testi, const db::Recordset &rs, int k)
 {
-    std::string_view t;
-    if (!rs.textView(k, t)) {
-        const db::Value v = rs.field(k);
+    const db::Value v = rs.field(k);
+    if (v.isInteger()) {
         // A key or a count: its digits.
-        if (v.isInteger())
-            return QString::number(v.toInt());
-        return QString::fromStdString(Funzioni::TogliNull(v));
+        char cifre[24];
+        const auto fine = std::to_chars(cifre, cifre + sizeof cifre, v.toInt()).ptr;
+        testi.aggiungi(std::string_view(cifre, static_cast<std::size_t>(fine - cifre)));
+        return;
     }
-    while (!t.empty() && t.front() == ' ')
-        t.remove_prefix(1);
-    while (!t.empty() && t.back() == ' ')
-        t.remove_suffix(1);
-    return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
+    testi.aggiungi(Funzioni::TogliNull(v));
 }
 
 void adattaColonne(QTreeWidget *lista)
@@ -422,30 +420,44 @@ void F1OPERA::Lista()
 
     FiltroAnnullate = MostraAnnullate ? "" : " AND OPANN='0' ";
     std::vector<QTreeWidgetItem *> righe;
+    std::size_t conNumero = 0, conProg = 0;   // the rows found, counted from 1
     try {
         db::Connection &c = connessione();
         const archivio::Interrogazione lista =
             Operazioni::InterrogazioneLista(c, dich().CodAgenzia, MostraAnnullate, TestoCerca());
         db::Recordset rs = c.open(lista.sql, lista.valori);
-        const QIcon marchio = style()->standardIcon(QStyle::SP_DialogApplyButton);
+        QIcon marchio;   // looked up at the first registered operation
         righe.reserve(size_t(rs.recordCount()));
-        // The marks "0" and "1" of every row share one text each.
-        const QString zero = QStringLiteral("0"), uno = QStringLiteral("1");
-        const auto marca = [&](int k) {
-            std::string_view t;
-            if (rs.textView(k, t) && t.size() == 1 && (t[0] == '0' || t[0] == '1'))
-                return t[0] == '0' ? zero : uno;
-            return testoLista(rs, k);
-        };
+        // The row of the number last shown, then the row of the operation
+        // last saved, each looked for until found; its place is taken once
+        // the list is in its final order.
+        const std::string numeroCercato = !NuovaRiga ? dich().UltimoNumero : std::string();
+        const std::string progCercato =
+            dich().ProgOperazione != 0 ? std::to_string(dich().ProgOperazione) : std::string();
         for (; !rs.eof(); rs.moveNext()) {
             // The query's fields come in the columns' order.
-            QStringList testi;
-            testi.reserve(nColonne);
-            for (int k = 0; k < nColonne; ++k)
-                testi << (k == cOPAUI || k == cOPANN ? marca(k) : testoLista(rs, k));
-            const bool registrata = testi.at(cOPAUI) == uno;
-            if (registrata)
-                testi[cOPAUI] = QString();
+            RigaLista::Testi testi;
+            testi.riserva(256);
+            bool registrata = false;
+            for (int k = 0; k < nColonne; ++k) {
+                // Without the annulled operations the query leaves their mark out.
+                if (k >= rs.fieldCount()) {
+                    testi.aggiungi("0");
+                    continue;
+                }
+                aggiungiTesto(testi, rs, k);
+                // A registered operation shows the mark instead of "1".
+                if (k == cOPAUI && testi.cella(k) == "1") {
+                    registrata = true;
+                    testi.svuotaUltima();
+                    if (marchio.isNull())
+                        marchio = iconaStandard(this, QStyle::SP_DialogApplyButton);
+                }
+            }
+            if (!numeroCercato.empty() && !conNumero && testi.cella(cOPNUM) == numeroCercato)
+                conNumero = righe.size() + 1;
+            if (!progCercato.empty() && !conProg && testi.cella(cOPROG) == progCercato)
+                conProg = righe.size() + 1;
             righe.push_back(new RigaOperazione(std::move(testi), registrata ? &marchio : nullptr));
         }
     } catch (const std::exception &e) {
@@ -461,25 +473,16 @@ void F1OPERA::Lista()
         NuovoRec();
         return;
     }
-    // The row of the number last shown, then the row of the operation last
-    // saved, each looked for until found; its place is taken once the list
-    // is in its final order.
+    // Of the two rows found, the later one.
     QTreeWidgetItem *scelta = nullptr;
-    bool cercaNumero = !NuovaRiga && !dich().UltimoNumero.empty();
-    bool cercaProg = dich().ProgOperazione != 0;
-    const QString numeroCercato = QString::fromStdString(dich().UltimoNumero);
-    const QString progCercato = QString::number(dich().ProgOperazione);
-    for (size_t i = 0; i < righe.size() && (cercaNumero || cercaProg); ++i) {
-        if (cercaNumero && righe[i]->text(cOPNUM) == numeroCercato) {
-            scelta = righe[i];
-            dich().UltimoNumero.clear();
-            cercaNumero = false;
-        }
-        if (cercaProg && righe[i]->text(cOPROG) == progCercato) {
-            scelta = righe[i];
-            dich().ProgOperazione = 0;
-            cercaProg = false;
-        }
+    if (conNumero) {
+        dich().UltimoNumero.clear();
+        scelta = righe[conNumero - 1];
+    }
+    if (conProg) {
+        dich().ProgOperazione = 0;
+        if (conProg >= conNumero)
+            scelta = righe[conProg - 1];
     }
     IGOPE->addTopLevelItems(QList<QTreeWidgetItem *>(righe.begin(), righe.end()));
     // The list opens in the query's order (number, highest first): no column

@@ -15,6 +15,7 @@
 #include "common/ftab.h"
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
+#include "common/icone.h"
 #include "mainwindow/comandi.h"
 #include "archivio/operazione.h"
 #include "platform/messagebox.h"
@@ -192,7 +193,7 @@ QWidget *F1OPERA::costruisciParti()
     PBInverti->setObjectName("PBInverti");
     PBInverti->setToolTip("Inverti VENDITORI e COMPRATORI");
 
-    bRegistra1->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    bRegistra1->setIcon(iconaStandard(this, QStyle::SP_DialogSaveButton));
     // Each side: its buttons over its tree, the two sides sharing the width;
     // the save and swap buttons between them.
     for (int i : {2, 3, 5, 6})

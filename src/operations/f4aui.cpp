@@ -6,6 +6,7 @@
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
 #include "common/funzioni.h"
+#include "common/icone.h"
 #include "common/listview.h"
 #include "common/riga_lista.h"
 #include "operations/f1opera_detail.h"
@@ -31,19 +32,33 @@ namespace {
 
 // A list row; the amount is right-aligned and the two date columns sort by
 // their yyyymmdd keys (a row without a date sorts before every date). The
-// keys are kept with the row rather than as item data: a list of tens of
-// thousands of rows is filled noticeably faster.
+// keys are kept with the row rather than as item data, and the amount is
+// written in its Italian form only when the row is first asked for it: a
+// list of tens of thousands of rows is filled noticeably faster.
 class RigaRegistro : public RigaLista {
 public:
-    RigaRegistro(QStringList testi, std::string registrazione, std::string operazione)
-        : RigaLista(std::move(testi)), chiavi_{std::move(registrazione), std::move(operazione)}
+    RigaRegistro(RigaLista::Testi testi, std::string registrazione, std::string operazione, double importo)
+        : RigaLista(std::move(testi)), chiavi_{std::move(registrazione), std::move(operazione)}, importo_(importo)
     {
     }
     QVariant data(int colonna, int ruolo) const override
     {
-        if (ruolo == Qt::TextAlignmentRole && colonna == F4AUI::ColImporto)
-            return QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
+        if (colonna == F4AUI::ColImporto) {
+            if (ruolo == Qt::TextAlignmentRole)
+                return QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
+            if (importoProprio_ && (ruolo == Qt::DisplayRole || ruolo == Qt::EditRole))
+                return testoImporto();
+        }
         return RigaLista::data(colonna, ruolo);
+    }
+    void setData(int colonna, int ruolo, const QVariant &valore) override
+    {
+        if (importoProprio_ && (ruolo == Qt::DisplayRole || ruolo == Qt::EditRole)) {
+            // The texts move into the item's own tables, the amount with them.
+            importoProprio_ = false;
+            RigaLista::setData(F4AUI::ColImporto, Qt::DisplayRole, testoImporto());
+        }
+        RigaLista::setData(colonna, ruolo, valore);
     }
     bool operator<(const QTreeWidgetItem &altra) const override
     {
@@ -55,22 +70,33 @@ public:
     }
 
 private:
+    const QString &testoImporto() const
+    {
+        if (importoTesto_.isNull())
+            importoTesto_ = QString::fromStdString(fmt::numeroItaliano(importo_));
+        return importoTesto_;
+    }
+
     std::string chiavi_[2];
+    double importo_;
+    mutable QString importoTesto_;   // null until first asked for
+    bool importoProprio_ = true;     // the amount is still answered by the row
 };
 
-// A date cell of the list: its dd/mm/yyyy text and its sort key. A stored
-// yyyymmdd date, the usual case, is read in place.
-QString dataLista(const db::Recordset &rs, int colonna, std::string &chiave)
+// Adds a date cell to the list row: its dd/mm/yyyy text; `chiave` takes its
+// sort key. A stored yyyymmdd date, the usual case, is read in place.
+void aggiungiData(RigaLista::Testi &testi, const db::Recordset &rs, int colonna, std::string &chiave)
 {
     std::string_view t;
     if (rs.textView(colonna, t) && Gestione_ListView::DataArchivio(t)) {
         chiave.assign(t);
         const char testo[10] = {t[6], t[7], '/', t[4], t[5], '/', t[0], t[1], t[2], t[3]};
-        return QString::fromLatin1(testo, 10);
+        testi.aggiungi(std::string_view(testo, 10));
+        return;
     }
     const db::Value v = rs.field(colonna);
     chiave = Gestione_ListView::ChiaveData(v);
-    return QString::fromStdString(Funzioni::InvertiData(Funzioni::TogliNull(v)));
+    testi.aggiungi(Funzioni::InvertiData(Funzioni::TogliNull(v)));
 }
 
 } // namespace
@@ -176,30 +202,42 @@ void F4AUI::Lista()
     }
 
     const QBrush grigio(QColor(0x80, 0x80, 0x80));
-    const QIcon icona = style()->standardIcon(QStyle::SP_DialogCancelButton);
-    const QString numero = QString::fromStdString(dich().UltimoNumero);
+    QIcon icona;   // looked up at the first annulled or replaced row
+    const std::string &numero = dich().UltimoNumero;
     QTreeWidgetItem *conNumero = nullptr;
     bool grigie = false;
     QList<QTreeWidgetItem *> righe;
     righe.reserve(rs.recordCount());
+    using finestreOperazioni::aggiungiTesto;
     for (; !rs.eof(); rs.moveNext()) {
-        QStringList testi;
-        testi.reserve(10);
-        testi << finestreOperazioni::testoLista(rs, ColProg) << finestreOperazioni::testoLista(rs, 1);
+        RigaLista::Testi testi;
+        testi.riserva(256);
+        aggiungiTesto(testi, rs, ColProg);
+        aggiungiTesto(testi, rs, ColNumero);
         std::string chiavi[2];
-        testi << dataLista(rs, ColRegistrazione, chiavi[0]) << dataLista(rs, ColOperazione, chiavi[1]);
-        testi << finestreOperazioni::testoLista(rs, 4) << finestreOperazioni::testoLista(rs, 5)
-              << QString::fromStdString(fmt::numeroItaliano(rs.field(ColImporto).toDouble()))
-              << finestreOperazioni::testoLista(rs, 7) << finestreOperazioni::testoLista(rs, ColStato)
-              << finestreOperazioni::testoLista(rs, ColCDS);
-        auto *r = new RigaRegistro(std::move(testi), std::move(chiavi[0]), std::move(chiavi[1]));
-        if (rs.field(ColCDS).toDouble() >= 2) {
+        aggiungiData(testi, rs, ColRegistrazione, chiavi[0]);
+        aggiungiData(testi, rs, ColOperazione, chiavi[1]);
+        aggiungiTesto(testi, rs, 4);
+        aggiungiTesto(testi, rs, 5);
+        testi.aggiungi({});   // the amount: written by the row when asked for
+        aggiungiTesto(testi, rs, 7);
+        aggiungiTesto(testi, rs, ColStato);
+        aggiungiTesto(testi, rs, ColCDS);
+        const bool cercata = !numero.empty() && testi.cella(ColNumero) == numero;
+        // The state read as a number: "0" and "1", the usual ones, are below 2.
+        const std::string_view stato = testi.cella(ColCDS);
+        const bool grigia = stato != "0" && stato != "1" && rs.field(ColCDS).toDouble() >= 2;
+        auto *r = new RigaRegistro(std::move(testi), std::move(chiavi[0]), std::move(chiavi[1]),
+                                   rs.field(ColImporto).toDouble());
+        if (grigia) {
+            if (icona.isNull())
+                icona = iconaStandard(this, QStyle::SP_DialogCancelButton);
             r->setIcon(ColNumero, icona);
             for (int i = 0; i < 10; ++i)
                 r->setBackground(i, grigio);
             grigie = true;
         }
-        if (!numero.isEmpty() && r->text(ColNumero) == numero)
+        if (cercata)
             conNumero = r;
         righe.append(r);
     }

@@ -7,6 +7,7 @@
 #include "common/ftab.h"
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
+#include "common/icone.h"
 #include "common/osserva.h"
 #include "operations/f1opera_detail.h"
 #include "platform/formats.h"
@@ -157,7 +158,7 @@ void Registrazione::disponiCampi(QGridLayout *g)
         rdiv = new QPushButton(this);
         rdiv->setObjectName("rdiv");
         rdiv->setToolTip("Ricerca");
-        rdiv->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+        rdiv->setIcon(iconaStandard(this, QStyle::SP_FileDialogContentsView));
         g->addWidget(rdiv, 2, 2);
         connect(rdiv, &QPushButton::clicked, this, [this] {
             Funzioni::CercaTabella(vdiv, vdivd, "DIV");

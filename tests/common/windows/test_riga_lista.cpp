@@ -82,3 +82,58 @@ TEST_F(RigaListaTest, ALaterTextChangeIsShownAndKeepsTheOtherTexts)
 }
 
 } // namespace
+
+namespace {
+
+// The same row given its texts as UTF-8 bytes, as a list reads them from the
+// database: the texts come back whole, accents included, whether first
+// asked for by a sort, a search, the view or a change of another text.
+vel::RigaLista *rigaUtf8(std::initializer_list<std::string_view> celle)
+{
+    vel::RigaLista::Testi t;
+    for (std::string_view c : celle)
+        t.aggiungi(c);
+    return new vel::RigaLista(std::move(t));
+}
+
+TEST(RigaListaUtf8, AnswersItsTextsAsTheRowOfAListWould)
+{
+    QTreeWidget lista;
+    lista.setColumnCount(3);
+    lista.addTopLevelItems({rigaUtf8({"2", "NICOLÒ D'ANGELO", "CANTÙ"}), rigaUtf8({"1", "", "FORLI'"}),
+                            rigaUtf8({"3", "ÉTOILE & C. €", ""})});
+    EXPECT_EQ(lista.topLevelItem(0)->text(1), QString::fromUtf8("NICOLÒ D'ANGELO"));
+    EXPECT_EQ(lista.model()->data(lista.model()->index(2, 1)).toString(), QString::fromUtf8("ÉTOILE & C. €"));
+    EXPECT_EQ(lista.topLevelItem(1)->text(1), "");
+    EXPECT_FALSE(lista.topLevelItem(1)->data(3, Qt::DisplayRole).isValid());
+
+    lista.sortItems(2, Qt::AscendingOrder);
+    std::vector<QString> codici;
+    for (int r = 0; r < 3; ++r)
+        codici.push_back(lista.topLevelItem(r)->text(0));
+    EXPECT_EQ(codici, (std::vector<QString>{"3", "2", "1"}));
+    EXPECT_EQ(lista.findItems(QString::fromUtf8("CANTÙ"), Qt::MatchExactly, 2).size(), 1);
+
+    // A text changed before any was asked for keeps the others.
+    vel::RigaLista *r = rigaUtf8({"4", "SANTAMARÌA", "PERÙ"});
+    lista.addTopLevelItem(r);
+    r->setText(0, "5");
+    EXPECT_EQ(r->text(0), "5");
+    EXPECT_EQ(r->text(1), QString::fromUtf8("SANTAMARÌA"));
+    EXPECT_EQ(r->text(2), QString::fromUtf8("PERÙ"));
+
+    // Cells added in pieces, and a last cell emptied.
+    vel::RigaLista::Testi t;
+    t.aggiungi("ROSSI");
+    t.continua(" ");
+    t.continua("BIANCHI");
+    t.aggiungi("1");
+    t.svuotaUltima();
+    t.aggiungi("FINE");
+    EXPECT_EQ(t.celle(), 3);
+    EXPECT_EQ(t.cella(0), "ROSSI BIANCHI");
+    EXPECT_EQ(t.cella(1), "");
+    EXPECT_EQ(t.cella(2), "FINE");
+}
+
+} // namespace
