@@ -3,6 +3,7 @@
 #include "customers/f2analista.h"
 #include "mainwindow/scelta_riga.h"
 
+#include "common/altezza_righe.h"
 #include "common/cform.h"
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
@@ -55,7 +56,7 @@ F2ANALISTA::F2ANALISTA(QWidget *parent) : QWidget(parent)
     IGANA->setRootIsDecorated(false);
     IGANA->setSelectionBehavior(QAbstractItemView::SelectRows);
     IGANA->setSelectionMode(QAbstractItemView::SingleSelection);
-    IGANA->setUniformRowHeights(true);
+    ImpostaAltezzaRighe(IGANA);
     IGANA->setAlternatingRowColors(true);
     // Set while the list is empty: on a long list the header's font change
     // would cost as much as filling a thousand rows.

@@ -4,6 +4,7 @@
 #include "mainwindow/scelta_riga.h"
 #include "operations/f1opera_detail.h"
 
+#include "common/altezza_righe.h"
 #include "common/caratteri_disponibili.h"
 #include "common/controlli.h"
 #include "common/cform.h"
@@ -235,6 +236,7 @@ void F1OPERA::costruisci()
 
     IGOPE = new QTreeWidget(this);
     IGOPE->setObjectName("IGOPE");
+    ImpostaAltezzaRighe(IGOPE);
     IGOPE->setRootIsDecorated(false);
     IGOPE->setSelectionBehavior(QAbstractItemView::SelectRows);
     IGOPE->setContextMenuPolicy(Qt::CustomContextMenu);

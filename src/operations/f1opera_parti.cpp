@@ -9,6 +9,7 @@
 #include "operations/f1opera.h"
 #include "operations/f1opera_detail.h"
 
+#include "common/altezza_righe.h"
 #include "common/controlli.h"
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
@@ -187,6 +188,8 @@ QWidget *F1OPERA::costruisciParti()
     IGVEN->setObjectName("IGVEN");
     IGCOM = new QTreeWidget(pagina);
     IGCOM->setObjectName("IGCOM");
+    ImpostaAltezzaRighe(IGVEN);
+    ImpostaAltezzaRighe(IGCOM);
     bRegistra1 = new QPushButton("Registra", pagina);
     bRegistra1->setObjectName("bRegistra1");
     PBInverti = new QPushButton("<>", pagina);

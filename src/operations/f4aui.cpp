@@ -2,6 +2,7 @@
 #include "mainwindow/scelta_riga.h"
 
 #include "archivio/elenchi.h"
+#include "common/altezza_righe.h"
 #include "common/cform.h"
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
@@ -117,7 +118,7 @@ F4AUI::F4AUI(QWidget *parent) : QWidget(parent)
     IGR->setObjectName("IGR");
     IGR->setRootIsDecorated(false);
     IGR->setSelectionBehavior(QAbstractItemView::SelectRows);
-    IGR->setUniformRowHeights(true);
+    ImpostaAltezzaRighe(IGR);
     IGR->setEditTriggers(QAbstractItemView::NoEditTriggers);
     IGR->setSortingEnabled(false);
     IGR->header()->setSectionsClickable(true);

@@ -1,5 +1,6 @@
 #include "operations/registrazione.h"
 
+#include "common/altezza_righe.h"
 #include "common/cform.h"
 #include "common/controlli.h"
 #include "common/dichiarazioni.h"
@@ -184,6 +185,7 @@ void Registrazione::disponiParti(QGridLayout *g)
     auto griglia = [&](const char *nome) {
         auto *t = new QTreeWidget(this);
         t->setObjectName(QString::fromLatin1(nome));
+        ImpostaAltezzaRighe(t);
         t->setRootIsDecorated(false);
         t->setEnabled(!registro);
         t->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QTextEdit>
+#include <QTreeWidgetItemIterator>
 
 using namespace veltest;
 using vel::dich;
@@ -206,4 +207,31 @@ TEST_F(OperazioniAVideoTest, ListHeadersAreWholeWithAnEmptyListAndManyOperations
     QTreeWidgetItem *terza = g.IGOPE->topLevelItem(2);
     QTest::mouseClick(g.IGOPE->viewport(), Qt::LeftButton, {}, g.IGOPE->visualItemRect(terza).center());
     EXPECT_EQ(g.vOPDES->toPlainText(), "OPERAZIONE 10");
+}
+
+// Every row of the operations list and of the parties' grids is 270 twips
+// high, 19 pixels, whatever it shows: a registered operation's mark, a
+// company's signatory and owners under it.
+TEST_F(OperazioniAVideoTest, EveryRowOfTheListAndOfThePartiesIsNineteenPixelsHigh)
+{
+    inserisci(1, "2106401", "05/03/2021", "VENDITA", "|000002", "|000001");
+    inserisci(2, "2106402", "05/03/2021", "LOCAZIONE", "|000003", "|000001", "|0|0|0|0|0|0|0|0", "0", "1");
+    auto &f = mostra();
+    ASSERT_EQ(f.IGOPE->topLevelItemCount(), 2);
+    for (QTreeWidget *griglia : {f.IGOPE, f.IGVEN, f.IGCOM}) {
+        SCOPED_TRACE(griglia->objectName().toStdString());
+        griglia->expandAll();
+        int righe = 0;
+        for (QTreeWidgetItemIterator it(griglia); *it; ++it, ++righe)
+            EXPECT_EQ(griglia->visualItemRect(*it).height(), 19) << (*it)->text(0).toStdString();
+        EXPECT_GT(righe, 0);
+    }
+    // The operation whose seller is a company: its signatory and owners
+    // stand under it, each row as high as the others.
+    QTest::mouseClick(f.IGOPE->viewport(), Qt::LeftButton, {}, f.IGOPE->visualItemRect(f.IGOPE->topLevelItem(1)).center());
+    f.IGVEN->expandAll();
+    int righe = 0;
+    for (QTreeWidgetItemIterator it(f.IGVEN); *it; ++it, ++righe)
+        EXPECT_EQ(f.IGVEN->visualItemRect(*it).height(), 19) << (*it)->text(0).toStdString();
+    EXPECT_GT(righe, 1);
 }
