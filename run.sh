@@ -8,14 +8,16 @@ SRC=$PWD
 
 # The documents and the guides open in the desktop's PDF viewer, through
 # xdg-open: when no program is registered for PDF files (or the registered
-# one is gone, or it is the English xpdf an older ./run.sh registered),
-# install a small Qt viewer from Debian with its Italian interface
-# (qpdfview) and register it for this user. A viewer the user chose stays
-# the default.
+# one is gone, or it is the English xpdf an older ./run.sh registered, or
+# qpdfview as Debian starts it), install a small Qt viewer from Debian with
+# its Italian interface (qpdfview) and register it for this user. Any other
+# viewer the user chose stays the default.
 pdf_viewer_ok() {
   local app dir d
   app=$(xdg-mime query default application/pdf 2>/dev/null || true)
-  [ -n "$app" ] && [ "$app" != "xpdf.desktop" ] || return 1
+  case "$app" in
+    "" | xpdf.desktop | qpdfview.desktop) return 1 ;;
+  esac
   for dir in "${XDG_DATA_HOME:-$HOME/.local/share}" ${XDG_DATA_DIRS:-/usr/local/share:/usr/share}; do
     for d in ${dir//:/ }; do
       [ -f "$d/applications/$app" ] && return 0
@@ -24,13 +26,10 @@ pdf_viewer_ok() {
   return 1
 }
 if ! pdf_viewer_ok; then
-  # qpdfview opens every document as a tab of one window, which it finds
-  # through the session bus (dbus-run-session, below, when there is none).
   missing_viewer=()
   command -v qpdfview >/dev/null 2>&1 || missing_viewer+=(qpdfview)
   dpkg-query -W -f='${db:Status-Status}' qpdfview-translations 2>/dev/null | grep -qx installed \
     || missing_viewer+=(qpdfview-translations)
-  command -v dbus-run-session >/dev/null 2>&1 || missing_viewer+=(dbus-daemon)
   if [ ${#missing_viewer[@]} -gt 0 ]; then
     echo "Nessun programma per i PDF: installo ${missing_viewer[*]}."
     SUDO=""
@@ -38,7 +37,16 @@ if ! pdf_viewer_ok; then
     $SUDO apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing_viewer[@]}" >/dev/null
   fi
-  xdg-mime default qpdfview.desktop application/pdf
+  # Debian's qpdfview.desktop starts it with --unique, which loses the
+  # documents of a print run opened at once while its first window is still
+  # starting (and needs a session bus): each document gets a window of its
+  # own instead.
+  apps="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
+  mkdir -p "$apps"
+  printf '%s\n' '[Desktop Entry]' 'Type=Application' 'Name=qpdfview' 'Comment=Documenti PDF di VEL' \
+    'Exec=qpdfview %F' 'Icon=qpdfview' 'Terminal=false' 'NoDisplay=true' 'MimeType=application/pdf;' \
+    > "$apps/vel-qpdfview.desktop"
+  xdg-mime default vel-qpdfview.desktop application/pdf
 fi
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DVEL_BUILD_TESTS=OFF -DVEL_BUILD_BENCH=OFF >/dev/null
 cmake --build build-release -j"$(nproc)" --target vel vel-newdb vel_templates vel_help
@@ -68,15 +76,8 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 # The programs VEL opens (the PDF viewer) speak Italian too, unless the user
 # chose otherwise.
 export LANGUAGE=${LANGUAGE:-it}
-# Without a desktop environment there may be no session bus, which the
-# viewer needs to gather the documents of a print run in one window: VEL
-# then runs in a session of its own.
-RUN=("$SRC/build-release/vel")
-if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null 2>&1; then
-  RUN=(dbus-run-session -- "${RUN[@]}")
-fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "Nessun display: VEL parte su un display virtuale (xvfb-run)."
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "${RUN[@]}"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$SRC/build-release/vel"
 fi
-exec "${RUN[@]}"
+exec "$SRC/build-release/vel"
