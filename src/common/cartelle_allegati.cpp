@@ -48,36 +48,6 @@ std::string comeSalvato(const std::string &testo)
     return s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
 
-std::string protetto(const std::string &s)
-{
-    std::string r;
-    for (char ch : s) {
-        if (ch == '\\')
-            r += "\\\\";
-        else if (ch == '\n')
-            r += "\\n";
-        else if (ch == '\r')
-            r += "\\r";
-        else
-            r += ch;
-    }
-    return r;
-}
-
-std::string sprotetto(const std::string &s)
-{
-    std::string r;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '\\' || i + 1 == s.size()) {
-            r += s[i];
-            continue;
-        }
-        const char c = s[++i];
-        r += c == 'n' ? '\n' : c == 'r' ? '\r' : c;
-    }
-    return r;
-}
-
 constexpr const char *kTestaContrassegno = "VEL cartella degli allegati messa da parte";
 
 std::string oggi()
@@ -139,7 +109,7 @@ std::string NomeCartella(const Titolare &t)
 std::string TestoContrassegno(const Contrassegno &c)
 {
     std::string t = std::string(kTestaContrassegno) + "\n";
-    auto riga = [&t](const char *chiave, const std::string &valore) { t += std::string(chiave) + "=" + protetto(valore) + "\n"; };
+    auto riga = [&t](const char *chiave, const std::string &valore) { t += std::string(chiave) + "=" + cartelle::protetto(valore) + "\n"; };
     riga("CARTELLA", c.cartella);
     riga("AGENZIA", c.agenzia);
     riga("MOTIVO", c.motivo);
@@ -177,7 +147,7 @@ std::optional<Contrassegno> LeggiContrassegno(const fs::path &file)
         const std::size_t uguale = riga.find('=');
         if (uguale == std::string::npos)
             continue;
-        const std::string chiave = riga.substr(0, uguale), valore = sprotetto(riga.substr(uguale + 1));
+        const std::string chiave = riga.substr(0, uguale), valore = cartelle::sprotetto(riga.substr(uguale + 1));
         if (chiave == "CARTELLA")
             c.cartella = valore;
         else if (chiave == "AGENZIA")

@@ -203,38 +203,6 @@ std::string nuovaMarca()
     return m;
 }
 
-std::string protetto(const std::string &s)
-{
-    std::string r;
-    for (char ch : s) {
-        if (ch == '\\')
-            r += "\\\\";
-        else if (ch == '\n')
-            r += "\\n";
-        else if (ch == '\r')
-            r += "\\r";
-        else if (ch == '\t')
-            r += "\\t";
-        else
-            r += ch;
-    }
-    return r;
-}
-
-std::string sprotetto(const std::string &s)
-{
-    std::string r;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '\\' || i + 1 == s.size()) {
-            r += s[i];
-            continue;
-        }
-        const char c = s[++i];
-        r += c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : c;
-    }
-    return r;
-}
-
 // ---- Reading a journal -------------------------------------------------------------------
 
 struct Letto {
@@ -642,6 +610,38 @@ std::string completa(db::Connection &conn, bool attendi)
 }
 
 } // namespace
+
+std::string protetto(const std::string &s)
+{
+    std::string r;
+    for (char ch : s) {
+        if (ch == '\\')
+            r += "\\\\";
+        else if (ch == '\n')
+            r += "\\n";
+        else if (ch == '\r')
+            r += "\\r";
+        else if (ch == '\t')
+            r += "\\t";
+        else
+            r += ch;
+    }
+    return r;
+}
+
+std::string sprotetto(const std::string &s)
+{
+    std::string r;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\\' || i + 1 == s.size()) {
+            r += s[i];
+            continue;
+        }
+        const char c = s[++i];
+        r += c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : c;
+    }
+    return r;
+}
 
 // ---- Blocco -------------------------------------------------------------------------------
 

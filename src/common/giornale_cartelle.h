@@ -79,6 +79,11 @@ struct Spostamento {
 
 enum class Momento { DopoIlCommit, PrimaDelCommit };
 
+// A text kept on one line of a journal or of a folder's marker: backslashes,
+// line ends and tabs escaped (protetto), and read back (sprotetto).
+std::string protetto(const std::string &testo);
+std::string sprotetto(const std::string &riga);
+
 // What a pass over the moves found, in the user's words, one line per
 // folder: problems keep the journal (tried again at the next start);
 // notices (a folder gone from both places) are told once.
