@@ -244,7 +244,7 @@ EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Oper
     }
     int prog = op.OPROG;
     bool aggiunta = false;
-    std::string numero;
+    std::string numero, numeroPrima;
     try {
         db::Transaction t(c);
         c.lockAllocation("OPERAZIONI", agenzia);
@@ -276,6 +276,7 @@ EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Oper
         }
         // A number the row already carries stays its own.
         const std::string numeroSalvato = rs.eof() ? std::string() : campo(rs, "OPNUM");
+        numeroPrima = numeroSalvato;
         if (rs.eof()) {
             rs.addNew();
             rs.set("OPAUI", "0");
@@ -334,6 +335,23 @@ EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Oper
     esito.OPROG = prog;
     esito.OPNUM = numero;
     esito.aggiunta = aggiunta;
+    // After the commit, as a delete does: a program that dies before this
+    // leaves the folder under the old number, set apart when the number is
+    // given again. Another operation still carrying the old number (older
+    // data) keeps the folder.
+    try {
+        if (!numeroPrima.empty() && numero != numeroPrima
+            && !NumeroOccupato(c, agenzia, Numerazione::Operazioni, numeroPrima, prog)) {
+            const std::string avviso = SeguiNumeroOperazione(agenzia, numeroPrima, numero);
+            if (!avviso.empty())
+                esito.avvisoCartella += std::string(esito.avvisoCartella.empty() ? "" : "\r\n") + avviso;
+        }
+    } catch (const std::exception &e) {
+        // The operation is saved: only its folder stays where it was.
+        esito.avvisoCartella += std::string(esito.avvisoCartella.empty() ? "" : "\r\n")
+            + "La cartella degli allegati dell'operazione resta sotto il numero " + numeroPrima + ": "
+            + errori::testo(e);
+    }
     return esito;
 }
 

@@ -314,6 +314,28 @@ std::string LiberaCartellaOperazione(const std::string &ocod, const std::string 
                           "un'operazione", "l'operazione numero " + opnum);
 }
 
+std::string SeguiNumeroOperazione(const std::string &ocod, const std::string &da, const std::string &a)
+{
+    const std::optional<fs::path> vecchia = CartellaOperazione(ocod, da), nuova = CartellaOperazione(ocod, a);
+    if (!vecchia || !nuova || da == a)
+        return {};
+    cartelle::Blocco blocco;
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(*vecchia, ec)))
+        return {};
+    std::string avviso;
+    if (fs::exists(fs::symlink_status(*nuova, ec)))
+        avviso = liberaCartella(nuova, ocod, NomeCartellaOperazione(ocod, a), "un'operazione", "l'operazione numero " + a);
+    ec = cartelle::RinominaSenzaSostituire(*vecchia, *nuova);
+    if (!ec)
+        return avviso;
+    if (!avviso.empty())
+        avviso += "\r\n";
+    return avviso + "La cartella degli allegati dell'operazione, " + vecchia->string()
+        + ", non può prendere il nuovo numero " + a + " (" + ec.message() + "): i suoi documenti restano lì; "
+        + "spostarla a mano in " + nuova->string() + ".";
+}
+
 std::string CartellaEliminata(const Titolare &t)
 {
     const bool cliente = t.tipo == Titolare::Tipo::Anagrafica;

@@ -128,6 +128,14 @@ std::optional<std::filesystem::path> MettiDaParte(const std::filesystem::path &r
 std::string LiberaCartellaCliente(const std::string &ocod, const std::string &acod);
 std::string LiberaCartellaOperazione(const std::string &ocod, const std::string &opnum);
 
+// An operation saved under another number than the one its row carried
+// (its date moved to another day, or the user typed another number): its
+// folder takes the new number, so that its documents stay with it. A
+// leftover under the new number is set apart first. Returns what the user
+// is told ("" when the folder simply followed, or there was none); a folder
+// that cannot follow is told, with where its documents are.
+std::string SeguiNumeroOperazione(const std::string &ocod, const std::string &da, const std::string &a);
+
 // The deleted record's folder set apart (ELIMINATE_...): the sentence the
 // user is told ("" when it had no folder).
 std::string CartellaEliminata(const Titolare &t);

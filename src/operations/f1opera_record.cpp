@@ -200,6 +200,10 @@ bool F1OPERA::SalvaOperazione()
             QTreeWidgetItem *riga = IGOPE->topLevelItem(r);
             if (riga->text(0).toInt() != prog)
                 continue;
+            // The number and the date too: a date moved to another day
+            // gives the operation another number.
+            riga->setText(1, vOPNUM->text());
+            riga->setText(2, vOPDATA->text());
             riga->setText(3, vOPDES->toPlainText());
             riga->setText(4, QString::fromStdString(PrimoVenditoreSalvato));
             riga->setText(5, QString::fromStdString(PrimoCompratoreSalvato));

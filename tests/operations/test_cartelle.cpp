@@ -119,4 +119,49 @@ TEST_F(CartelleOperazioniTest, AFolderLeftUnderANumberIsSetApartWhenTheNumberIsP
     EXPECT_TRUE(fs::exists(parte / "mandato altrui.pdf"));
 }
 
+TEST_F(CartelleOperazioniTest, AnOperationGivenAnotherNumberByItsDateKeepsItsDocuments)
+{
+    inserisci(1, "2106401", "05/03/2021", "VENDITA ROSSI", "|000001");
+    inserisci(2, "2106402", "05/03/2021", kDescrizione, "|000002", "|000003");
+    scrivi(radice() / "OP01OP2106402" / "contratto d'affitto.pdf", "ATTICO");
+    auto &f = apri();
+    f.resize(1280, 800);
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    scegli(f, 2);
+    ASSERT_EQ(t(f.vOPNUM), "2106402");
+
+    // The user corrects the date to the next day: the number follows it.
+    f.vOPDATA->setFocus();
+    f.vOPDATA->selectAll();
+    QTest::keyClicks(f.vOPDATA, "06/03/2021");
+    QTest::keyClick(f.vOPDATA, Qt::Key_Tab);
+    ASSERT_EQ(t(f.vOPNUM), "2106501");
+    boxes.clear();
+    ASSERT_TRUE(f.SalvaOperazione()) << boxes.lastText();
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+
+    EXPECT_FALSE(fs::exists(radice() / "OP01OP2106402"));
+    EXPECT_TRUE(fs::exists(radice() / "OP01OP2106501" / "contratto d'affitto.pdf"));
+    EXPECT_EQ(allegatiMostrati(f), (std::vector<std::string>{"contratto d'affitto.pdf"}));
+    QTreeWidgetItem *riga = f.IGOPE->currentItem();
+    ASSERT_TRUE(riga);
+    EXPECT_EQ(riga->text(0).toStdString(), "2");
+    EXPECT_EQ(riga->text(1).toStdString(), "2106501");
+    EXPECT_EQ(riga->text(2).toStdString(), "06/03/2021");
+
+    // The number it left is given again without those documents.
+    boxes.clear();
+    f.NuovoRec();
+    EXPECT_EQ(t(f.vOPNUM), "2106402");
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+    EXPECT_TRUE(allegatiMostrati(f).empty());
+
+    // Reopened, the list shows what was saved and the folder is still its own.
+    scegli(f, 2);
+    EXPECT_EQ(t(f.vOPNUM), "2106501");
+    EXPECT_EQ(allegatiMostrati(f), (std::vector<std::string>{"contratto d'affitto.pdf"}));
+}
+
 } // namespace veltest
