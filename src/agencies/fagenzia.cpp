@@ -3,8 +3,10 @@
 
 #include "agencies/titoli_lista.h"
 #include "archivio/agenzia.h"
+#include "archivio/titolari_cartelle.h"
 #include "common/caratteri_disponibili.h"
 #include "common/caricatbris.h"
+#include "common/cartelle_in_transazione.h"
 #include "common/controlli.h"
 #include "common/errori.h"
 #include "common/cform.h"
@@ -383,15 +385,44 @@ void FAGENZIA::Elimina()
             return;
 
         db::Connection &c = connessione();
-        {
+        // The folders of the agency's customers and operations are set
+        // apart with the rows (and come back if the delete does not
+        // commit): an agency given the same code later never finds them
+        // under its own customers' codes, and a restore brings them back.
+        const std::string radice = dich().DirAllegati;
+        cartelle::DaParteInTransazione daParte(radice, codice, daparte::Eliminate, false,
+                                               "eliminazione dell'agenzia " + codice,
+                                               "Agenzia " + codice + " " + nome + " eliminata.");
+        try {
+            if (!radice.empty()) {
+                const std::string pendenti = cartelle::CompletaGiornaliInAttesa(c);
+                if (!pendenti.empty()) {
+                    errori::mostra("Eliminazione non eseguita: nessun dato è stato modificato.\r\n" + pendenti);
+                    return;
+                }
+            }
             db::Transaction t(c);
+            for (const char *tabella : {"ANAGRAFE", "OPERAZIONI", "REGAUI"})
+                c.lockAllocation(tabella, codice);
+            for (const auto &[cartella, titolari] : archivio::TitolariCartelle(c, codice))
+                daParte.aggiungi(cartella, titolari);
+            daParte.esegui(c);
             for (const char *tabella : {"AGENZIE", "ANAGRAFE", "REGAUI", "OPERAZIONI", "PCOL", "VNDDOCFAS"}) {
                 c.execute(std::string("DELETE FROM ") + tabella + " WHERE OCOD = ?", {codice});
             }
             t.commit();
+            daParte.conferma(c);
+        } catch (const std::exception &e) {
+            const std::string rimaste = daParte.annulla();
+            errori::mostra(rimaste.empty() ? errori::testo(e) : errori::testo(e) + "\r\n" + rimaste);
+            return;
         }
         nessunaAgenzia();
         Lista();
+        if (daParte.daParte() > 0)
+            MsgBox("I documenti delle anagrafiche e delle operazioni dell'agenzia eliminata sono stati spostati in "
+                       + daParte.cartella().string() + ".",
+                   vbInformation, kConferma);
     } catch (const std::exception &e) {
         errori::mostra(e);
     }

@@ -2,6 +2,8 @@
 // a save, the template copy, the cascade delete and the town and tax-code
 // boxes.
 #include "agencies/fagenzia.h"
+#include "common/cartelle_allegati.h"
+#include "common/giornale_cartelle.h"
 #include "common/cifra.h"
 #include "fixture.h"
 #include "support/principale_finta.h"
@@ -10,6 +12,8 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QTest>
+
+#include <fstream>
 
 using namespace vel;
 using veltest::AgenzieTest;
@@ -195,6 +199,11 @@ TEST_F(FAGENZIATest, SavingAgainRestoresMissingTemplateRows)
 
 class FAGENZIAElimina : public FAGENZIATest {
 protected:
+    static void scriviFile(const std::filesystem::path &file, const std::string &testo)
+    {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << testo;
+    }
     void SetUp() override
     {
         FAGENZIATest::SetUp();
@@ -238,8 +247,44 @@ TEST_F(FAGENZIAElimina, TwoConfirmationsThenTheAgencyAndItsArchivesGoTogether)
     EXPECT_EQ(f.torag->text(), "BETA");
 }
 
+TEST_F(FAGENZIAElimina, TheAgencysFoldersGoApartWithItAndNeverReachAnotherAgencyOfItsCode)
+{
+    namespace fs = std::filesystem;
+    const fs::path radice = dich().DirAllegati;
+    scriviFile(radice / "OP01A000001" / "carta d'identità.pdf", "ROSSI");
+    scriviFile(radice / "OP01OP2107701" / "mandato.pdf", "MANDATO");
+    scriviFile(radice / "OP02A000001" / "altra agenzia.pdf", "BETA");
+    FAGENZIA f;
+    boxes.clear();
+    boxes.answerNext(vbYes).answerNext(vbYes);
+    f.Elimina();
+    ASSERT_EQ(righeAgenzia("01")["AGENZIE"], 0);
+
+    const fs::path parte = radice / "ELIMINATE_01_20210318";
+    ASSERT_EQ(boxes.count(), 3);
+    EXPECT_EQ(boxes.lastText(), "I documenti delle anagrafiche e delle operazioni dell'agenzia eliminata sono stati "
+                                "spostati in " + parte.string() + ".");
+    EXPECT_FALSE(fs::exists(radice / "OP01A000001"));
+    EXPECT_FALSE(fs::exists(radice / "OP01OP2107701"));
+    EXPECT_TRUE(fs::exists(parte / "OP01A000001" / "carta d'identità.pdf"));
+    EXPECT_TRUE(fs::exists(parte / "OP01OP2107701" / "mandato.pdf"));
+    EXPECT_TRUE(fs::exists(radice / "OP02A000001" / "altra agenzia.pdf"));
+    // Each folder says whose it was, for a restore to bring it back.
+    const auto cliente = vel::LeggiContrassegno(fs::path((parte / "OP01A000001").string() + ".titolare"));
+    ASSERT_TRUE(cliente);
+    ASSERT_EQ(cliente->titolari.size(), 1u);
+    EXPECT_EQ(cliente->titolari[0].codice, "000001");
+    EXPECT_EQ(cliente->titolari[0].nome, "ROSSI");
+    EXPECT_EQ(cliente->motivo, "Agenzia 01 ALFA eliminata.");
+    EXPECT_TRUE(vel::cartelle::GiornaliPresenti().empty());
+}
+
 TEST_F(FAGENZIAElimina, AFailureAnywhereDeletesNothing)
 {
+    namespace fs = std::filesystem;
+    const fs::path radice = dich().DirAllegati;
+    scriviFile(radice / "OP01A000001" / "carta d'identità.pdf", "ROSSI");
+    scriviFile(radice / "OP01OP2107701" / "mandato.pdf", "MANDATO");
     FAGENZIA f;
     const auto prima = righeAgenzia("01");
     int n = 1;
@@ -252,6 +297,9 @@ TEST_F(FAGENZIAElimina, AFailureAnywhereDeletesNothing)
         if (righeAgenzia("01")["AGENZIE"] == 0)
             break;
         EXPECT_EQ(righeAgenzia("01"), prima) << n;
+        // The folders set apart came back with the rollback.
+        EXPECT_TRUE(fs::exists(radice / "OP01A000001" / "carta d'identità.pdf")) << n;
+        EXPECT_TRUE(fs::exists(radice / "OP01OP2107701" / "mandato.pdf")) << n;
         EXPECT_EQ(boxes.lastTitle(), "Errore") << n;
         EXPECT_EQ(dich().CodAgenzia, "01") << n;
     }
