@@ -30,33 +30,46 @@ namespace {
     std::exit(codice);
 }
 
-[[noreturn]] void controlliMentreUnAltroApre(const std::string &file, int aperture)
+[[noreturn]] void controlliMentreUnAltroApre(const std::string &file, long controlliVoluti)
 {
+    // The other process opens the file over and over until this one has
+    // made its checks and closes the pipe: the two always overlap, however
+    // slow either runs (a loaded machine, a sanitizer build).
+    int tubo[2];
+    if (::pipe(tubo) != 0)
+        fine(file, 2);
     const pid_t altro = ::fork();
     if (altro == 0) {
         // Only async-signal-safe calls in the forked copy.
-        for (int i = 0; i < aperture; ++i) {
+        ::close(tubo[1]);
+        ::fcntl(tubo[0], F_SETFL, O_NONBLOCK);
+        for (long i = 0;; ++i) {
             const int fd = ::open(file.c_str(), O_RDONLY);
             if (fd >= 0)
                 ::close(fd);
+            char c;
+            if (i % 64 == 0 && ::read(tubo[0], &c, 1) == 0)
+                ::_exit(0);
         }
-        ::_exit(0);
     }
+    ::close(tubo[0]);
     if (altro < 0)
         fine(file, 2);
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int stato = 0;
-    long controlli = 0;
-    while (::waitpid(altro, &stato, WNOHANG) == 0) {
+    for (long controlli = 0; controlli < controlliVoluti; ++controlli) {
         vel::ContestoStampa::FileInUso(file);
-        ++controlli;
+        if (::waitpid(altro, &stato, WNOHANG) != 0)
+            fine(file, 4);  // the other process ended before the checks did
         if (std::chrono::steady_clock::now() > limite) {
             ::kill(altro, SIGKILL);
             ::waitpid(altro, &stato, 0);
             fine(file, 3);
         }
     }
-    if (!WIFEXITED(stato) || WEXITSTATUS(stato) != 0 || controlli < 100)
+    ::close(tubo[1]);
+    ::waitpid(altro, &stato, 0);
+    if (!WIFEXITED(stato) || WEXITSTATUS(stato) != 0)
         fine(file, 4);
     // Once the other process is gone the file is free again.
     fine(file, vel::ContestoStampa::FileInUso(file) ? 5 : 0);
@@ -68,7 +81,7 @@ TEST(FileInUsoConcorrente, AnotherProcessOpeningTheFileNeverEndsTheProgram)
     CartellaTemporanea cartella{"vel-in-uso"};
     const std::string file = (cartella.percorso() / "VENDITAAPPARTAMENTOVIAROMA-DPF ROSSIMARIO.PDF").string();
     std::ofstream(file) << "%PDF-1.4\n";
-    EXPECT_EXIT(controlliMentreUnAltroApre(file, 200000), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(controlliMentreUnAltroApre(file, 2000), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
