@@ -2,6 +2,7 @@
 // byte; the file replaced whole under a lock, through links, never when
 // read-only, and left as it was when the write fails.
 #include "platform/settings.h"
+#include "support/cartella_temporanea.h"
 
 #include <gtest/gtest.h>
 
@@ -26,20 +27,6 @@ using namespace vel;
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempDir {
-public:
-    TempDir()
-    {
-        char templ[] = "/tmp/vel-scrittura-XXXXXX";
-        path_ = mkdtemp(templ);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path &path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 void writeFile(const fs::path &p, const std::string &bytes)
 {
@@ -170,8 +157,8 @@ TEST(ProfileWrite, RefusesWhatALineCannotHold)
 // file is created; nothing else is left in the folder.
 TEST(ProfileWriteFile, ReplacesTheFileKeepingItsPermissions)
 {
-    TempDir dir;
-    const fs::path ini = dir.path() / "configurazione.ini";
+    veltest::CartellaTemporanea dir{"vel-scrittura"};
+    const fs::path ini = dir.percorso() / "configurazione.ini";
     writeFile(ini, kMixed);
     ::chmod(ini.c_str(), 0640);
     struct stat before {};
@@ -182,7 +169,7 @@ TEST(ProfileWriteFile, ReplacesTheFileKeepingItsPermissions)
     struct stat after {};
     ::stat(ini.c_str(), &after);
     EXPECT_NE(after.st_ino, before.st_ino) << "written in place, not replaced";
-    EXPECT_EQ(names(dir.path()), std::vector<std::string>{"configurazione.ini"});
+    EXPECT_EQ(names(dir.percorso()), std::vector<std::string>{"configurazione.ini"});
 
     // The same values again: nothing to write.
     WritePrivateProfileStrings({{"StampaElenco", "Registro", "A4;Verticale;1.0;1.0;1.0;1.0"}}, ini);
@@ -190,42 +177,42 @@ TEST(ProfileWriteFile, ReplacesTheFileKeepingItsPermissions)
     ::stat(ini.c_str(), &again);
     EXPECT_EQ(again.st_ino, after.st_ino);
 
-    const fs::path nuovo = dir.path() / "nuovo.ini";
+    const fs::path nuovo = dir.percorso() / "nuovo.ini";
     const mode_t mask = ::umask(022);
     WritePrivateProfileStrings({{"StampaElenco", "Registro", "x"}}, nuovo);
     ::umask(mask);
     EXPECT_EQ(readFile(nuovo), "[StampaElenco]\r\nRegistro=x\r\n");
     EXPECT_EQ(modeOf(nuovo), 0644u);
-    EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"configurazione.ini", "nuovo.ini"}));
+    EXPECT_EQ(names(dir.percorso()), (std::vector<std::string>{"configurazione.ini", "nuovo.ini"}));
 }
 
 // A settings file that is a link to a shared file: the shared file is
 // updated, beside it no temporary stays, and the link stays a link.
 TEST(ProfileWriteFile, WritesThroughALinkToItsTarget)
 {
-    TempDir dir;
-    fs::create_directories(dir.path() / "programma");
-    fs::create_directories(dir.path() / "condivisa");
-    const fs::path target = dir.path() / "condivisa" / "vel.ini";
+    veltest::CartellaTemporanea dir{"vel-scrittura"};
+    fs::create_directories(dir.percorso() / "programma");
+    fs::create_directories(dir.percorso() / "condivisa");
+    const fs::path target = dir.percorso() / "condivisa" / "vel.ini";
     writeFile(target, kMixed);
     // A chain: a relative link to a link.
-    fs::create_symlink("../condivisa/vel.ini", dir.path() / "condivisa" / "ponte.ini");
-    const fs::path ini = dir.path() / "programma" / "configurazione.ini";
+    fs::create_symlink("../condivisa/vel.ini", dir.percorso() / "condivisa" / "ponte.ini");
+    const fs::path ini = dir.percorso() / "programma" / "configurazione.ini";
     fs::create_symlink("../condivisa/ponte.ini", ini);
 
     WritePrivateProfileStrings({{"StampaElenco", "Operazioni", "A4;Orizzontale;5.0;5.0;5.0;5.0"}}, ini);
     EXPECT_TRUE(fs::is_symlink(ini));
     EXPECT_EQ(fs::read_symlink(ini), "../condivisa/ponte.ini");
-    EXPECT_TRUE(fs::is_symlink(dir.path() / "condivisa" / "ponte.ini"));
+    EXPECT_TRUE(fs::is_symlink(dir.percorso() / "condivisa" / "ponte.ini"));
     EXPECT_EQ(readFile(target), withProfileValues(kMixed, {{"StampaElenco", "Operazioni", "A4;Orizzontale;5.0;5.0;5.0;5.0"}}));
     EXPECT_EQ(GetPrivateProfileString("StampaElenco", "Operazioni", "", ini), "A4;Orizzontale;5.0;5.0;5.0;5.0");
-    EXPECT_EQ(names(dir.path() / "condivisa"), (std::vector<std::string>{"ponte.ini", "vel.ini"}));
-    EXPECT_EQ(names(dir.path() / "programma"), std::vector<std::string>{"configurazione.ini"});
+    EXPECT_EQ(names(dir.percorso() / "condivisa"), (std::vector<std::string>{"ponte.ini", "vel.ini"}));
+    EXPECT_EQ(names(dir.percorso() / "programma"), std::vector<std::string>{"configurazione.ini"});
 
     // A link that loops is told, not followed for ever.
-    fs::create_symlink("giro.ini", dir.path() / "programma" / "giro.ini");
+    fs::create_symlink("giro.ini", dir.percorso() / "programma" / "giro.ini");
     try {
-        WritePrivateProfileStrings({{"StampaElenco", "Operazioni", "x"}}, dir.path() / "programma" / "giro.ini");
+        WritePrivateProfileStrings({{"StampaElenco", "Operazioni", "x"}}, dir.percorso() / "programma" / "giro.ini");
         ADD_FAILURE() << "a looping link was written";
     } catch (const ProfileWriteError &e) {
         EXPECT_NE(std::string(e.what()).find("rimanda a sé stesso"), std::string::npos) << e.what();
@@ -236,8 +223,8 @@ TEST(ProfileWriteFile, WritesThroughALinkToItsTarget)
 // the reason names it.
 TEST(ProfileWriteFile, ReadOnlyFileIsNotRewritten)
 {
-    TempDir dir;
-    const fs::path ini = dir.path() / "configurazione.ini";
+    veltest::CartellaTemporanea dir{"vel-scrittura"};
+    const fs::path ini = dir.percorso() / "configurazione.ini";
     writeFile(ini, kMixed);
     ::chmod(ini.c_str(), 0444);
     try {
@@ -248,15 +235,15 @@ TEST(ProfileWriteFile, ReadOnlyFileIsNotRewritten)
     }
     EXPECT_EQ(readFile(ini), kMixed);
     EXPECT_EQ(modeOf(ini), 0444u);
-    EXPECT_EQ(names(dir.path()), std::vector<std::string>{"configurazione.ini"});
+    EXPECT_EQ(names(dir.percorso()), std::vector<std::string>{"configurazione.ini"});
 }
 
 // A write that fails (here the file-size limit, as a full disk would) leaves
 // the old file whole and no temporary file.
 TEST(ProfileWriteFile, AFailedWriteLeavesTheOldFileAndNoTemporary)
 {
-    TempDir dir;
-    const fs::path ini = dir.path() / "configurazione.ini";
+    veltest::CartellaTemporanea dir{"vel-scrittura"};
+    const fs::path ini = dir.percorso() / "configurazione.ini";
     std::string big = kMixed + "\r\n[note]\r\n";
     for (int i = 0; big.size() < 20000; ++i)
         big += "nota" + std::to_string(i) + "=una riga di note dell'agenzia\r\n";
@@ -278,16 +265,16 @@ TEST(ProfileWriteFile, AFailedWriteLeavesTheOldFileAndNoTemporary)
     std::signal(SIGXFSZ, oldSignal);
     EXPECT_EQ(why, "il file " + ini.string() + " supererebbe la dimensione consentita");
     EXPECT_EQ(readFile(ini), big);
-    EXPECT_EQ(names(dir.path()), std::vector<std::string>{"configurazione.ini"});
+    EXPECT_EQ(names(dir.percorso()), std::vector<std::string>{"configurazione.ini"});
 
     // A folder that does not exist: nothing created.
     try {
-        WritePrivateProfileStrings({{"StampaElenco", "Registro", "x"}}, dir.path() / "manca" / "configurazione.ini");
+        WritePrivateProfileStrings({{"StampaElenco", "Registro", "x"}}, dir.percorso() / "manca" / "configurazione.ini");
         ADD_FAILURE() << "written into a missing folder";
     } catch (const ProfileWriteError &e) {
-        EXPECT_EQ(std::string(e.what()), "la cartella " + (dir.path() / "manca").string() + " non esiste");
+        EXPECT_EQ(std::string(e.what()), "la cartella " + (dir.percorso() / "manca").string() + " non esiste");
     }
-    EXPECT_EQ(names(dir.path()), std::vector<std::string>{"configurazione.ini"});
+    EXPECT_EQ(names(dir.percorso()), std::vector<std::string>{"configurazione.ini"});
 }
 
 // While another program holds the file, a writer waits; when that program
@@ -295,8 +282,8 @@ TEST(ProfileWriteFile, AFailedWriteLeavesTheOldFileAndNoTemporary)
 // what the other program wrote.
 TEST(ProfileWriteFile, WaitsForAnotherWriterAndBuildsOnWhatItWrote)
 {
-    TempDir dir;
-    const fs::path ini = dir.path() / "configurazione.ini";
+    veltest::CartellaTemporanea dir{"vel-scrittura"};
+    const fs::path ini = dir.percorso() / "configurazione.ini";
     writeFile(ini, kMixed);
     const int held = ::open(ini.c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(held, 0);
@@ -317,11 +304,11 @@ TEST(ProfileWriteFile, WaitsForAnotherWriterAndBuildsOnWhatItWrote)
 
     // The other program replaces the file, then lets go.
     const std::string other = withProfileValues(kMixed, {{"StampaElenco", "Operazioni", "A4;Orizzontale;5.0;5.0;5.0;5.0"}});
-    writeFile(dir.path() / "altro.tmp", other);
-    fs::rename(dir.path() / "altro.tmp", ini);
+    writeFile(dir.percorso() / "altro.tmp", other);
+    fs::rename(dir.percorso() / "altro.tmp", ini);
     ::close(held);
     writer.join();
     EXPECT_EQ(why, "");
     EXPECT_EQ(readFile(ini), withProfileValues(other, {{"StampaElenco", "Anagrafiche", "A4;Verticale;2.0;2.0;2.0;2.0"}}));
-    EXPECT_EQ(names(dir.path()), std::vector<std::string>{"configurazione.ini"});
+    EXPECT_EQ(names(dir.percorso()), std::vector<std::string>{"configurazione.ini"});
 }

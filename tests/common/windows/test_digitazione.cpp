@@ -5,6 +5,8 @@
 #include "common/cform.h"
 #include "common/digitazione.h"
 
+#include "support/finestra_di_caselle.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -29,29 +31,7 @@
 
 namespace {
 
-// A window of nothing but boxes, made and shown by each test.
-class Finestra : public QWidget {
-public:
-    Finestra()
-    {
-        setObjectName("FPROVA");
-        new QVBoxLayout(this);
-    }
-    template <typename T>
-    T *aggiungi(const char *nome)
-    {
-        auto *w = new T(this);
-        w->setObjectName(nome);
-        layout()->addWidget(w);
-        return w;
-    }
-    void mostra()
-    {
-        show();
-        activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(this));
-    }
-};
+using Finestra = veltest::FinestraDiCaselle;
 
 QString testo(const char *s) { return QString::fromUtf8(s); }
 

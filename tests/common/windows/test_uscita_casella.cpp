@@ -8,6 +8,8 @@
 #include "common/cform.h"
 #include "common/digitazione.h"
 
+#include "support/finestra_di_caselle.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -27,29 +29,7 @@
 
 namespace {
 
-class Finestra : public QWidget {
-public:
-    Finestra()
-    {
-        setObjectName("FPROVA");
-        new QVBoxLayout(this);
-    }
-    template <typename T>
-    T *aggiungi(const char *nome)
-    {
-        auto *w = new T(this);
-        w->setObjectName(nome);
-        layout()->addWidget(w);
-        return w;
-    }
-    void mostra()
-    {
-        resize(400, 300);
-        show();
-        activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(this));
-    }
-};
+using Finestra = veltest::FinestraDiCaselle;
 
 // 120 characters as a user types a nature or a purpose: accents, an
 // apostrophe, the euro sign; its end differs from its beginning.
@@ -101,7 +81,7 @@ protected:
         casella = GetParam().crea(finestra);
         casella->setFixedWidth(160);
         dopo = finestra.aggiungi<QLineEdit>("OPScopo");
-        finestra.mostra();
+        finestra.mostra(QSize(400, 300));
         e = editor(casella);
         ASSERT_TRUE(e);
     }
@@ -195,7 +175,7 @@ TEST(FiltriInChiusura, ABoxDestroyedWithTheFocusIsLeftAlone)
             cform = std::make_unique<vel::CForm>();
             cform->SetVbForm(finestra.get());
         }
-        finestra->mostra();
+        finestra->mostra(QSize(400, 300));
         for (QWidget *w : std::initializer_list<QWidget *>{riga, combo, note}) {
             QTest::mouseClick(w == combo ? combo->lineEdit() : w, Qt::LeftButton);
             ASSERT_TRUE(w->hasFocus());
