@@ -300,6 +300,7 @@ bool FAGENZIA::scrivi()
     using Tipo = Agenzie::EsitoSalvataggio::Tipo;
     switch (esito.tipo) {
     case Tipo::CodicePresente:
+    case Tipo::TabellaPiena:  // not from an agency's save
         // Another workstation added an agency with this code since the
         // check: nothing is written over it.
         Funzioni::SegnalaErrore(tocod, esito.messaggio);

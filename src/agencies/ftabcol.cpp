@@ -169,19 +169,20 @@ bool FTABCOL::Aggiorna()
     using Tipo = Collaboratori::EsitoSalvataggio::Tipo;
     switch (esito.tipo) {
     case Tipo::CodicePresente:
+    case Tipo::TabellaPiena:  // not from a collaborator's save
         Funzioni::SegnalaErrore(vCCOD, esito.messaggio);
         return false;
-    case Tipo::Sparito:
-    case Tipo::Modificato:
+    case Tipo::Sparita:
+    case Tipo::Modificata:
         // The list and the detail as the archive now holds them: the
         // collaborator as the other workstation saved it, or the first one.
         MsgBox(esito.messaggio, vbExclamation, "Tabella COLLABORATORI");
-        memcol = esito.tipo == Tipo::Modificato ? codice : std::string();
-        if (esito.tipo == Tipo::Sparito)
+        memcol = esito.tipo == Tipo::Modificata ? codice : std::string();
+        if (esito.tipo == Tipo::Sparita)
             SCOL.clear();
         Lista();
         return false;
-    case Tipo::Salvato:
+    case Tipo::Salvata:
         break;
     }
     SCOL = codice;

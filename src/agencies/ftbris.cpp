@@ -202,6 +202,7 @@ bool FTBRIS::Aggiorna()
     using Tipo = TabelleRischio::EsitoSalvataggio::Tipo;
     switch (esito.tipo) {
     case Tipo::TabellaPiena:
+    case Tipo::CodicePresente:  // not from a risk row's save
         MsgBox(esito.messaggio, vbOKOnly | vbInformation, kTitolo);
         return false;
     case Tipo::Sparita:

@@ -37,18 +37,8 @@ struct Agenzia {
 // included).
 std::optional<Agenzia> Carica(db::Connection &c, const std::string &codice);
 
-// What a save did.
-struct EsitoSalvataggio {
-    enum class Tipo {
-        Salvata,
-        CodicePresente, // a new agency's code is another agency's: nothing written
-        Sparita,        // the agency loaded is no longer in the archive: nothing written
-        Modificata,     // another workstation changed it after it was loaded: nothing written
-    };
-    Tipo tipo = Tipo::Salvata;
-    std::string messaggio;   // what the user is told when nothing was written
-    Caricamento::ValoriCaricati riga; // the row as written (the record's next `caricata`)
-};
+// What a save did (CodicePresente: a new agency's code is another agency's).
+using EsitoSalvataggio = Caricamento::EsitoRiga;
 
 inline constexpr const char *MsgCodicePresente = "Codice Operatore già presente.";
 // "L'agenzia 01 non è più nell'archivio: ..."

@@ -57,12 +57,12 @@ EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Coll
     }
     if (!nuovo && !col.caricato.vuoti()) {
         if (rs.eof()) {
-            esito.tipo = EsitoSalvataggio::Tipo::Sparito;
+            esito.tipo = EsitoSalvataggio::Tipo::Sparita;
             esito.messaggio = MsgSparito(col.CCOD);
             return esito;
         }
         if (!col.caricato.Uguali(rs)) {
-            esito.tipo = EsitoSalvataggio::Tipo::Modificato;
+            esito.tipo = EsitoSalvataggio::Tipo::Modificata;
             esito.messaggio = MsgModificato(col.CCOD);
             return esito;
         }

@@ -32,17 +32,8 @@ struct Collaboratore {
 // The agency's collaborator with that code; nothing when there is none.
 std::optional<Collaboratore> Carica(db::Connection &c, const std::string &agenzia, const std::string &codice);
 
-struct EsitoSalvataggio {
-    enum class Tipo {
-        Salvato,
-        CodicePresente, // a new collaborator's code is another's: nothing written
-        Sparito,        // the collaborator loaded is no longer in the archive: nothing written
-        Modificato,     // another workstation changed it after it was loaded: nothing written
-    };
-    Tipo tipo = Tipo::Salvato;
-    std::string messaggio;        // what the user is told when nothing was written
-    Caricamento::ValoriCaricati riga;   // the row as written (the record's next `caricato`)
-};
+// What a save did (CodicePresente: a new collaborator's code is another's).
+using EsitoSalvataggio = Caricamento::EsitoRiga;
 
 inline constexpr const char *MsgCodicePresente = "Codice Collaboratore già presente.";
 // "Il collaboratore 7 non è più nell'archivio: ..."

@@ -62,6 +62,21 @@ private:
     std::vector<db::Value> valori_;
 };
 
+// What a save that checks its loaded row did: written, or nothing written
+// and why (the user is told `messaggio`).
+struct EsitoRiga {
+    enum class Tipo {
+        Salvata,
+        CodicePresente, // a new row's code is another row's
+        TabellaPiena,   // a new row whose code was taken found no free code
+        Sparita,        // the row loaded is no longer in the archive
+        Modificata,     // another workstation changed it after it was loaded
+    };
+    Tipo tipo = Tipo::Salvata;
+    std::string messaggio;
+    ValoriCaricati riga; // the row as written (the record's next load)
+};
+
 // The end of a SELECT that re-reads rows a save is about to check and
 // write: " FOR UPDATE" on PostgreSQL, which locks them until the
 // transaction ends; "" on SQLite, whose writing transaction already holds

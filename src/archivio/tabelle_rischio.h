@@ -39,18 +39,10 @@ std::optional<std::string> ProssimoCodice(db::Connection &c, const std::string &
 inline constexpr const char *MsgTabellaPiena =
     "La tabella ha già l'elemento 99: non è possibile aggiungere altri elementi.";
 
-struct EsitoSalvataggio {
-    enum class Tipo {
-        Salvata,
-        TabellaPiena, // a new row whose code was taken found no free code: nothing written
-        Sparita,      // the row loaded is no longer in the archive: nothing written
-        Modificata,   // another workstation changed it after it was loaded: nothing written
-    };
-    Tipo tipo = Tipo::Salvata;
+// What a save did; `messaggio` is also told when the code changed.
+struct EsitoSalvataggio : Caricamento::EsitoRiga {
     std::string TRCOD;            // the code written
     bool codiceCambiato = false;  // a new row's code was taken meanwhile: written under TRCOD
-    std::string messaggio;        // what the user is told (also when the code changed)
-    Caricamento::ValoriCaricati riga;   // the row as written (the record's next `caricata`)
 };
 
 // "L'elemento 02 della tabella A1 non è più nell'archivio: ..."

@@ -78,29 +78,20 @@ struct Esito {
     std::string tipo, messaggio;
 };
 
-Esito comeAgenzia(const Ag::EsitoSalvataggio &e)
+// One outcome for agencies, collaborators and risk rows alike.
+Esito come(const vel::Caricamento::EsitoRiga &e, bool codiceCambiato = false)
 {
-    using T = Ag::EsitoSalvataggio::Tipo;
-    const char *t = e.tipo == T::Salvata ? "" : e.tipo == T::CodicePresente ? "CodicePresente"
+    using T = vel::Caricamento::EsitoRiga::Tipo;
+    const char *t = e.tipo == T::Salvata ? (codiceCambiato ? "CodiceCambiato" : "")
+        : e.tipo == T::CodicePresente ? "CodicePresente"
+        : e.tipo == T::TabellaPiena ? "TabellaPiena"
         : e.tipo == T::Sparita ? "Sparita" : "Modificata";
     return {t, e.messaggio};
 }
 
-Esito comeCollaboratore(const Co::EsitoSalvataggio &e)
-{
-    using T = Co::EsitoSalvataggio::Tipo;
-    const char *t = e.tipo == T::Salvato ? "" : e.tipo == T::CodicePresente ? "CodicePresente"
-        : e.tipo == T::Sparito ? "Sparita" : "Modificata";
-    return {t, e.messaggio};
-}
-
-Esito comeRigaRischio(const TR::EsitoSalvataggio &e)
-{
-    using T = TR::EsitoSalvataggio::Tipo;
-    const char *t = e.tipo == T::Salvata ? (e.codiceCambiato ? "CodiceCambiato" : "")
-        : e.tipo == T::TabellaPiena ? "TabellaPiena" : e.tipo == T::Sparita ? "Sparita" : "Modificata";
-    return {t, e.messaggio};
-}
+Esito comeAgenzia(const Ag::EsitoSalvataggio &e) { return come(e); }
+Esito comeCollaboratore(const Co::EsitoSalvataggio &e) { return come(e); }
+Esito comeRigaRischio(const TR::EsitoSalvataggio &e) { return come(e, e.codiceCambiato); }
 
 void righeIniziali(Connection &c)
 {
