@@ -7,6 +7,7 @@
 // is expected.
 #include "operations/fixture.h"
 #include "support/launcher_registratore.h"
+#include "support/principale_in_prova.h"
 
 #include "agencies/backup.h"
 #include "agencies/fsalva.h"
@@ -142,50 +143,19 @@ protected:
     }
     void TearDown() override
     {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w != f0.get())
-                w->close();
-        if (f0)
-            f0->close();
-        f0.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        vel::WindowRegistry::clear();
+        veltest::chiudiTutto(f0);
         vel::Launcher::setInstance(nullptr);
         OperazioniTest::TearDown();
     }
 
     // The archive chosen the way the dispatcher switches to it.
-    QWidget *archivio(int id, const char *nome)
-    {
-        f0->EseguiComando(id);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        return f0->archivio(nome);
-    }
+    QWidget *archivio(int id, const char *nome) { return veltest::archivioScelto(*f0, id, nome); }
 
     // Runs `apri`, which opens a modal window; once it shows, `poi` works
     // on it, then it is closed. The window's name, "" when none showed.
     std::string modale(const std::function<void()> &apri, const std::function<void(QWidget *)> &poi)
     {
-        std::string nome;
-        QTimer attesa;
-        attesa.setInterval(20);
-        int giri = 0;
-        QObject::connect(&attesa, &QTimer::timeout, [&] {
-            QWidget *m = QApplication::activeModalWidget();
-            if (!m || !m->isVisible() || ++giri < 3)
-                return;
-            attesa.stop();
-            nome = m->objectName().toStdString();
-            poi(m);
-            m->close();
-            if (m->isVisible())
-                m->hide();
-        });
-        attesa.start();
-        apri();
-        attesa.stop();
-        return nome;
+        return veltest::conModale(apri, poi);
     }
     // What a dialog of the registry shows, opened over `padre`.
     void raccogliDialogo(const std::string &nome, QWidget *padre, std::set<std::string> &testi,

@@ -5,6 +5,7 @@
 // screen, and every control that shows (on every tab) inside its window.
 #include "operations/fixture.h"
 #include "support/finestra_in_misura.h"
+#include "support/principale_in_prova.h"
 
 #include "agencies/backup.h"
 #include "agencies/fsalva.h"
@@ -112,14 +113,7 @@ protected:
     }
     void TearDown() override
     {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w != f0.get())
-                w->close();
-        if (f0)
-            f0->close();
-        f0.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        vel::WindowRegistry::clear();
+        veltest::chiudiTutto(f0);
         OperazioniTest::TearDown();
     }
 
@@ -132,13 +126,7 @@ protected:
     }
 
     // The archive chosen the way the dispatcher switches to it.
-    QWidget *archivio(int id, const char *nome)
-    {
-        f0->EseguiComando(id);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        return f0->archivio(nome);
-    }
+    QWidget *archivio(int id, const char *nome) { return veltest::archivioScelto(*f0, id, nome); }
 
     // Runs `apri`, which opens a modal window; checks that window once it
     // shows, runs `poi` on it (further checks may be added to the result),
@@ -147,14 +135,7 @@ protected:
                     const std::function<void(QWidget *, Incontro &)> &poi = {})
     {
         Incontro incontro;
-        QTimer attesa;
-        attesa.setInterval(20);
-        int giri = 0;
-        QObject::connect(&attesa, &QTimer::timeout, [&] {
-            QWidget *m = QApplication::activeModalWidget();
-            if (!m || !m->isVisible() || ++giri < 3)
-                return;
-            attesa.stop();
+        veltest::conModale(apri, [&](QWidget *m) {
             incontro.nome = m->objectName().toStdString();
             incontro.fuori = controlla(m, schermo());
             for (const std::string &t : titoliTagliati(m))
@@ -166,13 +147,7 @@ protected:
             }
             if (poi)
                 poi(m, incontro);
-            m->close();
-            if (m->isVisible())
-                m->hide();
         });
-        attesa.start();
-        apri();
-        attesa.stop();
         return incontro;
     }
     Incontro dialogo(const std::string &nome, QWidget *padre = nullptr,
