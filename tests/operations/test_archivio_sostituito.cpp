@@ -73,9 +73,7 @@ protected:
     void SetUp() override
     {
         if (GetParam() == Motore::PostgreSQL) {
-            const char *pg = std::getenv("VEL_TEST_PG_CONNSTR");
-            if (!pg || !*pg)
-                VEL_MANCA("PostgreSQL: VEL_TEST_PG_CONNSTR not set (scripts/with-postgres.sh)");
+            VEL_RICHIEDI_POSTGRES();
         }
         preparaStatoOperazioni(home.percorso());
         auto &d = vel::dich();

@@ -25,9 +25,7 @@ protected:
     {
         StampaTest::SetUp();
         if (GetParam() == Motore::PostgreSQL) {
-            const char *pg = std::getenv("VEL_TEST_PG_CONNSTR");
-            if (!pg || !*pg)
-                VEL_MANCA("PostgreSQL: VEL_TEST_PG_CONNSTR not set (scripts/with-postgres.sh)");
+            VEL_RICHIEDI_POSTGRES();
             vel::dich().Conn = nuovoDatabase(true, "stc", {}, schema_);
             seminaStampa(*vel::dich().Conn);
         }

@@ -446,9 +446,7 @@ protected:
         vel::resetDichiarazioni();
         vel::Clock::setFixed(2021, 3, 5, 10, 0, 0);
         if (GetParam() == Motore::PostgreSQL) {
-            const char *pg = std::getenv("VEL_TEST_PG_CONNSTR");
-            if (!pg || !*pg)
-                VEL_MANCA("PostgreSQL: VEL_TEST_PG_CONNSTR not set (scripts/with-postgres.sh)");
+            VEL_RICHIEDI_POSTGRES();
         }
         vel::dich().Conn = nuovoDatabase(GetParam() == Motore::PostgreSQL, "lf",
                                          (cartella_.percorso() / "VEL.db").string(), schema_);

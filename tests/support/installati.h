@@ -38,3 +38,13 @@ inline bool strumentiInstallati()
         else                                                                                               \
             GTEST_SKIP() << "missing, skipped outside ./test.sh: " << cosa;                                \
     } while (0)
+
+// A case on the PostgreSQL server: without a server named in
+// VEL_TEST_PG_CONNSTR (scripts/with-postgres.sh) it fails under ./test.sh
+// and skips elsewhere.
+#define VEL_RICHIEDI_POSTGRES()                                                                            \
+    do {                                                                                                   \
+        const char *connessionePg = std::getenv("VEL_TEST_PG_CONNSTR");                                    \
+        if (!connessionePg || !*connessionePg)                                                             \
+            VEL_MANCA("PostgreSQL: VEL_TEST_PG_CONNSTR not set (scripts/with-postgres.sh)");               \
+    } while (0)

@@ -21,6 +21,7 @@
 #include "startup/registro_finestre.h"
 #include "support/cartella_temporanea.h"
 #include "support/database_motore.h"
+#include "support/installati.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -57,9 +58,7 @@ protected:
     void SetUp() override
     {
         if (GetParam() == Motore::PostgreSQL) {
-            const char *pg = std::getenv("VEL_TEST_PG_CONNSTR");
-            if (!pg || !*pg)
-                GTEST_SKIP() << "VEL_TEST_PG_CONNSTR not set (run through scripts/with-postgres.sh)";
+            VEL_RICHIEDI_POSTGRES();
         }
         preparaStatoOperazioni(home.percorso());
         auto &d = vel::dich();

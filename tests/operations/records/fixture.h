@@ -46,9 +46,7 @@ protected:
         vel::dich().CodAgenzia = "AG2";
         vel::Clock::setFixed(2021, 3, 18, 10, 0, 0);
         if (GetParam() == Motore::PostgreSQL) {
-            const char *pg = std::getenv("VEL_TEST_PG_CONNSTR");
-            if (!pg || !*pg)
-                VEL_MANCA("PostgreSQL: VEL_TEST_PG_CONNSTR not set (scripts/with-postgres.sh)");
+            VEL_RICHIEDI_POSTGRES();
         } else {
             char modello[] = "/tmp/vel-records-XXXXXX";
             cartella_ = mkdtemp(modello);
