@@ -23,8 +23,10 @@
 #include "pdf/support/pdftools.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -274,6 +276,30 @@ protected:
         vel::dich().CodSoggetto = codice;
         vel::dich().ProgOperazione = operazione;
         return std::make_unique<vel::F3STAMPA>(&vista, nullptr);
+    }
+    // The print dialog for the party with only the boxes `spunte` (0..7)
+    // ticked, each enabled first; shown when `mostrato`.
+    std::unique_ptr<vel::F3STAMPA> dialogoSpuntato(const std::string &codice, std::initializer_list<int> spunte,
+                                                   int operazione = 1, bool mostrato = false)
+    {
+        auto d = dialogo(codice, operazione);
+        if (mostrato)
+            d->show();
+        for (auto *c : d->CK)
+            c->setChecked(false);
+        for (int i : spunte) {
+            d->CK[i]->setEnabled(true);
+            d->CK[i]->setChecked(true);
+        }
+        return d;
+    }
+    // Prints those boxes through the dialog's button; true when the dialog
+    // closed.
+    bool stampaSpuntati(const std::string &codice, std::initializer_list<int> spunte, bool mostrato = false)
+    {
+        auto d = dialogoSpuntato(codice, spunte, 1, mostrato);
+        QTest::mouseClick(d->cmdApri, Qt::LeftButton);
+        return d->result() == QDialog::Accepted;
     }
     // The stub of the list-check program (it writes nothing).
     fs::path programmaLista()

@@ -28,16 +28,7 @@ protected:
     // true when the dialog closed.
     bool stampa(const std::string &codice, std::initializer_list<int> spunte)
     {
-        auto d = dialogo(codice);
-        d->show();
-        for (auto *c : d->CK)
-            c->setChecked(false);
-        for (int i : spunte) {
-            d->CK[i]->setEnabled(true);
-            d->CK[i]->setChecked(true);
-        }
-        QTest::mouseClick(d->cmdApri, Qt::LeftButton);
-        return d->result() == QDialog::Accepted;
+        return stampaSpuntati(codice, spunte, true);
     }
     // The three documents of a run, in the order they are written.
     std::vector<std::string> documenti() const

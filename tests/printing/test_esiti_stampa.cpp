@@ -18,18 +18,7 @@ class EsitiStampaTest : public StampaTest {
 protected:
     // Prints the ticked boxes for the party through the dialog's button;
     // true when the dialog closed.
-    bool stampa(const std::string &codice, std::initializer_list<int> spunte)
-    {
-        auto d = dialogo(codice);
-        for (auto *c : d->CK)
-            c->setChecked(false);
-        for (int i : spunte) {
-            d->CK[i]->setEnabled(true);
-            d->CK[i]->setChecked(true);
-        }
-        QTest::mouseClick(d->cmdApri, Qt::LeftButton);
-        return d->result() == QDialog::Accepted;
-    }
+    bool stampa(const std::string &codice, std::initializer_list<int> spunte) { return stampaSpuntati(codice, spunte); }
     fs::path modello(const std::string &nome) const { return home.percorso() / "stampe" / nome; }
 
     const std::string dpf = "VENDITAAPPARTAMENTOVIAROMA-DPF ROSSIMARIO.PDF";

@@ -19,13 +19,7 @@ protected:
     bool stampa(const std::string &codice, std::initializer_list<int> spunte, int operazione = 1,
                 const std::string &data = {})
     {
-        auto d = dialogo(codice, operazione);
-        for (auto *c : d->CK)
-            c->setChecked(false);
-        for (int i : spunte) {
-            d->CK[i]->setEnabled(true);
-            d->CK[i]->setChecked(true);
-        }
+        auto d = dialogoSpuntato(codice, spunte, operazione);
         if (!data.empty())
             d->vDTSTA->setText(QString::fromStdString(data));
         QTest::mouseClick(d->cmdApri, Qt::LeftButton);

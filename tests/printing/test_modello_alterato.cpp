@@ -17,17 +17,7 @@ namespace {
 class ModelloAlteratoTest : public StampaTest {
 protected:
     // Prints the ticked boxes for the party through the dialog's button.
-    void stampa(const std::string &codice, std::initializer_list<int> spunte)
-    {
-        auto d = dialogo(codice);
-        for (auto *c : d->CK)
-            c->setChecked(false);
-        for (int i : spunte) {
-            d->CK[i]->setEnabled(true);
-            d->CK[i]->setChecked(true);
-        }
-        QTest::mouseClick(d->cmdApri, Qt::LeftButton);
-    }
+    void stampa(const std::string &codice, std::initializer_list<int> spunte) { stampaSpuntati(codice, spunte); }
 };
 
 TEST_F(ModelloAlteratoTest, ATemplateRewrittenInPlaceWithItsTimesRestoredIsReadAgain)
