@@ -22,9 +22,12 @@
 #include "support/database_motore.h"
 #include "support/installati.h"
 
+#include <QAction>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +193,20 @@ protected:
         popola();
     }
     void TearDown() override { chiudi(); }
+
+    // Presses a toolbar button of the window with the mouse.
+    static void premi(vel::FStampa &f, int id)
+    {
+        for (QAction *a : f.CB->actions()) {
+            if (a->data().toInt() == id) {
+                QWidget *pulsante = f.CB->widgetForAction(a);
+                ASSERT_NE(pulsante, nullptr);
+                QTest::mouseClick(pulsante, Qt::LeftButton);
+                return;
+            }
+        }
+        FAIL() << "no button " << id;
+    }
 };
 
 } // namespace veltest

@@ -277,20 +277,6 @@ std::size_t occorrenze(const std::string &testo, const std::string &cercato)
 
 class FinestraElenco : public ElencoMotori {
 protected:
-    // Presses a toolbar button of the window with the mouse.
-    static void premi(vel::FStampa &f, int id)
-    {
-        for (QAction *a : f.CB->actions()) {
-            if (a->data().toInt() == id) {
-                QWidget *pulsante = f.CB->widgetForAction(a);
-                ASSERT_NE(pulsante, nullptr);
-                QTest::mouseClick(pulsante, Qt::LeftButton);
-                return;
-            }
-        }
-        FAIL() << "no button " << id;
-    }
-
     // Opens the window for the archive, prints with the toolbar and checks
     // the PDF written.
     void stampa(const std::string &finestra)

@@ -44,20 +44,6 @@ std::vector<std::string> contenuto(const fs::path &cartella)
 
 class ImpostazioniPagina : public ElencoMotori {
 protected:
-    // Presses a toolbar button of the window with the mouse.
-    static void premi(vel::FStampa &f, int id)
-    {
-        for (QAction *a : f.CB->actions()) {
-            if (a->data().toInt() == id) {
-                QWidget *pulsante = f.CB->widgetForAction(a);
-                ASSERT_NE(pulsante, nullptr);
-                QTest::mouseClick(pulsante, Qt::LeftButton);
-                return;
-            }
-        }
-        FAIL() << "no button " << id;
-    }
-
     fs::path home() const { return cartella_->percorso(); }
     std::string ini() const { return (home() / "configurazione.ini").string(); }
 };
