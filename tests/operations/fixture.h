@@ -15,6 +15,7 @@
 #include "platform/settings.h"
 #include "support/cartella_temporanea.h"
 #include "support/database_di_prova.h"
+#include "support/database_motore.h"
 #include "support/liste.h"
 
 #include <QTreeWidget>
@@ -42,6 +43,26 @@ inline void preparaStatoOperazioni(const std::filesystem::path &cartella)
     d.GiorniMese = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     d.DirAllegati = (cartella / "ALLEGATI").string();
     d.Release = "Release 2.7.53 - 25 Novembre 2021";
+}
+
+// The program on a new database of the engine (the edition of a shared
+// database): the shared state prepared in `cartella`, the agency "01"
+// named `ragione`, the euro among the currencies. The database is
+// vel::dich().Conn; `schema` names the PostgreSQL schema it lives in.
+inline vel::db::Connection &archivioSuMotore(const std::filesystem::path &cartella, bool postgres,
+                                             const std::string &prefisso, const std::string &fileSqlite,
+                                             std::string &schema, const std::string &ragione)
+{
+    preparaStatoOperazioni(cartella);
+    auto &d = vel::dich();
+    d.TipoDb = "M";
+    d.Conn = nuovoDatabase(postgres, prefisso, fileSqlite, schema);
+    vel::db::Connection &c = *d.Conn;
+    c.execute("INSERT INTO AGENZIE (OCOD, ORAG, OCF, OPIVA, OLOCA, OPWD) VALUES ('01', ?, '01234567890', "
+              "'01234567890', 'ROMA', '')",
+              {ragione});
+    c.execute("INSERT INTO TABELLE (TIPO, COD, DES) VALUES ('DIV', '242', 'EURO')");
+    return c;
 }
 
 class OperazioniTest : public TestConDatabase {

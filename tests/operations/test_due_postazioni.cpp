@@ -73,18 +73,11 @@ class DuePostazioniTest : public ::testing::TestWithParam<Motore> {
 protected:
     void SetUp() override
     {
-        if (GetParam() == Motore::PostgreSQL) {
+        if (GetParam() == Motore::PostgreSQL)
             VEL_RICHIEDI_POSTGRES();
-        }
-        preparaStatoOperazioni(home.percorso());
+        vel::db::Connection &c = archivioSuMotore(home.percorso(), GetParam() == Motore::PostgreSQL, "duep", file(),
+                                                  schema_, lungo("IMMOBILIARE CITTÀ DI MONTEPULCIANO"));
         auto &d = vel::dich();
-        d.TipoDb = "M";
-        d.Conn = nuovoDatabase(GetParam() == Motore::PostgreSQL, "duep", file(), schema_);
-        vel::db::Connection &c = *d.Conn;
-        c.execute("INSERT INTO AGENZIE (OCOD, ORAG, OCF, OPIVA, OLOCA, OPWD) VALUES ('01', ?, '01234567890', "
-                  "'01234567890', 'ROMA', '')",
-                  {lungo("IMMOBILIARE CITTÀ DI MONTEPULCIANO")});
-        c.execute("INSERT INTO TABELLE (TIPO, COD, DES) VALUES ('DIV', '242', 'EURO')");
         // The operation's risk tables: five answers each.
         for (int t = 1; t <= 8; ++t)
             for (int r = 1; r <= 5; ++r)

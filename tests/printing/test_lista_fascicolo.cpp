@@ -445,9 +445,8 @@ protected:
     {
         vel::resetDichiarazioni();
         vel::Clock::setFixed(2021, 3, 5, 10, 0, 0);
-        if (GetParam() == Motore::PostgreSQL) {
+        if (GetParam() == Motore::PostgreSQL)
             VEL_RICHIEDI_POSTGRES();
-        }
         vel::dich().Conn = nuovoDatabase(GetParam() == Motore::PostgreSQL, "lf",
                                          (cartella_.percorso() / "VEL.db").string(), schema_);
     }

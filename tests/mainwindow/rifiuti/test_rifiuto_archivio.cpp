@@ -57,18 +57,11 @@ class RifiutoArchivio : public ::testing::TestWithParam<Motore> {
 protected:
     void SetUp() override
     {
-        if (GetParam() == Motore::PostgreSQL) {
+        if (GetParam() == Motore::PostgreSQL)
             VEL_RICHIEDI_POSTGRES();
-        }
-        preparaStatoOperazioni(home.percorso());
+        vel::db::Connection &c = archivioSuMotore(home.percorso(), GetParam() == Motore::PostgreSQL, "rifiuto", file(),
+                                                  schema_, Agenzia);
         auto &d = vel::dich();
-        d.TipoDb = "M";
-        d.Conn = nuovoDatabase(GetParam() == Motore::PostgreSQL, "rifiuto", file(), schema_);
-        vel::db::Connection &c = *d.Conn;
-        c.execute("INSERT INTO AGENZIE (OCOD, ORAG, OCF, OPIVA, OLOCA, OPWD) VALUES ('01', ?, '01234567890', "
-                  "'01234567890', 'ROMA', '')",
-                  {Agenzia});
-        c.execute("INSERT INTO TABELLE (TIPO, COD, DES) VALUES ('DIV', '242', 'EURO')");
         vel::CaricaTBRIS(c, "01");
         for (int i = 1; i <= 3; ++i)
             cliente(c, i, lungo("CLIENTE " + std::to_string(i)));
