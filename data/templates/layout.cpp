@@ -147,9 +147,24 @@ void Page::heading(float x, float y, std::string_view utf8, float size)
     font(family.c_str(), keepSize, keepStyle);
 }
 
+void Page::ruled(float x1, float y1, float x2, float y2, float width, const char *what)
+{
+    const Rect r{std::min(x1, x2) - width / 2, std::min(y1, y2) - width / 2, std::max(x1, x2) + width / 2,
+                 std::max(y1, y2) + width / 2};
+    for (const WriteZone &z : zones_) {
+        if (!z.field && r.overlaps(z.rect, 0)) {
+            faults_.push_back(file_ + " page " + std::to_string(page_) + ": " + what + " from "
+                              + std::to_string(x1) + ", " + std::to_string(y1) + " to " + std::to_string(x2) + ", "
+                              + std::to_string(y2) + " crosses the zone of " + z.what);
+            break;
+        }
+    }
+}
+
 void Page::line(float x1, float y1, float x2, float y2, float width, const char *rgb)
 {
     inside(std::min(x1, x2) - width / 2, std::max(x1, x2) + width / 2, "a line");
+    ruled(x1, y1, x2, y2, width, "a line");
     pdf_.SetColorLine(rgb);
     pdf_.SetLineWidth(width);
     pdf_.DrawLine(x1, y1, x2, y2);
@@ -158,6 +173,10 @@ void Page::line(float x1, float y1, float x2, float y2, float width, const char 
 void Page::box(float x, float y, float w, float h, float width, const char *rgb)
 {
     inside(x - width / 2, x + w + width / 2, "a box");
+    ruled(x, y, x + w, y, width, "the top of a box");
+    ruled(x, y + h, x + w, y + h, width, "the bottom of a box");
+    ruled(x, y, x, y + h, width, "the left side of a box");
+    ruled(x + w, y, x + w, y + h, width, "the right side of a box");
     pdf_.SetColorLine(rgb);
     pdf_.SetLineWidth(width);
     pdf_.DrawRect(x, y, w, h, 0);

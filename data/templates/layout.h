@@ -67,6 +67,9 @@ private:
     void place(float x, float y, const std::string &bytes);
     // A fault when the drawing from x1 to x2 crosses the margins.
     void inside(float x1, float x2, const std::string &what);
+    // A fault when a rule from x1, y1 to x2, y2 crosses a write zone: a
+    // value's room ends at the template's rules as well as its words.
+    void ruled(float x1, float y1, float x2, float y2, float width, const char *what);
 
     Ostrel &pdf_;
     std::string file_;

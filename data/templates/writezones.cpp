@@ -42,7 +42,7 @@ struct Builder {
     // A form field: top-left corner x, y, size w x h.
     void field(float x, float y, float w, float h, const char *what)
     {
-        zones.push_back({file, page, Rect{x, y, x + w, y + h}, what});
+        zones.push_back({file, page, Rect{x, y, x + w, y + h}, what, true});
     }
 };
 
@@ -92,11 +92,12 @@ std::vector<WriteZone> build()
     b.text(3.5f, 4.5f, 10, 0, "engagement date", above(5.5f, 8));
     b.text(6, 10.2f, 14, 0, "agency name");
     b.text(4, 10.8f, 10, 7.1f, "agency town");
-    b.text(12.5f, 10.8f, 10, 1.0f, "agency province");
-    b.text(17.8f, 10.8f, 10, 1.6f, "agency postcode");
+    // Each item up to the caption beside it.
+    b.text(12.5f, 10.8f, 10, 4.2f, "agency province");
+    b.text(17.8f, 10.8f, 10, 0, "agency postcode");
     b.text(3, 11.4f, 10, 0, "agency street");
-    b.text(3.5f, 12, 10, 3.0f, "agency VAT number");
-    b.text(12.3f, 12, 10, 3.0f, "agency VAT number again");
+    b.text(3.5f, 12, 10, 6.3f, "agency VAT number");
+    b.text(12.3f, 12, 10, 0, "agency VAT number again");
     b.text(6, 24.5f, 14, 2.4f, "operation number");
     b.text(2.3f, 26, 10, 6.5f, "agency town", kPageFoot);
     b.text(9, 26, 10, 2.4f, "print date");
@@ -143,7 +144,8 @@ std::vector<WriteZone> build()
         personRow(b, 16.0f, 3.5f, "operation description");
         b.text(6.9f, 16.5f, 8, 0, "\"instaurata con Voi\"");
         personRow(b, 17.0f, 3.5f, "nature of the operation");
-        personRow(b, 17.5f, 3.5f, "purpose of the operation", above(18.15f, 7));
+        // Above the top rule of the beneficial-ownership notes.
+        personRow(b, 17.5f, 3.5f, "purpose of the operation", 17.83f);
     }
     b.on("basePG-N.pdf", 1);
     b.text(1.2f, 23.9f, 10, 0, "company without beneficial owners");
@@ -169,7 +171,7 @@ std::vector<WriteZone> build()
     // Declaration signed by a proxy.
     b.on("basePFP.pdf", 1);
     agencyBlock(b, 3.7f, 4.1f, 4.6f, 5.0f, 6.0f);
-    b.text(1.2f, 6.0f, 9, 0, "place and date");
+    b.text(1.2f, 6.0f, 9, 0, "place and date", above(6.5f, 7));
     personRow(b, 7.0f, 3.2f, "proxy name");
     personRow(b, 7.5f, 3.2f, "proxy tax code");
     personRow(b, 8.0f, 2.2f, "proxy birth place and date");
@@ -204,17 +206,18 @@ std::vector<WriteZone> build()
     b.text(1.0f, 6.5f, 8, 2.5f, "\"Scopo:\"");
     b.text(3.5f, 6.5f, 10, 0, "purpose", above(7.25f, 7.5f));
     for (float y : {10.0f, 10.5f, 11.0f, 11.5f, 12.0f}) {
-        b.text(7.2f, y, 12, 11.7f, "customer aspect answer");
+        b.text(7.2f, y, 12, 11.8f, "customer aspect answer");
         b.text(19.2f, y, 12, 0, "customer aspect points");
     }
     b.text(19.2f, 12.6f, 14, 0, "customer points");
     for (int i = 0; i < 8; ++i) {
         const float y = 14.7f + 0.5f * float(i);
-        b.text(7.2f, y, 12, 11.7f, "operation factor answer");
+        b.text(7.2f, y, 12, 11.8f, "operation factor answer");
         b.text(19.2f, y, 12, 0, "operation factor points");
     }
     b.text(19.2f, 18.8f, 14, 0, "operation points");
-    b.text(19.2f, 19.8f, 14, 0, "total");
+    // The total ends before the right side of its box.
+    b.text(19.2f, 19.8f, 14, 0.76f, "total");
     b.text(1.0f, 22.0f, 8, 2.9f, "\"GARI DI RISCHIO:\"");
     b.text(4.0f, 22.0f, 12, 0, "risk class");
     b.text(1.0f, 22.5f, 8, 4.4f, "\"COMPORTAMENTO CORRETTO:\"");
@@ -223,22 +226,25 @@ std::vector<WriteZone> build()
     b.text(2.5f, 23.5f, 10, 0, "agency name");
     b.text(1.0f, 24.0f, 8, 1.5f, "\"Partita Iva:\"");
     b.text(2.5f, 24.0f, 10, 0, "agency VAT number");
-    b.text(1.0f, 24.5f, 8, 0, "collaborator", above(26.1f, 10));
+    b.text(1.0f, 24.5f, 8, 2.7f, "\"COLLABORATORE:\"");
+    b.text(3.8f, 24.5f, 10, 0, "collaborator", above(26.1f, 10));
     b.text(1.0f, 26.1f, 10, 11.3f, "place and date", above(28.2f, 7));
 
     // Privacy notice.
     b.on("IP 02_18.pdf", 1);
     b.text(1.0f, 1.0f, 12, 0, "agency name");
     b.text(1.0f, 1.5f, 10, 0, "agency address");
-    b.text(1.0f, 2.0f, 10, 8.0f, "agency VAT number");
+    b.text(1.0f, 2.0f, 10, 0, "agency VAT number");
     b.text(1.5f, 7.1f, 12, 0, "agency name");
     b.text(1.5f, 7.5f, 10, 0, "agency address", above(8.2f, 8));
     b.on("IP 02_18.pdf", 2);
     b.text(1.0f, 1.0f, 12, 0, "agency name");
-    b.text(1.0f, 1.5f, 10, 0, "agency address", 1.84f);
+    b.text(1.0f, 1.5f, 10, 0, "agency address", 1.83f);
     const float rows[][2] = {{20.65f, above(21.75f, 8)}, {24.2f, above(25.3f, 8)}, {27.9f, kPageFoot}};
     for (const auto &row : rows) {
-        b.text(1.8f, row[0], 9, 11.0f, "place and date", row[1]);
+        // Before the signer's name, which begins further left when a
+        // proxy signs.
+        b.text(1.8f, row[0], 9, 12.7f, "place and date", row[1]);
         b.text(13.0f, row[0], 10, 0, "signature name", row[1]);
     }
 

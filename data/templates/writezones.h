@@ -23,6 +23,7 @@ struct WriteZone {
     int page = 0;            // 1-based page of that file
     Rect rect;
     std::string what;        // what the document writes there
+    bool field = false;      // a form field, which sits on its own underline
 };
 
 // One centimetre in points and back.

@@ -14,7 +14,6 @@
 #include "common/codice_fiscale.h"
 #include "common/dichiarazioni.h"
 #include "common/fpass.h"
-#include "common/limiti_stampa.h"
 #include "common/ftab.h"
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
@@ -67,17 +66,19 @@ FAGENZIA::FAGENZIA(QWidget *parent) : QWidget(parent)
     Frame1 = new QGroupBox(" Dettaglio Agenzia", this);
     Frame1->setObjectName("Frame1");
     tocod = casella(Frame1, "tocod", 11);
-    // The texts the documents print take no more than they print whole.
-    torag = casella(Frame1, "torag");
-    CaratteriDisponibili(torag, std::min(50, limiti::ORAG));
+    torag = casella(Frame1, "torag", 50);
     tocf = casella(Frame1, "tocf", 16);
     topiva = casella(Frame1, "topiva", 11);
-    toindi = casella(Frame1, "toindi");
-    CaratteriDisponibili(toindi, std::min(50, limiti::OINDI));
+    toindi = casella(Frame1, "toindi", 50);
     tocap = casella(Frame1, "tocap", 5);
-    toloca = casella(Frame1, "toloca");
-    CaratteriDisponibili(toloca, std::min(50, limiti::OLOCA));
+    toloca = casella(Frame1, "toloca", 50);
     topr = casella(Frame1, "topr", 2);
+    // The texts the documents print say how they stand there.
+    for (const char *colonna : {"ORAG", "OINDI", "OLOCA"}) {
+        SpazioNeiDocumenti(casellaDi(colonna), [this, colonna] {
+            return stampati::Giudica(stampati::Archivio::Agenzie, colonna, valoriStampa());
+        });
+    }
     topwd = casella(Frame1, "topwd", 10);
     topwd->setEchoMode(QLineEdit::Password);
     Label9 = etichetta(Frame1, "Label9", "Password di gestione");
@@ -186,6 +187,7 @@ void FAGENZIA::Dettaglio()
         imposta(toloca, vb::Trim(a.OLOCA));
         imposta(topr, vb::Trim(a.OPR));
         caricata_ = a.caricata;
+        stampaCaricata_ = valoriStampa();
         const std::string opwd = vb::Trim(a.OPWD);
         try {
             imposta(topwd, Funzioni::Cifra(opwd, Funzioni::ModoLeggi, chiaveOperatore()));
@@ -224,6 +226,33 @@ void FAGENZIA::svuotaDettaglio()
     nuovo_ = true;
     opwdIllegibile_.reset();
     caricata_ = {};
+    stampaCaricata_.reset();
+}
+
+stampati::Valori FAGENZIA::valoriStampa() const
+{
+    Agenzie::Agenzia a;
+    a.OCOD = testo(tocod);
+    a.ORAG = testo(torag);
+    a.OCF = testo(tocf);
+    a.OPIVA = testo(topiva);
+    a.OINDI = testo(toindi);
+    a.OCAP = testo(tocap);
+    a.OLOCA = testo(toloca);
+    a.OPR = testo(topr);
+    return stampati::ValoriDi(a);
+}
+
+QLineEdit *FAGENZIA::casellaDi(const std::string &colonna) const
+{
+    const std::pair<const char *, QLineEdit *> caselle[] = {
+        {"ORAG", torag}, {"OCF", tocf}, {"OPIVA", topiva}, {"OINDI", toindi},
+        {"OCAP", tocap}, {"OLOCA", toloca}, {"OPR", topr},
+    };
+    for (const auto &[c, e] : caselle)
+        if (colonna == c)
+            return e;
+    return torag;
 }
 
 void FAGENZIA::nessunaAgenzia()
@@ -321,6 +350,7 @@ bool FAGENZIA::scrivi()
     d.CodAgenzia = a.OCOD;
     opwdIllegibile_.reset();
     caricata_ = esito.riga;
+    stampaCaricata_ = valoriStampa();
     return true;
 }
 
@@ -359,6 +389,12 @@ bool FAGENZIA::controlla()
             Funzioni::SegnalaErrore(o.casella, o.messaggio);
             return false;
         }
+    }
+    // A text typed longer than the documents print whole, said by how much.
+    if (const auto rifiuto = stampati::ControllaSalvataggio(stampati::Archivio::Agenzie, valoriStampa(),
+                                                            stampaCaricata_ ? &*stampaCaricata_ : nullptr)) {
+        Funzioni::SegnalaErrore(casellaDi(rifiuto->colonna), rifiuto->messaggio);
+        return false;
     }
     controllato_ = true;
     return true;

@@ -20,6 +20,7 @@
 // (add, 701) and Elimina (delete, 702). Enter pressed anywhere in the window
 // saves.
 #include "archivio/riga_caricata.h"
+#include "archivio/testi_stampati.h"
 #include "mainwindow/finestre.h"
 
 #include <QWidget>
@@ -128,6 +129,12 @@ private:
     // The agency shown as it was loaded (or last saved): a save writes over
     // its row only while it is still so.
     Caricamento::ValoriCaricati caricata_;
+    // The printed values as the detail showed them when loaded (none for a
+    // new agency): a save never refuses one left as it was.
+    std::optional<stampati::Valori> stampaCaricata_;
+    // The printed values the detail shows, and the box of each.
+    stampati::Valori valoriStampa() const;
+    QLineEdit *casellaDi(const std::string &colonna) const;
 };
 
 } // namespace vel

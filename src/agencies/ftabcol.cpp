@@ -5,7 +5,6 @@
 
 #include "common/caratteri_disponibili.h"
 #include "common/controlli.h"
-#include "common/limiti_stampa.h"
 #include "common/errori.h"
 #include "common/codice_fiscale.h"
 #include "common/dichiarazioni.h"
@@ -44,10 +43,15 @@ FTABCOL::FTABCOL(QWidget *parent) : FinestraTabellaLista(parent, "FTABCOL", "Tab
     vCNOME = casella(Frame1, "vCNOME", 50);
     vCDATA = casella(Frame1, "vCDATA");
     VCCF = casella(Frame1, "VCCF");
-    // The tax code and the date print on the association cover and the
-    // risk sheet: no more than they print whole.
-    CaratteriDisponibili(vCDATA, limiti::CDATA);
-    CaratteriDisponibili(VCCF, limiti::CCF);
+    // Code, name, tax code and date print on the association cover and the
+    // risk sheet: the boxes say how they stand there.
+    const std::pair<const char *, QLineEdit *> stampate[] = {
+        {"CCOD", vCCOD}, {"CNOME", vCNOME}, {"CCF", VCCF}, {"CDATA", vCDATA}};
+    for (const auto &[colonna, e] : stampate) {
+        SpazioNeiDocumenti(e, [this, colonna = colonna] {
+            return stampati::Giudica(stampati::Archivio::Collaboratori, colonna, valoriStampa());
+        });
+    }
     REV = new QCheckBox(Frame1);
     REV->setObjectName("REV");
     vCREVD = casella(Frame1, "vCREVD");
@@ -124,8 +128,19 @@ void FTABCOL::Dettaglio()
         REV->setChecked(col->CREV == "S");
         imposta(vCREVD, col->CREVD);
         caricato_ = col->caricato;
+        stampaCaricata_ = valoriStampa();
     }
     vCCOD->setEnabled(false);
+}
+
+stampati::Valori FTABCOL::valoriStampa() const
+{
+    Collaboratori::Collaboratore col;
+    col.CCOD = testo(vCCOD);
+    col.CNOME = testo(vCNOME);
+    col.CCF = testo(VCCF);
+    col.CDATA = testo(vCDATA);
+    return stampati::ValoriDi(col);
 }
 
 // ---- Adding and saving ----------------------------------------------------------------
@@ -155,6 +170,17 @@ bool FTABCOL::Aggiorna()
     const std::string codice = vb::Trim(testo(vCCOD));
     if (codice.empty()) {
         Funzioni::SegnalaErrore(vCCOD, "Codice Collaboratore non valido.");
+        return false;
+    }
+    // A text typed longer than the documents print whole, said by how much.
+    if (const auto rifiuto =
+            stampati::ControllaSalvataggio(stampati::Archivio::Collaboratori, valoriStampa(),
+                                           !Immissione && stampaCaricata_ ? &*stampaCaricata_ : nullptr)) {
+        QLineEdit *casella = rifiuto->colonna == "CNOME" ? vCNOME
+                             : rifiuto->colonna == "CCF" ? VCCF
+                             : rifiuto->colonna == "CDATA" ? vCDATA
+                                                           : vCCOD;
+        Funzioni::SegnalaErrore(casella, rifiuto->messaggio);
         return false;
     }
     Collaboratori::Collaboratore col;
@@ -187,6 +213,7 @@ bool FTABCOL::Aggiorna()
     }
     SCOL = codice;
     caricato_ = esito.riga;
+    stampaCaricata_ = valoriStampa();
     Immissione = false;
     memcol = codice;
     return true;

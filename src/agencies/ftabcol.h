@@ -16,7 +16,9 @@
 //             is refused: the save never replaces another collaborator.
 #include "agencies/finestra_tabella.h"
 #include "archivio/riga_caricata.h"
+#include "archivio/testi_stampati.h"
 
+#include <optional>
 #include <string>
 
 class QCheckBox;
@@ -67,6 +69,10 @@ private:
     // The collaborator shown as it was loaded (or last saved): a save writes
     // over its row only while it is still so.
     Caricamento::ValoriCaricati caricato_;
+    // The printed values as shown when the collaborator was loaded or saved
+    // (none for a new one), and as the detail shows them.
+    std::optional<stampati::Valori> stampaCaricata_;
+    stampati::Valori valoriStampa() const;
 };
 
 } // namespace vel

@@ -1,4 +1,4 @@
-// Boxes that say how many characters are left of what the documents print.
+// Boxes that say how their value stands in the documents that print it.
 #include "common/caratteri_disponibili.h"
 
 #include "common/digitazione.h"
@@ -15,14 +15,27 @@
 #include <QPointer>
 
 #include <functional>
+#include <limits>
 
 namespace vel {
 
-QString TestoCaratteriDisponibili(int usati, int limite)
+QString TestoSpazio(const stampa::Giudizio &g, int usati, int limite)
 {
-    if (usati > limite)
-        return QStringLiteral("Caratteri in eccesso: %1").arg(usati - limite);
-    return QStringLiteral("Caratteri disponibili: %1").arg(limite - usati);
+    const int restano = limite > 0 ? std::max(0, limite - usati) : -1;
+    if (!g.stampato)
+        return restano >= 0 ? QStringLiteral("Caratteri disponibili: %1").arg(restano) : QString();
+    const QString documento = QString::fromStdString(g.documento);
+    if (!g.entra) {
+        if (g.inEccesso < 0)
+            return QStringLiteral("Troppo lungo, con i dati stampati accanto, per il documento \"%1\"").arg(documento);
+        return QStringLiteral("Troppo lungo di %1 %2 per il documento \"%3\"")
+            .arg(g.inEccesso)
+            .arg(g.inEccesso == 1 ? QStringLiteral("carattere") : QStringLiteral("caratteri"))
+            .arg(documento);
+    }
+    if (restano >= 0 && restano <= g.ancora)
+        return QStringLiteral("Caratteri disponibili: %1").arg(restano);
+    return QStringLiteral("Spazio nei documenti: ancora circa %1 caratteri").arg(g.ancora);
 }
 
 namespace {
@@ -33,9 +46,11 @@ namespace {
 // nothing but its own label.
 class Indicatore : public QObject {
 public:
-    Indicatore(QWidget *casella, const QObject *editor, int limite, std::function<int()> usati)
-        : QObject(casella), casella_(casella), osservata_(casella), editor_(editor), limite_(limite),
-          usati_(std::move(usati))
+    // usati: the characters the box holds; limite: its own length (0: none).
+    Indicatore(QWidget *casella, const QObject *editor, GiudizioCasella giudica, std::function<int()> usati,
+               std::function<int()> limite)
+        : QObject(casella), casella_(casella), osservata_(casella), editor_(editor), giudica_(std::move(giudica)),
+          usati_(std::move(usati)), limite_(std::move(limite))
     {
         setObjectName("indicatoreCaratteri");
         casella->installEventFilter(this);
@@ -80,6 +95,12 @@ private:
         QWidget *casella = casella_;
         if (!casella)
             return;
+        const stampa::Giudizio g = giudica_ ? giudica_() : stampa::Giudizio{};
+        const QString testo = TestoSpazio(g, usati_(), limite_());
+        if (testo.isEmpty()) {
+            nascondi();
+            return;
+        }
         QWidget *finestra = casella->window();
         if (!etichetta_ || etichetta_->parentWidget() != finestra) {
             delete etichetta_;
@@ -98,10 +119,10 @@ private:
             l->setAttribute(Qt::WA_TransparentForMouseEvents);
             etichetta_ = l;
         }
-        const int usati = usati_();
-        etichetta_->setText(TestoCaratteriDisponibili(usati, limite_));
+        etichetta_->setText(testo);
         QPalette p = etichetta_->palette();
-        p.setColor(QPalette::ToolTipText, usati > limite_ ? QColor(192, 0, 0) : QApplication::palette().color(QPalette::ToolTipText));
+        p.setColor(QPalette::ToolTipText,
+                   g.entra ? QApplication::palette().color(QPalette::ToolTipText) : QColor(192, 0, 0));
         etichetta_->setPalette(p);
         etichetta_->adjustSize();
         // Just under the box, or over it where the window ends first; never
@@ -123,8 +144,9 @@ private:
     QPointer<QWidget> casella_;
     const QObject *osservata_;
     const QObject *editor_;
-    int limite_;
+    GiudizioCasella giudica_;
     std::function<int()> usati_;
+    std::function<int()> limite_;
     QPointer<QLabel> etichetta_;
 };
 
@@ -142,41 +164,45 @@ QLabel *EtichettaDisponibili(const QWidget *casella)
     return casella->window()->findChild<QLabel *>(casella->objectName() + "_disponibili");
 }
 
-void CaratteriDisponibili(QLineEdit *casella, int limite)
+void SpazioNeiDocumenti(QLineEdit *casella, GiudizioCasella giudica)
 {
-    if (!casella || limite <= 0)
+    if (!casella || indicatore(casella))
         return;
-    limitaDigitazione(casella, limite);
-    if (indicatore(casella))
-        return;
-    auto *i = new Indicatore(casella, casella, limite, [casella] { return static_cast<int>(casella->text().size()); });
+    auto *i = new Indicatore(
+        casella, casella, std::move(giudica), [casella] { return static_cast<int>(casella->text().size()); },
+        [casella] { return limiteDigitazione(casella); });
     QObject::connect(casella, &QLineEdit::textChanged, i, [i] { i->aggiorna(); });
 }
 
-void CaratteriDisponibili(QComboBox *casella, int limite)
+void SpazioNeiDocumenti(QComboBox *casella, GiudizioCasella giudica)
 {
-    if (!casella || limite <= 0 || !casella->lineEdit())
+    if (!casella || !casella->lineEdit() || indicatore(casella))
         return;
     QLineEdit *editor = casella->lineEdit();
-    limitaDigitazione(editor, limite);
-    if (indicatore(casella))
-        return;
-    auto *i = new Indicatore(casella, editor, limite, [editor] { return static_cast<int>(editor->text().size()); });
+    auto *i = new Indicatore(
+        casella, editor, std::move(giudica), [editor] { return static_cast<int>(editor->text().size()); },
+        [editor] { return limiteDigitazione(editor); });
     QObject::connect(editor, &QLineEdit::textChanged, i, [i] { i->aggiorna(); });
+}
+
+void SpazioNeiDocumenti(TestoLimitato *casella, GiudizioCasella giudica)
+{
+    if (!casella || indicatore(casella))
+        return;
+    auto *i = new Indicatore(
+        casella, casella->viewport(), std::move(giudica),
+        [casella] { return static_cast<int>(casella->toPlainText().size()); }, [casella] { return casella->limite(); });
+    QObject::connect(casella, &QPlainTextEdit::textChanged, i, [i] { i->aggiorna(); });
 }
 
 // ---- The multi-line box ---------------------------------------------------------------
 
-TestoLimitato::TestoLimitato(int limite, QWidget *parent) : QPlainTextEdit(parent), limite_(limite)
-{
-    auto *i = new Indicatore(this, viewport(), limite, [this] {
-        return static_cast<int>(toPlainText().size());
-    });
-    connect(this, &QPlainTextEdit::textChanged, i, [i] { i->aggiorna(); });
-}
+TestoLimitato::TestoLimitato(int limite, QWidget *parent) : QPlainTextEdit(parent), limite_(limite) {}
 
 int TestoLimitato::spazio() const
 {
+    if (limite_ <= 0)
+        return std::numeric_limits<int>::max();
     const auto testo = toPlainText().size();
     const auto scelto = textCursor().selectedText().size();
     return limite_ - static_cast<int>(testo - scelto);

@@ -1,16 +1,27 @@
 #pragma once
-// A box whose value the documents print accepts from the user no more
-// characters than print whole (common/limiti_stampa.h), and says so where
-// the user types: while the box has the focus, a line just under it reads
-// "Caratteri disponibili: 37", kept up to date at every key. Text set by
-// code is never cut; a value stored longer than the limit before it existed
-// shows "Caratteri in eccesso: 12" until the user shortens it (the user can
-// delete from it but add nothing).
+// A box whose value the documents print says, on a line just under it while
+// it has the focus, how the value stands in the documents: how much room is
+// left ("Spazio nei documenti: ancora circa 23 caratteri"), or by how much
+// it is too long and for which document ("Troppo lungo di 4 caratteri per
+// il documento ..."). The value is judged by its real width in the writer's
+// fonts in the tightest room the documents give it (archivio/
+// testi_stampati.h); the window says how. The line follows every key, and
+// never contradicts a value the documents print whole.
+//
+// What the box accepts is not limited by this: typing stops only at the
+// box's own length (limitaDigitazione), and a save refuses a typed value
+// that would not print. Where the box's own length leaves less than the
+// documents would take, the line counts what the box has left
+// ("Caratteri disponibili: 3").
 //
 // The line is a label of the box's window laid over what lies below the box
 // while the box has the focus, so no window changes its layout for it.
+#include "common/impaginazione.h"
+
 #include <QPlainTextEdit>
 #include <QString>
+
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -19,17 +30,20 @@ class QWidget;
 
 namespace vel {
 
-// The words of the line for a box holding `usati` characters of `limite`.
-QString TestoCaratteriDisponibili(int usati, int limite);
+// The words of the line for a judgement, the box holding `usati` characters
+// of its own limit `limite` (0: none).
+QString TestoSpazio(const stampa::Giudizio &g, int usati, int limite);
 
-// A one-line box, or the editor of an editable combo box: the limit on
-// typing (limitaDigitazione) and the line under it.
-void CaratteriDisponibili(QLineEdit *casella, int limite);
-void CaratteriDisponibili(QComboBox *casella, int limite);
+using GiudizioCasella = std::function<stampa::Giudizio()>;
 
-// A multi-line box that takes no more than its limit from the user: keys,
-// pasting (keys or menu), dropping and input methods are cut to the room
-// left; setPlainText is never cut. Its line under it as above.
+// A one-line box, or the editor of an editable combo box: the line under it.
+void SpazioNeiDocumenti(QLineEdit *casella, GiudizioCasella giudica);
+void SpazioNeiDocumenti(QComboBox *casella, GiudizioCasella giudica);
+
+// A multi-line box that takes no more than its limit from the user (0: no
+// limit): keys, pasting (keys or menu), dropping and input methods are cut
+// to the room left; setPlainText is never cut. SpazioNeiDocumenti gives it
+// its line.
 class TestoLimitato : public QPlainTextEdit {
 public:
     TestoLimitato(int limite, QWidget *parent = nullptr);
@@ -45,6 +59,7 @@ private:
     int spazio() const;
     int limite_;
 };
+void SpazioNeiDocumenti(TestoLimitato *casella, GiudizioCasella giudica);
 
 // The label under a box while it has the focus (nullptr until it first
 // had it): its objectName is the box's with "_disponibili".

@@ -2,9 +2,9 @@
 #include "common/controlli.h"
 
 #include "common/cform.h"
+#include "common/digitazione.h"
 
 #include <QAbstractItemView>
-#include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -22,43 +22,6 @@
 
 namespace vel::controlli {
 
-namespace {
-
-// A box whose maximum length limits what the user types or pastes, while
-// text set by code is shown whole (a longer stored value is never cut, and
-// so never saved back cut).
-class CasellaLimitata : public QLineEdit {
-public:
-    CasellaLimitata(QWidget *parent, int limite) : QLineEdit(parent), limite_(limite) {}
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override
-    {
-        QString nuovo;
-        if (e->matches(QKeySequence::Paste))
-            nuovo = QGuiApplication::clipboard()->text();
-        else if (!e->text().isEmpty() && e->text().at(0).isPrint())
-            nuovo = e->text();
-        if (!nuovo.isEmpty()) {
-            const int spazio = limite_ - int(text().size() - selectedText().size());
-            if (spazio <= 0) {
-                e->accept();
-                return;
-            }
-            if (nuovo.size() > spazio) {
-                insert(nuovo.left(spazio));
-                e->accept();
-                return;
-            }
-        }
-        QLineEdit::keyPressEvent(e);
-    }
-
-private:
-    int limite_;
-};
-
-} // namespace
 
 QPushButton *pulsante(QWidget *parent, const char *nome, const QString &testo, const QString &suggerimento)
 {
@@ -73,8 +36,13 @@ QPushButton *pulsante(QWidget *parent, const char *nome, const QString &testo, c
 
 QLineEdit *casella(QWidget *parent, const char *nome, int lunghezzaMassima)
 {
-    QLineEdit *e = lunghezzaMassima > 0 ? new CasellaLimitata(parent, lunghezzaMassima) : new QLineEdit(parent);
+    auto *e = new QLineEdit(parent);
     e->setObjectName(nome);
+    // The length limits what the user types, pastes or drops; text set by
+    // code is shown whole (a longer stored value is never cut, and so never
+    // saved back cut).
+    if (lunghezzaMassima > 0)
+        limitaDigitazione(e, lunghezzaMassima);
     return e;
 }
 

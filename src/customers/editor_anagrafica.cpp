@@ -3,6 +3,8 @@
 // aspects and the outside list check.
 #include "customers/editor_anagrafica.h"
 
+#include "common/caratteri_disponibili.h"
+
 #include "common/controlli.h"
 #include "customers/editor_anagrafica_detail.h"
 #include "common/cartelle_allegati.h"
@@ -88,6 +90,7 @@ EditorAnagrafica::EditorAnagrafica(Modo modo, QWidget *parent) : QWidget(parent)
     setObjectName("EditorAnagrafica");
     costruisci();
     collega();
+    collegaSpazi();
 }
 
 EditorAnagrafica::~EditorAnagrafica() = default;
@@ -255,10 +258,35 @@ QWidget *EditorAnagrafica::controlloDi(const std::string &colonna) const
         {"ARAG", varag},        {"ACF", vacf},         {"ARINDI", varindi},   {"ARLOCA", varloca},
         {"ARPR", varpr},        {"ANASDT", VANASDT},   {"ANASLOCA", vanasloca}, {"ASEX", vasex},
         {"ADOCTP", vadoctp},    {"ADOCNUM", vadocnum}, {"ADOCDT", VADOCDT},   {"ADOCDTSC", VADOCDTSC},
-        {"ADOCAUT", vadocaut},
+        {"ADOCAUT", vadocaut},  {"APEPOF", vAPEPOF},   {"APEPRIS", vAPEPRIS}, {"ACDFIRD", vACDFIR},
+        {"AFIRLEGAME", VAFIRLEGAME}, {"AFIRVISURA", VAFIRVISURA}, {"AFIRCERT", VAFIRCERT},
+        {"ACDTIT1", VCDTIT[1]}, {"ACDTIT1D", VCDTIT[1]},
+        {"ARA01", ra[1]}, {"ARA02", ra[2]}, {"ARA03", ra[3]}, {"ARA04", ra[4]}, {"ARA05", ra[5]},
+        {"ARA01V", ra[1]}, {"ARA02V", ra[2]}, {"ARA03V", ra[3]}, {"ARA04V", ra[4]}, {"ARA05V", ra[5]},
     };
     const auto i = controlli.find(colonna);
     return i == controlli.end() ? nullptr : i->second;
+}
+
+stampati::Valori EditorAnagrafica::valoriStampa() const
+{
+    const Anagrafe::Anagrafica r = record();
+    return stampati::ValoriDi(r, descrizione("TPDOC", r.ADOCTP));
+}
+
+void EditorAnagrafica::collegaSpazi()
+{
+    const auto giudica = [this](const char *colonna) {
+        return [this, colonna] { return stampati::Giudica(stampati::Archivio::Anagrafe, colonna, valoriStampa()); };
+    };
+    const std::pair<const char *, QLineEdit *> caselle[] = {
+        {"ARAG", varag},         {"ARINDI", varindi},         {"ARLOCA", varloca},
+        {"ANASLOCA", vanasloca}, {"ADOCAUT", vadocaut},       {"APEPRIS", vAPEPRIS},
+        {"AFIRLEGAME", VAFIRLEGAME}, {"AFIRVISURA", VAFIRVISURA}, {"AFIRCERT", VAFIRCERT},
+    };
+    for (const auto &[colonna, casella] : caselle)
+        SpazioNeiDocumenti(casella, giudica(colonna));
+    SpazioNeiDocumenti(vAPEPOF, giudica("APEPOF"));
 }
 
 // ---- Load ----------------------------------------------------------------------------
@@ -336,6 +364,8 @@ bool EditorAnagrafica::Dettaglio()
         riga_ = r.riga;
     }
     ImpostaTipo();
+    if (trovato)
+        stampaCaricata_ = valoriStampa();
     if (modo_ == Modo::Dialogo)
         AggiornaSelezionato();
     return trovato.has_value();
@@ -387,6 +417,7 @@ bool EditorAnagrafica::Registra()
     d.CodSoggetto = std::to_string(esito.APROG);
     nuovo_ = false;
     riga_ = esito.riga;
+    stampaCaricata_ = valoriStampa();
     if (esito.chiaveCambiata)
         MsgBox(Anagrafe::MessaggioChiaveCambiata(esito), vbInformation,
                esito.rinumerata ? "Registra Anagrafica" : "Nuova Anagrafica");
@@ -425,6 +456,7 @@ bool EditorAnagrafica::NuovoRecord(const std::string &dataIdentificazione)
     PepVedi(false);
     nuovo_ = true;
     riga_.reset();
+    stampaCaricata_.reset();
     // A folder left under the code by a customer that no longer exists is
     // not the new customer's.
     const std::string avviso = LiberaCartellaCliente(dich().CodAgenzia, r.ACOD);
@@ -472,6 +504,17 @@ void EditorAnagrafica::controlla()
         AnaTab->setCurrentIndex(1);
     if (!v.ok) {
         Funzioni::SegnalaErrore(controlloDi(v.campo), v.messaggio);
+        return;
+    }
+    // A value typed longer than the documents print whole, said by how much;
+    // one loaded as stored and left as it was never blocks the save.
+    if (const auto rifiuto = stampati::ControllaSalvataggio(stampati::Archivio::Anagrafe, valoriStampa(),
+                                                            stampaCaricata_ ? &*stampaCaricata_ : nullptr)) {
+        QWidget *casella = controlloDi(rifiuto->colonna);
+        for (int t = 0; casella && t < AnaTab->count(); ++t)
+            if (AnaTab->widget(t)->isAncestorOf(casella))
+                AnaTab->setCurrentIndex(t);
+        Funzioni::SegnalaErrore(casella ? casella : varag, rifiuto->messaggio);
         return;
     }
     if (pannello)

@@ -26,6 +26,7 @@
 // dialog, another station), the save stores it under a fresh one and the
 // user is told.
 #include "archivio/anagrafica.h"
+#include "archivio/testi_stampati.h"
 
 #include <QWidget>
 
@@ -195,10 +196,17 @@ private:
     void mostraDate(const Anagrafe::Anagrafica &r);
     // The control that shows a column (the failing field of a check).
     QWidget *controlloDi(const std::string &colonna) const;
+    // The values the documents print, as the editor shows them.
+    stampati::Valori valoriStampa() const;
+    // The boxes whose values the documents print say how they stand there.
+    void collegaSpazi();
 
     Modo modo_;
     bool nuovo_ = false;
     std::optional<Anagrafe::RigaCaricata> riga_;   // the row the record shown came from
+    // The printed values as shown when the record was loaded or saved (none
+    // for a new record): a save never refuses one left as it was.
+    std::optional<stampati::Valori> stampaCaricata_;
     // Points of the risk answers: (row 0..99, aspect 1..5).
     std::array<std::array<std::string, 6>, 100> punti_{};
     bool sparita_ = false;

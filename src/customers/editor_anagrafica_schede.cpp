@@ -5,7 +5,6 @@
 
 #include "common/caratteri_disponibili.h"
 #include "common/digitazione.h"
-#include "common/limiti_stampa.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -85,17 +84,8 @@ QPushButton *pulsante(const QWidget *editor, const QString &nome, const QString 
     return b;
 }
 
-// A box whose value the documents print: no more than they print whole
-// (or the box's own smaller limit), and the characters left under it.
-QLineEdit *stampata(const char *nome, int limite)
-{
-    auto *e = casella(nome);
-    CaratteriDisponibili(e, limite);
-    return e;
-}
-
-// The validation's own limit of the town and the birth place.
-constexpr int kLocalitaValidata = 30;
+// The length of the columns the boxes without one of their own take.
+constexpr int kColonna250 = 250;
 
 QLabel *etichetta(const char *testo)
 {
@@ -213,11 +203,11 @@ void EditorAnagrafica::costruisciAnagrafica(QVBoxLayout *pagina)
     vatp->addItems({"PF ", "PNF"});
     LabTP = new QLabel("Cognome e Nome");
     LabTP->setObjectName("LabTP");
-    varag = stampata("varag", std::min(70, limiti::ARAG));
+    varag = casella("varag", 70);
     vacf = casella("vacf", 16);
     RCF = pulsante(this, "RCF", "CF", "Codice Fiscale");
-    varindi = stampata("varindi", std::min(35, limiti::ARINDI));
-    varloca = stampata("varloca", std::min(kLocalitaValidata, limiti::ARLOCA));
+    varindi = casella("varindi", 35);
+    varloca = casella("varloca", 35);
     rarloca = pulsante(this, "rarloca", {}, "Ricerca");
     varcap = casella("varcap", 5);
     varpr = casella("varpr", 2);
@@ -260,7 +250,7 @@ void EditorAnagrafica::costruisciAnagrafica(QVBoxLayout *pagina)
 void EditorAnagrafica::costruisciPersonaFisica(QVBoxLayout *pagina)
 {
     VANASDT = casella("VANASDT", 10);
-    vanasloca = stampata("vanasloca", std::min(kLocalitaValidata, limiti::ANASLOCA));
+    vanasloca = casella("vanasloca", kColonna250);
     ranasloca = pulsante(this, "ranasloca", {}, "Ricerca");
     vasex = new QComboBox;
     vasex->setObjectName("vasex");
@@ -278,7 +268,7 @@ void EditorAnagrafica::costruisciPersonaFisica(QVBoxLayout *pagina)
     vadocnum = casella("vadocnum", 15);
     VADOCDT = casella("VADOCDT", 10);
     VADOCDTSC = casella("VADOCDTSC", 10);
-    vadocaut = stampata("vadocaut", limiti::ADOCAUT);
+    vadocaut = casella("vadocaut", kColonna250);
     CmdHpep = pulsante(this, "CmdHpep(4)");
     CmdHpep->setIcon(iconaStile(this, QStyle::SP_MessageBoxQuestion));
     CmdHpep->setToolTip("Guida: chi è una persona politicamente esposta e che cosa deve fare l'agenzia");
@@ -295,8 +285,7 @@ void EditorAnagrafica::costruisciPersonaFisica(QVBoxLayout *pagina)
                           "Liquidazione di investimenti", "Eredità", "Altro.."})
         vAPEPOF->addItem(QString::fromUtf8(r));
     vAPEPOF->setCurrentIndex(-1);
-    CaratteriDisponibili(vAPEPOF, limiti::APEPOF);
-    vAPEPRIS = stampata("vAPEPRIS", limiti::APEPRIS);
+    vAPEPRIS = casella("vAPEPRIS");
     misura(VANASDT, "00/00/00000");
     misura(vasex, "WWWWW");
     misura(vadoctp, "WWWWWWW");
@@ -348,9 +337,9 @@ void EditorAnagrafica::costruisciProcuratore(QVBoxLayout *pagina)
     VACDFIRD = casella("VACDFIRD");
     VACDFIRD->setEnabled(false);
     RFIR = pulsante(this, "RFIR", {}, "Ricerca");
-    VAFIRLEGAME = stampata("VAFIRLEGAME", limiti::AFIRLEGAME);
-    VAFIRVISURA = stampata("VAFIRVISURA", limiti::AFIRVISURA);
-    VAFIRCERT = stampata("VAFIRCERT", limiti::AFIRCERT);
+    VAFIRLEGAME = casella("VAFIRLEGAME");
+    VAFIRVISURA = casella("VAFIRVISURA");
+    VAFIRCERT = casella("VAFIRCERT");
     misura(vACDFIR, "0000000");
     {
         QGridLayout *g = griglia();

@@ -14,7 +14,6 @@
 #include "common/funzioni_form.h"
 #include "common/grassetto.h"
 #include "common/icone.h"
-#include "common/limiti_stampa.h"
 #include "common/osserva.h"
 #include "common/riga_lista.h"
 #include "mainwindow/comandi.h"
@@ -311,8 +310,8 @@ QGridLayout *F1OPERA::costruisciTesta()
     RDATA->setToolTip("Calendario ");
     testa->addWidget(RDATA, 1, 1);
     testa->addWidget(etichetta("lOPDES", "Descrizione Operazione"), 0, 2);
-    // Description, nature and purpose take no more than the documents print.
-    vOPDES = new TestoLimitato(limiti::OPDES, this);
+    // Description, nature and purpose say how they stand in the documents.
+    vOPDES = new TestoLimitato(0, this);
     vOPDES->setObjectName("vOPDES");
     vOPDES->setMaximumHeight(48);
     testa->addWidget(vOPDES, 1, 2);
@@ -330,14 +329,21 @@ QGridLayout *F1OPERA::costruisciTesta()
     VOPNATURA->setEditable(true);
     VOPNATURA->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     VOPNATURA->setMinimumContentsLength(12);
-    CaratteriDisponibili(VOPNATURA, limiti::OPNATURA);
+
     testa->addWidget(VOPNATURA, 1, 4);
     testa->addWidget(etichetta("lOPSCOPO", "Scopo"), 0, 5);
     vOPSCOPO = new QComboBox(this);
     vOPSCOPO->setObjectName("vOPSCOPO");
     vOPSCOPO->setEditable(true);
-    CaratteriDisponibili(vOPSCOPO, limiti::OPSCOPO);
     testa->addWidget(vOPSCOPO, 1, 5);
+    const auto giudica = [this](const char *colonna) {
+        return [this, colonna] {
+            return stampati::Giudica(stampati::Archivio::Operazioni, colonna, stampati::ValoriDi(Record()));
+        };
+    };
+    SpazioNeiDocumenti(static_cast<TestoLimitato *>(vOPDES), giudica("OPDES"));
+    SpazioNeiDocumenti(VOPNATURA, giudica("OPNATURA"));
+    SpazioNeiDocumenti(vOPSCOPO, giudica("OPSCOPO"));
     vOPLOCAZ = new QCheckBox("Locazione", this);
     vOPLOCAZ->setObjectName("vOPLOCAZ");
     testa->addWidget(vOPLOCAZ, 1, 6);

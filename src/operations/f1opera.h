@@ -25,6 +25,7 @@
 // (VOPNATURA, vOPSCOPO) and the risk answers (rb(1)..rb(8), LB(1)..LB(8)).
 #include "mainwindow/finestre.h"
 #include "archivio/operazione.h"
+#include "archivio/testi_stampati.h"
 
 #include <QWidget>
 
@@ -200,6 +201,9 @@ public:
     // The operation shown as loaded or last saved (see
     // Operazioni::Operazione::caricata).
     std::optional<Operazioni::Operazione::RigaCaricata> RigaCaricata;
+    // The printed values as shown when the operation was loaded or saved
+    // (none for a new one): a save never refuses one left as it was.
+    std::optional<stampati::Valori> StampaCaricata;
     // The tab shown (1..3).
     int TabCorrente() const { return tab_; }
 

@@ -95,6 +95,7 @@ void F1OPERA::Mostra(const Operazioni::Operazione &op)
     ricordaParti(op);
     OperazioneNuova = false;
     RigaCaricata = op.caricata;
+    StampaCaricata = stampati::ValoriDi(Record());
 }
 
 void F1OPERA::ricordaParti(const Operazioni::Operazione &op)
@@ -153,6 +154,7 @@ void F1OPERA::NuovoRec()
     reg->VCAU->setCurrentIndex(0);
     OperazioneNuova = true;
     RigaCaricata.reset();
+    StampaCaricata.reset();
     ImpostaBottoni(1);
 }
 
@@ -162,6 +164,16 @@ bool F1OPERA::SalvaOperazione()
     const Operazioni::Operazione op = Record();
     if (op.OPROG > 0)
         dich().ProgOperazione = op.OPROG;
+    // A description, nature or purpose typed longer than the documents print
+    // whole, said by how much.
+    if (const auto rifiuto = stampati::ControllaSalvataggio(stampati::Archivio::Operazioni, stampati::ValoriDi(op),
+                                                            StampaCaricata ? &*StampaCaricata : nullptr)) {
+        QWidget *casella = rifiuto->colonna == "OPNATURA" ? static_cast<QWidget *>(VOPNATURA)
+                           : rifiuto->colonna == "OPSCOPO" ? static_cast<QWidget *>(vOPSCOPO)
+                                                           : static_cast<QWidget *>(vOPDES);
+        Funzioni::SegnalaErrore(casella, rifiuto->messaggio);
+        return false;
+    }
     const Operazioni::EsitoSalvataggio esito = Operazioni::Salva(connessione(), dich().CodAgenzia, op, OperazioneNuova);
     if (esito.rifiutata) {
         MsgBox(esito.errore, vbExclamation, "Errore");
@@ -192,6 +204,7 @@ bool F1OPERA::SalvaOperazione()
         MsgBox(esito.avvisoCartella, vbInformation, "Registra Operazione");
     OperazioneNuova = false;
     RigaCaricata = esito.riga;
+    StampaCaricata = stampati::ValoriDi(Record());
     ricordaParti(op);
 
     if (!NuovaRiga) {

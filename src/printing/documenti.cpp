@@ -158,20 +158,45 @@ std::string Rifilato(const std::string &testo)
     return vb::Trim(testo);
 }
 
-std::string Indirizzo(const Anagrafe::Anagrafica &r)
+namespace {
+
+std::string DescrizioneDocumento(const Anagrafe::Anagrafica &r)
 {
-    return Rifilato(r.ARINDI) + " , " + Rifilato(r.ARCAP) + " " + Rifilato(r.ARLOCA) + " (" + Rifilato(r.ARPR) + ")";
+    return r.ADOCTP.empty() ? std::string() : Funzioni::Decodifica("TPDOC", r.ADOCTP, "C");
 }
 
-std::string DocumentoIdentita(const Anagrafe::Anagrafica &r)
+} // namespace
+
+stampati::Valori ValoriCliente(const Anagrafe::Anagrafica &r)
 {
-    const std::string descrizione = r.ADOCTP.empty() ? std::string() : Funzioni::Decodifica("TPDOC", r.ADOCTP, "C");
-    return descrizione + " Num. " + Rifilato(r.ADOCNUM) + " Rilasciato il " + r.ADOCDT + " da " + Rifilato(r.ADOCAUT);
+    return stampati::ValoriDi(r, DescrizioneDocumento(r));
 }
 
-std::string Nascita(const Anagrafe::Anagrafica &r)
+stampati::Valori ValoriFirma(const DatiStampa &d)
 {
-    return Rifilato(r.ANASLOCA) + ", il " + r.ANASDT;
+    stampati::Valori v = ValoriCliente(*d.cliente);
+    v[std::string(stampati::kFirma)] = d.Firma;
+    return v;
+}
+
+stampati::Valori ValoriAgenzia(const DatiStampa &d)
+{
+    stampati::Valori v = stampati::ValoriDi(d.agenzia);
+    v[std::string(stampati::kDataStampa)] = dich().DataVerifica;
+    return v;
+}
+
+stampati::Valori ValoriOperazione(const DatiStampa &d)
+{
+    stampati::Valori v = stampati::ValoriDi(*d.operazione);
+    v["OPNATURA"] = d.OPNatura;
+    v["OPSCOPO"] = d.OPScopo;
+    return v;
+}
+
+stampati::Valori ValoriCollaboratore(const DatiStampa &d)
+{
+    return {{"CCOD", d.colcd}, {"CNOME", d.CmbCol}, {"CCF", d.colcf}, {"CDATA", d.coldata}};
 }
 
 } // namespace stampa

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "archivio/testi_stampati.h"
 #include "printing/documenti.h"
 
 namespace vel {
@@ -26,12 +27,16 @@ std::string Modello(const std::string &nome);
 std::filesystem::path PercorsoDocumento(const DatiStampa &d, const std::string &suffisso);
 // A stored text without its outer blanks, as the documents print most texts.
 std::string Rifilato(const std::string &testo);
-// <address> , <postcode> <town> (<province>)
-std::string Indirizzo(const Anagrafe::Anagrafica &r);
-// <document type> Num. <number> Rilasciato il <date> da <authority>
-std::string DocumentoIdentita(const Anagrafe::Anagrafica &r);
-// <birth place>, il dd/mm/yyyy
-std::string Nascita(const Anagrafe::Anagrafica &r);
+
+// The values the documents' texts take from a customer (with its identity
+// document's description), the agency, the operation (nature and purpose as
+// the dialog shows them) and the chosen collaborator; the print date and
+// the dialog's signature line with them.
+stampati::Valori ValoriCliente(const Anagrafe::Anagrafica &r);
+stampati::Valori ValoriFirma(const DatiStampa &d);
+stampati::Valori ValoriAgenzia(const DatiStampa &d);
+stampati::Valori ValoriOperazione(const DatiStampa &d);
+stampati::Valori ValoriCollaboratore(const DatiStampa &d);
 
 } // namespace stampa
 } // namespace vel

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/impaginazione.h"
 #include "printing/avvisi_stampa.h"
 #include "printing/contesto_stampa.h"
 #include "printing/documenti.h"
@@ -88,6 +89,12 @@ private:
     void costruisciCollaboratore(QVBoxLayout *principale);
     void costruisciBottoni(QVBoxLayout *principale);
     void grassetto(QCheckBox *casella, bool attivo);
+    // How the boxes' values stand in the documents (f3stampa_cornici.cpp):
+    // the customer's name (the file list's and the proxy's signature line),
+    // the nature or purpose, a collaborator's value.
+    stampa::Giudizio giudicaCliente() const;
+    stampa::Giudizio giudicaOperazione(const char *colonna) const;
+    stampa::Giudizio giudicaCollaboratore(const char *colonna) const;
 
     const VistaOperazioni *vista_;
     AvvisiStampa avvisi_;

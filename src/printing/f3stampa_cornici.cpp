@@ -5,7 +5,7 @@
 
 #include "common/caratteri_disponibili.h"
 #include "common/controlli.h"
-#include "common/limiti_stampa.h"
+#include "archivio/testi_stampati.h"
 #include "printing/f3stampa_detail.h"
 
 #include <QCheckBox>
@@ -66,8 +66,8 @@ void F3STAMPA::costruisciDocumenti(QVBoxLayout *principale)
     griglia->addWidget(etichetta(this, "Label3", "Soggetto:"), 1, 0);
     NomeCli = casella(this, "NomeCli");
     sfondo(NomeCli, "#FFE0C0");
-    // What the documents print takes no more than they print whole.
-    CaratteriDisponibili(NomeCli, limiti::ARAG);
+    // What the documents print says how it stands there.
+    SpazioNeiDocumenti(NomeCli, [this] { return giudicaCliente(); });
     griglia->addWidget(NomeCli, 1, 1);
     principale->addLayout(griglia);
 
@@ -101,12 +101,12 @@ void F3STAMPA::costruisciImpostaSolo(QVBoxLayout *principale)
     gi->addWidget(etichetta(ImpostaSolo, "NaturaOperazione", "Natura Operazione"), 0, 1);
     OPNatura = casella(ImpostaSolo, "OPNatura");
     OPNatura->setToolTip("impostare la NATURA da stampare solo per questo soggetto");
-    CaratteriDisponibili(OPNatura, limiti::OPNATURA);
+    SpazioNeiDocumenti(OPNatura, [this] { return giudicaOperazione("OPNATURA"); });
     gi->addWidget(OPNatura, 1, 1);
     gi->addWidget(etichetta(ImpostaSolo, "ScopoOperazione", "Scopo Operazione"), 0, 2);
     OPScopo = casella(ImpostaSolo, "OPScopo");
     OPScopo->setToolTip("impostare lo SCOPO  da stampare solo per questo soggetto");
-    CaratteriDisponibili(OPScopo, limiti::OPSCOPO);
+    SpazioNeiDocumenti(OPScopo, [this] { return giudicaOperazione("OPSCOPO"); });
     gi->addWidget(OPScopo, 1, 2);
     principale->addWidget(ImpostaSolo);
 
@@ -123,19 +123,19 @@ void F3STAMPA::costruisciCollaboratore(QVBoxLayout *principale)
     CmbCol = new QComboBox(FCollaboratore);
     CmbCol->setObjectName("CmbCol");
     CmbCol->setEditable(true);
-    CaratteriDisponibili(CmbCol, limiti::CNOME);
+    SpazioNeiDocumenti(CmbCol, [this] { return giudicaCollaboratore("CNOME"); });
     gc->addWidget(CmbCol, 0, 1);
     gc->addWidget(etichetta(FCollaboratore, "Codice", "Codice "), 1, 0);
     colcd = casella(FCollaboratore, "colcd");
-    CaratteriDisponibili(colcd, limiti::CCOD);
+    SpazioNeiDocumenti(colcd, [this] { return giudicaCollaboratore("CCOD"); });
     gc->addWidget(colcd, 1, 1);
     gc->addWidget(etichetta(FCollaboratore, "CodiceFiscale", "Codice Fiscale"), 2, 0);
     colcf = casella(FCollaboratore, "colcf");
-    CaratteriDisponibili(colcf, limiti::CCF);
+    SpazioNeiDocumenti(colcf, [this] { return giudicaCollaboratore("CCF"); });
     gc->addWidget(colcf, 2, 1);
     gc->addWidget(etichetta(FCollaboratore, "DataIncarico", "Data Incarico"), 3, 0);
     coldata = casella(FCollaboratore, "coldata");
-    CaratteriDisponibili(coldata, limiti::CDATA);
+    SpazioNeiDocumenti(coldata, [this] { return giudicaCollaboratore("CDATA"); });
     gc->addWidget(coldata, 3, 1);
     principale->addWidget(FCollaboratore);
 
@@ -157,6 +157,34 @@ void F3STAMPA::costruisciBottoni(QVBoxLayout *principale)
     bottoni->addWidget(Command1);
     principale->addLayout(bottoni);
 
+}
+
+// ---- How the boxes' values stand in the documents ----------------------------
+
+using controlli::testo;
+
+stampa::Giudizio F3STAMPA::giudicaCliente() const
+{
+    stampati::Valori v;
+    if (dati_.cliente)
+        v = stampati::ValoriDi(*dati_.cliente, std::string());
+    v["ARAG"] = testo(NomeCli);
+    return stampati::Giudica(stampati::Archivio::Anagrafe, "ARAG", v);
+}
+
+stampa::Giudizio F3STAMPA::giudicaOperazione(const char *colonna) const
+{
+    const stampati::Valori v = {{"OPNATURA", testo(OPNatura)}, {"OPSCOPO", testo(OPScopo)}};
+    return stampati::Giudica(stampati::Archivio::Operazioni, colonna, v);
+}
+
+stampa::Giudizio F3STAMPA::giudicaCollaboratore(const char *colonna) const
+{
+    const stampati::Valori v = {{"CCOD", testo(colcd)},
+                                {"CNOME", CmbCol->currentText().toStdString()},
+                                {"CCF", testo(colcf)},
+                                {"CDATA", testo(coldata)}};
+    return stampati::Giudica(stampati::Archivio::Collaboratori, colonna, v);
 }
 
 } // namespace vel

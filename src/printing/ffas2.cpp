@@ -1,11 +1,12 @@
 // The customer-file document list window.
 #include "printing/ffas2.h"
 
+#include "archivio/testi_stampati.h"
 #include "common/caratteri_disponibili.h"
 #include "common/controlli.h"
-#include "common/limiti_stampa.h"
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
+#include "common/funzioni_form.h"
 #include "common/miscellanea.h"
 #include "platform/cp1252.h"
 #include "platform/messagebox.h"
@@ -79,7 +80,9 @@ void FFAS2::costruisci()
     NomeCli->setFont(tahoma(14.25, true));
     NomeCli->setAlignment(Qt::AlignCenter);
     NomeCli->setStyleSheet("QLineEdit { background-color: #FFFFC0; }");
-    CaratteriDisponibili(NomeCli, limiti::ARAG);
+    SpazioNeiDocumenti(NomeCli, [this] {
+        return stampati::Giudica(stampati::Archivio::Anagrafe, "ARAG", {{"ARAG", NomeCli->text().toStdString()}});
+    });
     cliente->addWidget(Label3);
     cliente->addWidget(NomeCli, 1);
     principale->addLayout(cliente);
@@ -110,7 +113,9 @@ void FFAS2::costruisci()
     UFAGG->setObjectName("UFAGG");
     UFAGG->setAlignment(Qt::AlignCenter);
     UFAGG->setMaximumWidth(120);
-    CaratteriDisponibili(UFAGG, limiti::DOCFUAGG);
+    SpazioNeiDocumenti(UFAGG, [this] {
+        return stampati::Giudica(stampati::Archivio::Fascicolo, "DOCFUAGG", valoriStampa());
+    });
     cmdstampa = new QPushButton("Stampa Lista", this);
     cmdstampa->setObjectName("cmdstampa");
     cmdstampa->setAutoDefault(false);
@@ -175,9 +180,21 @@ void FFAS2::DF_Click(int indice)
     colora(indice);
 }
 
+stampati::Valori FFAS2::valoriStampa() const
+{
+    return {{"DOCFUAGG", UFAGG->text().toStdString()}};
+}
+
 bool FFAS2::Salva()
 {
     const auto &d = dich();
+    // A date typed longer than the list prints whole, said by how much; one
+    // stored so and left as it was never blocks the ticks.
+    const stampati::Valori caricati = {{"DOCFUAGG", caricata_.aggiornamento}};
+    if (const auto rifiuto = stampati::ControllaSalvataggio(stampati::Archivio::Fascicolo, valoriStampa(), &caricati)) {
+        Funzioni::SegnalaErrore(UFAGG, rifiuto->messaggio);
+        return false;
+    }
     try {
         if (SalvaListaFascicolo(d.CodAgenzia, d.CodSoggetto, lista()) == EsitoListaFascicolo::CambiataDaAltri) {
             ricaricaCambiata();

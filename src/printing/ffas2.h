@@ -8,6 +8,8 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
+#include <map>
 #include <string>
 
 #include "printing/avvisi_stampa.h"
@@ -32,6 +34,8 @@ public:
     void Form_Load();
     // The ticks and the date as the boxes stand.
     ListaFascicolo lista() const;
+    // The list's printed value (the date of the last update) as the box shows it.
+    std::map<std::string, std::string, std::less<>> valoriStampa() const;
     // Saves and closes; a failed save is told and the window stays. When
     // another user saved this customer's list since it was loaded, nothing
     // is written: the user is told, the boxes show the stored list again and

@@ -1,6 +1,7 @@
 // The customer-file document list: its stored ticks and its printed page.
 #include "printing/lista_fascicolo.h"
 
+#include "archivio/testi_stampati.h"
 #include "common/cartelle_allegati.h"
 #include "common/dichiarazioni.h"
 #include "common/funzioni.h"
@@ -214,12 +215,12 @@ bool ScriviListaFascicolo(ContestoStampa &c, const std::filesystem::path &percor
     // as on the left, and wrap onto the lines free below them.
     using namespace stampa;
     constexpr float kDestro = 29.7f - kMargineSinistro;
-    constexpr float kFondo = 21.0f - 0.5f;
     Penna pen(w);
     pen.Scrivi(1, 1.5f, "LISTA DOCUMENTI per FASCIOLO CLIENTE (Linee guida CNDCEC) ", Times(14, 1),
                FinoAlFondo(Sopra(3, 12), kDestro));
     pen.Scrivi(1, 3, "Cliente: ", Arial(10, 0), FinoA(3 - 0.1f));
-    pen.Scrivi(3, 3, testa.nomeCli, Arial(12, 1), FinoAlFondo(Sopra(4.8f, 8), kDestro));
+    using K = stampati::Chiave;
+    pen.Scrivi(stampati::Di(K::ListaCliente), testa.nomeCli);
     for (int i = 0; i < DocumentiFascicolo; ++i) {
         const float y = 4.0f + 0.8f * static_cast<float>(i + 1);
         const bool spuntato = lista.spunte[static_cast<size_t>(i)];
@@ -231,11 +232,11 @@ bool ScriviListaFascicolo(ContestoStampa &c, const std::filesystem::path &percor
         pen.Scrivi(1, y, DocumentoFascicolo(i), Arial(8, spuntato ? 1 : 0), FinoAlFondo(Sopra(y + 0.8f, 8), kDestro));
     }
     pen.Scrivi(1, 19, "AGENZIA:  ", Arial(8, 0), FinoA(2.5f - 0.1f));
-    pen.Scrivi(2.5f, 19, testa.ragioneAgenzia, Times(10, 1), FinoA(kDestro));
+    pen.Scrivi(stampati::Di(K::ListaAgenzia), testa.ragioneAgenzia);
     pen.Scrivi(1, 19.5f, "Partita Iva: ", Arial(8, 0), FinoA(2.5f - 0.1f));
-    pen.Scrivi(2.5f, 19.5f, testa.pivaAgenzia, Times(10, 1), FinoAlFondo(kFondo, 23 - 0.2f));
+    pen.Scrivi(stampati::Di(K::ListaPartitaIva), testa.pivaAgenzia);
     pen.Scrivi(23, 19.5f, "Ultimo Aggiornamento: ", Times(8, 0), FinoA(26 - 0.1f));
-    pen.Scrivi(26, 19.5f, lista.aggiornamento, Times(10, 1), FinoAlFondo(kFondo, kDestro));
+    pen.Scrivi(stampati::Di(K::ListaAggiornamento), lista.aggiornamento);
     doc->Conferma(true);
     return true;
 }

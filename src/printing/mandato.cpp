@@ -135,10 +135,11 @@ std::string valore(const DatiStampa &d, const CampoTesto &campo)
     return campo.valore ? campo.valore(d) : std::string();
 }
 
-// A text field whose value shows whole: as wide as its room when it has
+// A text field that holds its value whole: as wide as its room when it has
 // one, its font the page's or smaller, down to the floor, so that the value
-// fits its width (a value that does not fit even then refuses the
-// document); the font of the page is put back after it.
+// fits its width where it can. A value wider still stays whole in the field,
+// for the viewer to show (the mandate is filled in the viewer, which sizes
+// and scrolls its fields); the font of the page is put back after it.
 void AggiungiCampoAdatto(Ostrel &w, const CampoTesto &campo, const std::string &testo)
 {
     const float larghezza = campo.fine > 0 ? campo.fine - campo.x : campo.larghezza;
@@ -147,10 +148,6 @@ void AggiungiCampoAdatto(Ostrel &w, const CampoTesto &campo, const std::string &
     while (punti > stampa::kCorpoMinimo &&
            w.TextLength(byte) * punti / kCorpoCampi > larghezza - kMarginiCampo)
         punti -= 0.5f;
-    // A value stored before the limits that even the floor cannot show
-    // whole: the field would hide its end.
-    if (w.TextLength(byte) * punti / kCorpoCampi > larghezza - kMarginiCampo + 1e-3f)
-        stampa::TroppoLungo(testo);
     if (punti != kCorpoCampi)
         w.SetFont("Arial", punti, 1);
     AggiungiCampo(w, campo.x, campo.y, testo, larghezza, campo.nome);

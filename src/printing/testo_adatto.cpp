@@ -1,8 +1,8 @@
 // Texts fitted between their place and the right margin.
 #include "printing/testo_adatto.h"
 
+#include "archivio/testi_stampati.h"
 #include "common/errori.h"
-#include "pdf/core/fontmetrics.h"
 #include "pdf/core/ostrel.h"
 #include "platform/cp1252.h"
 
@@ -15,112 +15,8 @@ namespace vel::stampa {
 namespace {
 
 constexpr float kTolleranza = 1e-4f;
-constexpr float kCmPerPunto = 2.54f / 72.0f;
-// How far the letters of the standard fonts reach above and below their
-// base line, as a fraction of the size (generous, as a viewer boxes a word).
-constexpr float kSalita = 0.8f;
-constexpr float kDiscesa = 0.24f;
-
-// The text's lines at the width `larghezza`, broken at blanks; a word wider
-// than a whole line is broken where the line is full. `misura` gives a
-// piece's width. False when more than `massimo` lines are needed (0: any
-// number).
-template <class Misura>
-bool PerParole(std::string_view testo, float larghezza, Misura misura, size_t massimo,
-               std::vector<std::string> &righe)
-{
-    righe.clear();
-    std::string riga;
-    auto chiudi = [&] {
-        righe.push_back(riga);
-        riga.clear();
-        return massimo == 0 || righe.size() <= massimo;
-    };
-    size_t p = testo.find_first_not_of(' ');
-    while (p != std::string_view::npos) {
-        size_t fine = testo.find(' ', p);
-        if (fine == std::string_view::npos)
-            fine = testo.size();
-        std::string_view parola = testo.substr(p, fine - p);
-        p = testo.find_first_not_of(' ', fine);
-        if (!riga.empty()) {
-            const std::string unita = riga + " " + std::string(parola);
-            if (misura(unita) <= larghezza + kTolleranza) {
-                riga = unita;
-                continue;
-            }
-            if (!chiudi())
-                return false;
-        }
-        // The word begins a line: as much of it as the line holds.
-        while (misura(parola) > larghezza + kTolleranza) {
-            size_t n = 1;
-            while (n < parola.size() && misura(parola.substr(0, n + 1)) <= larghezza + kTolleranza)
-                ++n;
-            riga = std::string(parola.substr(0, n));
-            if (!chiudi())
-                return false;
-            parola.remove_prefix(n);
-        }
-        riga = std::string(parola);
-    }
-    if (!riga.empty() && !chiudi())
-        return false;
-    return true;
-}
-
-// The text's lines filled character by character: a line ends where the
-// next character no longer fits, whatever it is, and no line begins or
-// ends with a blank. However wide its characters, a text of n characters
-// needs no more than the room of n of the widest one.
-template <class Misura>
-bool PerCaratteri(std::string_view testo, float larghezza, Misura misura, size_t massimo,
-                  std::vector<std::string> &righe)
-{
-    righe.clear();
-    size_t p = testo.find_first_not_of(' ');
-    while (p != std::string_view::npos) {
-        size_t n = 1;
-        while (p + n < testo.size() && misura(testo.substr(p, n + 1)) <= larghezza + kTolleranza)
-            ++n;
-        std::string riga(testo.substr(p, n));
-        while (!riga.empty() && riga.back() == ' ')
-            riga.pop_back();
-        righe.push_back(riga);
-        if (massimo != 0 && righe.size() > massimo)
-            return false;
-        p = testo.find_first_not_of(' ', p + n);
-    }
-    return true;
-}
-
-const std::array<int16_t, 256> &Tabella(const std::string &famiglia, int stile)
-{
-    namespace m = vel::pdf::fontmetrics;
-    const bool grassetto = stile & 1;
-    const bool corsivo = stile & 2;
-    if (famiglia == "Times")
-        return grassetto ? (corsivo ? m::TimesBoldItalic : m::TimesBold) : (corsivo ? m::TimesItalic : m::TimesRegular);
-    return grassetto ? (corsivo ? m::ArialBoldItalic : m::ArialBold) : (corsivo ? m::ArialItalic : m::ArialRegular);
-}
 
 } // namespace
-
-float Sopra(float y, float punti)
-{
-    return y - kSalita * punti * kCmPerPunto - 0.02f;
-}
-
-int LarghezzaMassima(const std::string &famiglia, int stile)
-{
-    const auto &t = Tabella(famiglia, stile);
-    int massimo = 0;
-    // Every character a text can hold: cp1252 from the blank on (a
-    // character outside it prints as "?").
-    for (int c = 32; c < 256; ++c)
-        massimo = std::max<int>(massimo, t[static_cast<size_t>(c)]);
-    return massimo;
-}
 
 void Penna::Carattere(const std::string &famiglia, float punti, int stile)
 {
@@ -157,6 +53,17 @@ void Penna::Scrivi(float x, float y, const std::string &testo, const Stile &stil
     Testo(x, y, testo, spazio);
 }
 
+void Penna::Scrivi(const stampati::Testo &t, const std::string &testo, float dy)
+{
+    const std::string font = NomeFamiglia(t.carattere.famiglia);
+    Carattere(font, 0, 0);
+    Carattere(font, t.carattere.punti, t.carattere.stile);
+    Spazio spazio = t.spazio;
+    if (spazio.fondo > 0)
+        spazio.fondo += dy;
+    Testo(t.x, t.y + dy, testo, spazio);
+}
+
 void Scrivi(Ostrel &w, float x, float y, const std::string &testo, const Stile &stile)
 {
     const std::string font = NomeFamiglia(stile.famiglia);
@@ -174,68 +81,9 @@ bool Penna::Entra(float x, const std::string &testo, float limite)
 
 Impaginato Penna::Adatta(float x, float y, const std::string &byteTesto, const Spazio &spazio)
 {
-    // Blanks at the end print nothing and take no room.
-    std::string_view testo(byteTesto);
-    while (!testo.empty() && testo.back() == ' ')
-        testo.remove_suffix(1);
-
-    Impaginato r;
-    r.punti = punti_;
-    const float larghezza = spazio.limite - x;
-    const float intera = w_.TextLength(std::string(testo));
-    if (punti_ <= 0 || intera <= larghezza + kTolleranza) {
-        r.righe.emplace_back(testo);
-        return r;
-    }
-    // The distance of the lines and how many the room holds at the size p.
-    auto interlinea = [&](float p) {
-        if (spazio.fondo > 0 || spazio.interlinea <= 0)
-            return kInterlineaRelativa * p * kCmPerPunto;
-        return std::max(spazio.interlinea * p / punti_, p * kCmPerPunto);
-    };
-    auto righeA = [&](float p) -> size_t {
-        // The room below the first base line: down to the floor of the room
-        // less the letters' descent, or the lines asked for.
-        const float fascia = spazio.fondo > 0 ? spazio.fondo - y - kDiscesa * p * kCmPerPunto
-                                              : static_cast<float>(std::max(1, spazio.righe) - 1) * spazio.interlinea;
-        if (fascia <= 0)
-            return 1;
-        return 1 + static_cast<size_t>(std::floor(fascia / interlinea(p) + kTolleranza));
-    };
-    // The width of a piece at the size p, from its width in the current font.
-    auto misuraA = [this](float p) {
-        return [this, p](std::string_view pezzo) { return w_.TextLength(std::string(pezzo)) * p / punti_; };
-    };
-    // The sizes tried: the text's own, then half a point smaller each time,
-    // down to the floor.
-    std::vector<float> corpi;
-    for (float p = punti_; p > kCorpoMinimo + kTolleranza; p -= 0.5f)
-        corpi.push_back(p);
-    corpi.push_back(std::min(punti_, kCorpoMinimo));
-    auto esito = [&](float p, std::vector<std::string> &&linee, bool oltre) {
-        r.righe = std::move(linee);
-        r.punti = p;
-        r.interlinea = interlinea(p);
-        r.oltre = oltre;
-        return r;
-    };
-    std::vector<std::string> linee;
-    // Broken at the blanks, on the lines of the room, the largest size that
-    // holds the text.
-    for (const float p : corpi) {
-        if (PerParole(testo, larghezza, misuraA(p), righeA(p), linee))
-            return esito(p, std::move(linee), false);
-    }
-    // Then character by character, which always holds a text as long as
-    // the limits allow.
-    for (const float p : corpi) {
-        if (PerCaratteri(testo, larghezza, misuraA(p), righeA(p), linee))
-            return esito(p, std::move(linee), false);
-    }
-    // Longer than the limits: at the floor, on the lines it needs.
-    const float p = corpi.back();
-    PerParole(testo, larghezza, misuraA(p), 0, linee);
-    return esito(p, std::move(linee), true);
+    return Impagina(byteTesto, x, y, punti_, spazio, [this](std::string_view pezzo) {
+        return w_.TextLength(std::string(pezzo));
+    });
 }
 
 void TroppoLungo(const std::string &testo)
@@ -254,10 +102,10 @@ void Penna::Testo(float x, float y, const std::string &testo, const Spazio &spaz
         return;
     }
     if (imp.oltre) {
-        // Longer than any accepted value (stored before the limits): its
-        // further lines would print over what follows it on the page, and
-        // a cut would lose part of it. The document is not written; the
-        // error names the text to shorten.
+        // Longer than its room holds (a value stored or imported that the
+        // documents cannot print whole): its further lines would print over
+        // what follows it on the page, and a cut would lose part of it. The
+        // document is not written; the error names the text to shorten.
         TroppoLungo(cp1252::toUtf8(byte));
     }
     if (imp.punti != punti_)

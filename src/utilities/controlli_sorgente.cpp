@@ -2,7 +2,6 @@
 #include "utilities/controlli_sorgente.h"
 
 #include "common/dichiarazioni.h"
-#include "common/limiti_stampa.h"
 #include "platform/messagebox.h"
 #include "platform/vbstring.h"
 #include "utilities/importazioni_comuni.h"
@@ -27,24 +26,6 @@ SorgenteNonValida rifiutoNonFinito(const Origine &o, const std::string &colonna,
     const char *quale = std::isnan(d) ? "non definito" : d > 0 ? "infinito" : "meno infinito";
     return SorgenteNonValida(descrivi(o) + ": il valore della colonna " + colonna + " non è un numero finito ("
                              + quale + ").");
-}
-
-// A text the documents could not print whole (common/limiti_stampa.h) is
-// refused like one longer than its column; the smaller of the two limits
-// holds. A town that is a municipality's own name is taken whatever its
-// length: every such name prints whole.
-void controllaStampa(const std::string &colonna, const std::string &testo, const Origine &o)
-{
-    const int limite = limiti::DiColonna(colonna);
-    const std::size_t n = caratteri(testo);
-    if (limite <= 0 || n <= static_cast<std::size_t>(limite))
-        return;
-    if (limiti::ColonnaDiComune(colonna) &&
-        !connessione().open("SELECT COMUNE FROM T_COMUNI WHERE COMUNE = ?", {vb::UCase(trim(testo))}).eof())
-        return;
-    throw SorgenteNonValida(descrivi(o) + ": il valore della colonna " + colonna + " è lungo " + std::to_string(n)
-                            + " caratteri, la colonna ne ammette al massimo " + std::to_string(limite)
-                            + " (quanti i documenti ne stampano per intero).");
 }
 
 bool cifre(std::string_view s)
@@ -154,7 +135,6 @@ void controllaValore(const std::optional<db::ColumnType> &tipo, const std::strin
                                         + std::to_string(n) + " caratteri, la colonna ne ammette al massimo "
                                         + std::to_string(tipo->maxChars) + ".");
         }
-        controllaStampa(colonna, v.toText(), o);
         return;
     case db::ColumnType::SmallInt:
     case db::ColumnType::Integer: {

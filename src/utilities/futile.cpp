@@ -319,10 +319,10 @@ void FUTILE::pb1_Click()
         if (!sorgente)
             return;
         if (d.CodAgenzia.empty()) {
-            std::vector<std::string> aggiunte;
+            std::vector<std::string> aggiunte, troppoLunghe;
             blocca(true);
             try {
-                aggiunte = utilita::ImportaOperatori(connessione(), *sorgente);
+                aggiunte = utilita::ImportaOperatori(connessione(), *sorgente, &troppoLunghe);
             } catch (const std::exception &e) {
                 blocca(false);
                 MsgBox(std::string("Importazione delle agenzie non riuscita: nessuna agenzia è stata aggiunta.\r\n")
@@ -334,7 +334,7 @@ void FUTILE::pb1_Click()
             if (!aggiunte.empty())
                 RendiAgenziaCorrente(aggiunte.back());
             ArchivioCambiato();
-            MsgBox("Operatori Importati");
+            MsgBox("Operatori Importati" + utilita::NonStampabili(troppoLunghe));
         }
         if (d.CodAgenzia.empty()) {
             MsgBox("Selezionare una agenzia per l'importazione.");

@@ -10,7 +10,8 @@ namespace vel::utilita {
 
 using namespace interno;
 
-std::vector<std::string> ImportaOperatori(db::Connection &conn, SorgenteDati &sorgente)
+std::vector<std::string> ImportaOperatori(db::Connection &conn, SorgenteDati &sorgente,
+                                          std::vector<std::string> *nonStampabili)
 {
     const TabellaSorgente ope = sorgente.leggi("OPE");
     richiediColonne(ope, "OPE", colonneOPE());
@@ -24,12 +25,16 @@ std::vector<std::string> ImportaOperatori(db::Connection &conn, SorgenteDati &so
         if (conn.open("SELECT OCOD FROM AGENZIE WHERE OCOD = ?", {ocod}).recordCount() > 0)
             continue;
         db::Params v{ocod};
+        stampati::Valori stampa;
         const Origine o{"OPE", r, "agenzia", ocod};
         controllaValore(db::declaredType("AGENZIE", "OCOD"), "OCOD", v.back(), o);
         for (const char *c : {"ORAG", "OPIVA", "OCF", "OINDI", "OCAP", "OLOCA", "OPR"}) {
             v.push_back(comeTesto(ope.valore(r, c)));
             controllaValore(db::declaredType("AGENZIE", c), c, v.back(), o);
+            stampa[c] = v.back().isNull() ? std::string() : v.back().toText();
         }
+        if (nonStampabili)
+            notaStampa(*nonStampabili, "agenzia " + ocod, stampati::Archivio::Agenzie, stampa);
         conn.execute("INSERT INTO AGENZIE (OCOD, ORAG, OPIVA, OCF, OINDI, OCAP, OLOCA, OPR) "
                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                      v);

@@ -81,7 +81,9 @@ EsitoImport ImportaNuva(db::Connection &conn, SorgenteDati &sorgente, const Para
         EsitoImport e;
         db::Transaction t(conn);
         bloccaAgenzia(conn, agenzia);
-        scriviAgenzia(conn, ope, agenzie.front(), agenzia);
+        notaStampa(e.nonStampabili, "agenzia " + agenzia, stampati::Archivio::Agenzie,
+                   scriviAgenzia(conn, ope, agenzie.front(), agenzia));
+        std::map<std::string, std::string> descrizioni;
         // The replaced rows' folders, and any folder left under a code the
         // import gives, go apart before those codes can be taken; they come
         // back if the import does not commit.
@@ -114,6 +116,7 @@ EsitoImport ImportaNuva(db::Connection &conn, SorgenteDati &sorgente, const Para
             const Anagrafe::AnagraficaInLotto cliente = clienteDa(anapo, r, aprog, acod, false);
             esistenti.nomi[acod] = NomiCliente{cliente.record.ARAG, {}, {}, {}, {}};
             insCliente.aggiungi(cliente, controllo(Origine{"ANAPO", r, "anagrafica", acod}));
+            notaCliente(e.nonStampabili, conn, descrizioni, cliente.record);
             esistenti.codici.insert(acod);
             ++e.anagrafiche;
         }

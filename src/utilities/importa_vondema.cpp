@@ -69,7 +69,9 @@ EsitoImport ImportaVondema(db::Connection &conn, SorgenteDati &sorgente, const P
         EsitoImport e;
         db::Transaction t(conn);
         bloccaAgenzia(conn, agenzia);
-        scriviAgenzia(conn, ope, agenzie.front(), agenzia);
+        notaStampa(e.nonStampabili, "agenzia " + agenzia, stampati::Archivio::Agenzie,
+                   scriviAgenzia(conn, ope, agenzie.front(), agenzia));
+        std::map<std::string, std::string> descrizioni;
         ClientiEsistenti esistenti = clientiEsistenti(conn, agenzia);
         Anagrafe::InserimentoAnagrafiche insCliente(conn, agenzia);
         std::set<std::string> saltati;  // codes of customers the agency already had
@@ -117,6 +119,7 @@ EsitoImport ImportaVondema(db::Connection &conn, SorgenteDati &sorgente, const P
                 }
             }
             insCliente.aggiungi(cliente, controllo(Origine{"ANAPO", r, "anagrafica", acod}));
+            notaCliente(e.nonStampabili, conn, descrizioni, a);
             if (CodiceCartellaValido(acod))
                 cartelle.aggiungi(NomeCartellaCliente(agenzia, acod), {});
             esistenti.codici.insert(acod);
@@ -161,6 +164,7 @@ EsitoImport ImportaVondema(db::Connection &conn, SorgenteDati &sorgente, const P
             e.chiaviNuove += nuova;
             op.OPROG = static_cast<int>(chiave);
             insOperazione.aggiungi(o, controllo(Origine{"VNDREG", r, "registrazione del cliente", acod}));
+            notaStampa(e.nonStampabili, "operazione " + op.OPNUM, stampati::Archivio::Operazioni, stampati::ValoriDi(op));
             if (CodiceCartellaValido(op.OPNUM))
                 cartelle.aggiungi(NomeCartellaOperazione(agenzia, op.OPNUM), {});
             ++e.operazioni;

@@ -95,6 +95,9 @@ struct EsitoImport {
     long cartelleSostituite = 0;   // attachment folders of replaced rows set apart
     std::filesystem::path cartellaSostituite;  // where they went
     std::string avvisoCartelle;    // anything else about folders the user is told
+    // The records imported whose values the documents will not print whole
+    // ("anagrafica 000012 (nome, indirizzo)"): stored whole all the same.
+    std::vector<std::string> nonStampabili;
     bool ok() const { return tipo == Tipo::Completato; }
 };
 
@@ -112,7 +115,14 @@ EsitoImport ImportaVondema(db::Connection &conn, SorgenteDati &sorgente, const P
 // with its copy of the risk-table template, in one transaction. Returns the
 // codes added, in the source's order (the last one becomes current).
 // Database errors (db::DbError) reach the caller after the rollback.
-std::vector<std::string> ImportaOperatori(db::Connection &conn, SorgenteDati &sorgente);
+// The lines of an import's end message that name the records whose values
+// the documents will not print whole ("" when none).
+std::string NonStampabili(const std::vector<std::string> &note);
+
+// `nonStampabili`, when given, receives the agencies added whose values the
+// documents will not print whole, as EsitoImport::nonStampabili.
+std::vector<std::string> ImportaOperatori(db::Connection &conn, SorgenteDati &sorgente,
+                                          std::vector<std::string> *nonStampabili = nullptr);
 
 // ---- Pieces of the imports ----------------------------------------------------
 

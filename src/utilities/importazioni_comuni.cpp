@@ -139,14 +139,17 @@ Progressivi progressiviDi(const std::vector<long long> &chiavi)
 
 // Adds the agency's row or rewrites it from the source row; an existing row
 // keeps its operator password.
-void scriviAgenzia(db::Connection &conn, const TabellaSorgente &ope, std::size_t riga, const std::string &agenzia)
+stampati::Valori scriviAgenzia(db::Connection &conn, const TabellaSorgente &ope, std::size_t riga,
+                               const std::string &agenzia)
 {
     static const std::vector<std::string> colonne = {"ORAG", "OPIVA", "OCF", "OINDI", "OCAP", "OLOCA", "OPR"};
     db::Params valori;
+    stampati::Valori stampa;
     const Origine o{"OPE", riga, "agenzia", agenzia};
     for (const std::string &c : colonne) {
         valori.push_back(comeTesto(ope.valore(riga, c)));
         controllaValore(db::declaredType("AGENZIE", c), c, valori.back(), o);
+        stampa[c] = valori.back().isNull() ? std::string() : valori.back().toText();
     }
     const bool esiste = conn.open("SELECT OCOD FROM AGENZIE WHERE OCOD = ?", {agenzia}).recordCount() > 0;
     if (esiste) {
@@ -161,6 +164,7 @@ void scriviAgenzia(db::Connection &conn, const TabellaSorgente &ope, std::size_t
                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                      valori);
     }
+    return stampa;
 }
 
 // The customer columns both imports copy from ANAPO as they are.
@@ -247,8 +251,31 @@ std::string riepilogo(const EsitoImport &e)
              + std::to_string(e.cartelleSostituite) + ") sono state spostate in " + e.cartellaSostituite.string() + ".";
     if (!e.avvisoCartelle.empty())
         s += "\r\n" + e.avvisoCartelle;
+    s += NonStampabili(e.nonStampabili);
     return s;
 }
+
+void notaStampa(std::vector<std::string> &note, const std::string &chi, stampati::Archivio archivio,
+                const stampati::Valori &valori)
+{
+    const std::vector<std::string> colonne = stampati::NonStampabili(archivio, valori);
+    if (colonne.empty())
+        return;
+    std::string nota = chi + " (";
+    for (std::size_t i = 0; i < colonne.size(); ++i)
+        nota += (i ? ", " : "") + std::string(stampati::NomeColonna(colonne[i]));
+    note.push_back(nota + ")");
+}
+
+void notaCliente(std::vector<std::string> &note, db::Connection &conn, std::map<std::string, std::string> &descrizioni,
+                 const Anagrafe::Anagrafica &cliente)
+{
+    auto d = descrizioni.find(cliente.ADOCTP);
+    if (d == descrizioni.end())
+        d = descrizioni.emplace(cliente.ADOCTP, Anagrafe::Descrizione(conn, "TPDOC", cliente.ADOCTP)).first;
+    notaStampa(note, "anagrafica " + cliente.ACOD, stampati::Archivio::Anagrafe, stampati::ValoriDi(cliente, d->second));
+}
+
 
 EsitoImport conCartelle(EsitoImport e, const std::string &cartelle)
 {
@@ -459,6 +486,21 @@ std::string NuovoNumeroImport(db::Connection &conn, const std::string &agenzia, 
 {
     NumeratoreImport n(conn, agenzia);
     return n.prossimo(data);
+}
+
+
+std::string NonStampabili(const std::vector<std::string> &note)
+{
+    if (note.empty())
+        return {};
+    // A long list is cut: the first records tell the user what to look for.
+    constexpr std::size_t kMassimo = 20;
+    std::string s = "\r\nImportati per intero, ma troppo lunghi per i documenti (accorciarli prima di stampare): ";
+    for (std::size_t i = 0; i < note.size() && i < kMassimo; ++i)
+        s += (i ? "; " : "") + note[i];
+    if (note.size() > kMassimo)
+        s += "; e altri " + std::to_string(note.size() - kMassimo);
+    return s + ".";
 }
 
 } // namespace vel::utilita

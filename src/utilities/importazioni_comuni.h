@@ -2,6 +2,7 @@
 // What the imports share, apart from the checks of a source: reading source
 // values, the keys taken on the target, the agency's row, an imported
 // customer, the outcome and its messages. Only the imports use it.
+#include "archivio/testi_stampati.h"
 #include "archivio/anagrafica_inserimenti.h"
 #include "common/ricerca.h"
 #include "platform/db/database.h"
@@ -12,6 +13,7 @@
 #include <cstddef>
 #include <optional>
 #include <set>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -92,7 +94,9 @@ Progressivi progressiviDi(const std::vector<long long> &chiavi);
 
 // Adds the agency's row or rewrites it from the source row; an existing row
 // keeps its operator password.
-void scriviAgenzia(db::Connection &conn, const TabellaSorgente &ope, std::size_t riga, const std::string &agenzia);
+// Returns the values written, as the documents read them.
+stampati::Valori scriviAgenzia(db::Connection &conn, const TabellaSorgente &ope, std::size_t riga,
+                               const std::string &agenzia);
 
 // The customer columns both imports copy from ANAPO as they are.
 const std::vector<std::string> &colonneCopiate();
@@ -109,6 +113,15 @@ EsitoImport esito(EsitoImport::Tipo tipo, std::string titolo, std::string testo,
 
 // The part of the final message about what was left out.
 std::string riepilogo(const EsitoImport &e);
+// Notes a record the import wrote ("anagrafica 000012") whose values the
+// documents will not print whole.
+void notaStampa(std::vector<std::string> &note, const std::string &chi, stampati::Archivio archivio,
+                const stampati::Valori &valori);
+// The same for an imported customer; `descrizioni` keeps the identity
+// documents' descriptions read so far, by code.
+void notaCliente(std::vector<std::string> &note, db::Connection &conn, std::map<std::string, std::string> &descrizioni,
+                 const Anagrafe::Anagrafica &cliente);
+
 
 // The outcome of an import whose transaction was committed.
 EsitoImport completato(EsitoImport e, std::string titolo);

@@ -1,14 +1,15 @@
 // The agencies window as the user types: the agency's name, street and
-// town print on every document, so their boxes take no more than the
-// documents print whole and say how many characters are left.
+// town print on every document; their boxes take what the agencies window
+// takes, say how the value stands in the documents, and a save refuses a
+// value typed that would not print whole.
 #include "agencies/fagenzia.h"
 #include "common/caratteri_disponibili.h"
-#include "common/limiti_stampa.h"
 #include "fixture.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 using namespace vel;
@@ -32,10 +33,13 @@ protected:
 
 } // namespace
 
-TEST_F(FAGENZIACaratteriTest, NameStreetAndTownStopAtWhatTheDocumentsPrint)
+// Names, streets and towns as agencies have them, typed key by key into a
+// new agency: taken whole (the boxes take 50 characters), said to fit, and
+// saved.
+TEST_F(FAGENZIACaratteriTest, RealNamesStreetsAndTownsAreTakenWholeAndSaved)
 {
     FAGENZIA f;
-    f.resize(1280, 700);
+    f.resize(1280, 800);
     f.show();
     QApplication::setActiveWindow(&f);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
@@ -43,19 +47,55 @@ TEST_F(FAGENZIACaratteriTest, NameStreetAndTownStopAtWhatTheDocumentsPrint)
     struct Caso {
         QLineEdit *casella;
         const char *testo;
-        int limite;
     } casi[] = {
-        {f.torag, "IMMOBILIARE DELL'ANTICO PORTO DI SANT'ELPIDIO A MARE S.R.L. UNIPERSONALE", std::min(50, limiti::ORAG)},
-        {f.toindi, "VIA DEL SANTUARIO DELLA MADONNA DI SAN LUCA 112/B", limiti::OINDI},
-        {f.toloca, "SAN GIOVANNI IN PERSICETO DI SOTTO", limiti::OLOCA},
+        {f.tocod, "07"},
+        {f.torag, "IMMOBILIARE SAN GIORGIO DI BIANCHI E ROSSI S.N.C."},
+        {f.tocf, "01234567890"},
+        {f.topiva, "01234567890"},
+        {f.toindi, "VIA GENERALE CARLO ALBERTO DALLA CHIESA 114"},
+        {f.toloca, "CASTELNUOVO DI VAL DI CECINA"},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.casella->objectName().toStdString());
-        c.casella->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(c.casella, Qt::LeftButton);
         ASSERT_EQ(QApplication::focusWidget(), c.casella);
-        EXPECT_EQ(riga(c.casella), "Caratteri disponibili: " + std::to_string(c.limite));
         QTest::keyClicks(c.casella, c.testo);
-        EXPECT_EQ(c.casella->text().toStdString(), std::string(c.testo).substr(0, static_cast<size_t>(c.limite)));
-        EXPECT_EQ(riga(c.casella), "Caratteri disponibili: 0");
+        EXPECT_EQ(c.casella->text().toStdString(), c.testo);
+        const std::string linea = riga(c.casella);
+        EXPECT_EQ(linea.find("Troppo lungo"), std::string::npos) << linea;
     }
+    EXPECT_EQ(riga(f.toloca).rfind("Caratteri disponibili: ", 0), 0u) << riga(f.toloca);
+    boxes.clear();
+    QTest::mouseClick(f.bRegistra1, Qt::LeftButton);
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+    EXPECT_EQ(valore("SELECT ORAG FROM AGENZIE WHERE OCOD = '07'"), casi[1].testo);
+    EXPECT_EQ(valore("SELECT OINDI FROM AGENZIE WHERE OCOD = '07'"), casi[4].testo);
+}
+
+// A street of the widest glyphs, within the box's 50 characters, does not
+// fit the declarations' addressee block: refused on saving, saying by how
+// much, and nothing written; a town as wide is refused the same way.
+TEST_F(FAGENZIACaratteriTest, WidestGlyphsAreRefusedOnSavingSayingByHowMuch)
+{
+    FAGENZIA f;
+    f.resize(1280, 800);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.NuovoRec();
+    for (auto [c, t] : {std::pair{f.tocod, "07"}, std::pair{f.torag, "AGENZIA"}, std::pair{f.tocf, "01234567890"},
+                        std::pair{f.topiva, "01234567890"}, std::pair{f.toloca, "ROMA"}}) {
+        QTest::mouseClick(c, Qt::LeftButton);
+        QTest::keyClicks(c, t);
+    }
+    QTest::mouseClick(f.toindi, Qt::LeftButton);
+    QTest::keyClicks(f.toindi, QString(60, 'W'));
+    EXPECT_EQ(f.toindi->text(), QString(50, 'W'));
+    EXPECT_EQ(riga(f.toindi).rfind("Troppo lungo di ", 0), 0u) << riga(f.toindi);
+    boxes.clear();
+    QTest::mouseClick(f.bRegistra1, Qt::LeftButton);
+    ASSERT_GE(boxes.count(), 1);
+    EXPECT_EQ(boxes.lastTitle(), "Errore");
+    EXPECT_NE(boxes.lastText().find("accorciarlo di "), std::string::npos) << boxes.lastText();
+    EXPECT_EQ(valore("SELECT COUNT(*) FROM AGENZIE WHERE OCOD = '07'"), "0");
 }

@@ -1,14 +1,18 @@
-// The customer record dialog as the user types into it: the boxes whose
-// values the documents print take no more than they print whole and say
-// how many characters are left; a name stored longer before says by how
-// much, and saves unchanged.
+// The customer windows as the user types into them: real long names,
+// addresses, towns and authorities, typed key by key, are taken whole and
+// saved; the line under a box says how the value stands in the documents; a
+// value of the widest glyphs that no document prints whole is refused on
+// saving, saying by how much; a name stored longer (an import) never blocks
+// the save of the other fields.
 #include "fixture.h"
 
 #include "common/caratteri_disponibili.h"
-#include "common/limiti_stampa.h"
+#include "customers/f2analista.h"
 #include "customers/f9ana.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +25,19 @@ namespace {
 
 class EditorCaratteriTest : public ClientiTest {
 protected:
+    // A customer as the identification left it, with that name.
+    void identificato(const std::string &nome)
+    {
+        cliente("01", 1, "000001", nome);
+        db().execute("UPDATE ANAGRAFE SET ATI = 'A', AIDT = '20200201', ADOCTP = '01' WHERE ACOD = '000001'");
+    }
+    // The line under a box says there is room: the documents' or, where
+    // the box's own length leaves less, the box's.
+    static bool spazio(const std::string &linea)
+    {
+        return linea.rfind("Spazio nei documenti: ancora circa ", 0) == 0 ||
+               linea.rfind("Caratteri disponibili: ", 0) == 0;
+    }
     static std::string riga(const QWidget *casella)
     {
         const QLabel *l = vel::EtichettaDisponibili(casella);
@@ -28,56 +45,146 @@ protected:
     }
     static void mostra(QWidget *f)
     {
-        f->resize(1100, 700);
+        f->resize(1280, 800);
         f->show();
         QApplication::setActiveWindow(f);
         ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    }
+    // Clicks into the box and types the text key by key over what it held,
+    // accents and "€" included, as a keyboard that has them sends them.
+    static void digita(QLineEdit *casella, const std::string &testo)
+    {
+        QTest::mouseClick(casella, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), casella);
+        casella->selectAll();
+        QTest::keyClick(casella, Qt::Key_Delete);
+        for (const QChar c : QString::fromStdString(testo)) {
+            if (c.unicode() < 128) {
+                QTest::keyClick(casella, c.toLatin1());
+                continue;
+            }
+            QKeyEvent giu(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(casella, &giu);
+            QKeyEvent su(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(casella, &su);
+        }
+    }
+    // Every value of a customer that the validation asks for, typed, so that
+    // what is being tried is all that can refuse the save.
+    void completa(vel::EditorAnagrafica &e)
+    {
+        e.AnaTab->setCurrentIndex(0);
+        digita(e.vacf, codiceFiscale("RSSMRA70D15F205"));
+        digita(e.varindi, "VIA ROMA 1");
+        digita(e.varloca, "MILANO");
+        digita(e.varcap, "20121");
+        digita(e.varpr, "MI");
+        e.AnaTab->setCurrentIndex(1);
+        digita(e.VANASDT, "15/04/1970");
+        digita(e.vanasloca, "MILANO");
+        digita(e.vadocnum, "CA12345BX");
+        digita(e.VADOCDT, "10/01/2020");
+        digita(e.vadocaut, "COMUNE DI MILANO");
+        e.vasex->setEditText("M");
     }
 };
 
 } // namespace
 
-TEST_F(EditorCaratteriTest, PrintedBoxesSayWhatIsLeftAndStopAtWhatPrints)
+// The list window's panel: each real value typed into its box, saved whole.
+TEST_F(EditorCaratteriTest, RealLongValuesTypedWithRealKeysAreTakenWholeAndSaved)
 {
-    namespace L = vel::limiti;
-    const std::string lungo = "DE LA CRUZ RODRIGUEZ MARIA DEL CARMEN DE LOS ANGELES Y SANT'ANNA DEI MONTI DI PIETÀ";
-    cliente("01", 1, "000001", lungo);
+    identificato("ROSSI MARIO");
+    vel::F2ANALISTA f;
+    mostra(&f);
+    vel::EditorAnagrafica &e = *f.editor();
+    struct Caso {
+        QLineEdit *casella;
+        int tab;
+        const char *colonna;
+        std::string valore;
+    };
+    const Caso casi[] = {
+        {e.varag, 0, "ARAG", "IMMOBILIARE SAN GIORGIO S.R.L. UNIPERSONALE IN LIQUIDAZIONE"},
+        {e.varag, 0, "ARAG", "AZIENDA TERRITORIALE PER L'EDILIZIA RESIDENZIALE PUBBLICA DI ROMA"},
+        {e.varag, 0, "ARAG", "COOPERATIVA EDILIZIA DI ABITAZIONE LA NUOVA CASA SOC. COOP. A R.L."},
+        {e.varindi, 0, "ARINDI", "VIA GEN. C. A. DALLA CHIESA 114/B"},
+        {e.varloca, 0, "ARLOCA", "CASTELNUOVO DI VAL DI CECINA"},
+        {e.vanasloca, 1, "ANASLOCA", "SAN GIOVANNI IN PERSICETO"},
+        {e.vadocaut, 1, "ADOCAUT", "MINISTERO DELLE INFRASTRUTTURE E DEI TRASPORTI - UCO DI ROMA"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.valore);
+        completa(e);
+        e.AnaTab->setCurrentIndex(c.tab);
+        digita(c.casella, c.valore);
+        EXPECT_EQ(c.casella->text().toStdString(), c.valore);
+        EXPECT_TRUE(spazio(riga(c.casella))) << riga(c.casella);
+        boxes.clear();
+        QTest::mouseClick(e.bRegistra1[c.tab], Qt::LeftButton);
+        EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+        EXPECT_EQ(valore(std::string("SELECT ") + c.colonna + " FROM ANAGRAFE WHERE ACOD = '000001'"), c.valore);
+    }
+}
+
+// Values of the widest glyphs, within the box's own length, that a document
+// would not print whole: refused on saving, by how much, and not written.
+TEST_F(EditorCaratteriTest, WidestGlyphsAreRefusedOnSavingSayingByHowMuch)
+{
+    identificato("ROSSI MARIO");
+    vel::F2ANALISTA f;
+    mostra(&f);
+    vel::EditorAnagrafica &e = *f.editor();
+    completa(e);
+    e.AnaTab->setCurrentIndex(0);
+    digita(e.varag, std::string(70, 'W'));
+    EXPECT_EQ(e.varag->text().toStdString(), std::string(70, 'W'));
+    const std::string linea = riga(e.varag);
+    EXPECT_EQ(linea.rfind("Troppo lungo di ", 0), 0u) << linea;
+    boxes.clear();
+    QTest::mouseClick(e.bRegistra1[0], Qt::LeftButton);
+    ASSERT_GE(boxes.count(), 1);
+    EXPECT_EQ(boxes.lastTitle(), "Errore");
+    EXPECT_NE(boxes.lastText().find("non entra per intero nel documento"), std::string::npos) << boxes.lastText();
+    EXPECT_NE(boxes.lastText().find("accorciarlo di "), std::string::npos) << boxes.lastText();
+    EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE ACOD = '000001'"), "ROSSI MARIO");
+    EXPECT_EQ(QApplication::focusWidget(), e.varag);
+}
+
+// A name stored longer than any document prints (an import) stays whole,
+// its line says so, and the save of another field goes through.
+TEST_F(EditorCaratteriTest, ANameStoredLongerNeverBlocksTheSaveOfTheOtherFields)
+{
+    const std::string lungo(120, 'W');
+    identificato(lungo);
     vel::dich().AnaCod = "000001";
     vel::F9ANA f;
     mostra(&f);
     vel::EditorAnagrafica &e = *f.editor();
-
-    // The stored name, longer than the documents print: shown whole, and
-    // the line under the box says by how much.
     EXPECT_EQ(e.varag->text().toStdString(), lungo);
     QTest::mouseClick(e.varag, Qt::LeftButton);
-    ASSERT_EQ(QApplication::focusWidget(), e.varag);
-    const int caratteri = static_cast<int>(QString::fromStdString(lungo).size());
-    EXPECT_EQ(riga(e.varag), "Caratteri in eccesso: " + std::to_string(caratteri - L::ARAG));
-    // Saved untouched, it stays whole.
+    EXPECT_EQ(riga(e.varag).rfind("Troppo lungo di ", 0), 0u) << riga(e.varag);
+    completa(e);
+    e.AnaTab->setCurrentIndex(0);
+    digita(e.varindi, "VIA VERDI 3");
+    boxes.clear();
     QTest::mouseClick(e.bRegistra1[0], Qt::LeftButton);
-    EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE ACOD = '000001'"), lungo) << boxes.lastText();
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+    EXPECT_EQ(valore("SELECT ARINDI FROM ANAGRAFE WHERE ACOD = '000001'"), "VIA VERDI 3");
+    EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE ACOD = '000001'"), lungo);
+}
 
-    // Typed anew, it stops where the documents stop.
-    e.varag->setFocus(Qt::MouseFocusReason);
-    e.varag->selectAll();
-    QTest::keyClicks(e.varag, "ROSSI BIANCHI DELL'ACQUA SANTACROCE NICCOLO GIOVANNI BATTISTA MARIA");
-    EXPECT_EQ(e.varag->text().size(), L::ARAG);
-    EXPECT_EQ(riga(e.varag), "Caratteri disponibili: 0");
-
-    // A town typed by hand (no municipality's name begins so, nothing is
-    // proposed) stops at the mandate's field.
-    const std::string citta = "XQUAGLIA DI SOTTO SULLE RIVE DEL FIUME GRANDE";
-    e.varloca->setFocus(Qt::MouseFocusReason);
-    e.varloca->selectAll();
-    QTest::keyClicks(e.varloca, QString::fromStdString(citta));
-    EXPECT_EQ(e.varloca->text().toStdString(), citta.substr(0, L::ARLOCA));
-    EXPECT_EQ(riga(e.varloca), "Caratteri disponibili: 0");
-    EXPECT_TRUE(riga(e.varag).empty());
-
-    // The issuing authority, on its tab.
-    e.AnaTab->setCurrentIndex(1);
-    e.vadocaut->setFocus(Qt::MouseFocusReason);
-    QTest::keyClicks(e.vadocaut, "COMUNE DI ROMA");
-    EXPECT_EQ(riga(e.vadocaut), "Caratteri disponibili: " + std::to_string(L::ADOCAUT - 14));
+// A town the type-ahead proposes from the municipality table, longer than
+// a town may be typed, shows room left, never an excess.
+TEST_F(EditorCaratteriTest, ATownProposedByTheTypeAheadNeverShowsAnExcess)
+{
+    identificato("ROSSI MARIO");
+    const std::string comune = "SAN VALENTINO IN ABRUZZO CITERIORE";
+    db().execute("INSERT INTO T_COMUNI (COMUNE, CAP, PRO, CAB) VALUES (?, '65020', 'PE', '')", {comune});
+    vel::F2ANALISTA f;
+    mostra(&f);
+    vel::EditorAnagrafica &e = *f.editor();
+    digita(e.varloca, "SAN VALENTINO IN ABR");
+    EXPECT_EQ(e.varloca->text().toStdString(), comune);
+    EXPECT_TRUE(spazio(riga(e.varloca))) << riga(e.varloca);
 }

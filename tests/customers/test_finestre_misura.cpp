@@ -6,7 +6,6 @@
 #include "fixture.h"
 
 #include "common/cform.h"
-#include "common/limiti_stampa.h"
 #include "customers/f9ana.h"
 #include "customers/fanomc.h"
 #include "support/finestra_in_misura.h"
@@ -430,12 +429,12 @@ TEST_F(TastiClientiTest, LongerStoredValuesSaveUnchangedAndTypingKeepsTheLimit)
         aspetta();
         EXPECT_EQ(valore(colonne), prima) << boxes.lastText();
 
-        // A box filled by the user stops at its limit, typed or pasted (the
-        // name at what the documents print whole).
+        // A box filled by the user stops at its own length, typed or pasted
+        // (the name at 70 characters).
         e->varag->setFocus(Qt::MouseFocusReason);
         e->varag->selectAll();
         QTest::keyClicks(e->varag, QString::fromStdString(lungo("BIANCHI", 80)));
-        EXPECT_EQ(e->varag->text().toStdString(), lungo("BIANCHI", vel::limiti::ARAG));
+        EXPECT_EQ(e->varag->text().toStdString(), lungo("BIANCHI", 70));
         e->varindi->setFocus(Qt::MouseFocusReason);
         e->varindi->selectAll();
         const std::string incollato = lungo("PIAZZA DELLA REPUBBLICA ITALIANA", 40);

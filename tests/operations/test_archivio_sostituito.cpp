@@ -210,7 +210,10 @@ TEST_P(ArchivioSostituitoTest, RegistraNeverWritesBackAnOperationReplacedUnderTh
         c.cambia();
         const std::string prima = fotografia(db());
         f.vOPDES->setFocus();
-        QTest::keyClicks(f.vOPDES, " MODIFICATA");
+        // A description the documents print whole: what refuses the save is
+        // the archive alone.
+        f.vOPDES->selectAll();
+        QTest::keyClicks(f.vOPDES, "VENDITA APPARTAMENTO MODIFICATA");
         boxes.clear();
         QTest::mouseClick(f.bRegistra1, Qt::LeftButton);
         EXPECT_EQ(fotografia(db()), prima);

@@ -1,10 +1,9 @@
 // The operations window's description, nature and purpose, as the user
-// types them: no more than the documents print whole, and the characters
-// left said under the box.
+// types them: taken whole, the line under the box saying how they stand in
+// the documents, and a save refusing one no document prints whole.
 #include "fixture.h"
 
 #include "common/caratteri_disponibili.h"
-#include "common/limiti_stampa.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -55,45 +54,60 @@ protected:
 
 } // namespace
 
-TEST_F(OperazioniCaratteriTest, DescriptionNatureAndPurposeTakeNoMoreThanTheDocumentsPrint)
+// A sale's description, a nature and a purpose as agencies write them,
+// typed key by key and pasted: taken whole (the boxes have no length of
+// their own), said to fit, and saved.
+TEST_F(OperazioniCaratteriTest, RealDescriptionNatureAndPurposeAreTakenWholeAndSaved)
 {
-    namespace L = vel::limiti;
     inserisci(1, "2106401", "05/03/2021", "");
     auto &f = mostra();
     const QString descrizione = QString::fromUtf8(
-        "COMPRAVENDITA DELL'APPARTAMENTO AL SECONDO PIANO CON CANTINA E BOX IN VIA DELL'INDIPENDENZA € 250.000");
-    ASSERT_GT(descrizione.size(), L::OPDES);
-
+        "VENDITA APPARTAMENTO CON CANTINA E BOX IN VIA ROMA 12 CATASTO FABBRICATI FOGLIO 12 MAPPALE 345 SUB 7 € 250.000");
     QTest::mouseClick(f.vOPDES->viewport(), Qt::LeftButton);
     ASSERT_EQ(QApplication::focusWidget(), f.vOPDES);
-    EXPECT_EQ(riga(f.vOPDES), "Caratteri disponibili: " + std::to_string(L::OPDES));
-    digita(descrizione.left(30));
-    EXPECT_EQ(riga(f.vOPDES), "Caratteri disponibili: " + std::to_string(L::OPDES - 30));
-    digita(descrizione.mid(30));
-    EXPECT_EQ(f.vOPDES->toPlainText(), descrizione.left(L::OPDES));
-    EXPECT_EQ(riga(f.vOPDES), "Caratteri disponibili: 0");
+    f.vOPDES->selectAll();
+    digita(descrizione);
+    EXPECT_EQ(f.vOPDES->toPlainText(), descrizione);
+    EXPECT_EQ(riga(f.vOPDES).rfind("Spazio nei documenti: ancora circa ", 0), 0u) << riga(f.vOPDES);
 
-    // The nature, typed; the purpose, pasted: each at its own limit.
+    // The nature, typed; the purpose, pasted.
     QTest::mouseClick(f.VOPNATURA->lineEdit(), Qt::LeftButton);
     ASSERT_EQ(QApplication::focusWidget(), f.VOPNATURA);
     EXPECT_TRUE(riga(f.vOPDES).empty());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-    const QString natura = QString::fromUtf8(
-        "MANDATO DI MEDIAZIONE IN ESCLUSIVA PER LA VENDITA DELL'IMMOBILE CON RAPPRESENTANZA");
+    const QString natura = QString::fromUtf8("INCARICO DI MEDIAZIONE PER LA VENDITA IN ESCLUSIVA DI IMMOBILE RESIDENZIALE");
     digita(natura);
-    EXPECT_EQ(f.VOPNATURA->currentText(), natura.left(L::OPNATURA));
-    EXPECT_EQ(riga(f.VOPNATURA), "Caratteri disponibili: 0");
+    EXPECT_EQ(f.VOPNATURA->currentText(), natura);
+    EXPECT_EQ(riga(f.VOPNATURA).rfind("Spazio nei documenti: ancora circa ", 0), 0u) << riga(f.VOPNATURA);
     QTest::mouseClick(f.vOPSCOPO->lineEdit(), Qt::LeftButton);
-    QString scopo;
-    while (scopo.size() < L::OPSCOPO + 20)
-        scopo += QString::fromUtf8("ESIGENZE DI FAMIGLIA E TRASFERIMENTO ALL'ESTERO ");
+    const QString scopo = QString::fromUtf8(
+        "ACQUISTO DELLA PRIMA CASA DI ABITAZIONE DELLA FAMIGLIA E TRASFERIMENTO DELLA RESIDENZA DA MILANO");
     QApplication::clipboard()->setText(scopo);
     QTest::keyClick(f.vOPSCOPO->lineEdit(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(f.vOPSCOPO->lineEdit(), Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(f.vOPSCOPO->currentText(), scopo.left(L::OPSCOPO));
+    EXPECT_EQ(f.vOPSCOPO->currentText(), scopo);
 
-    // Saved as typed: what the documents print whole.
+    boxes.clear();
     QTest::mouseClick(f.bRegistra1, Qt::LeftButton);
-    EXPECT_EQ(valore("SELECT OPDES FROM OPERAZIONI WHERE OPROG = 1"), descrizione.left(L::OPDES).toStdString())
-        << boxes.lastText();
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+    EXPECT_EQ(valore("SELECT OPDES FROM OPERAZIONI WHERE OPROG = 1"), descrizione.toStdString());
+    EXPECT_EQ(valore("SELECT OPNATURA FROM OPERAZIONI WHERE OPROG = 1"), natura.toStdString());
+}
+
+// A description no document prints whole: its line says by how much, and
+// the save refuses it, saying so, writing nothing.
+TEST_F(OperazioniCaratteriTest, ADescriptionTooLongForTheDocumentsIsRefusedOnSaving)
+{
+    inserisci(1, "2106401", "05/03/2021", "VENDITA");
+    auto &f = mostra();
+    QTest::mouseClick(f.vOPDES->viewport(), Qt::LeftButton);
+    f.vOPDES->selectAll();
+    digita(QString(150, 'W'));
+    EXPECT_EQ(riga(f.vOPDES).rfind("Troppo lungo di ", 0), 0u) << riga(f.vOPDES);
+    boxes.clear();
+    QTest::mouseClick(f.bRegistra1, Qt::LeftButton);
+    ASSERT_GE(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().title, "Errore");
+    EXPECT_NE(boxes.boxes().front().text.find("accorciarlo di "), std::string::npos) << boxes.boxes().front().text;
+    EXPECT_EQ(valore("SELECT OPDES FROM OPERAZIONI WHERE OPROG = 1"), "VENDITA");
 }

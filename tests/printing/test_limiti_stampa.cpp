@@ -1,262 +1,330 @@
-// The limits of common/limiti_stampa.h derived again from the rooms the
-// documents give their fields and from the fonts' widths: every room holds
-// its fields at their limits at the floor of 6 points when every character
-// is the widest of its font, and the limit set by a room is the most that
-// room holds. The end-to-end test (test_modelli.cpp) prints every document
-// with these values; this one shows where each number comes from.
-#include "common/limiti_stampa.h"
+// The texts that carry the archives' values, as the windows and the imports
+// judge them: by the real width of the value in the writer's own fonts, at
+// the 6-point floor, in every room the documents give it. Real names,
+// addresses and descriptions print whole; values of the widest glyphs are
+// refused where they would not, saying by how much; a value loaded as
+// stored never blocks a save; and every room lies inside the zone its
+// template keeps free of its words and rules.
+#include "archivio/testi_stampati.h"
 #include "pdf/core/ostrel.h"
 #include "platform/cp1252.h"
 #include "printing/contesto_stampa.h"
-#include "printing/testo_adatto.h"
 #include "support/cartella_temporanea.h"
+#include "writezones.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace veltest {
 namespace {
 
-namespace L = vel::limiti;
+namespace S = vel::stampati;
 namespace fs = std::filesystem;
-using vel::stampa::Sopra;
+using S::Archivio;
+using S::Chiave;
 
-constexpr float kCm = 2.54f / 72.0f;
-constexpr float kFloor = vel::stampa::kCorpoMinimo;
-
-// A piece of what a room prints: a fixed text, or a field at its limit.
-struct Parte {
-    std::string testo;
-    int limite = 0;
-    const char *campo = nullptr;
-};
-Parte T(const std::string &t) { return {t, 0, nullptr}; }
-Parte F(const char *campo, int limite) { return {{}, limite, campo}; }
-
-// A room as a document gives it: the font, where it begins, where its lines
-// end on the right and how low they may reach (0: one line).
-struct Stanza {
-    const char *dove;
-    const char *famiglia;
-    int stile;
-    float x, y, limite, fondo;
-    std::vector<Parte> parti;
-    const char *fissa = nullptr; // the field whose limit this room sets
-};
-
-// The lines a room has at the floor, as the documents lay them out.
-int righe(const Stanza &s)
+// A customer as agencies type them: every printed value realistic.
+S::Valori cliente()
 {
-    if (s.fondo <= 0)
-        return 1;
-    const float fascia = s.fondo - s.y - 0.24f * kFloor * kCm;
-    return fascia <= 0 ? 1 : 1 + static_cast<int>(std::floor(fascia / (1.2f * kFloor * kCm) + 1e-4f));
+    return {{"ACOD", "000123"},
+            {"ATP", "PF"},
+            {"ARAG", "ROSSI MARIO"},
+            {"ACF", "RSSMRA70D15F205X"},
+            {"ARINDI", "VIA GARIBALDI 12"},
+            {"ARCAP", "20121"},
+            {"ARLOCA", "MILANO"},
+            {"ARPR", "MI"},
+            {"ANASDT", "15/04/1970"},
+            {"ANASLOCA", "MILANO"},
+            {"ADOCTP", "01"},
+            {std::string(S::kDescrizioneDocumento), "Carta d'identità"},
+            {"ADOCNUM", "CA12345BX"},
+            {"ADOCDT", "10/01/2020"},
+            {"ADOCAUT", "COMUNE DI MILANO"},
+            {"APEP", "1"},
+            {"APEPOF", "Ricavi da Attività Professionali"},
+            {"APEPRIS", "STIPENDIO DA DIRIGENTE"},
+            {"AFIRLEGAME", "AMMINISTRATORE DELEGATO"},
+            {"AFIRVISURA", "VISURA CAMERALE"},
+            {"AFIRCERT", "CERTIFICATO CCIAA"},
+            {"ARA01", "Persona Fisica"},
+            {"ARA01V", "0"}};
 }
 
-const float kM = vel::stampa::kMargineDestro;
-// The mandate's fields: from 2 points inside the left edge to the
-// right edge, 0.15 cm of blank in all, on one line.
-constexpr float kCampo = 0.15f;
-
-std::vector<Stanza> stanze()
+S::Valori agenzia()
 {
-    const std::string data = "01/01/2000";
-    auto indirizzo = [](std::vector<Parte> prima) {
-        for (const Parte &p : {F("ARINDI", L::ARINDI), T(" , "), F("ARCAP", L::ARCAP), T(" "),
-                               F("ARLOCA", L::ARLOCA), T(" ("), F("ARPR", L::ARPR), T(")")})
-            prima.push_back(p);
-        return prima;
+    return {{"ORAG", "IMMOBILIARE CENTRO S.R.L."}, {"OCF", "01234567890"}, {"OPIVA", "01234567890"},
+            {"OINDI", "VIA ROMA 1"},              {"OCAP", "00100"},       {"OLOCA", "ROMA"},
+            {"OPR", "RM"}};
+}
+
+S::Valori operazione()
+{
+    return {{"OPNUM", "2406401"}, {"OPDES", "VENDITA APPARTAMENTO"}, {"OPNATURA", " Incarico"},
+            {"OPSCOPO", " Esigenze aziendali"}};
+}
+
+S::Valori con(S::Valori v, const std::string &colonna, const std::string &valore)
+{
+    v[colonna] = valore;
+    return v;
+}
+
+// The widths the judgement takes are those the PDF writer sums.
+TEST(TestiStampati, WidthsAreTheWritersOwn)
+{
+    CartellaTemporanea cartella{"vel-larghezze"};
+    vel::ContestoStampa contesto;
+    vel::Documento doc = contesto.Apri(cartella.percorso() / "misure.pdf");
+    vel::Ostrel &w = doc.writer();
+    w.BeginPage();
+    const std::string testi[] = {"IMMOBILIARE SAN GIORGIO S.R.L.", "Società Perù € 1.500,00", "WWW@@@ÆŒ—…",
+                                 "dell'Acqua, Niccolò"};
+    for (const auto famiglia : {vel::stampa::Famiglia::Arial, vel::stampa::Famiglia::Times})
+        for (int stile = 0; stile < 4; ++stile)
+            for (const float punti : {6.0f, 8.5f, 14.0f})
+                for (const std::string &t : testi) {
+                    w.SetFont(famiglia == vel::stampa::Famiglia::Times ? "Times" : "Arial", punti, stile);
+                    const std::string byte = vel::cp1252::fromUtf8(t);
+                    EXPECT_NEAR(vel::stampa::Larghezza(famiglia, stile, punti, byte), w.TextLength(byte), 1e-4)
+                        << t << " " << stile << " " << punti;
+                }
+}
+
+// Values as agencies write them, longer than the last round's counts took:
+// each prints whole in every room of its documents, with room to spare.
+TEST(TestiStampati, RealLongValuesPrintWholeInEveryRoom)
+{
+    struct Caso {
+        Archivio archivio;
+        S::Valori base;
+        const char *colonna;
+        std::string valore;
     };
-    const std::vector<Parte> documento = {F("TPDOC", L::kDescrizioneDocumento), T(" Num. "), F("ADOCNUM", L::ADOCNUM),
-                                          T(" Rilasciato il "), T(data), T(" da "), F("ADOCAUT", L::ADOCAUT)};
-    const std::vector<Parte> nomeCf = {F("ARAG", L::ARAG), T(", Codice Fiscale: "), F("ACF", L::ACF)};
-    return {
-        // Natural-person declaration.
-        {"DPF agency name", "Times", 1, 12.5f, 4.2f, kM, Sopra(5.0f, 9), {F("ORAG", L::ORAG)}},
-        {"DPF agency street", "Arial", 1, 12.5f, 5.0f, kM, 0, {F("OINDI", L::OINDI)}, "OINDI"},
-        {"DPF agency town", "Arial", 1, 12.5f, 5.4f, kM, Sopra(6.5f, 9),
-         {F("OLOCA", L::OLOCA), T(" ("), F("OPR", L::OPR), T(")")}},
-        {"DPF place", "Arial", 1, 1.2f, 6.5f, kM, Sopra(7.0f, 7), {F("OLOCA", L::OLOCA), T(" ,  "), T(data)}},
-        {"DPF name", "Arial", 1, 3.2f, 7.5f, kM, 0, nomeCf, "ARAG"},
-        {"DPF birth", "Arial", 1, 2.2f, 8.0f, kM, 0, {F("ANASLOCA", L::ANASLOCA), T(", il "), T(data)}},
-        {"DPF address", "Arial", 1, 2.9f, 8.5f, kM, 0, indirizzo({})},
-        {"DPF document", "Arial", 1, 2.9f, 9.0f, kM, Sopra(9.75f, 8), documento, "ADOCAUT"},
-        {"DPF description", "Arial", 1, 1.2f, 13.5f, kM, 0, {F("OPDES", L::OPDES)}},
-        {"DPF agency VAT", "Arial", 1, 1.2f, 14.5f, kM, 0,
-         {F("ORAG", L::ORAG), T(" P.Iva "), F("OPIVA", L::OPIVA), T(" Codice Fiscale "), F("OCF", L::OCF)}, "ORAG"},
-        {"DPF nature", "Arial", 1, 5.0f, 16.0f, kM, 0, {F("OPNATURA", L::OPNATURA)}, "OPNATURA"},
-        {"DPF purpose", "Arial", 1, 5.0f, 16.5f, kM, Sopra(17.1f, 7.5f), {F("OPSCOPO", L::OPSCOPO)}, "OPSCOPO"},
-        {"DPF funds", "Arial", 1, 7.0f, 18.5f, kM, Sopra(19.4f, 8), {F("APEPOF", L::APEPOF)}},
-        {"DPF signature", "Arial", 1, 13.7f, 27.0f, kM, 27.85f, {F("ARAG", L::ARAG)}},
-        // Legal-person declaration.
-        {"DPG agency name", "Times", 1, 12.5f, 3.7f, kM, Sopra(4.6f, 9), {F("ORAG", L::ORAG)}},
-        {"DPG place", "Arial", 1, 1.2f, 6.0f, kM, Sopra(6.9f, 7), {F("OLOCA", L::OLOCA), T(" ,  "), T(data)}},
-        {"DPG signatory", "Arial", 1, 3.2f, 7.5f, kM, 0, nomeCf},
-        {"DPG signatory document", "Arial", 1, 2.9f, 9.0f, kM, Sopra(9.55f, 7), documento},
-        {"DPG company", "Arial", 1, 1.2f, 10.5f, kM, 0, {F("ARAG", L::ARAG)}},
-        {"DPG seat", "Arial", 1, 1.2f, 11.5f, kM, Sopra(12.08f, 7), indirizzo({T("Sede Legale ")})},
-        {"DPG role", "Arial", 1, 2.8f, 12.5f, kM, 0, {F("AFIRLEGAME", L::AFIRLEGAME)}, "AFIRLEGAME"},
-        {"DPG proofs", "Arial", 1, 6.3f, 13.0f, kM, Sopra(13.55f, 7),
-         {F("AFIRVISURA", L::AFIRVISURA), T(", "), F("AFIRCERT", L::AFIRCERT)}},
-        {"DPG funds", "Arial", 1, 7.0f, 15.2f, kM, Sopra(16.0f, 10), {F("APEPOF", L::APEPOF)}},
-        {"DPG description", "Arial", 1, 3.5f, 16.0f, kM, 0, {F("OPDES", L::OPDES)}, "OPDES"},
-        {"DPG nature", "Arial", 1, 3.5f, 17.0f, kM, 0, {F("OPNATURA", L::OPNATURA)}},
-        {"DPG purpose", "Arial", 1, 3.5f, 17.5f, kM, Sopra(18.15f, 7), {F("OPSCOPO", L::OPSCOPO)}},
-        {"DPG company sentence", "Arial", 1, 1.2f, 27.0f, kM, 0, {T("Che la persona Giuridica "), F("ARAG", L::ARAG)}},
-        {"DPG owner", "Arial", 1, 1.2f, 5.0f, kM, 0, nomeCf},
-        {"DPG owner birth", "Arial", 1, 5.7f, 5.5f, kM, 0, {F("ANASLOCA", L::ANASLOCA), T(", il "), T(data)}},
-        {"DPG owner document", "Arial", 1, 2.9f, 6.5f, kM, Sopra(7.5f, 10), documento},
-        {"DPG owner funds", "Arial", 1, 4.2f, 8.0f, kM, Sopra(9.0f, 10),
-         {F("APEPOF", L::APEPOF), T(" "), F("APEPRIS", L::APEPRIS)}, "APEPRIS"},
-        {"DPG signature", "Arial", 1, 13.7f, 28.0f, kM, 28.85f, {F("ARAG", L::ARAG)}},
-        // Proxy declaration.
-        {"DPFP proxy", "Arial", 1, 3.2f, 7.0f, kM, 0, {F("ARAG", L::ARAG)}},
-        {"DPFP customer document", "Arial", 1, 2.9f, 12.5f, kM, Sopra(13.08f, 7), documento},
-        {"DPFP proofs", "Arial", 1, 6.3f, 14.0f, kM, Sopra(14.75f, 8),
-         {F("AFIRVISURA", L::AFIRVISURA), T(",  "), F("AFIRCERT", L::AFIRCERT)}},
-        {"DPFP nature", "Arial", 1, 3.5f, 21.5f, kM, 0, {F("OPNATURA", L::OPNATURA)}},
-        {"DPFP signature", "Arial", 1, 12.0f, 27.0f, kM, 27.85f,
-         {F("ARAG", L::ARAG), T(" (per "), F("ARAG", L::ARAG), T(")")}},
-        // Risk sheet.
-        {"SAR customer", "Times", 1, 3.5f, 4.0f, kM, 0, {F("ACOD", L::ACOD), T(" "), F("ARAG", L::ARAG)}},
-        {"SAR description", "Times", 1, 3.5f, 5.5f, kM, 0, {F("OPDES", L::OPDES)}},
-        {"SAR purpose", "Times", 1, 3.5f, 6.5f, kM, Sopra(7.25f, 7.5f), {F("OPSCOPO", L::OPSCOPO)}},
-        {"SAR answer", "Times", 1, 7.2f, 10.0f, 19.0f, 0, {F("TRDES", L::TRDES)}, "TRDES"},
-        {"SAR points", "Times", 1, 19.2f, 10.0f, kM, 0, {F("TRVAL", L::TRVAL)}, "TRVAL"},
-        {"SAR agency", "Times", 1, 2.5f, 23.5f, kM, 0, {F("ORAG", L::ORAG)}},
-        {"SAR collaborator", "Times", 1, 3.8f, 24.5f, kM, Sopra(26.1f, 10),
-         {F("CCOD", L::CCOD), T(" "), F("CNOME", L::CNOME), T(" - Codice Fiscale  "), F("CCF", L::CCF)}},
-        // Privacy notice.
-        {"IP agency line", "Times", 0, 1.0f, 1.5f, kM, 0,
-         {F("OINDI", L::OINDI), T(" - "), F("OCAP", L::OCAP), T(" "), F("OLOCA", L::OLOCA), T(" ("), F("OPR", L::OPR),
-          T(")")}},
-        {"IP signature of a proxy", "Arial", 1, 13.0f, 20.65f, kM, Sopra(21.75f, 8),
-         {F("ARAG", L::ARAG), T(" (per "), F("ARAG", L::ARAG), T(")")}},
-        {"IP place", "Arial", 0, 1.8f, 20.65f, 12.8f, Sopra(21.75f, 8), {F("OLOCA", L::OLOCA), T(" ,  "), T(data)}},
-        // Covers.
-        {"AF signatory", "Arial", 1, 7.0f, 21.0f, kM, 0, {F("ARAG", L::ARAG)}},
-        {"A1 name", "Times", 1, 3.5f, 27.8f, kM, 0, {F("ARAG", L::ARAG)}},
-        {"A1 collaborator code", "Times", 1, 2.5f, 3.1f, kM, 0, {F("CCOD", L::CCOD)}, "CCOD"},
-        {"A1 collaborator name", "Times", 1, 4.2f, 3.8f, 12.8f, Sopra(4.5f, 10), {F("CNOME", L::CNOME)}, "CNOME"},
-        {"A1 collaborator tax code", "Times", 1, 14.2f, 3.8f, kM, Sopra(4.5f, 10), {F("CCF", L::CCF)}, "CCF"},
-        {"A1 engagement date", "Times", 1, 3.5f, 4.5f, kM, Sopra(5.5f, 8), {F("CDATA", L::CDATA)}, "CDATA"},
-        {"A1 agency", "Times", 1, 6.0f, 10.2f, kM, 0, {F("ORAG", L::ORAG)}},
-        {"A1 agency town", "Times", 1, 4.0f, 10.8f, 11.1f, 0, {F("OLOCA", L::OLOCA)}},
-        // The customer-file document list, landscape.
-        {"list update", "Times", 1, 26.0f, 19.5f, 29.2f, 20.5f, {F("DOCFUAGG", L::DOCFUAGG)}, "DOCFUAGG"},
-        // The mandate's fields.
-        {"CIM seller", "Arial", 1, 8.2f, 1.4f, kM - kCampo, 0, {F("ARAG", L::ARAG)}},
-        {"CIM birth place", "Arial", 1, 9.0f, 1.8f, 16.0f - kCampo, 0, {F("ANASLOCA", L::ANASLOCA)}, "ANASLOCA"},
-        {"CIM town", "Arial", 1, 2.1f, 2.2f, 7.74f - kCampo, 0, {F("ARLOCA", L::ARLOCA)}, "ARLOCA"},
-        {"CIM street", "Arial", 1, 11.0f, 2.2f, 19.16f - kCampo, 0, {F("ARINDI", L::ARINDI)}, "ARINDI"},
-        {"CIM agency", "Arial", 1, 2.3f, 3.3f, kM - kCampo, 0, {F("ORAG", L::ORAG)}},
-        {"CIM agency town", "Arial", 1, 2.3f, 3.7f, 8.35f - kCampo, 0, {F("OLOCA", L::OLOCA)}, "OLOCA"},
-        {"CIM agency street", "Arial", 1, 11.0f, 3.7f, 19.16f - kCampo, 0, {F("OINDI", L::OINDI)}},
+    const Caso casi[] = {
+        {Archivio::Anagrafe, cliente(), "ARAG", "IMMOBILIARE SAN GIORGIO S.R.L. UNIPERSONALE IN LIQUIDAZIONE"},
+        {Archivio::Anagrafe, cliente(), "ARAG", "COOPERATIVA EDILIZIA DI ABITAZIONE LA NUOVA CASA SOC. COOP. A R.L."},
+        {Archivio::Anagrafe, cliente(), "ARAG", "AZIENDA TERRITORIALE PER L'EDILIZIA RESIDENZIALE PUBBLICA DI ROMA"},
+        {Archivio::Anagrafe, cliente(), "ARAG", "ISTITUTO AUTONOMO PER LE CASE POPOLARI DELLA PROVINCIA DI NAPOLI"},
+        {Archivio::Anagrafe, cliente(), "ARAG", "DELL'ACQUA SANTACROCE NICCOLÒ GIOVANNI BATTISTA MARIA"},
+        {Archivio::Anagrafe, cliente(), "ARINDI", "VIA GEN. CARLO ALBERTO DALLA CHIESA 114/B"},
+        {Archivio::Anagrafe, cliente(), "ARLOCA", "SAN VALENTINO IN ABRUZZO CITERIORE"},
+        {Archivio::Anagrafe, cliente(), "ANASLOCA", "CASTELNUOVO DI VAL DI CECINA"},
+        {Archivio::Anagrafe, cliente(), "ADOCAUT", "MINISTERO DELLE INFRASTRUTTURE E DEI TRASPORTI - UCO DI ROMA"},
+        {Archivio::Anagrafe, cliente(), "AFIRLEGAME", "LEGALE RAPPRESENTANTE E AMMINISTRATORE UNICO"},
+        {Archivio::Agenzie, agenzia(), "ORAG", "IMMOBILIARE SAN GIORGIO DI BIANCHI E ROSSI S.N.C."},
+        {Archivio::Agenzie, agenzia(), "OINDI", "VIA GENERALE CARLO ALBERTO DALLA CHIESA 114"},
+        {Archivio::Agenzie, agenzia(), "OLOCA", "SAN GIOVANNI IN PERSICETO"},
+        {Archivio::Operazioni, operazione(), "OPDES",
+         "VENDITA APPARTAMENTO CON CANTINA E BOX IN VIA ROMA 12 CATASTO FABBRICATI FOGLIO 12 MAPPALE 345 SUB 7"},
+        {Archivio::Operazioni, operazione(), "OPNATURA",
+         "INCARICO DI MEDIAZIONE PER LA VENDITA IN ESCLUSIVA DI IMMOBILE RESIDENZIALE"},
+        {Archivio::Operazioni, operazione(), "OPSCOPO",
+         "ACQUISTO DELLA PRIMA CASA DI ABITAZIONE DELLA FAMIGLIA E TRASFERIMENTO DELLA RESIDENZA"},
     };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(std::string(c.colonna) + " " + c.valore);
+        const S::Valori v = con(c.base, c.colonna, c.valore);
+        const S::Giudizio g = S::Giudica(c.archivio, c.colonna, v);
+        EXPECT_TRUE(g.stampato);
+        EXPECT_TRUE(g.entra) << g.documento << " " << g.inEccesso;
+        EXPECT_GT(g.ancora, 0) << g.documento;
+        EXPECT_FALSE(S::ControllaSalvataggio(c.archivio, v, nullptr).has_value());
+        EXPECT_TRUE(S::NonStampabili(c.archivio, v).empty());
+    }
 }
 
-class LimitiStampaTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        doc_.emplace(contesto_.Apri(cartella_.percorso() / "misure.pdf"));
-        doc_->writer().BeginPage();
-    }
-    // How many of the widest characters a room has left for its field
-    // `campo` (counted `quante` times in it), the other parts at their
-    // limits; negative when the room does not hold them.
-    double avanzo(const Stanza &s, const char *campo = nullptr, int *quante = nullptr)
-    {
-        auto &w = doc_->writer();
-        w.SetFont(s.famiglia, kFloor, s.stile);
-        const double larga = vel::stampa::LarghezzaMassima(s.famiglia, s.stile) * kFloor / 1000.0 * kCm;
-        const int n = righe(s);
-        // Broken anywhere, every line but the last may leave less than one
-        // character unused.
-        const double spazio = n * (s.limite - s.x) - (n - 1) * larga;
-        double usato = 0;
-        int volte = 0;
-        for (const Parte &p : s.parti) {
-            if (!p.campo)
-                usato += w.TextLength(vel::cp1252::fromUtf8(p.testo));
-            else if (campo && std::string(p.campo) == campo)
-                ++volte;
-            else
-                usato += p.limite * larga;
-        }
-        if (quante)
-            *quante = volte;
-        return (spazio - usato) / larga;
-    }
-
-    CartellaTemporanea cartella_{"vel-limiti"};
-    vel::ContestoStampa contesto_;
-    std::optional<vel::Documento> doc_;
-};
-
-TEST_F(LimitiStampaTest, EveryRoomHoldsItsFieldsAtTheirLimitsInTheWidestCharacters)
+// Values of the widest glyphs within the boxes' lengths: refused where a
+// document would not print them whole, by exactly the characters to take
+// off; the refusal names the document.
+TEST(TestiStampati, WidestGlyphsAreRefusedByExactlyWhatToTakeOff)
 {
-    for (const Stanza &s : stanze())
-        EXPECT_GE(avanzo(s), -1e-6) << s.dove << ": the fields at their limits need more room than it has";
-}
-
-TEST_F(LimitiStampaTest, EachLimitIsAllItsTightestRoomHolds)
-{
-    for (const Stanza &s : stanze()) {
-        if (!s.fissa)
-            continue;
-        int volte = 0;
-        const double resta = avanzo(s, s.fissa, &volte);
-        ASSERT_GT(volte, 0) << s.dove;
-        int limite = 0;
-        for (const Parte &p : s.parti)
-            if (p.campo && std::string(p.campo) == s.fissa)
-                limite = p.limite;
-        EXPECT_EQ(static_cast<int>(std::floor(resta / volte + 1e-9)), limite)
-            << s.dove << " holds " << resta / volte << " characters of " << s.fissa;
+    struct Caso {
+        Archivio archivio;
+        S::Valori base;
+        const char *colonna;
+        int caratteri;   // the box's length
+    };
+    const Caso casi[] = {
+        {Archivio::Anagrafe, cliente(), "ARAG", 70},
+        {Archivio::Agenzie, agenzia(), "OINDI", 50},
+        {Archivio::Agenzie, agenzia(), "OLOCA", 50},
+        {Archivio::Operazioni, operazione(), "OPDES", 200},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.colonna);
+        const std::string w(static_cast<size_t>(c.caratteri), 'W');
+        const S::Valori v = con(c.base, c.colonna, w);
+        const S::Giudizio g = S::Giudica(c.archivio, c.colonna, v);
+        ASSERT_FALSE(g.entra);
+        ASSERT_GT(g.inEccesso, 0);
+        EXPECT_FALSE(g.documento.empty());
+        const auto rifiuto = S::ControllaSalvataggio(c.archivio, v, nullptr);
+        ASSERT_TRUE(rifiuto.has_value());
+        EXPECT_EQ(rifiuto->colonna, c.colonna);
+        EXPECT_EQ(rifiuto->inEccesso, g.inEccesso);
+        EXPECT_NE(rifiuto->messaggio.find("accorciarlo di " + std::to_string(g.inEccesso) + " caratter"),
+                  std::string::npos)
+            << rifiuto->messaggio;
+        // Exactly: one character fewer to take off is not enough.
+        const std::string giusto = w.substr(0, w.size() - static_cast<size_t>(g.inEccesso));
+        EXPECT_TRUE(S::Giudica(c.archivio, c.colonna, con(c.base, c.colonna, giusto)).entra);
+        EXPECT_FALSE(S::Giudica(c.archivio, c.colonna, con(c.base, c.colonna, giusto + "W")).entra);
+        EXPECT_EQ(S::NonStampabili(c.archivio, v), std::vector<std::string>{c.colonna});
     }
 }
 
-// A town chosen from the municipality table (the boxes propose its names
-// as the user types) is set by the box, not typed, and may be longer than
-// the limit on typing: every name of the table prints whole at the floor in
-// the narrowest town room, the mandate's.
-TEST_F(LimitiStampaTest, EveryMunicipalityOfTheTableFitsTheMandatesTownFields)
+// A save refuses only what the user changed: a value loaded as stored
+// (imported longer than prints) never blocks the other fields, even those
+// printed beside it; a value typed that would not print whole, even alone,
+// is refused.
+TEST(TestiStampati, AValueLoadedAsStoredNeverBlocksTheSave)
+{
+    const S::Valori caricato = con(cliente(), "ARAG", std::string(200, 'W'));
+    // Other fields changed, the tax code printed beside the long name among
+    // them; the name as it was (its case and blanks aside: the boxes
+    // upper-case and trim).
+    S::Valori nuovo = con(con(caricato, "ARINDI", "VIA VERDI 3"), "ACF", "BNCLCU80A01H501Z");
+    EXPECT_FALSE(S::ControllaSalvataggio(Archivio::Anagrafe, nuovo, &caricato).has_value());
+    nuovo["ARAG"] = " " + std::string(200, 'w') + " ";
+    EXPECT_FALSE(S::ControllaSalvataggio(Archivio::Anagrafe, nuovo, &caricato).has_value());
+    // The name itself typed, still too long: refused, by how much.
+    nuovo["ARAG"] = std::string(150, 'W');
+    const auto rifiuto = S::ControllaSalvataggio(Archivio::Anagrafe, nuovo, &caricato);
+    ASSERT_TRUE(rifiuto.has_value());
+    EXPECT_EQ(rifiuto->colonna, "ARAG");
+    EXPECT_GT(rifiuto->inEccesso, 0);
+    // A town that shares the address's line, changed, while the street
+    // beside it was stored too long: saved when the town prints by itself,
+    // refused when it would not even alone.
+    const S::Valori viaLunga = con(cliente(), "ARINDI", std::string(90, 'W'));
+    EXPECT_FALSE(S::ControllaSalvataggio(Archivio::Anagrafe, con(viaLunga, "ARLOCA", "ROMA"), &viaLunga).has_value());
+    const auto citta = S::ControllaSalvataggio(Archivio::Anagrafe, con(viaLunga, "ARLOCA", std::string(90, 'W')),
+                                               &viaLunga);
+    ASSERT_TRUE(citta.has_value());
+    EXPECT_EQ(citta->colonna, "ARLOCA");
+    // A new record: every value counts as typed.
+    EXPECT_TRUE(S::ControllaSalvataggio(Archivio::Anagrafe, caricato, nullptr).has_value());
+}
+
+// Where two values share a room, the one to shorten is the first whose
+// shortening alone lets the text print: here the street, beside a town.
+TEST(TestiStampati, TheValueToShortenIsTheOneThatMakesTheTextTooLong)
+{
+    const S::Valori v = con(con(cliente(), "ARINDI", std::string(60, 'W')), "ARLOCA", std::string(40, 'W'));
+    const auto rifiuto = S::ControllaSalvataggio(Archivio::Anagrafe, v, nullptr);
+    ASSERT_TRUE(rifiuto.has_value());
+    EXPECT_EQ(rifiuto->colonna, "ARINDI");
+    EXPECT_GT(rifiuto->inEccesso, 0);
+}
+
+// The signature line follows the customer's kind, as the print dialog
+// makes it; a proxy's line holds both names.
+TEST(TestiStampati, TheSignatureLineFollowsTheCustomersKind)
+{
+    EXPECT_EQ(S::FirmaDi("PNF", "NERI PAOLA", "SOCIETÀ NORD"), "NERI PAOLA");
+    EXPECT_EQ(S::FirmaDi("PF", "BIANCHI LUCA", "ROSSI MARIO"), "BIANCHI LUCA (per ROSSI MARIO)");
+    EXPECT_EQ(S::FirmaDi("PF ", "", " ROSSI MARIO "), "ROSSI MARIO");
+    // Two long names of the widest glyphs beside each other fit the proxy's
+    // signature lines; a proxy's name copied from a long imported one does
+    // not, and a short name beside it cannot make room by itself.
+    S::Valori v = con(cliente(), "ACDFIRD", std::string(60, 'W'));
+    v["ARAG"] = std::string(60, 'W');
+    EXPECT_TRUE(S::Giudica(Archivio::Anagrafe, "ARAG", v).entra);
+    v["ACDFIRD"] = std::string(200, 'W');
+    v["ARAG"] = "ROSSI MARIO";
+    const S::Giudizio g = S::Giudica(Archivio::Anagrafe, "ARAG", v);
+    EXPECT_FALSE(g.entra);
+    EXPECT_EQ(g.inEccesso, -1);
+    EXPECT_TRUE(g.documento == "Dichiarazione P. Fisica Procuratore (DPFP)" ||
+                g.documento == "Informativa Privacy (INFP)")
+        << g.documento;
+}
+
+// Every municipality of the table, as the boxes propose them, prints whole
+// wherever a customer's or an agency's town prints.
+TEST(TestiStampati, EveryMunicipalityPrintsWholeWhereATownPrints)
 {
     const fs::path tabella = fs::path(VEL_SOURCE_DIR) / "data" / "seed" / "comuni.csv";
     std::ifstream in(tabella);
     ASSERT_TRUE(in) << tabella;
-    auto &w = doc_->writer();
-    w.SetFont("Arial", kFloor, 1);
     std::string riga;
     std::getline(in, riga); // the heading
     int nomi = 0;
     for (; std::getline(in, riga); ++nomi) {
         const std::string nome = riga.substr(0, riga.find(';'));
-        const float larghezza = w.TextLength(vel::cp1252::fromUtf8(nome));
-        EXPECT_LE(larghezza, 7.74f - kCampo - 2.1f) << nome;
+        S::Valori c = cliente();
+        c["ARLOCA"] = c["ANASLOCA"] = nome;
+        EXPECT_TRUE(S::NonStampabili(Archivio::Anagrafe, c).empty()) << nome;
+        EXPECT_TRUE(S::NonStampabili(Archivio::Agenzie, con(agenzia(), "OLOCA", nome)).empty()) << nome;
     }
     EXPECT_GT(nomi, 7000);
 }
 
-TEST_F(LimitiStampaTest, TheTableNamesEveryLimitedColumnOnce)
+// A text's room ends at its template's words and rules: every room lies
+// inside the write zone its template keeps free of them (the template
+// generator refuses a word or a rule in a zone).
+TEST(TestiStampati, EveryRoomLiesInsideTheZoneItsTemplateKeepsFree)
 {
-    EXPECT_EQ(L::DiColonna("ANAGRAFE", "ARAG"), L::ARAG);
-    EXPECT_EQ(L::DiColonna("anagrafe", "arag"), L::ARAG);
-    EXPECT_EQ(L::DiColonna("ANAGRAFE", "ACDTIT2D"), L::ARAG);
-    EXPECT_EQ(L::DiColonna("OPERAZIONI", "OPDES"), L::OPDES);
-    EXPECT_EQ(L::DiColonna("AGENZIE", "OLOCA"), L::OLOCA);
-    EXPECT_EQ(L::DiColonna("ANAGRAFE", "ASEX"), 0);
-    EXPECT_EQ(L::DiColonna("REGAUI", "RNOTE"), 0);
-    // The schema's own lengths are not below these (VARCHAR(250) names,
-    // places and addresses).
-    for (int v : {L::ARAG, L::ARLOCA, L::ARINDI, L::ANASLOCA, L::ADOCAUT})
-        EXPECT_LE(v, 250);
+    using K = Chiave;
+    // The template page of each text (the document list has none).
+    auto pagina = [](const S::Testo &t) -> std::vector<std::pair<std::string, int>> {
+        const std::string_view d = t.documento;
+        const int k = static_cast<int>(t.chiave);
+        auto tra = [k](K a, K b) { return k >= static_cast<int>(a) && k <= static_cast<int>(b); };
+        if (d.find("(DPF)") != std::string_view::npos)
+            return {{"basePF.pdf", 1}};
+        if (d.find("(DPFP)") != std::string_view::npos)
+            return {{"basePFP.pdf", 1}};
+        if (d.find("(DPG)") != std::string_view::npos) {
+            if (tra(K::DpgTitolareNome, K::DpgTitolareFondiUltimo))
+                return {{"basePG-S.pdf", 2}};
+            if (t.chiave == K::DpgSocietaFrase || t.chiave == K::DpgFirma)
+                return {{"basePG-N.pdf", 1}};
+            if (t.chiave == K::DpgSocietaFraseTitolari)
+                return {{"basePG-S.pdf", 1}};
+            if (t.chiave == K::DpgFirmaTitolari)
+                return {{"basePG-S.pdf", 2}};
+            return {{"basePG-N.pdf", 1}, {"basePG-S.pdf", 1}};
+        }
+        if (d.find("(SAR)") != std::string_view::npos)
+            return {{"baseSAR.pdf", 1}};
+        if (d.find("(INFP)") != std::string_view::npos)
+            return {{"IP 02_18.pdf", tra(K::InfpAgenzia, K::InfpIndirizzoCentro) ? 1 : 2}};
+        if (d.find("(FC)") != std::string_view::npos) {
+            if (tra(K::FcNome, K::FcTitolare) || t.chiave == K::FcNumero || t.chiave == K::FcDescrizione)
+                return {{"AF.pdf", 1}};
+            if (tra(K::TolveCodice, K::TolveTitolare))
+                return {{"A1.pdf", 1}};
+            return {{"A1.pdf", 3}};
+        }
+        return {};
+    };
+    constexpr float kCm = 2.54f / 72.0f;
+    for (const S::Testo &t : S::Catalogo()) {
+        for (const auto &[file, p] : pagina(t)) {
+            SCOPED_TRACE(file + " page " + std::to_string(p) + ", text " + std::to_string(static_cast<int>(t.chiave)));
+            const float sopra = t.y - vel::stampa::kSalita * t.carattere.punti * kCm;
+            float sotto = t.y + vel::stampa::kDiscesa * t.carattere.punti * kCm;
+            if (t.spazio.fondo > 0)
+                sotto = t.spazio.fondo;
+            else if (t.spazio.righe > 1)
+                sotto += (t.spazio.righe - 1) * t.spazio.interlinea;
+            bool dentro = false;
+            for (const auto &z : vel::templates::zonesOf(file, p)) {
+                const auto &r = z.rect;
+                dentro = dentro || (r.x1 <= t.x + 0.01f && r.x2 >= t.spazio.limite - 0.01f &&
+                                    r.y1 <= sopra + 0.01f && r.y2 >= sotto - 0.01f);
+            }
+            EXPECT_TRUE(dentro) << "the room " << t.x << "-" << t.spazio.limite << " x " << sopra << "-" << sotto
+                                << " cm lies outside every zone of its page";
+        }
+    }
 }
 
 } // namespace

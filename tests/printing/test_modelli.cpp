@@ -5,7 +5,7 @@
 #include "support/installati.h"
 
 #include "common/controlli.h"
-#include "common/limiti_stampa.h"
+#include "archivio/testi_stampati.h"
 #include "pdf/core/fontmetrics.h"
 #include "platform/cp1252.h"
 #include "platform/vbstring.h"
@@ -288,6 +288,9 @@ struct DocumentoAtteso {
     std::string modello;          // the template it is printed over ("" for none)
     double destro = 20.0;         // the right margin, centimetres
     std::vector<std::pair<int, std::string>> testi; // page and text
+    // A form to fill in the viewer (the mandate): its texts are the values
+    // of its fields, which the viewer shows within them.
+    bool modulo = false;
 };
 
 class TestiLunghiTest : public ModelliTest {
@@ -312,72 +315,152 @@ protected:
     struct Persona {
         std::string ARAG, ACF, ARINDI, ARLOCA, ARCAP, ARPR, ANASLOCA, ADOCNUM, ADOCAUT, APEPOF, APEPRIS;
     };
-    using Valore = std::function<std::string(int limite, int seme)>;
+    // A text of n characters of one kind (`seme` makes texts of the same
+    // length differ).
+    using Valore = std::function<std::string(int n, int seme)>;
 
-    // Every field the documents print takes the value `valore` gives for
-    // its limit; every document of the print road is written: the three
-    // kinds of party (the company with and without owners), both editions
-    // of the cover, the mandate and the document list. Answers the
-    // documents written and what each must show.
-    std::vector<DocumentoAtteso> stampaOgniDocumento(const Valore &valore)
+    // Every value the documents print, each as long as the windows accept
+    // (the longest the check of a save takes, within the box's own length),
+    // of the kind `valore` gives, then stretched by `scala` (a value stored
+    // longer than the windows take). Every document of the print road is
+    // written: the three kinds of party (the company with and without
+    // owners), both editions of the cover, the mandate and the document
+    // list. Answers the documents written and what each must show.
+    std::vector<DocumentoAtteso> stampaOgniDocumento(const Valore &valore,
+                                                     const std::function<int(int)> &scala = [](int n) { return n; })
     {
-        namespace L = vel::limiti;
+        namespace S = vel::stampati;
         int seme = 0;
-        auto v = [&](int limite) { return valore(limite, seme++); };
-        const std::string ORAG = v(L::ORAG), OINDI = v(L::OINDI), OLOCA = v(L::OLOCA), OPR = v(L::OPR),
-                          OCAP = v(L::OCAP), OPIVA = v(L::OPIVA), OCF = v(L::OCF);
+        // The longest value the check of a new record accepts for the
+        // column, the record's other values as they stand in `rec`, at most
+        // `casella` characters; `rec` keeps it, the value printed is that
+        // length stretched.
+        auto v = [&](S::Archivio a, S::Valori &rec, const std::string &colonna, int casella) {
+            const int s = seme++;
+            auto passa = [&](int n) {
+                rec[colonna] = valore(n, s);
+                return !S::ControllaSalvataggio(a, rec, nullptr);
+            };
+            int n = casella;
+            if (!passa(n)) {
+                int sotto = 0;
+                while (n - sotto > 1) {
+                    const int m = (sotto + n) / 2;
+                    (passa(m) ? sotto : n) = m;
+                }
+                n = sotto;
+                EXPECT_TRUE(passa(n)) << colonna;
+            }
+            EXPECT_GT(n, 0) << colonna << " takes nothing";
+            return valore(scala(n), s);
+        };
+
+        S::Valori ag;
+        const std::string OCAP = v(S::Archivio::Agenzie, ag, "OCAP", 5), OPR = v(S::Archivio::Agenzie, ag, "OPR", 2),
+                          OPIVA = v(S::Archivio::Agenzie, ag, "OPIVA", 11), OCF = v(S::Archivio::Agenzie, ag, "OCF", 16);
+        const std::string ORAG = v(S::Archivio::Agenzie, ag, "ORAG", 50), OINDI = v(S::Archivio::Agenzie, ag, "OINDI", 50),
+                          OLOCA = v(S::Archivio::Agenzie, ag, "OLOCA", 50);
         db().execute("UPDATE AGENZIE SET ORAG = ?, OINDI = ?, OLOCA = ?, OPR = ?, OCAP = ?, OPIVA = ?, OCF = ?",
                      {ORAG, OINDI, OLOCA, OPR, OCAP, OPIVA, OCF});
         vel::dich().RagAgenzia = ORAG;
         vel::dich().PivaAgenzia = OPIVA;
-        // A document type whose description is as long as its line keeps
-        // room for.
-        const std::string TPDOC = v(L::kDescrizioneDocumento);
+        // A document type with a description of 30 of the widest characters.
+        const std::string TPDOC = largo(30, 99);
         db().execute("INSERT INTO TABELLE (TIPO, COD, DES) VALUES ('TPDOC', 'ZZ', ?)", {TPDOC});
 
+        // Each customer with the names it keeps beside its references (the
+        // copies of other customers' names, which its save checks too).
         std::map<std::string, Persona> persone;
-        for (const char *codice : {"000001", "000002", "000003", "000010", "000011", "000012", "000013"}) {
-            Persona p{v(L::ARAG),     v(L::ACF),      v(L::ARINDI),  v(L::ARLOCA), v(L::ARCAP),  v(L::ARPR),
-                      v(L::ANASLOCA), v(L::ADOCNUM), v(L::ADOCAUT), v(L::APEPOF), v(L::APEPRIS)};
+        std::map<std::string, S::Valori> stampati;
+        auto persona = [&](const std::string &codice, const std::string &atp, S::Valori rec) {
+            rec["ACOD"] = codice;
+            rec["ATP"] = atp;
+            rec["APEP"] = "1";
+            rec["ADOCTP"] = "ZZ";
+            rec[std::string(S::kDescrizioneDocumento)] = TPDOC;
+            rec["ANASDT"] = "15/04/1970";
+            rec["ADOCDT"] = "10/01/2020";
+            for (int a = 1; a <= 5; ++a) {
+                rec["ARA0" + std::to_string(a)] = "Persona Fisica";
+                rec["ARA0" + std::to_string(a) + "V"] = "1,5";
+            }
+            const S::Archivio A = S::Archivio::Anagrafe;
+            Persona p;
+            p.ACF = v(A, rec, "ACF", 16);
+            p.ARCAP = v(A, rec, "ARCAP", 5);
+            p.ARPR = v(A, rec, "ARPR", 2);
+            p.ADOCNUM = v(A, rec, "ADOCNUM", 15);
+            p.ARAG = v(A, rec, "ARAG", 70);
+            p.ARINDI = v(A, rec, "ARINDI", 35);
+            // The validation takes a town and a birth place of 30.
+            p.ARLOCA = v(A, rec, "ARLOCA", 30);
+            p.ANASLOCA = v(A, rec, "ANASLOCA", 30);
+            p.ADOCAUT = v(A, rec, "ADOCAUT", 250);
+            p.APEPOF = v(A, rec, "APEPOF", 60);
+            p.APEPRIS = v(A, rec, "APEPRIS", 250);
             db().execute("UPDATE ANAGRAFE SET ARAG = ?, ACF = ?, ARINDI = ?, ARLOCA = ?, ARCAP = ?, ARPR = ?, "
                          "ANASLOCA = ?, ADOCTP = 'ZZ', ADOCNUM = ?, ADOCAUT = ?, APEP = 1, APEPOF = ?, APEPRIS = ? "
                          "WHERE ACOD = ?",
                          {p.ARAG, p.ACF, p.ARINDI, p.ARLOCA, p.ARCAP, p.ARPR, p.ANASLOCA, p.ADOCNUM, p.ADOCAUT,
-                          p.APEPOF, p.APEPRIS, std::string(codice)});
+                          p.APEPOF, p.APEPRIS, codice});
             persone[codice] = p;
-        }
-        const Persona &cl1 = persone["000001"], &pro = persone["000002"], &rap = persone["000003"],
-                      &soc = persone["000010"], &fir = persone["000011"], &ti1 = persone["000012"],
+            stampati[codice] = rec;
+            return rec;
+        };
+        for (const char *codice : {"000002", "000011", "000012", "000013"})
+            persona(codice, "PF", {});
+        const Persona &pro = persone["000002"], &fir = persone["000011"], &ti1 = persone["000012"],
                       &ti2 = persone["000013"];
         // The names kept beside the codes are copies of the names.
+        S::Valori conTitolare = {{"ACDTIT1", "000012"}, {"ACDTIT1D", ti1.ARAG}};
+        persona("000001", "PF", conTitolare);
+        db().execute("UPDATE ANAGRAFE SET ACDTIT1 = '000012', ACDTIT1D = ? WHERE ACOD = '000001'", {ti1.ARAG});
+        S::Valori rapprApp = persona("000003", "PF", {{"ACDFIR", "000002"}, {"ACDFIRD", pro.ARAG}});
         db().execute("UPDATE ANAGRAFE SET ACDFIRD = ? WHERE ACOD = '000003'", {pro.ARAG});
+        S::Valori socApp = persona("000010", "PNF", {{"ACDFIR", "000011"}, {"ACDFIRD", fir.ARAG}, {"ACDTIT1", "000012"},
+                                                     {"ACDTIT1D", ti1.ARAG}, {"ACDTIT2", "000013"}});
         db().execute("UPDATE ANAGRAFE SET ACDFIRD = ?, ACDTIT1D = ?, ACDTIT2D = ? WHERE ACOD = '000010'",
                      {fir.ARAG, ti1.ARAG, ti2.ARAG});
-        db().execute("UPDATE ANAGRAFE SET ACDTIT1 = '000012', ACDTIT1D = ? WHERE ACOD = '000001'", {ti1.ARAG});
-        const std::string LEGAME = v(L::AFIRLEGAME), VISURA = v(L::AFIRVISURA), CERT = v(L::AFIRCERT);
+        const Persona &cl1 = persone["000001"], &rap = persone["000003"], &soc = persone["000010"];
+        // The powers, as the proxy's save takes them (the person a proxy
+        // signs for prints them on both declarations), and the company's.
+        const std::string LEGAME = v(S::Archivio::Anagrafe, rapprApp, "AFIRLEGAME", 250);
+        const std::string VISURA = v(S::Archivio::Anagrafe, rapprApp, "AFIRVISURA", 60);
+        const std::string CERT = v(S::Archivio::Anagrafe, rapprApp, "AFIRCERT", 250);
+        socApp["AFIRLEGAME"] = rapprApp["AFIRLEGAME"];
+        socApp["AFIRVISURA"] = rapprApp["AFIRVISURA"];
+        socApp["AFIRCERT"] = rapprApp["AFIRCERT"];
+        EXPECT_FALSE(S::ControllaSalvataggio(S::Archivio::Anagrafe, socApp, nullptr).has_value());
         db().execute("UPDATE ANAGRAFE SET AFIRLEGAME = ?, AFIRVISURA = ?, AFIRCERT = ? "
                      "WHERE ACOD IN ('000003', '000010')",
                      {LEGAME, VISURA, CERT});
+        // The answers of the risk tables: the customer's copies and the
+        // operation's factors. Points are numbers: the sheet adds them up.
         std::array<std::string, 6> ARA, ARAV;
-        // Points are numbers: the sheet adds them up.
         const std::string punti = "1,5";
-        static_assert(sizeof("1,5") - 1 == L::TRVAL);
+        S::Valori risposta = {{"TRVAL", punti}};
         for (int a = 1; a <= 5; ++a) {
-            ARA[a] = v(L::TRDES);
+            ARA[a] = v(S::Archivio::Rischi, risposta, "TRDES", 30);
             ARAV[a] = punti;
             const std::string n = std::to_string(a);
             db().execute("UPDATE ANAGRAFE SET ARA0" + n + " = ?, ARA0" + n + "V = ?", {ARA[a], ARAV[a]});
         }
-        const std::string OPDES = v(L::OPDES);
+        S::Valori op = {{"OPNUM", "2106401"}};
+        const std::string OPDES = v(S::Archivio::Operazioni, op, "OPDES", 300);
         db().execute("UPDATE OPERAZIONI SET OPDES = ?", {OPDES});
-        vista.natura = v(L::OPNATURA);
-        vista.scopo = v(L::OPSCOPO);
+        vista.natura = v(S::Archivio::Operazioni, op, "OPNATURA", 300);
+        vista.scopo = v(S::Archivio::Operazioni, op, "OPSCOPO", 300);
         for (int i = 1; i <= 8; ++i) {
-            vista.rischio[i] = v(L::TRDES);
+            vista.rischio[i] = v(S::Archivio::Rischi, risposta, "TRDES", 30);
             vista.punti[i] = punti;
         }
-        const std::string CCOD = v(L::CCOD), CNOME = v(L::CNOME), CCF = v(L::CCF), CDATA = v(L::CDATA);
-        const std::string DOCFUAGG = v(L::DOCFUAGG);
+        S::Valori col;
+        const std::string CCOD = v(S::Archivio::Collaboratori, col, "CCOD", 5);
+        const std::string CNOME = v(S::Archivio::Collaboratori, col, "CNOME", 50);
+        const std::string CCF = v(S::Archivio::Collaboratori, col, "CCF", 60);
+        const std::string CDATA = v(S::Archivio::Collaboratori, col, "CDATA", 250);
+        S::Valori lista1;
+        const std::string DOCFUAGG = v(S::Archivio::Fascicolo, lista1, "DOCFUAGG", 250);
 
         // The print road of a party: the cover, its declaration, the risk
         // sheet, the notice and, when asked, the mandate, with the
@@ -522,13 +605,13 @@ protected:
             {nome("2106401", "-DPF ", cl1.ARAG), "basePF.pdf", 20, dpf},
             {nome("2106401", "-SAR ", cl1.ARAG), "baseSAR.pdf", 20, sar("000001 " + cl1.ARAG, "000012 " + ti1.ARAG)},
             {nome("2106401", "-IP ", cl1.ARAG), "IP 02_18.pdf", 20, ip(cl1.ARAG)},
-            {nome("2106401", "-CIM ", cl1.ARAG), "tolve_01.pdf", 20, mandato(cl1)},
+            {nome("2106401", "-CIM ", cl1.ARAG), "tolve_01.pdf", 20, mandato(cl1), true},
             {nome("2106401", "-FC ", soc.ARAG), "AF.pdf", 20,
              {{1, soc.ARAG}, {1, "Firmatario " + fir.ARAG}, {1, ti1.ARAG}, {1, "2106401 " + OPDES}}},
             {nome("2106401", "-DPG ", soc.ARAG), pg, 20, piu(dpg, piu(titolari, {{2, fir.ARAG}}))},
             {nome("2106401", "-SAR ", soc.ARAG), "baseSAR.pdf", 20, sar("000010 " + soc.ARAG, "000012 " + ti1.ARAG)},
             {nome("2106401", "-IP ", soc.ARAG), "IP 02_18.pdf", 20, ip(fir.ARAG)},
-            {nome("2106401", "-CIM ", soc.ARAG), "tolve_01.pdf", 20, mandato(soc)},
+            {nome("2106401", "-CIM ", soc.ARAG), "tolve_01.pdf", 20, mandato(soc), true},
             {nome("2106401", "-FC ", rap.ARAG), "AF.pdf", 20, {{1, rap.ARAG}, {1, "Firmatario " + pro.ARAG}}},
             {nome("2106401", "-DPFP ", rap.ARAG), "basePFP.pdf", 20, dpfp},
             {nome("2106401", "-SAR ", rap.ARAG), "baseSAR.pdf", 20, sar("000003 " + rap.ARAG, "")},
@@ -566,6 +649,24 @@ protected:
         for (const auto &a : attesi) {
             SCOPED_TRACE(a.file.filename().string());
             ASSERT_TRUE(fs::exists(a.file));
+            if (a.modulo) {
+                // Every value whole in a field of its page (compared by its
+                // length and its plain letters: qpdf reads the accented ones
+                // in another encoding).
+                auto scheletro = [](const std::string &byte) {
+                    std::string r;
+                    for (const char c : byte)
+                        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+                            r += c;
+                    return r + "/" + std::to_string(byte.size());
+                };
+                const auto campi = campiModulo(a.file);
+                for (const auto &[pagina, testo] : a.testi)
+                    EXPECT_TRUE(std::any_of(campi.begin(), campi.end(), [&](const CampoModulo &c) {
+                        return scheletro(c.valore) == scheletro(vel::cp1252::fromUtf8(testo));
+                    })) << "no field holds: " << testo;
+                continue;
+            }
             const auto pp = parole(a.file.string());
             const double altezza = a.destro > 20.5 ? 21.0 * cm : 842;
             for (const auto &p : pp)
@@ -619,11 +720,11 @@ protected:
     }
 };
 
-// Every field at the longest value the windows and the imports accept, in
-// the widest capitals (accents, "€", apostrophes), on every document.
+// Every field at the longest value the windows accept, in the widest
+// capitals (accents, "€", apostrophes), on every document.
 TEST_F(TestiLunghiTest, LongTextsPrintWholeInsideTheMarginsAndClearOfTheTemplate)
 {
-    verifica(stampaOgniDocumento([](int limite, int seme) { return largo(limite, seme); }));
+    verifica(stampaOgniDocumento([](int n, int seme) { return largo(n, seme); }));
     EXPECT_TRUE(rifiuti_.empty()) << rifiuti_.front();
 
     // The mandate's fields show their values at 6 points or more, inside
@@ -646,10 +747,14 @@ TEST_F(TestiLunghiTest, LongTextsPrintWholeInsideTheMarginsAndClearOfTheTemplate
             if (c.valore.empty())
                 continue;
             EXPECT_LE(c.x2, 20.0 + 1e-3);
+            // A value wider than its field at the floor stays whole in it,
+            // for the viewer that fills the mandate in to show.
             double larghezza = 0;
             for (const unsigned char b : c.valore)
                 larghezza += vel::pdf::fontmetrics::ArialBold[b] * punti / 1000.0 / (72.0 / 2.54);
-            EXPECT_LE(larghezza + kBordoCampo, c.x2 - c.x1 + 1e-3) << vel::cp1252::toUtf8(c.valore) << " " << c.aspetto;
+            if (punti > 6.0f + 1e-3f)
+                EXPECT_LE(larghezza + kBordoCampo, c.x2 - c.x1 + 1e-3) << vel::cp1252::toUtf8(c.valore) << " "
+                                                                         << c.aspetto;
         }
     }
 }
@@ -658,19 +763,18 @@ TEST_F(TestiLunghiTest, LongTextsPrintWholeInsideTheMarginsAndClearOfTheTemplate
 // characters, which only a break inside it can wrap.
 TEST_F(TestiLunghiTest, ValuesWithoutBlanksStillPrintWholeAtSixPointsOrMore)
 {
-    verifica(stampaOgniDocumento([](int limite, int seme) { return largo(limite, seme, false); }));
+    verifica(stampaOgniDocumento([](int n, int seme) { return largo(n, seme, false); }));
     EXPECT_TRUE(rifiuti_.empty()) << rifiuti_.front();
 }
 
-// Values stored before the limits, half as long again as they allow: where
-// a room does not hold them even at 6 points, nothing prints them over what
-// follows them, nor cuts them; that document is refused, and the user is
-// told which text to shorten.
+// Values stored longer than the windows take (imported, say), half as long
+// again: where a room does not hold them even at 6 points, nothing prints
+// them over what follows them, nor cuts them; that document is refused, and
+// the user is told which text to shorten.
 TEST_F(TestiLunghiTest, StoredValuesLongerThanTheirRoomsAreNamedAndNeverPrintedOverAnything)
 {
-    auto attesi = stampaOgniDocumento([](int limite, int seme) {
-        return largo(limite <= vel::limiti::ACF ? limite : limite * 3 / 2, seme);
-    });
+    auto attesi = stampaOgniDocumento([](int n, int seme) { return largo(n, seme); },
+                                      [](int n) { return n <= 16 ? n : n * 3 / 2; });
     // The documents whose rooms hold even these are written, whole and
     // clear of everything else; the others are not written at all.
     std::vector<DocumentoAtteso> scritti;

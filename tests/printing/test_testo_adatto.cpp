@@ -113,30 +113,6 @@ TEST_F(TestoAdattoTest, AWordLongerThanALineIsBrokenNeverCut)
     EXPECT_EQ(unito, parola);
 }
 
-// What the limits rest on: in a room of n lines, a text of as many of the
-// widest characters as n lines hold at the floor prints there, whatever
-// its blanks.
-TEST_F(TestoAdattoTest, RoomHoldsAsManyOfTheWidestCharactersAsItsLinesAtTheFloor)
-{
-    const float larghezzaStanza = 5.0f;
-    const float piu = LarghezzaMassima("Arial", 1) * kCorpoMinimo / 1000 * 2.54f / 72;
-    const int perRiga = static_cast<int>(larghezzaStanza / piu);
-    // Three lines at the floor: 1.2 x 6 points apart, plus the descent.
-    const float fondo = 10.0f + 2 * 1.2f * 6 * 2.54f / 72 + 0.24f * 6 * 2.54f / 72 + 1e-3f;
-    for (const std::string &unita : {std::string("Æ"), std::string("—"), std::string("W")}) {
-        std::string testo;
-        for (int i = 0; i < 3 * perRiga; ++i)
-            testo += (i % 9 == 8) ? " " : unita;
-        const auto imp = adatta(1.0f, 10, testo, FinoAlFondo(fondo, 1.0f + larghezzaStanza));
-        EXPECT_FALSE(imp.oltre) << unita;
-        EXPECT_LE(imp.righe.size(), 3u) << unita;
-        EXPECT_GE(imp.punti, kCorpoMinimo) << unita;
-    }
-    EXPECT_EQ(LarghezzaMassima("Arial", 1), 1000);
-    EXPECT_EQ(LarghezzaMassima("Arial", 0), 1015); // "@"
-    EXPECT_EQ(LarghezzaMassima("Times", 1), 1000);
-}
-
 // A text its room cannot hold even at the floor (a value stored before the
 // limits) is neither cut nor printed over what follows its room, down to
 // the page's end or not: the document is refused, naming the text.

@@ -1,14 +1,12 @@
-// The imports refuse a value longer than the documents print whole, as
-// they refuse one longer than its column: the row and the column named,
-// nothing written; a value at the limit goes in whole, and a town that is
-// a municipality's own name whatever its length. On every engine.
+// The imports store every value its column holds, whole: a value never
+// refuses a source for how wide it prints. Real long names, addresses and
+// descriptions go in and are not named; values the documents cannot print
+// whole go in too, and the end message names the records they belong to.
+// On every engine.
 #include "fixture.h"
-
-#include "common/limiti_stampa.h"
 
 using namespace veltest;
 namespace u = vel::utilita;
-namespace L = vel::limiti;
 using Tipo = u::EsitoImport::Tipo;
 
 namespace {
@@ -19,28 +17,11 @@ void esegui(const std::filesystem::path &f, const std::string &sql, const vel::d
     c->execute(sql, p);
 }
 
-// A realistic text of exactly n characters: capitals, accents, apostrophes.
-std::string testo(const std::string &inizio, int n)
+// The end message's list of records too long for the documents ("" when none).
+std::string nominati(const u::EsitoImport &e)
 {
-    std::string s = inizio;
-    const char *seguito = " DELL'ARCIPRETE À È Ì Ò Ù";
-    auto caratteri = [](const std::string &t) {
-        int k = 0;
-        for (unsigned char c : t)
-            k += (c & 0xC0) != 0x80;
-        return k;
-    };
-    for (int i = 0; caratteri(s) < n; ++i)
-        s += i % 2 ? std::string(seguito) : std::string(" WW");
-    // Drop the last character, however many bytes it has.
-    while (caratteri(s) > n) {
-        while ((static_cast<unsigned char>(s.back()) & 0xC0) == 0x80)
-            s.pop_back();
-        s.pop_back();
-    }
-    while (s.back() == ' ')
-        s.back() = 'X';
-    return s;
+    const auto i = e.testo.find("troppo lunghi per i documenti");
+    return i == std::string::npos ? std::string() : e.testo.substr(i);
 }
 
 } // namespace
@@ -54,81 +35,96 @@ protected:
     }
 };
 
-TEST_P(TestLimitiImport, AValueLongerThanTheDocumentsPrintRefusesTheSourceByRowAndColumn)
+// Names, addresses and descriptions as agencies write them, longer than
+// the last round's limits took: stored whole, none named.
+TEST_P(TestLimitiImport, RealLongValuesGoInWholeAndAreNotNamed)
 {
-    struct Caso {
-        bool nuva;
-        std::string sql;
-        std::string valore;
-        std::string frammento;
-    };
-    const std::string nome = testo("ROSSI ÀLVARO", L::ARAG + 1);
-    const std::string agenzia = testo("AGENZIA NUVOLA", L::ORAG + 1);
-    const std::string descrizione = "|06/03/2024|" + testo("VENDITA VILLA CON GIARDINO", L::OPDES + 1);
-    const std::string citta = testo("XQUAGLIA DI SOTTO", L::ARLOCA + 1);
-    const std::string indirizzo = testo("VIA DEL SANTUARIO", L::OINDI + 1);
-    const std::string firmatario = testo("FIRMATARIO", L::ARAG + 1);
-    const std::vector<Caso> casi = {
-        {true, "UPDATE ANAPO SET ARAG = ? WHERE ACOD = '000002'", nome,
-         "Riga 2 della tabella ANAPO (anagrafica 000002): il valore della colonna ARAG è lungo "
-             + std::to_string(L::ARAG + 1) + " caratteri, la colonna ne ammette al massimo " + std::to_string(L::ARAG)
-             + " (quanti i documenti ne stampano per intero)."},
-        {true, "UPDATE ANAPO SET ARLOCA = ? WHERE ACOD = '000001'", citta,
-         "(anagrafica 000001): il valore della colonna ARLOCA è lungo " + std::to_string(L::ARLOCA + 1)},
-        {true, "UPDATE OPE SET ORAG = ? WHERE OCOD = '01'", agenzia,
-         "il valore della colonna ORAG è lungo " + std::to_string(L::ORAG + 1) + " caratteri, la colonna ne "
-             "ammette al massimo " + std::to_string(L::ORAG)},
-        {true, "UPDATE OPE SET OINDI = ? WHERE OCOD = '01'", indirizzo,
-         "il valore della colonna OINDI è lungo " + std::to_string(L::OINDI + 1)},
-        {false, "UPDATE VNDREG SET ODAT = ? WHERE ODAT = '|06/03/2024'", descrizione,
-         "Riga 3 della tabella VNDREG (registrazione del cliente 000002): il valore della colonna OPDES è lungo "
-             + std::to_string(L::OPDES + 1) + " caratteri, la colonna ne ammette al massimo "
-             + std::to_string(L::OPDES)},
-        // The name kept beside the signatory's code is a copy of the
-        // signatory's name: the first row that copies it is refused.
-        {false, "UPDATE ANAPO SET ARAG = ? WHERE ACOD = 'F1'", firmatario,
-         "Riga 2 della tabella ANAPO (anagrafica 000002): il valore della colonna ACDFIRD è lungo "
-             + std::to_string(L::ARAG + 1)},
-    };
-    for (const Caso &k : casi) {
-        SCOPED_TRACE(k.frammento);
-        const auto f = file("lungo.db");
-        std::filesystem::remove(f);
-        k.nuva ? creaNuva(f) : creaVondema(f);
-        esegui(f, k.sql, {k.valore});
-        const Istantanea prima = istantanea();
-        const u::EsitoImport e = importa(k.nuva, f);
-        EXPECT_EQ(e.tipo, Tipo::SorgenteNonValida) << e.testo;
-        EXPECT_EQ(e.icona, vel::vbCritical);
-        EXPECT_NE(e.testo.find(k.frammento), std::string::npos) << e.testo;
-        EXPECT_NE(e.testo.find("nessun dato è stato modificato"), std::string::npos) << e.testo;
-        EXPECT_EQ(istantanea(), prima);
-    }
+    const std::string societa = "IMMOBILIARE SAN GIORGIO S.R.L. UNIPERSONALE IN LIQUIDAZIONE";
+    const std::string coop = "COOPERATIVA EDILIZIA DI ABITAZIONE LA NUOVA CASA SOCIETÀ COOPERATIVA A R.L.";
+    const std::string via = "VIA GENERALE CARLO ALBERTO DALLA CHIESA 114";
+    const std::string comune = "SAN VALENTINO IN ABRUZZO CITERIORE";
+    const std::string agenzia = "AZIENDA TERRITORIALE PER L'EDILIZIA RESIDENZIALE PUBBLICA DEL COMUNE DI ROMA";
+
+    // A sale's description of 106 characters, from Vondema (first: the Nuva
+    // import replaces the agency's customers).
+    const std::string descrizione = "VENDITA APPARTAMENTO CON CANTINA E BOX AUTO IN VIA ROMA 12, CATASTO FABBRICATI "
+                                    "FOGLIO 12 MAPPALE 345 SUB 7";
+    ASSERT_EQ(descrizione.size(), 106u);
+    const auto vondema = file("vondema.db");
+    creaVondema(vondema);
+    esegui(vondema, "UPDATE VNDREG SET ODAT = ? WHERE ODAT = '|06/03/2024'", {"|06/03/2024|" + descrizione});
+    const u::EsitoImport v = importa(false, vondema);
+    ASSERT_TRUE(v.ok()) << v.testo;
+    EXPECT_EQ(nominati(v), "") << v.testo;
+    EXPECT_EQ(valore("SELECT COUNT(*) FROM OPERAZIONI WHERE OCOD = '01' AND OPDES = ?", {descrizione}), "1");
+
+    const auto nuva = file("nuva.db");
+    creaNuva(nuva);
+    esegui(nuva, "UPDATE ANAPO SET ARAG = ?, ARINDI = ?, ARLOCA = ?, ANASLOCA = ? WHERE ACOD = '000002'",
+           {societa, via, comune, comune});
+    esegui(nuva, "UPDATE ANAPO SET ARAG = ? WHERE ACOD = '000001'", {coop});
+    esegui(nuva, "UPDATE OPE SET ORAG = ?, OINDI = ?, OLOCA = ? WHERE OCOD = '01'", {agenzia, via, comune});
+    const u::EsitoImport e = importa(true, nuva);
+    ASSERT_TRUE(e.ok()) << e.testo;
+    EXPECT_EQ(nominati(e), "") << e.testo;
+    EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE OCOD = '01' AND ACOD = '000002'"), societa);
+    EXPECT_EQ(valore("SELECT ARINDI FROM ANAGRAFE WHERE OCOD = '01' AND ACOD = '000002'"), via);
+    EXPECT_EQ(valore("SELECT ARLOCA FROM ANAGRAFE WHERE OCOD = '01' AND ACOD = '000002'"), comune);
+    EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE OCOD = '01' AND ACOD = '000001'"), coop);
+    EXPECT_EQ(valore("SELECT ORAG FROM AGENZIE WHERE OCOD = '01'"), agenzia);
+    EXPECT_EQ(valore("SELECT OINDI FROM AGENZIE WHERE OCOD = '01'"), via);
 }
 
-TEST_P(TestLimitiImport, ValuesAtTheLimitAndMunicipalitiesGoInWhole)
+// Values no document prints whole, yet within their columns: the import
+// completes, stores them whole and names the records and the values.
+TEST_P(TestLimitiImport, ValuesTooLongForTheDocumentsGoInWholeAndAreNamed)
 {
-    const auto f = file("limite.db");
-    creaNuva(f);
-    const std::string nome = testo("SOCIETÀ PERÙ", L::ARAG);
-    const std::string agenzia = testo("AGENZIA NUVOLA", L::ORAG);
-    // The longest municipality, longer than a town may be typed.
-    const std::string comune = "CASTROCARO TERME E TERRA DEL SOLE";
-    ASSERT_GT(static_cast<int>(comune.size()), L::ARLOCA);
-    db().execute("INSERT INTO T_COMUNI (COMUNE, CAP, PRO, CAB) VALUES (?, '47011', 'FC', '')", {comune});
-    esegui(f, "UPDATE ANAPO SET ARAG = ?, ARLOCA = ? WHERE ACOD = '000002'", {nome, comune});
-    esegui(f, "UPDATE OPE SET ORAG = ?, OLOCA = ? WHERE OCOD = '01'", {agenzia, comune});
-    // A town as long that is no municipality is refused.
-    const auto g = file("non_comune.db");
-    creaNuva(g);
-    esegui(g, "UPDATE ANAPO SET ARLOCA = ? WHERE ACOD = '000002'", {std::string("CASTROCARO TERME E TERRA DEL MARE")});
-    EXPECT_EQ(importa(true, g).tipo, Tipo::SorgenteNonValida);
-    const u::EsitoImport e = importa(true, f);
+    // Vondema: a description no document prints whole (first: the Nuva
+    // import replaces the agency's customers).
+    const std::string descrizione(300, 'W');
+    const auto vondema = file("vondema.db");
+    creaVondema(vondema);
+    esegui(vondema, "UPDATE VNDREG SET ODAT = ? WHERE ODAT = '|06/03/2024'", {"|06/03/2024|" + descrizione});
+    const u::EsitoImport v = importa(false, vondema);
+    ASSERT_TRUE(v.ok()) << v.testo;
+    EXPECT_NE(nominati(v).find("(descrizione)"), std::string::npos) << v.testo;
+    EXPECT_EQ(valore("SELECT COUNT(*) FROM OPERAZIONI WHERE OCOD = '01' AND OPDES = ?", {descrizione}), "1");
+
+    const std::string nome(200, 'W');
+    const std::string via = "VIA " + std::string(246, 'M');
+    const std::string agenzia(120, 'W');
+    const auto nuva = file("nuva.db");
+    creaNuva(nuva);
+    esegui(nuva, "UPDATE ANAPO SET ARAG = ?, ARINDI = ? WHERE ACOD = '000002'", {nome, via});
+    esegui(nuva, "UPDATE OPE SET ORAG = ? WHERE OCOD = '01'", {agenzia});
+    const u::EsitoImport e = importa(true, nuva);
     ASSERT_TRUE(e.ok()) << e.testo;
-    // ARAG is upper-cased by the import.
+    EXPECT_EQ(e.icona, vel::vbInformation);
     EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE OCOD = '01' AND ACOD = '000002'"), nome);
-    EXPECT_EQ(valore("SELECT ARLOCA FROM ANAGRAFE WHERE OCOD = '01' AND ACOD = '000002'"), comune);
+    EXPECT_EQ(valore("SELECT ARINDI FROM ANAGRAFE WHERE OCOD = '01' AND ACOD = '000002'"), via);
     EXPECT_EQ(valore("SELECT ORAG FROM AGENZIE WHERE OCOD = '01'"), agenzia);
+    const std::string elenco = nominati(e);
+    EXPECT_NE(elenco.find("anagrafica 000002 (nome, indirizzo)"), std::string::npos) << e.testo;
+    EXPECT_NE(elenco.find("agenzia 01 (ragione sociale)"), std::string::npos) << e.testo;
+    // Only those: the other customers print whole.
+    EXPECT_EQ(elenco.find("anagrafica 000001"), std::string::npos) << e.testo;
+}
+
+// The agencies import adds an agency with any name its column holds, and
+// says which ones the documents will not print whole.
+TEST_P(TestLimitiImport, TheAgenciesImportTakesEveryNameItsColumnHolds)
+{
+    const auto nuva = file("nuva.db");
+    creaNuva(nuva);
+    esegui(nuva, "UPDATE OPE SET OCOD = '03', ORAG = ? WHERE OCOD = '02'", {std::string(150, 'W')});
+    auto src = u::apriSorgente(nuva);
+    std::vector<std::string> troppoLunghe;
+    const std::vector<std::string> aggiunte = u::ImportaOperatori(db(), *src, &troppoLunghe);
+    ASSERT_EQ(aggiunte, std::vector<std::string>{"03"});
+    EXPECT_EQ(valore("SELECT ORAG FROM AGENZIE WHERE OCOD = '03'"), std::string(150, 'W'));
+    ASSERT_EQ(troppoLunghe.size(), 1u);
+    EXPECT_EQ(troppoLunghe.front(), "agenzia 03 (ragione sociale)");
+    EXPECT_NE(u::NonStampabili(troppoLunghe).find("agenzia 03 (ragione sociale)"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, TestLimitiImport, ::testing::Values(Motore::SQLite, Motore::PostgreSQL),

@@ -5,7 +5,6 @@
 #include "fixture.h"
 
 #include "common/cartelle_allegati.h"
-#include "common/limiti_stampa.h"
 #include "utilities/controlli_sorgente.h"
 #include "common/giornale_cartelle.h"
 
@@ -148,13 +147,13 @@ TEST_P(TestSorgenti, ValuesThatDoNotFitTheirColumnsAreRefusedOnEveryEngine)
         esegui(f, k.sql);
         rifiutata(k.nuva, f, k.frammento);
     }
-    // At the limit, counted in characters (not bytes), the value goes in
-    // whole: for a name, the smaller limit of what the documents print.
+    // At the column's length, counted in characters (not bytes), the value
+    // goes in whole, however wide its letters print.
     const auto f = file("limite.db");
     creaNuva(f);
-    esegui(f, "UPDATE ANAPO SET ARAG = '" + lungo("à", vel::limiti::ARAG) + "' WHERE ACOD = '000002'");
+    esegui(f, "UPDATE ANAPO SET ARAG = '" + lungo("à", 250) + "' WHERE ACOD = '000002'");
     ASSERT_TRUE(importa(true, f).ok());
-    EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE OCOD = '01' AND ACOD = '000002'"), lungo("À", vel::limiti::ARAG));
+    EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE OCOD = '01' AND ACOD = '000002'"), lungo("À", 250));
 }
 
 // An amount stored as text is read with either decimal separator; a text

@@ -1,9 +1,11 @@
-// Boxes whose values the documents print: they take no more characters
-// than print whole, say how many are left under the box while it has the
-// focus, and never cut a text set by code. Driven with real key presses,
-// the clipboard, the box's own context menu and a drop, in a window shown
-// offscreen.
+// Boxes whose values the documents print say under the box, while it has
+// the focus, how the value stands in the documents (room left, or by how
+// much it is too long and where), as the judgement the window gives them
+// says; typing stops only at the box's own length, and a text set by code is
+// never cut. Driven with real key presses, the clipboard, the box's own
+// context menu and a drop, in a window shown offscreen.
 #include "common/caratteri_disponibili.h"
+#include "common/digitazione.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -73,32 +76,55 @@ std::string riga(const QWidget *casella)
 
 const QString kNome = QString::fromUtf8("DELL'ACQUA SANTACROCE NICCOLÒ GIOVANNI BATTISTA MARIA € DE' MEDICI");
 
-TEST(CaratteriDisponibili, OneLineBoxSaysWhatIsLeftAndStopsAtItsLimit)
+// A document that holds `spazio` characters of the box's value: the
+// judgement a window would give (the real one measures widths).
+vel::GiudizioCasella documentoDa(const std::function<int()> &usati, int spazio)
+{
+    return [usati, spazio] {
+        vel::stampa::Giudizio g;
+        g.stampato = true;
+        g.documento = "Dichiarazione Persona Fisica (DPF)";
+        const int n = usati();
+        g.entra = n <= spazio;
+        g.ancora = g.entra ? spazio - n : 0;
+        g.inEccesso = g.entra ? 0 : n - spazio;
+        return g;
+    };
+}
+
+TEST(CaratteriDisponibili, OneLineBoxSaysHowItsValueStandsInTheDocuments)
 {
     Finestra f;
     auto *nome = new QLineEdit;
     auto *altra = new QLineEdit;
     f.aggiungi(nome, "varag");
     f.aggiungi(altra, "vacf");
-    vel::CaratteriDisponibili(nome, 55);
+    vel::limitaDigitazione(nome, 70);
+    vel::SpazioNeiDocumenti(nome, documentoDa([nome] { return int(nome->text().size()); }, 60));
     f.mostra();
 
     // No line while another box has the focus.
     altra->setFocus(Qt::MouseFocusReason);
     EXPECT_EQ(riga(nome), "");
     nome->setFocus(Qt::MouseFocusReason);
-    EXPECT_EQ(riga(nome), "Caratteri disponibili: 55");
+    EXPECT_EQ(riga(nome), "Spazio nei documenti: ancora circa 60 caratteri");
     QTest::keyClicks(nome, "ROSSI");
-    EXPECT_EQ(riga(nome), "Caratteri disponibili: 50");
-    // Typing stops at the limit, the line says there is no room left.
+    EXPECT_EQ(riga(nome), "Spazio nei documenti: ancora circa 55 caratteri");
+    // Past what the documents hold: typing goes on (the save refuses it),
+    // the line says by how much and where, in red.
     digita(nome, " " + kNome);
-    EXPECT_EQ(nome->text(), ("ROSSI " + kNome).left(55));
-    EXPECT_EQ(riga(nome), "Caratteri disponibili: 0");
-    QTest::keyClick(nome, Qt::Key_Backspace);
-    EXPECT_EQ(riga(nome), "Caratteri disponibili: 1");
-    // Just under the box, over nothing of its own.
+    EXPECT_EQ(nome->text(), ("ROSSI " + kNome).left(70));
+    EXPECT_EQ(riga(nome), "Troppo lungo di 10 caratteri per il documento \"Dichiarazione Persona Fisica (DPF)\"");
     const QLabel *l = vel::EtichettaDisponibili(nome);
     ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->palette().color(QPalette::ToolTipText), QColor(192, 0, 0));
+    for (int i = 0; i < 9; ++i)
+        QTest::keyClick(nome, Qt::Key_Backspace);
+    EXPECT_EQ(riga(nome), "Troppo lungo di 1 carattere per il documento \"Dichiarazione Persona Fisica (DPF)\"");
+    QTest::keyClick(nome, Qt::Key_Backspace);
+    EXPECT_EQ(riga(nome), "Spazio nei documenti: ancora circa 0 caratteri");
+    EXPECT_NE(l->palette().color(QPalette::ToolTipText), QColor(192, 0, 0));
+    // Just under the box, over nothing of its own.
     EXPECT_EQ(l->geometry().top(), nome->mapTo(&f, QPoint(0, nome->height())).y());
     EXPECT_LE(l->geometry().right(), f.width());
     // Leaving the box takes the line away.
@@ -107,27 +133,51 @@ TEST(CaratteriDisponibili, OneLineBoxSaysWhatIsLeftAndStopsAtItsLimit)
     EXPECT_FALSE(l->isVisible());
 }
 
+TEST(CaratteriDisponibili, TheBoxsOwnLengthIsCountedWhereItLeavesLessThanTheDocuments)
+{
+    Finestra f;
+    auto *citta = new QLineEdit;
+    f.aggiungi(citta, "toloca");
+    vel::limitaDigitazione(citta, 50);
+    vel::SpazioNeiDocumenti(citta, documentoDa([citta] { return int(citta->text().size()); }, 200));
+    f.mostra();
+    citta->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(riga(citta), "Caratteri disponibili: 50");
+    QTest::keyClicks(citta, "SAN GIOVANNI IN PERSICETO");
+    EXPECT_EQ(riga(citta), "Caratteri disponibili: 25");
+    // A box with a length of its own and no document: the count alone.
+    auto *codice = new QLineEdit;
+    f.aggiungi(codice, "vACOD");
+    vel::limitaDigitazione(codice, 6);
+    vel::SpazioNeiDocumenti(codice, [] { return vel::stampa::Giudizio{}; });
+    codice->show();
+    codice->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(riga(codice), "Caratteri disponibili: 6");
+}
+
 TEST(CaratteriDisponibili, TextSetByCodeIsNeverCutAndALongerOneSaysByHowMuch)
 {
     Finestra f;
     auto *nome = new QLineEdit;
     f.aggiungi(nome, "varag");
-    vel::CaratteriDisponibili(nome, 55);
+    vel::limitaDigitazione(nome, 70);
+    vel::SpazioNeiDocumenti(nome, documentoDa([nome] { return int(nome->text().size()); }, 60));
     f.mostra();
-    const QString lungo = kNome + " " + kNome; // 133 characters, stored before the limit
+    const QString lungo = kNome + " " + kNome; // 133 characters, stored by an import
     nome->setText(lungo);
     EXPECT_EQ(nome->text(), lungo);
     nome->setFocus(Qt::MouseFocusReason);
-    EXPECT_EQ(riga(nome), "Caratteri in eccesso: " + std::to_string(lungo.size() - 55));
+    EXPECT_EQ(riga(nome), "Troppo lungo di " + std::to_string(lungo.size() - 60)
+                              + " caratteri per il documento \"Dichiarazione Persona Fisica (DPF)\"");
     // The user can shorten it, not lengthen it.
     nome->end(false);
     QTest::keyClicks(nome, "X");
     EXPECT_EQ(nome->text(), lungo);
     QTest::keyClick(nome, Qt::Key_Backspace);
-    EXPECT_EQ(riga(nome), "Caratteri in eccesso: " + std::to_string(lungo.size() - 56));
+    EXPECT_EQ(nome->text(), lungo.left(lungo.size() - 1));
 }
 
-TEST(CaratteriDisponibili, EditableComboBoxTakesNoMoreThanItsLimit)
+TEST(CaratteriDisponibili, EditableComboBoxSaysHowItsTextStands)
 {
     Finestra f;
     auto *natura = new QComboBox;
@@ -135,13 +185,13 @@ TEST(CaratteriDisponibili, EditableComboBoxTakesNoMoreThanItsLimit)
     natura->addItems({"Incarico", "Mandato"});
     natura->setCurrentIndex(-1);
     f.aggiungi(natura, "VOPNATURA");
-    vel::CaratteriDisponibili(natura, 20);
+    vel::SpazioNeiDocumenti(natura, documentoDa([natura] { return int(natura->currentText().size()); }, 20));
     f.mostra();
     natura->lineEdit()->setFocus(Qt::MouseFocusReason);
-    EXPECT_EQ(riga(natura), "Caratteri disponibili: 20");
+    EXPECT_EQ(riga(natura), "Spazio nei documenti: ancora circa 20 caratteri");
     QTest::keyClicks(natura->lineEdit(), "MANDATO IN ESCLUSIVA PER LA VENDITA");
-    EXPECT_EQ(natura->currentText(), "MANDATO IN ESCLUSIVA");
-    EXPECT_EQ(riga(natura), "Caratteri disponibili: 0");
+    EXPECT_EQ(natura->currentText(), "MANDATO IN ESCLUSIVA PER LA VENDITA");
+    EXPECT_EQ(riga(natura), "Troppo lungo di 15 caratteri per il documento \"Dichiarazione Persona Fisica (DPF)\"");
 }
 
 TEST(CaratteriDisponibili, MultiLineBoxCutsWhatIsTypedPastedOrDroppedButNotWhatCodeSets)
@@ -149,6 +199,8 @@ TEST(CaratteriDisponibili, MultiLineBoxCutsWhatIsTypedPastedOrDroppedButNotWhatC
     Finestra f;
     auto *descrizione = new vel::TestoLimitato(30);
     f.aggiungi(descrizione, "vOPDES");
+    vel::SpazioNeiDocumenti(descrizione,
+                            documentoDa([descrizione] { return int(descrizione->toPlainText().size()); }, 100));
     f.mostra();
     descrizione->setFocus(Qt::MouseFocusReason);
     EXPECT_EQ(riga(descrizione), "Caratteri disponibili: 30");
@@ -192,12 +244,25 @@ TEST(CaratteriDisponibili, MultiLineBoxCutsWhatIsTypedPastedOrDroppedButNotWhatC
     EXPECT_EQ(descrizione->toPlainText().size(), 30);
 
     // Set by code (a record loaded): whole, and the line says by how much.
-    const QString lunga(77, 'M');
+    const QString lunga(177, 'M');
     descrizione->setPlainText(lunga);
     EXPECT_EQ(descrizione->toPlainText(), lunga);
     descrizione->clearFocus();
     descrizione->setFocus(Qt::MouseFocusReason);
-    EXPECT_EQ(riga(descrizione), "Caratteri in eccesso: 47");
+    EXPECT_EQ(riga(descrizione), "Troppo lungo di 77 caratteri per il documento \"Dichiarazione Persona Fisica (DPF)\"");
+}
+
+TEST(CaratteriDisponibili, AMultiLineBoxWithoutALengthTakesWhateverIsTyped)
+{
+    Finestra f;
+    auto *descrizione = new vel::TestoLimitato(0);
+    f.aggiungi(descrizione, "vOPDES");
+    f.mostra();
+    descrizione->setFocus(Qt::MouseFocusReason);
+    const QString testo = QString::fromUtf8("VENDITA DI UN APPARTAMENTO CON CANTINA E BOX AUTO IN VIA GENERALE CARLO "
+                                            "ALBERTO DALLA CHIESA 14, FOGLIO 12 MAPPALE 345 SUB 7, PREZZO € 250.000");
+    digita(descrizione, testo);
+    EXPECT_EQ(descrizione->toPlainText(), testo);
 }
 
 TEST(CaratteriDisponibili, ABoxGoneWithItsFocusLeavesNothingBehind)
@@ -207,7 +272,8 @@ TEST(CaratteriDisponibili, ABoxGoneWithItsFocusLeavesNothingBehind)
     f.aggiungi(nome, "varag");
     auto *altra = new QLineEdit;
     f.aggiungi(altra, "vacf");
-    vel::CaratteriDisponibili(nome, 10);
+    vel::limitaDigitazione(nome, 10);
+    vel::SpazioNeiDocumenti(nome, [] { return vel::stampa::Giudizio{}; });
     f.mostra();
     nome->setFocus(Qt::MouseFocusReason);
     ASSERT_TRUE(vel::EtichettaDisponibili(nome)->isVisible());

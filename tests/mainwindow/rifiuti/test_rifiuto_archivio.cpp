@@ -189,7 +189,10 @@ TEST_P(RifiutoArchivio, ARefusedSaveShowsTheArchiveAndTheAgencyAsTheyNowAre)
              ASSERT_TRUE(f);
              ASSERT_EQ(f->vOPNUM->text().toStdString(), "2106401");
              QTest::mouseClick(f->vOPDES->viewport(), Qt::LeftButton);
-             QTest::keyClicks(f->vOPDES, " MODIFICATA");
+             // A description the documents print whole: what refuses the
+             // save is the archive alone.
+             f->vOPDES->selectAll();
+             QTest::keyClicks(f->vOPDES, "VENDITA APPARTAMENTO MODIFICATA");
              QTest::mouseClick(f->bRegistra1, Qt::LeftButton);
          },
          "non è più nell'archivio"},

@@ -4,7 +4,6 @@
 // beginning once the user leaves them; the print buttons of two parties
 // whose long names differ only at the end are told apart, each carrying its
 // whole name in its tooltip.
-#include "common/limiti_stampa.h"
 #include "printing/fixture.h"
 
 #include "operations/f1opera.h"
@@ -159,9 +158,9 @@ TEST_F(FinestreStampa, TheTabButtonsStayWhereTheyAre)
 TEST_F(FinestreStampa, NatureAndPurposeShowTheirBeginningOnceLeft)
 {
     auto &f = apriOperazioni();
-    // As long as the boxes take (what the documents print whole).
-    const QString natura = lungo("INCARICO DI MEDIAZIONE PER LA VENDITA", " N. 1").left(vel::limiti::OPNATURA);
-    const QString scopo = lungo("ESIGENZE DI FAMIGLIA E TRASFERIMENTO", " N. 2").left(vel::limiti::OPNATURA);
+    // Longer than the boxes show.
+    const QString natura = lungo("INCARICO DI MEDIAZIONE PER LA VENDITA", " N. 1").left(70);
+    const QString scopo = lungo("ESIGENZE DI FAMIGLIA E TRASFERIMENTO", " N. 2").left(70);
     for (auto [casella, testo] : {std::pair{static_cast<QWidget *>(f.VOPNATURA), natura},
                                   std::pair{static_cast<QWidget *>(f.vOPSCOPO), scopo}}) {
         SCOPED_TRACE(casella->objectName().toStdString());

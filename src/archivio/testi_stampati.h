@@ -1,0 +1,188 @@
+#pragma once
+// The texts of the printed documents that carry the archives' values: where
+// each prints (document, font, place, room) and what it is made of (fixed
+// words and the columns of one record). The documents print them from here,
+// and the windows and the imports judge a value by them, so that a value is
+// accepted exactly when every document prints it whole.
+//
+// A value is judged by its real width in the writer's own fonts, at the
+// 6-point floor, in every room it goes into on the documents the program
+// writes (the mandate's form fields, which the viewer sizes, are not among
+// them): the tightest room decides. Where a room holds other values too
+// (an address: street, postcode, town, province; a name with its tax code),
+// they are the record's own values.
+//
+//   Giudica             what the line under a box says: room left, or by
+//                       how much the value is too long and where
+//   ControllaSalvataggio  the check of a save: a changed value that would
+//                       not print refuses the save, saying by how much; a
+//                       value loaded as stored and left unchanged never
+//                       blocks the other fields
+//   NonStampabili       the columns of a record (an imported one) that will
+//                       not print whole, for the import's end message
+#include "common/impaginazione.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vel {
+namespace Anagrafe {
+struct Anagrafica;
+}
+namespace Agenzie {
+struct Agenzia;
+}
+namespace Operazioni {
+struct Operazione;
+}
+namespace Collaboratori {
+struct Collaboratore;
+}
+
+namespace stampati {
+
+// The record a text takes its values from.
+enum class Archivio {
+    Agenzie,        // AGENZIE
+    Anagrafe,       // ANAGRAFE, a customer in any of its roles
+    Operazioni,     // OPERAZIONI (nature and purpose as the print dialog shows them)
+    Collaboratori,  // PCOL (the print dialog's collaborator boxes)
+    Rischi,         // a row of a risk table (TBRIS), as its answer prints
+    Fascicolo,      // the customer-file document list (VNDDOCFAS)
+};
+
+// The values of one record by column name (upper case), as texts.
+using Valori = std::map<std::string, std::string, std::less<>>;
+
+// Values that are not columns of the record.
+// The description of the identity document's type (code table "TPDOC").
+inline constexpr std::string_view kDescrizioneDocumento = "ADOCTPD";
+// The signature line of a customer's declarations: made from ATP, ACDFIRD
+// and ARAG (FirmaDi) unless given.
+inline constexpr std::string_view kFirma = "FIRMA";
+// The print date, "dd/mm/yyyy" (a date of the same width when not given).
+inline constexpr std::string_view kDataStampa = "DATASTAMPA";
+
+// The signature line of a customer's declarations: the signatory's name for
+// a legal person, "<proxy> (per <name>)" for a natural person with a proxy,
+// the name otherwise.
+std::string FirmaDi(const std::string &ATP, const std::string &ACDFIRD, const std::string &nome);
+// True for a natural person who signs through a proxy.
+bool ConProcura(const Valori &v);
+
+enum class Modo { ComE, Rifilato, Maiuscolo, RifilatoMaiuscolo };
+struct Parte {
+    std::string_view testo;   // fixed words, or the column's name
+    bool campo = false;
+    Modo modo = Modo::ComE;
+};
+
+// Every text of the documents that carries a record's values.
+enum class Chiave {
+    // Agency: the addressee block and place of the declarations, the
+    // agency's line; the risk sheet, the privacy notice, the association
+    // cover, the document list.
+    DpfAgenziaNome, DpfAgenziaVia, DpfAgenziaLocalita, DpfLuogo, DpfAgenziaRiga,
+    DpgAgenziaNome, DpgAgenziaVia, DpgAgenziaLocalita, DpgLuogo,
+    DpfpAgenziaNome, DpfpAgenziaVia, DpfpAgenziaLocalita, DpfpLuogo,
+    SarAgenzia, SarPartitaIva, SarLuogo,
+    InfpAgenzia, InfpIndirizzo, InfpPartitaIva, InfpAgenziaCentro, InfpIndirizzoCentro, InfpAgenzia2,
+    InfpIndirizzo2, InfpLuogo1, InfpLuogo2, InfpLuogo3, InfpLuogo1Procura, InfpLuogo2Procura, InfpLuogo3Procura,
+    TolveAgenzia, TolveLocalita, TolveProvincia, TolveCap, TolveVia, TolvePartitaIva, TolvePartitaIva2,
+    TolveLuogo, ListaAgenzia, ListaPartitaIva,
+    // Customer as the declarant of a natural person.
+    DpfNome, DpfNascita, DpfResidenza, DpfDocumento, DpfFondi, DpfFirma,
+    // As the signatory of a legal person.
+    DpgFirmatarioNome, DpgFirmatarioNascita, DpgFirmatarioResidenza, DpgFirmatarioDocumento, DpgFirmatarioFondi,
+    // As the legal person.
+    DpgSocieta, DpgPartitaIva, DpgSede, DpgLegame, DpgDocumentiPoteri, DpgSocietaFrase, DpgSocietaFraseTitolari,
+    DpgFirma, DpgFirmaTitolari,
+    // As a beneficial owner (the first owner's place; the others print
+    // 5 and 10 cm lower, the third with the room above the closing words).
+    DpgTitolareNome, DpgTitolareNascita, DpgTitolareResidenza, DpgTitolareDocumento, DpgTitolareFondi,
+    DpgTitolareFondiUltimo,
+    // As the proxy, and as the person the proxy represents.
+    DpfpProcuratoreNome, DpfpProcuratoreCf, DpfpProcuratoreNascita, DpfpProcuratoreResidenza,
+    DpfpProcuratoreDocumento, DpfpProcuratoreFondi, DpfpNome, DpfpCf, DpfpNascita, DpfpResidenza, DpfpDocumento,
+    DpfpLegame, DpfpDocumentiPoteri, DpfpFirmaProcura, DpfpFirma,
+    // The risk sheet's customer and its answers (A1 to A5 and their points).
+    SarCliente, SarClienteConTitolare, SarTitolare, SarRisposta1, SarRisposta2, SarRisposta3, SarRisposta4,
+    SarRisposta5, SarPunti1, SarPunti2, SarPunti3, SarPunti4, SarPunti5,
+    // The privacy notice's signature lines.
+    InfpFirma1, InfpFirma2, InfpFirma3, InfpFirma1Procura, InfpFirma2Procura, InfpFirma3Procura,
+    // The covers and the document list.
+    FcNome, FcFirmatario, FcTitolare, TolveCodice, TolveTitolareCodice, TolveNome, TolveTitolare, ListaCliente,
+    // Operation.
+    DpfDescrizione, DpfNatura, DpfScopo, DpgDescrizione, DpgNatura, DpgScopo, DpfpNatura, DpfpScopo,
+    SarDescrizione, SarNatura, SarScopo, FcNumero, FcDescrizione, TolveNumero,
+    // Collaborator.
+    SarCollaboratore, TolveCollaboratoreCodice, TolveCollaboratoreNome, TolveCollaboratoreCf,
+    TolveCollaboratoreData,
+    // A risk table's row as the risk sheet prints it (the first row's place;
+    // every row of the sheet has the same room).
+    SarRispostaRischio, SarPuntiRischio,
+    // The document list's date of last update.
+    ListaAggiornamento,
+};
+
+struct Testo {
+    Chiave chiave;
+    Archivio archivio;
+    std::string_view documento;     // as the print dialog names it
+    stampa::Carattere carattere;
+    float x = 0, y = 0;
+    stampa::Spazio spazio;
+    std::vector<Parte> parti;
+    // When the text prints for a record (nullptr: always).
+    bool (*vale)(const Valori &) = nullptr;
+};
+
+// Every text, and one of them.
+const std::vector<Testo> &Catalogo();
+const Testo &Di(Chiave chiave);
+
+// The text (UTF-8) as it prints for those values.
+std::string Componi(const Testo &t, const Valori &v);
+// True when the text (UTF-8) prints whole in its room (`dy` centimetres
+// lower than the catalogue's place).
+bool Entra(const Testo &t, const std::string &testo, float dy = 0);
+
+// The printed columns of a kind of record, in the order of their boxes.
+const std::vector<std::string_view> &Colonne(Archivio a);
+
+// What a value's room says of it.
+using Giudizio = stampa::Giudizio;
+Giudizio Giudica(Archivio a, std::string_view colonna, const Valori &v);
+
+// A save refused because a value the user changed would not print whole.
+struct Rifiuto {
+    std::string colonna;
+    std::string documento;
+    int inEccesso = 0;
+    std::string messaggio;
+};
+// The check of a record about to be saved: `caricati` holds its values as
+// loaded (nullptr for a new record, whose every value counts as typed).
+std::optional<Rifiuto> ControllaSalvataggio(Archivio a, const Valori &nuovi, const Valori *caricati);
+// "Il testo non entra per intero nel documento ...: accorciarlo di N caratteri."
+std::string MessaggioTroppoLungo(const std::string &documento, int inEccesso);
+
+// What the user calls a printed column ("nome", "indirizzo", ...).
+std::string_view NomeColonna(std::string_view colonna);
+
+// The columns of a record whose values will not print whole, in the order
+// of Colonne.
+std::vector<std::string> NonStampabili(Archivio a, const Valori &v);
+
+// The values of the records the documents print.
+Valori ValoriDi(const Anagrafe::Anagrafica &r, const std::string &descrizioneDocumento);
+Valori ValoriDi(const Agenzie::Agenzia &r);
+Valori ValoriDi(const Operazioni::Operazione &r);
+Valori ValoriDi(const Collaboratori::Collaboratore &r);
+
+} // namespace stampati
+} // namespace vel

@@ -1,0 +1,136 @@
+#pragma once
+// How a text is laid out in its room on a printed page, and how wide it is
+// there: the one rule the documents print by and the windows and imports
+// judge a value by, so that what a box accepts is what the documents print
+// whole.
+//
+// A text begins where its place on the page says and ends before the right
+// margin (or before the next word or rule of its template): a text that
+// fits prints as it is; a longer one wraps at its blanks onto the lines the
+// page leaves free below it, printing smaller where that is needed, down to
+// a floor of 6 points that nothing goes below. Nothing is ever cut: a text
+// its room cannot hold even at the floor is not printed at all.
+//
+// Widths are those of the PDF writer's own standard fonts (the tables of
+// pdf/core/fontmetrics.h, which Ostrel::TextLength sums), in centimetres.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vel::stampa {
+
+// The right margin of every document page and of the templates' drawing,
+// in centimetres from the left edge of the A4 page.
+inline constexpr float kMargineDestro = 20.0f;
+// The left margin no text crosses.
+inline constexpr float kMargineSinistro = 0.5f;
+// The smallest size a text is brought down to, in points.
+inline constexpr float kCorpoMinimo = 6.0f;
+// The distance of two lines of a text wrapped in its room, as a multiple of
+// the size it prints at.
+inline constexpr float kInterlineaRelativa = 1.2f;
+// Centimetres in a point.
+inline constexpr float kCmPerPunto = 2.54f / 72.0f;
+
+// The font of a text: the family, the size in points and the style (0
+// regular, 1 bold, 2 italic, 3 both).
+enum class Famiglia {
+    Invariata, // no family chosen: a size sets Arial, no size keeps the font in force
+    Times,
+    Arial,
+};
+struct Stile {
+    Famiglia famiglia = Famiglia::Invariata;
+    int punti = 0;  // 0 keeps size and style
+    int stile = 0;
+};
+inline constexpr Stile Times(int punti, int stile) { return {Famiglia::Times, punti, stile}; }
+inline constexpr Stile Arial(int punti, int stile) { return {Famiglia::Arial, punti, stile}; }
+// Size and style in Arial without choosing the family first.
+inline constexpr Stile Corpo(int punti, int stile) { return {Famiglia::Invariata, punti, stile}; }
+// The font in force.
+inline constexpr Stile Invariato() { return {}; }
+
+// Where a text may go: it ends before `limite`; below its first line it may
+// take further lines, either `righe` in all, `interlinea` centimetres apart
+// at the text's own size (closer, never closer than the size itself, when it
+// prints smaller), or as many as stand, kInterlineaRelativa times the size
+// apart, above `fondo`: the lowest point (centimetres from the top of the
+// page) the letters of its last line may reach.
+struct Spazio {
+    float limite = kMargineDestro;
+    int righe = 1;
+    float interlinea = 0;
+    float fondo = 0;
+};
+// The room up to x on the same line.
+constexpr Spazio FinoA(float x) { return Spazio{x, 1, 0, 0}; }
+// Up to the right margin, on n lines `interlinea` apart.
+constexpr Spazio Righe(int n, float interlinea) { return Spazio{kMargineDestro, n, interlinea, 0}; }
+// Up to `limite`, on every line whose letters stay above `fondo`.
+constexpr Spazio FinoAlFondo(float fondo, float limite = kMargineDestro) { return Spazio{limite, 1, 0, fondo}; }
+
+// How far the letters of the standard fonts reach above and below their
+// base line, as a fraction of the size (generous, as a viewer boxes a word).
+inline constexpr float kSalita = 0.8f;
+inline constexpr float kDiscesa = 0.24f;
+
+// The lowest point a text may reach so that it stays clear of an item whose
+// base line is at y and whose size is `punti` (its letters rise 0.8 of the
+// size above the base line).
+constexpr float Sopra(float y, float punti)
+{
+    return y - kSalita * punti * kCmPerPunto - 0.02f;
+}
+
+// How a text is laid out in its room: its lines (Windows-1252 bytes), the
+// size they print at and the distance of their base lines. `oltre` when the
+// text needs more lines than its room has even at the floor: it cannot be
+// printed whole there.
+struct Impaginato {
+    std::vector<std::string> righe;
+    float punti = 0;
+    float interlinea = 0;
+    bool oltre = false;
+};
+
+// The width of a piece of text (Windows-1252 bytes) at the size the layout
+// starts from, in centimetres.
+using Misura = std::function<float(std::string_view)>;
+
+// The layout of a text (Windows-1252 bytes; blanks at its end take no room)
+// beginning at x on the base line y, at `punti` points and smaller, in its
+// room. `misura` gives widths at `punti`.
+Impaginato Impagina(std::string_view byteTesto, float x, float y, float punti, const Spazio &spazio,
+                    const Misura &misura);
+
+// The width, in centimetres, of a text (Windows-1252 bytes) in the PDF
+// writer's standard font of that family and style at `punti` points: what
+// Ostrel::TextLength gives on the centimetre scale. Famiglia::Invariata
+// stands for Arial.
+float Larghezza(Famiglia famiglia, int stile, float punti, std::string_view byteTesto);
+
+// A font as printed: family, size and style, all given.
+struct Carattere {
+    Famiglia famiglia = Famiglia::Arial;
+    float punti = 10;
+    int stile = 0;
+};
+
+// The layout of a text (UTF-8) printed in `carattere` at x, y in its room,
+// measured with the writer's own widths.
+Impaginato Impagina(const std::string &testo, const Carattere &carattere, float x, float y, const Spazio &spazio);
+
+// How a value stands in the documents that print it (archivio/
+// testi_stampati.h judges it).
+struct Giudizio {
+    bool stampato = false;    // some document prints it
+    bool entra = true;        // every document prints it whole
+    std::string documento;    // where it is too long, or where its room is tightest
+    int inEccesso = 0;        // characters to take off its end for it to print whole
+                              // (-1: not enough alone: the values beside it are long too)
+    int ancora = 0;           // about how many more characters of its kind it takes
+};
+
+} // namespace vel::stampa
