@@ -35,15 +35,21 @@ namespace {
 
 const char *kTitolo = "Allegati";
 
-// Why a launch failed, in the user's words, or "" when it worked.
-std::string esitoApertura(const LaunchResult &r)
-{
-    return MotivoApertura(r);
-}
-
 void segnala(const std::string &messaggio)
 {
     MsgBox(messaggio, vbOKOnly | vbCritical, "Errore");
+}
+
+// Opens a file or folder; when it does not open, now or however late the
+// opener gives up, "Non è stato possibile aprire " & `nome` & ": " & why.
+void apri(const fs::path &percorso, const std::string &nome)
+{
+    auto nonAperto = [nome](const LaunchResult &esito) {
+        const std::string perche = MotivoApertura(esito);
+        if (!perche.empty())
+            segnala("Non è stato possibile aprire " + nome + ": " + perche + ".");
+    };
+    nonAperto(EsitoApertura(Launcher::instance().open(percorso.string()), nonAperto));
 }
 
 } // namespace
@@ -309,9 +315,7 @@ void FAllegati::command4_Click()
             return;
         }
     }
-    const std::string errore = esitoApertura(Launcher::instance().open(cartella_.string()));
-    if (!errore.empty())
-        segnala("Non è stato possibile aprire la cartella " + cartella_.string() + ": " + errore + ".");
+    apri(cartella_, "la cartella " + cartella_.string());
 }
 
 void FAllegati::LVAll_DblClick()
@@ -322,9 +326,7 @@ void FAllegati::LVAll_DblClick()
     const std::optional<fs::path> percorso = file(nome);
     if (!percorso)
         return;
-    const std::string errore = esitoApertura(Launcher::instance().open(percorso->string()));
-    if (!errore.empty())
-        segnala("Non è stato possibile aprire " + nome + ": " + errore + ".");
+    apri(*percorso, nome);
 }
 
 void FAllegati::command3_Click()

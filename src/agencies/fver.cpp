@@ -83,13 +83,12 @@ void FVer::ScriviMail(const std::string &indirizzo, bool commerciale)
             Miscellanea::AvvisoNonConfigurato(commerciale ? Setting::MailCommerciale : Setting::MailAssistenza);
             return;
         }
-        const LaunchResult r = EsitoApertura(Launcher::instance().open(DORV_BASE::IndirizzoMail(indirizzo, OggettoMail)));
-        if (!r.started || r.exitCode > 0) {
-            const std::string motivo = !r.error.empty()
-                ? r.error
-                : "il programma di posta non si è aperto (codice " + std::to_string(r.exitCode) + ")";
-            MsgBox("Errore Creazione Email: " + motivo);
-        }
+        auto nonAperta = [](const LaunchResult &r) {
+            if (!r.started || r.exitCode > 0)
+                MsgBox("Errore Creazione Email: " + DORV_BASE::motivoPosta(r));
+        };
+        nonAperta(EsitoApertura(Launcher::instance().open(DORV_BASE::IndirizzoMail(indirizzo, OggettoMail)),
+                                nonAperta));
     } catch (const std::exception &e) {
         errori::mostra(e);
     }

@@ -61,8 +61,19 @@ void ControlloListeAntiterrorismo(const std::string &codiceCliente, const std::s
                "Controllo ANTITERRORISMO");
         return;
     }
-    if (std::filesystem::exists(risultato))
-        Launcher::instance().open(risultato.string());
+    if (!std::filesystem::exists(risultato))
+        return;
+    // A result that does not open, now or however late the opener gives
+    // up, is named with its folder, as the print run names its documents.
+    auto nonAperto = [risultato](const LaunchResult &esito) {
+        const std::string perche = MotivoApertura(esito);
+        if (!perche.empty())
+            MsgBox("Il documento\n" + risultato.filename().string() + "\nè stato scritto nella cartella\n"
+                       + risultato.parent_path().string() + "\nma non è stato possibile aprirlo: " + perche + ".",
+                   vbOKOnly | vbInformation, "Controllo ANTITERRORISMO");
+    };
+    // Not waited for: the print run goes on with its documents meanwhile.
+    SeguiApertura(Launcher::instance().open(risultato.string()), nonAperto);
 }
 
 } // namespace vel

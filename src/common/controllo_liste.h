@@ -11,7 +11,8 @@ namespace vel {
 // folder & "/" & prefisso & the trimmed name cleaned of path characters &
 // ".PDF", when the program wrote it. A code that cannot name a folder, a
 // name that would leave it, a missing program or one that cannot start is
-// told to the user and nothing runs.
+// told to the user and nothing runs; a result file that does not open is
+// named to the user with its folder, however late its opener gives up.
 void ControlloListeAntiterrorismo(const std::string &codiceCliente, const std::string &nome, const std::string &prefisso);
 
 } // namespace vel

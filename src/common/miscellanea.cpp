@@ -215,14 +215,17 @@ void ApriGuida(const std::string &nomeFile)
         MsgBox("La guida non è installata: manca il file " + guida.string() + ".", vbInformation);
         return;
     }
-    // Without a PDF viewer (or with one that fails) the user is told where
-    // the guide is, rather than left with a command that does nothing.
-    const LaunchResult r = EsitoApertura(Launcher::instance().open(guida.string()));
-    if (!r.started || r.exitCode > 0)
-        MsgBox("Impossibile aprire la guida: sul computer non c'è un programma che apra i file PDF, "
-               "oppure non è riuscito ad aprirla.\r\nLa guida è il file " + guida.string()
-                   + "; per leggerla installare un visualizzatore di PDF.",
-               vbInformation);
+    // Without a PDF viewer (or with one that fails, however late) the user
+    // is told where the guide is, rather than left with a command that does
+    // nothing.
+    auto nonAperta = [guida = guida.string()](const LaunchResult &r) {
+        if (!r.started || r.exitCode > 0)
+            MsgBox("Impossibile aprire la guida: sul computer non c'è un programma che apra i file PDF, "
+                   "oppure non è riuscito ad aprirla.\r\nLa guida è il file " + guida
+                       + "; per leggerla installare un visualizzatore di PDF.",
+                   vbInformation);
+    };
+    nonAperta(EsitoApertura(Launcher::instance().open(guida.string()), nonAperta));
 }
 
 } // namespace vel::Miscellanea
@@ -264,23 +267,34 @@ void RichiestaAssistenza(const std::string &indirizzo, const std::string &utente
         Miscellanea::AvvisoNonConfigurato(Setting::MailAssistenza);
         return;
     }
-    const LaunchResult r = EsitoApertura(
-        Launcher::instance().open(IndirizzoMail(indirizzo, "RICHIESTA ASSISTENZA Utente VEL: " + utente)));
-    if (!r.started || r.exitCode > 0) {
-        const std::string motivo = !r.error.empty() ? r.error
-                                                    : "il programma di posta non si è aperto (codice "
-                + std::to_string(r.exitCode) + ")";
-        MsgBox("Errore Creazione Email: " + motivo);
-    }
+    auto nonAperta = [](const LaunchResult &r) {
+        if (!r.started || r.exitCode > 0)
+            MsgBox("Errore Creazione Email: " + motivoPosta(r));
+    };
+    nonAperta(EsitoApertura(
+        Launcher::instance().open(IndirizzoMail(indirizzo, "RICHIESTA ASSISTENZA Utente VEL: " + utente)), nonAperta));
+}
+
+std::string motivoPosta(const LaunchResult &r)
+{
+    return !r.error.empty() ? r.error
+                            : "il programma di posta non si è aperto (codice " + std::to_string(r.exitCode) + ")";
 }
 
 int Esegui(const std::string &destinazione)
 {
-    const LaunchResult r = EsitoApertura(Launcher::instance().open(destinazione));
-    if (!r.started || r.exitCode > 0) {
+    auto errore = [destinazione](const LaunchResult &r) {
         const std::string motivo = !r.error.empty() ? r.error : "apertura non riuscita";
-        throw ErroreNumerato(53, "Impossibile aprire " + destinazione + ": " + motivo);
-    }
+        return ErroreNumerato(53, "Impossibile aprire " + destinazione + ": " + motivo);
+    };
+    // An opener that gives up after the command came back is told as the
+    // command's own failure would have been.
+    const LaunchResult r = EsitoApertura(Launcher::instance().open(destinazione), [errore](const LaunchResult &tardi) {
+        if (!tardi.started || tardi.exitCode > 0)
+            errori::mostra(errore(tardi));
+    });
+    if (!r.started || r.exitCode > 0)
+        throw errore(r);
     return 1;
 }
 

@@ -88,6 +88,10 @@ extern std::string FileLog;
 
 } // namespace vel::Miscellanea
 
+namespace vel {
+struct LaunchResult;
+}
+
 namespace vel::DORV_BASE {
 
 // Opens a new mail to the address with the subject
@@ -95,11 +99,18 @@ namespace vel::DORV_BASE {
 // program. A failure shows "Errore Creazione Email: " & the description.
 void RichiestaAssistenza(const std::string &indirizzo, const std::string &utente);
 
+// Why the mail program did not open a new mail (what the mail commands
+// say after "Errore Creazione Email: "): the reason the opener could not
+// start, or its exit code. The commands tell it however late the opener
+// gives up.
+std::string motivoPosta(const LaunchResult &r);
+
 // The mailto: address of a new mail (recipient and subject encoded).
 std::string IndirizzoMail(const std::string &destinatario, const std::string &oggetto);
 
 // Opens a web address, folder or file with the desktop's default program.
-// Throws ErroreNumerato 53 when it cannot be opened; returns 1.
+// Throws ErroreNumerato 53 when it cannot be opened; returns 1. An opener
+// that gives up after its grace period shows the same error then.
 int Esegui(const std::string &destinazione);
 
 // The name of the logged-on user (at most 31 characters).

@@ -43,49 +43,87 @@ void AvvisiStampa::Nota(const std::string &testo)
     MsgBox(testo);
 }
 
-void AvvisiStampa::NonAperti(const std::vector<ContestoStampa::DocumentoScritto> &scritti, const std::string &titolo)
+namespace {
+
+// Opens the documents' folder; a failure, now or later, is told.
+void apriCartella(const std::filesystem::path &cartella, const std::string &titolo)
 {
-    // Every opening of the run was started without waiting; their outcomes
-    // are collected now, each within its grace period.
-    std::vector<const ContestoStampa::DocumentoScritto *> nonAperti;
+    auto nonAperta = [cartella, titolo](const LaunchResult &esito) {
+        const std::string perche = MotivoApertura(esito);
+        if (!perche.empty())
+            MsgBox("Non è stato possibile aprire la cartella " + cartella.string() + ": " + perche + ".",
+                   vbExclamation, titolo);
+    };
+    nonAperta(EsitoApertura(Launcher::instance().open(cartella.string()), nonAperta));
+}
+
+// A document written that could not be opened, and why.
+struct NonAperto {
+    std::filesystem::path percorso;
     std::string motivo;
-    for (const auto &s : scritti) {
-        if (!s.daAprire)
-            continue;
-        const std::string perche = MotivoApertura(s.apertura);
-        if (perche.empty())
-            continue;
-        nonAperti.push_back(&s);
-        if (motivo.empty())
-            motivo = perche;
-    }
+};
+
+// The box naming the documents written that could not be opened (and why
+// the first of them was not), with their folder; it offers to open the
+// folder where a program is registered for folders. Nothing when there is
+// none.
+void diNonAperti(const std::vector<NonAperto> &nonAperti, const std::string &titolo)
+{
     if (nonAperti.empty())
         return;
-    const std::filesystem::path cartella = nonAperti.front()->percorso.parent_path();
+    const std::filesystem::path cartella = nonAperti.front().percorso.parent_path();
     bool unaCartella = true;
     std::string elenco;
-    for (const auto *s : nonAperti)
-        unaCartella = unaCartella && s->percorso.parent_path() == cartella;
-    for (const auto *s : nonAperti)
-        elenco += (unaCartella ? s->percorso.filename() : s->percorso).string() + "\n";
+    for (const auto &n : nonAperti)
+        unaCartella = unaCartella && n.percorso.parent_path() == cartella;
+    for (const auto &n : nonAperti)
+        elenco += (unaCartella ? n.percorso.filename() : n.percorso).string() + "\n";
     const bool uno = nonAperti.size() == 1;
     std::string testo = uno ? "Il documento\n" : "I documenti\n";
     testo += elenco;
     testo += uno ? "è stato scritto" : "sono stati scritti";
     testo += unaCartella ? " nella cartella\n" + cartella.string() + "\n" : "\n";
-    testo += std::string("ma non è stato possibile ") + (uno ? "aprirlo" : "aprirli") + ": " + motivo + ".";
+    testo += std::string("ma non è stato possibile ") + (uno ? "aprirlo" : "aprirli") + ": " +
+             nonAperti.front().motivo + ".";
     // Opening the folder is offered only where a program is registered for
     // folders; otherwise the sentence naming the folder is all.
     if (!unaCartella || !Launcher::instance().canOpenFolders()) {
         MsgBox(testo, vbOKOnly | vbInformation, titolo);
         return;
     }
-    if (MsgBox(testo + "\n\nAprire la cartella?", vbYesNo | vbInformation, titolo) != vbYes)
+    if (MsgBox(testo + "\n\nAprire la cartella?", vbYesNo | vbInformation, titolo) == vbYes)
+        apriCartella(cartella, titolo);
+}
+
+} // namespace
+
+void AvvisiStampa::NonAperti(const std::vector<ContestoStampa::DocumentoScritto> &scritti, const std::string &titolo)
+{
+    std::vector<std::filesystem::path> percorsi;
+    std::vector<LaunchResult> aperture;
+    for (const auto &s : scritti) {
+        if (!s.daAprire)
+            continue;
+        percorsi.push_back(s.percorso);
+        aperture.push_back(s.apertura);
+    }
+    if (aperture.empty())
         return;
-    const std::string perche = MotivoApertura(Launcher::instance().open(cartella.string()));
-    if (!perche.empty())
-        MsgBox("Non è stato possibile aprire la cartella " + cartella.string() + ": " + perche + ".", vbExclamation,
-               titolo);
+    // Every opening of the run was started without waiting; their outcomes
+    // are collected now, each within its grace period. Openers that give up
+    // later are told together, in the same words, when they do.
+    const std::vector<LaunchResult> esiti =
+        EsitiApertura(aperture, [percorsi, titolo](const std::vector<AperturaNonRiuscita> &nonRiuscite) {
+            std::vector<NonAperto> nonAperti;
+            for (const auto &n : nonRiuscite)
+                nonAperti.push_back({percorsi[n.indice], MotivoApertura(n.esito)});
+            diNonAperti(nonAperti, titolo);
+        });
+    std::vector<NonAperto> nonAperti;
+    for (std::size_t i = 0; i < esiti.size(); ++i)
+        if (std::string perche = MotivoApertura(esiti[i]); !perche.empty())
+            nonAperti.push_back({percorsi[i], std::move(perche)});
+    diNonAperti(nonAperti, titolo);
 }
 
 } // namespace vel

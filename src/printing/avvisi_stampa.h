@@ -1,7 +1,7 @@
 #pragma once
 // How the print dialogs speak: the boxes of what a print run reported, and
-// at the end of a run the box naming the documents the viewer could not
-// open.
+// at the end of a run (or later, when an opener gives up late) the box
+// naming the documents the viewer could not open.
 #include <string>
 #include <vector>
 
@@ -19,8 +19,9 @@ public:
     // Once per print run: when documents were written that could not be
     // opened, one box names them and their folder, and offers to open the
     // folder where a program is registered for folders. Nothing when every
-    // document written was opened (a viewer still running after its grace
-    // period counts as opened).
+    // document written was opened. An opener still running after its grace
+    // period gives the window back; should it give up later, the box comes
+    // then, naming the documents of the run that did not open.
     static void NonAperti(const std::vector<ContestoStampa::DocumentoScritto> &scritti, const std::string &titolo);
 };
 

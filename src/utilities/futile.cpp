@@ -520,9 +520,13 @@ void FUTILE::VirtualStore_Click()
         return;
     }
     MsgBox(" Apre " + cartella);
-    const LaunchResult r = Launcher::instance().open(cartella);
-    if (!r.started)
-        MsgBox("Impossibile aprire la cartella " + cartella + ": " + r.error, vbExclamation);
+    // Told whenever the opener gives up, in the words of its reason.
+    auto nonAperta = [cartella](const LaunchResult &esito) {
+        const std::string perche = MotivoApertura(esito);
+        if (!perche.empty())
+            MsgBox("Impossibile aprire la cartella " + cartella + ": " + perche, vbExclamation);
+    };
+    nonAperta(EsitoApertura(Launcher::instance().open(cartella), nonAperta));
 }
 
 } // namespace vel

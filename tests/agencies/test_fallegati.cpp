@@ -353,13 +353,29 @@ TEST_F(FAllegatiTest, ADoubleClickNeverWaitsOnTheViewer)
     EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
     viewer.terminaTutti();
 
-    // An opener that fails is still told.
+    // An opener that fails is still told: at once, or when it gives up
+    // after the window was given back.
+    const std::string nonAperto = "Non è stato possibile aprire Visura camerale Società.pdf: il programma di "
+                                  "apertura non è riuscito a completare l'operazione.";
     veltest::ApritoreFinto fallisce(veltest::ApritoreFinto::Fallisce, 4);
     Launcher rifiuta({fallisce.programma(), "/nonexistent/xdg-mime", 1500ms});
     Launcher::setInstance(&rifiuta);
     doppioClic();
-    EXPECT_EQ(boxes.lastText(), "Non è stato possibile aprire Visura camerale Società.pdf: il programma di apertura "
-                                "non è riuscito a completare l'operazione.");
+    EXPECT_EQ(boxes.lastText(), nonAperto);
+
+    boxes.clear();
+    veltest::ApritoreFinto tardi(veltest::ApritoreFinto::FallisceDopo, 4);
+    Launcher rinuncia({tardi.programma(), "/nonexistent/xdg-mime", 300ms});
+    Launcher::setInstance(&rinuncia);
+    doppioClic();
+    const auto tentativi = tardi.attendiAvvii(1);
+    ASSERT_EQ(tentativi.size(), 1u);
+    EXPECT_TRUE(veltest::ApritoreFinto::inCorso(tentativi[0].pid));
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+    tardi.concludi();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.count() > 0; }, 60000));
+    EXPECT_EQ(boxes.lastTitle(), "Errore");
+    EXPECT_EQ(boxes.lastText(), nonAperto);
     EXPECT_TRUE(veltest::nessunoZombie());
 }
 

@@ -6,6 +6,7 @@
 #include "fixture.h"
 
 #include "common/errori.h"
+#include "support/apritore_finto.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -423,6 +424,26 @@ TEST_F(Dispatcher, AFailingPageOpenIsReported)
     ASSERT_EQ(msg.count(), 1);
     EXPECT_EQ(msg.last().title, "Errore");
     EXPECT_NE(msg.lastText().find("xdg-open non trovato"), std::string::npos);
+}
+
+TEST_F(Dispatcher, APageWhoseOpenerGivesUpLateIsReportedWhenItDoes)
+{
+    using namespace std::chrono_literals;
+    impostazioni("UrlTutorial=https://esempio.it/t\r\n");
+    veltest::ApritoreFinto tardi(veltest::ApritoreFinto::FallisceDopo, 4);
+    Launcher reale({tardi.programma(), "/nonexistent/xdg-mime", 300ms});
+    Launcher::setInstance(&reale);
+    esegui(725, "Sito DORV - Tutorial Video");
+    const auto avvii = tardi.attendiAvvii(1);
+    ASSERT_EQ(avvii.size(), 1u);
+    EXPECT_TRUE(veltest::ApritoreFinto::inCorso(avvii[0].pid));
+    EXPECT_EQ(msg.count(), 0) << msg.lastText();
+    tardi.concludi();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return msg.count() > 0; }, 60000));
+    EXPECT_EQ(msg.last().title, "Errore");
+    EXPECT_EQ(msg.lastText(), "Impossibile aprire https://esempio.it/t: apertura non riuscita");
+    EXPECT_TRUE(veltest::nessunoZombie());
+    Launcher::setInstance(&launcher);
 }
 
 // ---- What the windows of the areas ask of the main window ---------------------------

@@ -1,8 +1,10 @@
 // A print run opens its documents without ever waiting on the viewer: a
-// viewer that stays in the foreground holds neither the run nor the window,
-// an opener that fails is still told once the run ends, every opener is
-// reaped; and opening the folder is offered only where a program is
-// registered for folders.
+// viewer that stays in the foreground holds neither the run nor the window
+// and is never told as a failure, an opener that fails is still told once
+// the run ends, or when it gives up if that is later (the window given back
+// meanwhile), with no program for PDF files nothing is started and the run
+// says so at once, every opener is reaped; and opening the folder is
+// offered only where a program is registered for folders.
 #include "printing/fixture.h"
 #include "printing/ffas2.h"
 #include "support/apritore_finto.h"
@@ -10,7 +12,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 
 namespace veltest {
 namespace {
@@ -82,8 +86,88 @@ TEST_F(AperturaDocumentiTest, AViewerInTheForegroundHoldsNeitherTheRunNorTheWind
     // A viewer still open counts as opened: nothing to say.
     EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
 
-    // The user closes the viewers: each is reaped.
+    // The user closes the viewers: each is reaped, and nothing is said then
+    // either.
     viewer.terminaTutti();
+    EXPECT_TRUE(nessunoZombie());
+    QTest::qWait(200);
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+}
+
+TEST_F(AperturaDocumentiTest, OpenersThatGiveUpLateAreToldInOneBoxOnceTheWindowIsBack)
+{
+    ApritoreFinto tardi(ApritoreFinto::FallisceDopo, 3);
+    vel::Launcher reale({tardi.programma(), "/nonexistent/xdg-mime", 1500ms});
+    vel::Launcher::setInstance(&reale);
+
+    // The run ends and the dialog closes while every opener still tries.
+    EXPECT_TRUE(stampa("000001", {1, 4, 5}));
+    const auto avvii = tardi.attendiAvvii(3);
+    EXPECT_EQ(bersagli(avvii), documenti());
+    for (const auto &a : avvii)
+        EXPECT_TRUE(ApritoreFinto::inCorso(a.pid)) << a.bersaglio;
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+
+    // They give up: one box names the documents and their folder, in the
+    // words said of an opener that fails at once.
+    tardi.concludi();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.count() > 0; }, 60000));
+    EXPECT_TRUE(nessunoZombie());
+    QTest::qWait(200);
+    ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
+    EXPECT_EQ(boxes.last().title, "Stampa Documenti");
+    EXPECT_EQ(boxes.last().buttons, vel::vbOKOnly);
+    EXPECT_EQ(boxes.lastText(), "I documenti\n" + dpf + "\n" + sar + "\n" + ip +
+                                    "\nsono stati scritti nella cartella\n" + cartellaOperazione().string() +
+                                    "\nma non è stato possibile aprirli: sul computer non è installato un programma "
+                                    "per questo tipo di file.");
+}
+
+TEST_F(AperturaDocumentiTest, WithNoProgramForPdfFilesNothingIsStartedAndTheRunSaysSoAtOnce)
+{
+    ApritoreFinto viewer(ApritoreFinto::Resta);
+    QueryMimeFinta query; // names no program, for PDF files or folders
+    vel::Launcher reale({viewer.programma(), query.programma(), 1500ms});
+    vel::Launcher::setInstance(&reale);
+
+    EXPECT_TRUE(stampa("000001", {1, 4, 5}));
+    ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
+    EXPECT_EQ(boxes.last().buttons, vel::vbOKOnly);
+    EXPECT_EQ(boxes.lastText(), "I documenti\n" + dpf + "\n" + sar + "\n" + ip +
+                                    "\nsono stati scritti nella cartella\n" + cartellaOperazione().string() +
+                                    "\nma non è stato possibile aprirli: sul computer non è installato un programma "
+                                    "per questo tipo di file.");
+    for (const auto &d : documenti())
+        EXPECT_TRUE(fs::exists(d)) << d;
+    EXPECT_TRUE(viewer.avvii().empty());
+    const auto domande = query.domande();
+    EXPECT_NE(std::find(domande.begin(), domande.end(), "query default application/pdf"), domande.end());
+}
+
+TEST_F(AperturaDocumentiTest, TheListCheckResultThatDoesNotOpenIsNamedWhenItsOpenerGivesUp)
+{
+    // The list-check program writes its result file.
+    const fs::path stub = programmaLista();
+    std::ofstream(stub) << "#!/bin/sh\necho risultato > \"$3\"\nexit 0\n";
+    ApritoreFinto tardi(ApritoreFinto::FallisceDopo, 4);
+    vel::Launcher reale({tardi.programma(), "/nonexistent/xdg-mime", 1500ms});
+    vel::Launcher::setInstance(&reale);
+
+    EXPECT_TRUE(stampa("000001", {6}));
+    const fs::path risultato = home.percorso() / "ALLEGATI" / "OP01A000001" / "ANTITERRORISMO_ROSSI MARIO.PDF";
+    const auto avvii = tardi.attendiAvvii(1);
+    ASSERT_EQ(avvii.size(), 1u);
+    EXPECT_EQ(avvii[0].bersaglio, risultato.string());
+    EXPECT_TRUE(ApritoreFinto::inCorso(avvii[0].pid));
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+
+    tardi.concludi();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.count() > 0; }, 60000));
+    EXPECT_EQ(boxes.last().title, "Controllo ANTITERRORISMO");
+    EXPECT_EQ(boxes.lastText(), "Il documento\nANTITERRORISMO_ROSSI MARIO.PDF\nè stato scritto nella cartella\n" +
+                                    risultato.parent_path().string() +
+                                    "\nma non è stato possibile aprirlo: il programma di apertura non è riuscito a "
+                                    "completare l'operazione.");
     EXPECT_TRUE(nessunoZombie());
 }
 

@@ -1,14 +1,20 @@
 #pragma once
-// Stand-in openers for the real Launcher (Launcher::Options::opener): a
-// small script in a temporary folder that notes its pid and the target it
-// was given, then either stays in the foreground as a viewer does (it
-// becomes `sleep 30`, same pid) or ends at once with an exit code.
+// Stand-ins for the real Launcher's programs. ApritoreFinto is the opener
+// (Launcher::Options::opener): a small script in a temporary folder that
+// notes its pid and the target it was given, then either stays in the
+// foreground as a viewer does (it becomes `sleep 30`, same pid), ends at
+// once with an exit code, or ends with it only once the test says so
+// (concludi()), as an opener that gives up after trying for seconds.
 //
 //     ApritoreFinto viewer(ApritoreFinto::Resta);
-//     vel::Launcher launcher({viewer.programma()});
+//     vel::Launcher launcher({viewer.programma(), "/nonexistent/xdg-mime"});
+//
+// (a mime query that cannot run leaves every opening to the opener; the
+// desktop's own would refuse a file whose kind has no program).
 //
 // The object ends, by pid, the openers it started that still run. And
 // figliZombie() counts this process's children that ended unreaped.
+// QueryMimeFinta is the mime query (Launcher::Options::mimeQuery).
 #include "support/cartella_temporanea.h"
 
 #include <chrono>
@@ -73,7 +79,7 @@ inline bool nessunoZombie(int secondi = 5)
 
 class ApritoreFinto {
 public:
-    enum Modo { Resta, Fallisce };
+    enum Modo { Resta, Fallisce, FallisceDopo };
 
     struct Avvio {
         pid_t pid;
@@ -84,10 +90,16 @@ public:
     {
         programma_ = cartella_.percorso() / "apri";
         note_ = cartella_.percorso() / "avvii.txt";
+        segnale_ = cartella_.percorso() / "concludi";
         std::ofstream s(programma_);
         s << "#!/bin/sh\n"
-          << "echo \"$$ $1\" >> '" << note_.string() << "'\n"
-          << (modo == Resta ? std::string("exec sleep 30\n") : "exit " + std::to_string(codice) + "\n");
+          << "echo \"$$ $1\" >> '" << note_.string() << "'\n";
+        if (modo == Resta)
+            s << "exec sleep 30\n";
+        else if (modo == FallisceDopo) // a minute at most
+            s << "i=0\nwhile [ ! -e '" << segnale_.string() << "' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n";
+        if (modo != Resta)
+            s << "exit " << codice << "\n";
         s.close();
         std::filesystem::permissions(programma_, std::filesystem::perms::owner_all);
     }
@@ -120,6 +132,10 @@ public:
         return avvii();
     }
 
+    // FallisceDopo: the openers started, and those yet to start, end now
+    // with their exit code.
+    void concludi() const { std::ofstream(segnale_).put('\n'); }
+
     // Whether that opener still runs (alive and not a zombie).
     static bool inCorso(pid_t pid)
     {
@@ -143,6 +159,66 @@ private:
     CartellaTemporanea cartella_;
     std::filesystem::path programma_;
     std::filesystem::path note_;
+    std::filesystem::path segnale_;
+};
+
+// The mime query: it notes every question (its arguments, one line each)
+// and answers "query filetype" as the desktop would for the files the
+// program opens (inode/directory for a folder, application/pdf for a .pdf
+// or .PDF, application/octet-stream otherwise), and "query default" with
+// the text and exit code given to risponde() (by default: names nothing).
+class QueryMimeFinta {
+public:
+    QueryMimeFinta() : cartella_("vel-xdg-mime")
+    {
+        programma_ = cartella_.percorso() / "xdg-mime";
+        domande_ = cartella_.percorso() / "domande.txt";
+        risposta_ = cartella_.percorso() / "risposta.txt";
+        risponde("");
+        std::ofstream s(programma_);
+        s << "#!/bin/sh\n"
+          << "echo \"$*\" >> '" << domande_.string() << "'\n"
+          << "if [ \"$2\" = filetype ]; then\n"
+          << "  if [ -d \"$3\" ]; then echo inode/directory\n"
+          << "  else case \"$3\" in *.pdf|*.PDF) echo application/pdf ;; *) echo application/octet-stream ;; esac\n"
+          << "  fi\n"
+          << "  exit 0\n"
+          << "fi\n"
+          << "cat '" << risposta_.string() << "'\n"
+          << "exit $(cat '" << risposta_.string() << ".codice')\n";
+        s.close();
+        std::filesystem::permissions(programma_, std::filesystem::perms::owner_all);
+    }
+
+    std::string programma() const { return programma_.string(); }
+
+    // What "query default" answers from now on (a desktop file id, or
+    // several with ';', or nothing) and its exit code.
+    void risponde(const std::string &predefinito, int codice = 0)
+    {
+        std::ofstream(risposta_) << predefinito;
+        std::ofstream(risposta_.string() + ".codice") << codice;
+    }
+
+    // The questions asked so far, in order; forgets them.
+    std::vector<std::string> domande()
+    {
+        std::vector<std::string> out;
+        {
+            std::ifstream in(domande_);
+            std::string riga;
+            while (std::getline(in, riga))
+                out.push_back(riga);
+        }
+        std::filesystem::remove(domande_);
+        return out;
+    }
+
+private:
+    CartellaTemporanea cartella_;
+    std::filesystem::path programma_;
+    std::filesystem::path domande_;
+    std::filesystem::path risposta_;
 };
 
 } // namespace veltest

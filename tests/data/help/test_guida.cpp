@@ -3,7 +3,8 @@
 // chapters its index lists, every word of its text read back whole (accents,
 // guillemets and the euro sign included) and drawn inside the margins; and
 // the help command of the main window opens the user's guide without waiting
-// on the viewer, or says plainly why it cannot.
+// on the viewer, or says plainly why it cannot, however late its opener
+// gives up.
 #include "mainwindow/fixture.h"
 #include "pdf/support/pdftools.h"
 #include "support/apritore_finto.h"
@@ -286,8 +287,56 @@ TEST_F(ComandoGuida, TheWindowGoesOnWhileTheViewerShowsTheGuide)
     EXPECT_TRUE(veltest::ApritoreFinto::inCorso(avvii[0].pid));
     EXPECT_GT(giri, 5);
     EXPECT_EQ(msg.count(), 0) << msg.lastText();
+    // Closing the viewer is no failure.
     viewer.terminaTutti();
     EXPECT_TRUE(veltest::nessunoZombie());
+    QTest::qWait(200);
+    EXPECT_EQ(msg.count(), 0) << msg.lastText();
+    vel::Launcher::setInstance(&launcher);
+}
+
+TEST_F(ComandoGuida, AnOpenerThatGivesUpLateIsToldWhereTheGuideIs)
+{
+    using namespace std::chrono_literals;
+    const fs::path guida = installa();
+    veltest::ApritoreFinto tardi(veltest::ApritoreFinto::FallisceDopo, 3);
+    vel::Launcher reale({tardi.programma(), "/nonexistent/xdg-mime", 500ms});
+    vel::Launcher::setInstance(&reale);
+    premiDocumentazione();
+    // The command came back while the opener still tries.
+    const auto avvii = tardi.attendiAvvii(1);
+    ASSERT_EQ(avvii.size(), 1u);
+    EXPECT_EQ(avvii[0].bersaglio, guida.string());
+    EXPECT_TRUE(veltest::ApritoreFinto::inCorso(avvii[0].pid));
+    EXPECT_EQ(msg.count(), 0) << msg.lastText();
+
+    tardi.concludi();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return msg.count() > 0; }, 60000));
+    EXPECT_TRUE(veltest::nessunoZombie());
+    QTest::qWait(200);
+    ASSERT_EQ(msg.count(), 1);
+    const std::string testo = msg.lastText();
+    EXPECT_NE(testo.find("Impossibile aprire la guida"), std::string::npos) << testo;
+    EXPECT_NE(testo.find(guida.string()), std::string::npos) << testo;
+    EXPECT_NE(testo.find("visualizzatore di PDF"), std::string::npos) << testo;
+    vel::Launcher::setInstance(&launcher);
+}
+
+TEST_F(ComandoGuida, WithNoProgramForPdfFilesTheGuideIsNotHandedToTheOpener)
+{
+    using namespace std::chrono_literals;
+    const fs::path guida = installa();
+    veltest::ApritoreFinto viewer(veltest::ApritoreFinto::Resta);
+    veltest::QueryMimeFinta query; // names no program
+    vel::Launcher reale({viewer.programma(), query.programma(), 1500ms});
+    vel::Launcher::setInstance(&reale);
+    premiDocumentazione();
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_NE(msg.lastText().find("Impossibile aprire la guida"), std::string::npos) << msg.lastText();
+    EXPECT_NE(msg.lastText().find(guida.string()), std::string::npos) << msg.lastText();
+    EXPECT_TRUE(viewer.avvii().empty());
+    EXPECT_EQ(query.domande(),
+              (std::vector<std::string>{"query filetype " + guida.string(), "query default application/pdf"}));
     vel::Launcher::setInstance(&launcher);
 }
 
