@@ -308,12 +308,14 @@ bool FAGENZIA::scrivi()
     case Tipo::Sparita:
         MsgBox(esito.messaggio, vbExclamation, "Registra Agenzia");
         Lista();
+        AggiornaAgenziaCorrente();
         return false;
     case Tipo::Modificata:
         // The agency as the other workstation saved it.
         MsgBox(esito.messaggio, vbExclamation, "Registra Agenzia");
         d.CodAgenzia = a.OCOD;
         Dettaglio();
+        AggiornaAgenziaCorrente();
         return false;
     case Tipo::Salvata:
         break;
