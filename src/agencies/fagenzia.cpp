@@ -425,7 +425,7 @@ void FAGENZIA::Elimina()
         if (daParte.daParte() > 0)
             MsgBox("I documenti delle anagrafiche e delle operazioni dell'agenzia eliminata sono stati spostati in "
                        + daParte.cartella().string() + ".",
-                   vbInformation, kConferma);
+                   vbInformation);
     } catch (const std::exception &e) {
         errori::mostra(e);
     }

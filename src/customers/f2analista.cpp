@@ -268,14 +268,14 @@ void F2ANALISTA::Elimina()
     if (risposta != vbYes || codice.empty())
         return;
     if (const auto motivo = Anagrafe::MotivoNonEliminabile(connessione(), d.CodAgenzia, codice)) {
-        MsgBox(*motivo, vbCritical, "Richiesta conferma");
+        MsgBox(*motivo, vbCritical);
         return;
     }
     const std::string cartella = Anagrafe::Elimina(connessione(), d.CodAgenzia, codice);
     d.CodSoggetto.clear();
     Lista();
     if (!cartella.empty())
-        MsgBox(cartella, vbInformation, "Richiesta conferma");
+        MsgBox(cartella, vbInformation);
 }
 
 void F2ANALISTA::anomalie()
