@@ -9,9 +9,12 @@
 //
 // BM_BackupRipristino_vs_sqlite3 runs, in every round, our backup and
 // restore and the sqlite3 tool's .dump of the same database file and its
-// reload into a new file, and reports the ratios (ours / sqlite3; 1 is
-// parity) for the whole and for the restore against the reload alone. The
-// reload runs with the page cache our connection uses (32 MiB).
+// reload into a new file, and reports each of ours against its own peer
+// (ours / sqlite3; 1 is parity): the backup against the dump
+// (ratio_backup), the restore against the reload (ratio_ripristino). A sum
+// of the two would let a restore faster than its reload hide a backup
+// slower than its dump. The reload runs with the page cache our connection
+// uses (32 MiB).
 #include "agencies/backup.h"
 #include "common/dichiarazioni.h"
 #include "platform/db/database.h"
@@ -144,7 +147,7 @@ void BM_BackupRipristino_vs_sqlite3(benchmark::State &state)
     state.counters["ripristino_ms"] = nostroRipristino * 1000 / n;
     state.counters["sqlite3_dump_ms"] = dumpT * 1000 / n;
     state.counters["sqlite3_reload_ms"] = reloadT * 1000 / n;
-    state.counters["ratio"] = (nostroBackup + nostroRipristino) / (dumpT + reloadT);
+    state.counters["ratio_backup"] = nostroBackup / dumpT;
     state.counters["ratio_ripristino"] = nostroRipristino / reloadT;
     state.SetLabel(cripta ? "cifrato" : "normale");
     std::filesystem::remove(ricaricato);

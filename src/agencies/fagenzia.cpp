@@ -337,12 +337,14 @@ bool FAGENZIA::scrivi()
     case Tipo::Sparita:
         MsgBox(esito.messaggio, vbExclamation, "Registra Agenzia");
         Lista();
+        AggiornaAgenziaCorrente();
         return false;
     case Tipo::Modificata:
         // The agency as the other workstation saved it.
         MsgBox(esito.messaggio, vbExclamation, "Registra Agenzia");
         d.CodAgenzia = a.OCOD;
         Dettaglio();
+        AggiornaAgenziaCorrente();
         return false;
     case Tipo::Salvata:
         break;
@@ -459,7 +461,7 @@ void FAGENZIA::Elimina()
         if (daParte.daParte() > 0)
             MsgBox("I documenti delle anagrafiche e delle operazioni dell'agenzia eliminata sono stati spostati in "
                        + daParte.cartella().string() + ".",
-                   vbInformation, kConferma);
+                   vbInformation);
     } catch (const std::exception &e) {
         errori::mostra(e);
     }

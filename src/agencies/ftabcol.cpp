@@ -11,6 +11,7 @@
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
 #include "common/osserva.h"
+#include "mainwindow/finestre.h"
 #include "platform/db/database.h"
 #include "platform/messagebox.h"
 #include "platform/vbstring.h"
@@ -203,6 +204,9 @@ bool FTABCOL::Aggiorna()
         // The list and the detail as the archive now holds them: the
         // collaborator as the other workstation saved it, or the first one.
         MsgBox(esito.messaggio, vbExclamation, "Tabella COLLABORATORI");
+        // Whatever changed the collaborators may have renamed the agency.
+        AggiornaAgenziaCorrente();
+        mostraAgenzia();
         memcol = esito.tipo == Tipo::Modificata ? codice : std::string();
         if (esito.tipo == Tipo::Sparita)
             SCOL.clear();

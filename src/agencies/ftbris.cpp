@@ -8,6 +8,7 @@
 #include "common/dichiarazioni.h"
 #include "common/funzioni.h"
 #include "common/osserva.h"
+#include "mainwindow/finestre.h"
 #include "platform/db/database.h"
 #include "platform/messagebox.h"
 #include "platform/vbstring.h"
@@ -210,6 +211,9 @@ bool FTBRIS::Aggiorna()
         // The table as the archive now holds it: the row as the other
         // workstation saved it, or the first one.
         MsgBox(esito.messaggio, vbExclamation, kTitolo);
+        // Whatever changed the table may have renamed the agency.
+        AggiornaAgenziaCorrente();
+        mostraAgenzia();
         memTAB = esito.tipo == Tipo::Modificata ? codice : std::string();
         if (esito.tipo == Tipo::Sparita)
             vPCOD->clear();

@@ -8,6 +8,7 @@
 #include "common/funzioni_form.h"
 #include "common/osserva.h"
 #include "mainwindow/agenzia_corrente.h"
+#include "mainwindow/finestre.h"
 #include "platform/db/database.h"
 #include "platform/formats.h"
 #include "platform/messagebox.h"
@@ -122,6 +123,10 @@ bool FTBRIS2::Aggiorna()
         if (!scritte) {
             // The bounds as the other workstation saved them.
             MsgBox(TabelleRischio::MsgSoglieModificate, vbExclamation, "Tabella Classi di Rischio");
+            // Whatever changed the bounds may have renamed the agency: the
+            // agency and its bounds as the archive now holds them.
+            AggiornaAgenziaCorrente();
+            imposta(vrag, d.RagAgenzia);
             carica();
             return false;
         }

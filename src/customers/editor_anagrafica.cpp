@@ -391,6 +391,7 @@ void EditorAnagrafica::AggiornaSelezionato()
 bool EditorAnagrafica::Registra()
 {
     auto &d = dich();
+    archivioCambiato_ = false;
     // The names beside blank codes go, on screen as in the row.
     for (int i = 1; i <= 3; ++i)
         if (trim(testo(VCDTIT[i])).empty())
@@ -401,7 +402,7 @@ bool EditorAnagrafica::Registra()
     o.nuova = nuovo_;
     o.limiteAutorita = modo_ == Modo::Dialogo ? 40 : 0;
     const Anagrafe::EsitoRegistrazione esito = Anagrafe::Registra(connessione(), d.CodAgenzia, record(), o);
-    sparita_ = esito.sparita;
+    archivioCambiato_ = esito.sparita || esito.modificata || esito.rinumerata;
     if (esito.modificata) {
         // The customer as another workstation saved it, found by its row.
         MsgBox(esito.errore, vbExclamation, "Registra Anagrafica");

@@ -66,9 +66,13 @@ public:
     // after it was loaded: nothing is written, the user has been told, and
     // the editor shows the row as it now stands.
     bool Registra();
-    // True when the last save found the customer shown gone or replaced (by
-    // another user, an import or a restore): nothing was saved.
-    bool sparita() const { return sparita_; }
+    // True when the last save found that the archive changed under the
+    // customer shown: gone or replaced by another user, an import or a
+    // restore (nothing saved, the reason thrown), changed meanwhile by
+    // another workstation (nothing saved, false returned), or renumbered
+    // (saved under its new code). Whatever did it may have changed the
+    // agency too (see AggiornaAgenziaCorrente in mainwindow/finestre.h).
+    bool archivioCambiato() const { return archivioCambiato_; }
     // Empties the editor and gives it the next progressive and code and the
     // defaults of a new customer; vAIDT := dataIdentificazione. Nothing is
     // written. False (after a message) when no code can be allocated.
@@ -209,7 +213,7 @@ private:
     std::optional<stampati::Valori> stampaCaricata_;
     // Points of the risk answers: (row 0..99, aspect 1..5).
     std::array<std::array<std::string, 6>, 100> punti_{};
-    bool sparita_ = false;
+    bool archivioCambiato_ = false;
 };
 
 } // namespace vel

@@ -74,7 +74,7 @@ F2ANALISTA::F2ANALISTA(QWidget *parent) : QWidget(parent)
 
     auto &d = dich();
     d.FormAttivo = "F2ANALISTA";
-    setWindowTitle(QString::fromStdString(d.Release + " LISTA ANAGRAFICHE  Agenzia: " + d.RagAgenzia));
+    AggiornaTitolo();
 
     connect(editor_, &EditorAnagrafica::salvaRichiesto, this, [this] { bRegistra1_Click(); });
     connect(editor_, &EditorAnagrafica::anomalieRichieste, this, [this] { anomalie(); });
@@ -217,17 +217,33 @@ bool F2ANALISTA::Dettaglio() { return editor_->Dettaglio(); }
 
 void F2ANALISTA::controlla() { editor_->controlla(); }
 
+void F2ANALISTA::AggiornaTitolo()
+{
+    setWindowTitle(QString::fromStdString(dich().Release + " LISTA ANAGRAFICHE  Agenzia: " + dich().RagAgenzia));
+}
+
 void F2ANALISTA::Registra()
 {
     editor_->controlla();
     if (!editor_->ControlloOK)
         return;
-    // Saved, or refused because another workstation changed the customer
-    // meanwhile: either way the list and the panel show the row as it now
-    // stands.
-    editor_->Registra();
-    dich().CodSoggetto = editor_->vAPROG->text().toStdString();
-    Lista();
+    try {
+        // Saved, or refused because another workstation changed the
+        // customer meanwhile: the panel shows the row as it now stands.
+        editor_->Registra();
+        dich().CodSoggetto = editor_->vAPROG->text().toStdString();
+    } catch (const std::exception &e) {
+        if (!editor_->archivioCambiato())
+            throw;
+        // The customer shown is no longer in the archive.
+        errori::mostra(e);
+    }
+    // Whatever changed the archive under the customer may have changed the
+    // agency as well: the windows show the archive as it now is.
+    if (editor_->archivioCambiato())
+        ArchivioCambiatoDopoRifiuto([this] { Lista(); });
+    else
+        Lista();
 }
 
 void F2ANALISTA::bRegistra1_Click()
@@ -238,9 +254,6 @@ void F2ANALISTA::bRegistra1_Click()
             Registra();
     } catch (const std::exception &e) {
         errori::mostra(e);
-        // The customer shown is no longer in the archive: show the archive.
-        if (editor_->sparita())
-            ArchivioCambiatoDopoRifiuto([this] { Lista(); });
     }
 }
 
@@ -255,14 +268,14 @@ void F2ANALISTA::Elimina()
     if (risposta != vbYes || codice.empty())
         return;
     if (const auto motivo = Anagrafe::MotivoNonEliminabile(connessione(), d.CodAgenzia, codice)) {
-        MsgBox(*motivo, vbCritical, "Richiesta conferma");
+        MsgBox(*motivo, vbCritical);
         return;
     }
     const std::string cartella = Anagrafe::Elimina(connessione(), d.CodAgenzia, codice);
     d.CodSoggetto.clear();
     Lista();
     if (!cartella.empty())
-        MsgBox(cartella, vbInformation, "Richiesta conferma");
+        MsgBox(cartella, vbInformation);
 }
 
 void F2ANALISTA::anomalie()

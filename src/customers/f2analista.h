@@ -36,6 +36,8 @@ public:
     void Registra() override;
     void NuovoRec() override;
     void Elimina() override;
+    // "<release> LISTA ANAGRAFICHE  Agenzia: <the current agency's name>".
+    void AggiornaTitolo() override;
 
     // VistaCliente: the code and name boxes of the customer shown.
     std::string CodiceMostrato() const override;

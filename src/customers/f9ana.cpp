@@ -9,6 +9,7 @@
 #include "common/osserva.h"
 #include "customers/editor_anagrafica.h"
 #include "customers/fanomc.h"
+#include "mainwindow/finestre.h"
 #include "platform/db/database.h"
 #include "platform/messagebox.h"
 
@@ -82,19 +83,25 @@ void F9ANA::controlla() { editor_->controlla(); }
 
 bool F9ANA::Salva()
 {
+    bool salvata = false;
     try {
         editor_->controlla();
         if (!editor_->ControlloOK)
             return false;
-        if (!editor_->Registra())
-            return false; // changed meanwhile: the dialog shows it as it now stands
-        nuovoNonSalvato_ = false;
-        accept();
-        return true;
+        // False: changed meanwhile, the dialog shows it as it now stands.
+        salvata = editor_->Registra();
     } catch (const std::exception &e) {
         errori::mostra(e);
-        return false;
     }
+    // Whatever changed the archive under the customer may have renamed the
+    // agency: the windows behind the dialog name it as it now is.
+    if (editor_->archivioCambiato())
+        AggiornaAgenziaCorrente();
+    if (!salvata)
+        return false;
+    nuovoNonSalvato_ = false;
+    accept();
+    return true;
 }
 
 void F9ANA::Dimensiona()

@@ -63,6 +63,24 @@ bool RendiAgenziaCorrente(const std::string &ocod)
     return true;
 }
 
+void RileggiAgenziaCorrente()
+{
+    const std::string codice = vb::Trim(dich().CodAgenzia);
+    if (codice.empty() || RendiAgenziaCorrente(codice))
+        return;
+    NessunaAgenziaCorrente();
+}
+
+void NessunaAgenziaCorrente()
+{
+    CaricaParametriAgenzia("");
+    Dichiarazioni &d = dich();
+    d.CodAgenzia.clear();
+    d.RagAgenzia.clear();
+    d.PivaAgenzia.clear();
+    d.LocalitaAgenzia.clear();
+}
+
 namespace {
 
 struct Parametri {

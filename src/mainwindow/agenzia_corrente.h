@@ -21,6 +21,20 @@ inline constexpr std::array<int, 6> SoglieClassiIniziali{0, 30, 31, 40, 41, 99};
 // Database errors (db::DbError) go to the caller.
 bool RendiAgenziaCorrente(const std::string &ocod);
 
+// The current agency (dich().CodAgenzia) read again from the archive as it
+// now is (RendiAgenziaCorrente): after an import, a restore or a
+// renumbering, and after a save refused because the archive changed under
+// a window, whatever changed it may have renamed the agency or replaced its
+// risk tables. When the agency is no longer in the archive no agency is
+// current (NessunaAgenziaCorrente). Nothing when no agency is current.
+// Database errors (db::DbError) go to the caller, with the shared state
+// left as it was.
+void RileggiAgenziaCorrente();
+
+// No agency current: its code, name, VAT number and town emptied, and the
+// bounds and risk-table defaults of no agency (CaricaParametriAgenzia("")).
+void NessunaAgenziaCorrente();
+
 // Loads the bounds and default positions of the agency ocod (empty: no
 // agency, so every value keeps its default):
 //   SoglieClassi(0..5)  the "CR" rows C0..C5; a missing row, or a TRVAL that

@@ -146,22 +146,9 @@ void F0::passaAdArchivio(const std::string &nome)
 
 void F0::ArchivioCambiato()
 {
+    // The current agency has been read again (vel::ArchivioCambiato); every
+    // open archive window holds rows read before the change.
     Dichiarazioni &d = dich();
-    if (!vb::Trim(d.CodAgenzia).empty()) {
-        try {
-            if (!RendiAgenziaCorrente(vb::Trim(d.CodAgenzia))) {
-                // The agency is no longer in the archive: none is current.
-                d.CodAgenzia.clear();
-                d.RagAgenzia.clear();
-                d.PivaAgenzia.clear();
-                d.LocalitaAgenzia.clear();
-                CaricaParametriAgenzia("");
-            }
-        } catch (const std::exception &e) {
-            errori::mostra(e);
-        }
-    }
-    // Every open archive window holds rows read before the change.
     std::string inUso;
     const auto aperti = archivi_;
     archivi_.clear();

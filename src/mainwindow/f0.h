@@ -53,8 +53,8 @@ public:
     // Closes the archive window in use and opens the one named; the buttons
     // of "Archivi" stay as they are.
     void passaAdArchivio(const std::string &nome) override;
-    // Reads the current agency again and reopens the archive window in use
-    // (see vel::ArchivioCambiato).
+    // Closes the archive windows and reopens the one in use, once the
+    // current agency has been read again (see vel::ArchivioCambiato).
     void ArchivioCambiato() override;
 
     // ---- Command bars ----------------------------------------------------

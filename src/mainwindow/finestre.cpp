@@ -1,8 +1,13 @@
 // The registry of the windows the main window opens by name.
 #include "mainwindow/finestre.h"
 
+#include "common/errori.h"
+#include "mainwindow/agenzia_corrente.h"
+
+#include <QApplication>
 #include <QWidget>
 
+#include <exception>
 #include <map>
 
 namespace vel {
@@ -31,8 +36,23 @@ std::string ArchiveWindow::testoCercaArchivio() const
     return NessunFiltro;
 }
 
+void AggiornaAgenziaCorrente()
+{
+    try {
+        RileggiAgenziaCorrente();
+    } catch (const std::exception &e) {
+        errori::mostra(e);
+    }
+    // Every caption naming the agency, the main window's with the archive
+    // shown maximised inside it.
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *archivio = dynamic_cast<ArchiveWindow *>(w))
+            archivio->AggiornaTitolo();
+}
+
 void ArchivioCambiato()
 {
+    AggiornaAgenziaCorrente();
     if (FinestraPrincipale *f = FinestraPrincipale::istanza())
         f->ArchivioCambiato();
 }

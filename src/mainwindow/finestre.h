@@ -62,6 +62,12 @@ public:
     virtual void BRegAnn() {}
     virtual void AzioniPopMnu(int id) { (void)id; }
 
+    // Sets the window's caption from the current agency as the shared state
+    // names it (dich().RagAgenzia): at the window's load, and again whenever
+    // the agency is read again (AggiornaAgenziaCorrente). A window whose
+    // caption names no agency keeps its own.
+    virtual void AggiornaTitolo() {}
+
     // The text of the search box that means no filter.
     static constexpr const char *NessunFiltro = "Cerca...  ";
     // The search box's text as it stands now; NessunFiltro while no main
@@ -83,7 +89,9 @@ public:
     // Closes the archive window in use and opens the one named (when one is
     // registered under that name).
     virtual void passaAdArchivio(const std::string &nome) = 0;
-    // The archive changed under the windows (see ArchivioCambiato below).
+    // The archive changed under the windows (see ArchivioCambiato below):
+    // the current agency has already been read again; the main window
+    // closes its archive windows and opens the one in use again.
     virtual void ArchivioCambiato() = 0;
 
     static FinestraPrincipale *istanza();
@@ -92,23 +100,35 @@ protected:
     FinestraPrincipale();
 };
 
+// The current agency read again from the archive as it now is
+// (RileggiAgenziaCorrente: its name, its defaults; when it is gone no
+// agency is current; a database error is shown) and named in the caption of
+// every archive window (AggiornaTitolo), and so in the main window's. The
+// one place where the shared state learns what another workstation, an
+// import or a restore did to the agency: ArchivioCambiato() and every
+// refusal because the archive changed go through it. A modal window that
+// refused a save (the record dialog, the tables of the agency) calls it
+// itself, then shows the agency anew; no window is closed.
+void AggiornaAgenziaCorrente();
+
 // To be called after every change that replaces rows the windows may be
 // showing: an import, the agencies import, a renumbering, a restore. The
-// current agency is read again (its name, its defaults; when it is gone no
-// agency is current), and every open archive window is closed: the one in
-// use opens again and shows what the archive now holds, under a caption
-// with the agency's present name; the agencies window stays closed, as
-// after an import. A window never keeps rows that no longer exist, so no
-// save can write them back. Does nothing while no main window exists.
+// current agency is read again (AggiornaAgenziaCorrente), and every open
+// archive window is closed: the one in use opens again and shows what the
+// archive now holds, under a caption with the agency's present name; the
+// agencies window stays closed, as after an import. A window never keeps
+// rows that no longer exist, so no save can write them back. Without a main
+// window only the agency is read again.
 void ArchivioCambiato();
 
-// After a save, a deletion, an annulment or a registration refused because
-// the window's row is no longer in the archive as the window loaded it:
-// what replaced it (an import, a restore, another workstation) may have
-// changed more than that row, the agency's name among them. `ricarica`
-// reloads the window's own list, then ArchivioCambiato() refreshes the rest
-// (with a main window the refused window is closed and the one in use opens
-// again, under the agency's present name).
+// After a save, a deletion, an annulment or a registration of an archive
+// window refused because the archive changed under it (its row gone,
+// replaced, changed meanwhile or renumbered): what changed it (an import, a
+// restore, another workstation) may have changed more than that row, the
+// agency's name among them. `ricarica` reloads the window's own list, then
+// ArchivioCambiato() refreshes the rest (with a main window the refused
+// window is closed and the one in use opens again, under the agency's
+// present name).
 void ArchivioCambiatoDopoRifiuto(const std::function<void()> &ricarica);
 
 // The operation a window shows: its key (OPROG, "" when the window does not

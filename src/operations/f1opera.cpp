@@ -216,10 +216,15 @@ F1OPERA::F1OPERA(QWidget *parent) : QWidget(parent)
     VOPNATURA->setCurrentIndex(-1);
     vOPSCOPO->setCurrentIndex(-1);
     vUTENTE->setText(qEnvironmentVariable("USER"));
-    setWindowTitle(QString::fromStdString(dich().Release + " OPERAZIONI Agenzia: " + dich().RagAgenzia));
+    AggiornaTitolo();
     CaricaRischi();
     Lista();
     ImpostaBottoni(1);
+}
+
+void F1OPERA::AggiornaTitolo()
+{
+    setWindowTitle(QString::fromStdString(dich().Release + " OPERAZIONI Agenzia: " + dich().RagAgenzia));
 }
 
 F1OPERA::~F1OPERA() = default;

@@ -92,6 +92,8 @@ public:
     void Registra() override { SalvaOperazione(); }
     bool SalvaOperazione();
     void Elimina() override;
+    // "<release> OPERAZIONI Agenzia: <the current agency's name>".
+    void AggiornaTitolo() override;
     // The next number of the date in vOPDATA ("" and a message when the date
     // cannot be numbered).
     std::string NuovoNumero();

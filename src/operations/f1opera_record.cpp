@@ -254,7 +254,7 @@ void F1OPERA::Elimina()
         connessione(), dich().CodAgenzia, prog, numero, dich().ModoManutenzione, oggi(),
         OperazioneNuova ? std::nullopt : RigaCaricata);
     if (esito.sostituita) {
-        MsgBox(esito.errore, vbExclamation, "Richiesta conferma");
+        MsgBox(esito.errore, vbExclamation);
         ArchivioCambiatoDopoRifiuto([this] { Lista(); });
         return;
     }
@@ -264,7 +264,7 @@ void F1OPERA::Elimina()
     }
     Lista();
     if (!esito.cartella.empty())
-        MsgBox(esito.cartella, vbInformation, "Richiesta conferma");
+        MsgBox(esito.cartella, vbInformation);
 }
 
 std::string F1OPERA::NuovoNumero()

@@ -159,7 +159,7 @@ F4AUI::F4AUI(QWidget *parent) : QWidget(parent)
 
     try {
         MostraAnnullate = false;
-        setWindowTitle(QString::fromStdString(dich().Release + " ARCHIVIO AUI COMPLETO Agenzia: " + dich().RagAgenzia));
+        AggiornaTitolo();
         Lista();
     } catch (const std::exception &e) {
         MsgBox("Errore F4AUI: " + errori::testo(e));
@@ -167,6 +167,11 @@ F4AUI::F4AUI(QWidget *parent) : QWidget(parent)
 }
 
 F4AUI::~F4AUI() = default;
+
+void F4AUI::AggiornaTitolo()
+{
+    setWindowTitle(QString::fromStdString(dich().Release + " ARCHIVIO AUI COMPLETO Agenzia: " + dich().RagAgenzia));
+}
 
 void F4AUI::Lista()
 {

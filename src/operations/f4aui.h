@@ -42,6 +42,8 @@ public:
     void Conferma();
     // Annuls the registration shown after confirmation (command 702).
     void Elimina() override;
+    // "<release> ARCHIVIO AUI COMPLETO Agenzia: <the current agency's name>".
+    void AggiornaTitolo() override;
 
     bool MostraAnnullate = false;
 

@@ -1,6 +1,7 @@
 // The list-printing window.
 #include "printing/fstampa.h"
 
+#include "archivio/agenzia.h"
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
 #include "common/osserva.h"
@@ -13,6 +14,7 @@
 #include "platform/messagebox.h"
 #include "platform/settings.h"
 #include "platform/traduzioni_qt.h"
+#include "platform/vbstring.h"
 #include "printing/impaginatore_elenco.h"
 
 #include <QAction>
@@ -301,6 +303,13 @@ void FStampa::Lista()
     setWindowTitle(QString::fromStdString(elenco_.titolo));
     if (!d.Conn)
         throw ErroreNumerato(91, "Nessun archivio aperto.");
+    // Headed with the agency's name as the archive holds it while its rows
+    // are read: another workstation's import or restore may have renamed it
+    // since this workstation last read it.
+    if (const std::optional<Agenzie::Agenzia> agenzia = Agenzie::Carica(connessione(), d.CodAgenzia)) {
+        elenco_ = elenco::intestazione(archivio, vb::Trim(agenzia->ORAG));
+        setWindowTitle(QString::fromStdString(elenco_.titolo));
+    }
     elenco::riempi(elenco_, connessione(), d.CodAgenzia);
 }
 

@@ -3,7 +3,9 @@
 // (dich().FormAttivo: operations, customers or register; any other window
 // gives an empty list) for the current agency, shown in the report RepC
 // and printed through the toolbar "Base": page setup (301) and print (303).
-// The list is read once, when the window opens; the window writes nothing.
+// The list is read once, when the window opens, and headed with the
+// agency's name as the archive holds it then (not as this workstation last
+// read it); the window writes nothing.
 //
 // The rows come from printing/stampa_elenco.h, the pages from
 // printing/impaginatore_elenco.h. A failure while reading shows

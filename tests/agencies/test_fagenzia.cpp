@@ -264,6 +264,10 @@ TEST_F(FAGENZIAElimina, TheAgencysFoldersGoApartWithItAndNeverReachAnotherAgency
     ASSERT_EQ(boxes.count(), 3);
     EXPECT_EQ(boxes.lastText(), "I documenti delle anagrafiche e delle operazioni dell'agenzia eliminata sono stati "
                                 "spostati in " + parte.string() + ".");
+    // The two questions carry their title; the news after them, which asks
+    // nothing, the program's own.
+    EXPECT_EQ(boxes.boxes()[1].title, "Richiesta conferma");
+    EXPECT_EQ(boxes.lastTitle(), "VEL");
     EXPECT_FALSE(fs::exists(radice / "OP01A000001"));
     EXPECT_FALSE(fs::exists(radice / "OP01OP2107701"));
     EXPECT_TRUE(fs::exists(parte / "OP01A000001" / "carta d'identità.pdf"));

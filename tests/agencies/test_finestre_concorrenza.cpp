@@ -118,7 +118,10 @@ TEST_F(FinestreDuePostazioniTest, CollaboratorsWindowNeverUndoesOrRecreatesTheOt
     ASSERT_EQ(f.vCCOD->text().toStdString(), "7");
     const std::string riga = "SELECT CNOME || '|' || CREV || '|' || CREVD FROM PCOL WHERE OCOD = '01' AND CCOD = '7'";
 
+    // The other workstation renamed the agency too (a restore, say).
     altra->execute("UPDATE PCOL SET CNOME = 'VERDI LUCA ANTONIO' WHERE CCOD = '7'");
+    altra->execute("UPDATE AGENZIE SET ORAG = 'IMMOBILIARE SANT''ANTONIO IN LIQUIDAZIONE' WHERE OCOD = '01'");
+    ASSERT_EQ(f.vrag->text().toStdString(), Ragione);
     riscrivi(f.vCREVD, "31/12/2021");
     boxes.clear();
     QTest::mouseClick(f.Bconferma, Qt::LeftButton);
@@ -126,6 +129,8 @@ TEST_F(FinestreDuePostazioniTest, CollaboratorsWindowNeverUndoesOrRecreatesTheOt
     EXPECT_EQ(boxes.lastText(), "Il collaboratore 7 è stato modificato nel frattempo da un'altra postazione: le "
                                 "modifiche non sono state registrate e il collaboratore viene mostrato com'è ora "
                                 "nell'archivio.");
+    EXPECT_EQ(dich().RagAgenzia, "IMMOBILIARE SANT'ANTONIO IN LIQUIDAZIONE");
+    EXPECT_EQ(f.vrag->text().toStdString(), "IMMOBILIARE SANT'ANTONIO IN LIQUIDAZIONE");
     EXPECT_EQ(valore(riga), "VERDI LUCA ANTONIO|N|");
     EXPECT_EQ(f.vCCOD->text().toStdString(), "7");
     EXPECT_EQ(f.vCNOME->text().toStdString(), "VERDI LUCA ANTONIO");
@@ -190,6 +195,7 @@ TEST_F(FinestreDuePostazioniTest, ClassBoundsWindowNeverUndoesTheOtherWorkstatio
     ASSERT_EQ(f.vcr[3]->text().toStdString(), "40");
 
     altra->execute("UPDATE TBRIS SET TRVAL = '45' WHERE OCOD = '01' AND TRTIPO = 'CR' AND TRCOD = 'C3'");
+    altra->execute("UPDATE AGENZIE SET ORAG = 'IMMOBILIARE SANT''ANTONIO IN LIQUIDAZIONE' WHERE OCOD = '01'");
     riscrivi(f.vcr[1], "25");
     boxes.clear();
     QTest::mouseClick(f.Bconferma, Qt::LeftButton);
@@ -202,7 +208,10 @@ TEST_F(FinestreDuePostazioniTest, ClassBoundsWindowNeverUndoesTheOtherWorkstatio
               "30|45");
     EXPECT_EQ(f.vcr[1]->text().toStdString(), "30");
     EXPECT_EQ(f.vcr[3]->text().toStdString(), "45");
-    EXPECT_EQ(dich().SoglieClassi[3], 40);
+    // The agency read again with the archive: the bounds in use are those
+    // the window shows, not the ones this workstation read before.
+    EXPECT_EQ(dich().SoglieClassi, (std::array<int, 6>{0, 30, 31, 45, 41, 99}));
+    EXPECT_EQ(f.vrag->text().toStdString(), "IMMOBILIARE SANT'ANTONIO IN LIQUIDAZIONE");
 
     riscrivi(f.vcr[1], "25");
     boxes.clear();

@@ -77,7 +77,11 @@ TEST_F(CartelleClientiTest, ADeletedCustomersDocumentsNeverReachTheNextCustomerG
     w.Elimina();
     const fs::path parte = radice() / "ELIMINATE_01_20210318" / "OP01A000002";
     ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.boxes()[0].title, "Richiesta conferma");
     EXPECT_EQ(boxes.lastText(), "I documenti dell'anagrafica eliminata sono stati spostati in " + parte.string() + ".");
+    // It asks nothing: the program's own title, not the question's.
+    EXPECT_EQ(boxes.lastTitle(), "VEL");
+    EXPECT_EQ(boxes.last().buttons, vel::vbOKOnly);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM ANAGRAFE WHERE OCOD = '01' AND ACOD = '000002'"), 0);
     EXPECT_FALSE(fs::exists(radice() / "OP01A000002"));
     EXPECT_TRUE(fs::exists(parte / "carta d'identità € 2.pdf"));

@@ -281,7 +281,8 @@ TEST_F(ClientiTest, DeletionAsksFirstAndShowsTheRefusal)
         if (c.rifiuto) {
             ASSERT_EQ(boxes.count(), 2);
             EXPECT_EQ(boxes.lastText(), c.rifiuto);
-            EXPECT_EQ(boxes.lastTitle(), "Richiesta conferma");
+            // A refusal asks nothing: the program's own title.
+            EXPECT_EQ(boxes.lastTitle(), "VEL");
         } else {
             EXPECT_EQ(boxes.count(), 1);
         }

@@ -83,6 +83,8 @@ TEST_F(CartelleOperazioniTest, ADeletedOperationsDocumentsNeverReachTheNextOpera
     ASSERT_EQ(boxes.count(), 2);
     EXPECT_EQ(boxes.boxes()[0].text, "Confermi l'Eliminazione di questa operazione?");
     EXPECT_EQ(boxes.lastText(), "I documenti dell'operazione eliminata sono stati spostati in " + parte.string() + ".");
+    EXPECT_EQ(boxes.boxes()[0].title, "Richiesta conferma");
+    EXPECT_EQ(boxes.lastTitle(), "VEL");
     EXPECT_FALSE(fs::exists(radice() / "OP01OP2106402"));
     EXPECT_TRUE(fs::exists(parte / "contratto d'affitto.pdf"));
     const auto marcatore = vel::LeggiContrassegno(fs::path(parte.string() + ".titolare"));
