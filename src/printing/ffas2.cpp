@@ -1,6 +1,7 @@
 // The customer-file document list window.
 #include "printing/ffas2.h"
 
+#include "archivio/agenzia.h"
 #include "archivio/testi_stampati.h"
 #include "common/caratteri_disponibili.h"
 #include "common/controlli.h"
@@ -10,6 +11,7 @@
 #include "common/miscellanea.h"
 #include "platform/cp1252.h"
 #include "platform/messagebox.h"
+#include "platform/vbstring.h"
 #include "printing/documenti.h"
 #include "printing/f3stampa.h"
 #include "pdf/core/ostrel.h"
@@ -226,7 +228,17 @@ void FFAS2::cmdstampa_Click()
         errori::mostra(std::string("Errore nella lettura della lista documenti del fascicolo: ") + e.what());
         return;
     }
+    // The agency as the archive holds it now.
     IntestazioneLista testa{NomeCli->text().toStdString(), d.RagAgenzia, d.PivaAgenzia};
+    try {
+        if (const auto agenzia = Agenzie::Carica(connessione(), d.CodAgenzia)) {
+            testa.ragioneAgenzia = agenzia->ORAG;
+            testa.pivaAgenzia = vb::Trim(agenzia->OPIVA);
+        }
+    } catch (const std::exception &e) {
+        errori::mostra(e);
+        return;
+    }
     const ListaFascicolo l = lista();
     bool stampata = false;
     contesto_.AzzeraScritti();

@@ -86,11 +86,13 @@ Impaginato Penna::Adatta(float x, float y, const std::string &byteTesto, const S
     });
 }
 
-void TroppoLungo(const std::string &testo)
+void TroppoLungo(const std::string &testo, int inEccesso)
 {
-    throw ErroreNumerato(6, "Il testo \"" + testo +
-                                "\" è troppo lungo per stare per intero nel suo spazio del documento: "
-                                "accorcialo e stampa di nuovo.");
+    const std::string quanto = inEccesso <= 0    ? std::string()
+                               : inEccesso == 1 ? " di 1 carattere"
+                                                : " di " + std::to_string(inEccesso) + " caratteri";
+    throw ErroreNumerato(6, "Il testo \"" + testo + "\" è troppo lungo" + quanto +
+                                " per stare per intero nel suo spazio del documento: accorcialo e stampa di nuovo.");
 }
 
 void Penna::Testo(float x, float y, const std::string &testo, const Spazio &spazio)
@@ -106,7 +108,12 @@ void Penna::Testo(float x, float y, const std::string &testo, const Spazio &spaz
         // documents cannot print whole): its further lines would print over
         // what follows it on the page, and a cut would lose part of it. The
         // document is not written; the error names the text to shorten.
-        TroppoLungo(cp1252::toUtf8(byte));
+        // By how many characters: the fewest that, taken off its end, let
+        // it print whole.
+        std::size_t n = 1;
+        while (n < byte.size() && Adatta(x, y, byte.substr(0, byte.size() - n), spazio).oltre)
+            ++n;
+        TroppoLungo(cp1252::toUtf8(byte), static_cast<int>(n));
     }
     if (imp.punti != punti_)
         w_.SetFont(famiglia_, imp.punti, stile_);

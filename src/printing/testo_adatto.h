@@ -54,8 +54,9 @@ private:
 };
 
 // Refuses the document of a text (UTF-8) that does not hold its room even at
-// the floor: the error names it, for the user to shorten.
-[[noreturn]] void TroppoLungo(const std::string &testo);
+// the floor: the error names it, for the user to shorten, and says by how
+// many characters at its end (0: not said).
+[[noreturn]] void TroppoLungo(const std::string &testo, int inEccesso = 0);
 
 // The style, then a text (UTF-8) straight on a writer at x, y, not fitted
 // (the landscape list lays out its own lines).

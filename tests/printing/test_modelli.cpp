@@ -752,9 +752,10 @@ TEST_F(TestiLunghiTest, LongTextsPrintWholeInsideTheMarginsAndClearOfTheTemplate
             double larghezza = 0;
             for (const unsigned char b : c.valore)
                 larghezza += vel::pdf::fontmetrics::ArialBold[b] * punti / 1000.0 / (72.0 / 2.54);
-            if (punti > 6.0f + 1e-3f)
+            if (punti > 6.0f + 1e-3f) {
                 EXPECT_LE(larghezza + kBordoCampo, c.x2 - c.x1 + 1e-3) << vel::cp1252::toUtf8(c.valore) << " "
                                                                          << c.aspetto;
+            }
         }
     }
 }
@@ -786,8 +787,7 @@ TEST_F(TestiLunghiTest, StoredValuesLongerThanTheirRoomsAreNamedAndNeverPrintedO
         verifica(scritti);
     size_t nominati = 0;
     for (const std::string &r : rifiuti_)
-        nominati += r.find("è troppo lungo per stare per intero nel suo spazio del documento: accorcialo")
-                    != std::string::npos;
+        nominati += r.find("per stare per intero nel suo spazio del documento: accorcialo") != std::string::npos;
     EXPECT_GE(nominati, attesi.size() - scritti.size()) << "a refused document does not name the text";
 }
 

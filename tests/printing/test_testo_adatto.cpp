@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 namespace veltest {
@@ -127,8 +128,15 @@ TEST_F(TestoAdattoTest, ATextItsRoomCannotHoldIsRefusedNotCutNorPrintedBelowIt)
             FAIL() << "a text longer than its room was printed";
         } catch (const vel::ErroreNumerato &e) {
             EXPECT_EQ(e.numero(), 6);
-            EXPECT_NE(std::string(e.what()).find("\"" + testo + "\" è troppo lungo per stare per intero nel suo "
-                                                 "spazio del documento"),
+            // By as many characters as must go: that many fewer fit, one
+            // fewer still does not.
+            const std::string w = e.what();
+            std::smatch m;
+            ASSERT_TRUE(std::regex_search(w, m, std::regex(R"(è troppo lungo di (\d+) caratter)"))) << w;
+            const int n = std::stoi(m[1]);
+            EXPECT_FALSE(adatta(14.0f, 27.0f, testo.substr(0, testo.size() - n), spazio).oltre);
+            EXPECT_TRUE(adatta(14.0f, 27.0f, testo.substr(0, testo.size() - n + 1), spazio).oltre);
+            EXPECT_NE(std::string(e.what()).find("\"" + testo + "\" è troppo lungo di " + std::to_string(n)),
                       std::string::npos);
         }
     }
