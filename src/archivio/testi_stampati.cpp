@@ -478,6 +478,10 @@ std::string Componi(const Testo &t, const Valori &v)
 
 bool Entra(const Testo &t, const std::string &testo, float dy)
 {
+    // Most texts hold their first line at their own size.
+    const std::string byte = cp1252::fromUtf8(testo);
+    if (Larghezza(t.carattere.famiglia, t.carattere.stile, t.carattere.punti, byte) <= t.spazio.limite - t.x)
+        return true;
     Spazio s = t.spazio;
     if (s.fondo > 0)
         s.fondo += dy;
