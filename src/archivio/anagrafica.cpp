@@ -7,6 +7,7 @@
 #include "common/codice_fiscale.h"
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
+#include "common/giornale_cartelle.h"
 #include "common/funzioni.h"
 #include "platform/clock.h"
 #include "platform/db/database.h"
@@ -583,6 +584,11 @@ std::string Elimina(db::Connection &c, const std::string &agenzia, const std::st
     c.lockAllocation("ANAGRAFE", agenzia);
     const std::vector<Titolare> titolari = archivio::TitolariCliente(c, agenzia, codice);
     c.execute("DELETE FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ?", {agenzia, codice});
+    // A folder to set apart: the lock of the folders before the commit,
+    // held until it is moved (another program keeping it deletes nothing).
+    std::optional<cartelle::Blocco> blocco;
+    if (!titolari.empty() && CartellaPresente(CartellaCliente(agenzia, codice)))
+        blocco.emplace(cartelle::Blocco::Necessario{});
     t.commit();
     // After the commit: a program that dies before this leaves the folder
     // under the code, and the code's next owner sets it apart first.

@@ -229,8 +229,9 @@ struct EsitoRegistrazione {
 // is stored empty. A record that names no row it came from (`riga`) and is
 // not new writes into no existing row either: it is saved as a new one.
 // Any failure (a code that belongs to another customer, no progressive
-// left, a database error) gives ok false and the reason, and nothing is
-// written; nothing is thrown.
+// left, a database error, another program keeping the lock of the
+// attachment folders when a folder must be set apart) gives ok false and
+// the reason, and nothing is written; nothing is thrown.
 EsitoRegistrazione Registra(db::Connection &c, const std::string &agenzia, const Anagrafica &record,
                             const OpzioniRegistrazione &opzioni = {});
 
@@ -286,7 +287,9 @@ std::optional<std::string> MotivoNonEliminabile(db::Connection &c, const std::st
 // committed its attachment folder is set apart (ELIMINATE_..., with a
 // marker naming the customer), so that no customer given the code later
 // finds its documents. Returns the sentence the user is told about the
-// folder ("" when it had none).
+// folder ("" when it had none). Throws db::DbError (nothing deleted) when
+// it cannot: cartelle::CartelleOccupate when the customer has a folder and
+// another program keeps the lock of the folders.
 std::string Elimina(db::Connection &c, const std::string &agenzia, const std::string &codice);
 // Deletes the agency's records with neither name nor tax code (new customers
 // never filled in); with a code, only that customer when it is such a record.

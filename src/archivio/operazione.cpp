@@ -5,6 +5,7 @@
 #include "archivio/titolari_cartelle.h"
 #include "common/cartelle_allegati.h"
 #include "common/errori.h"
+#include "common/giornale_cartelle.h"
 #include "common/funzioni.h"
 #include "common/ricerca.h"
 #include "platform/clock.h"
@@ -245,6 +246,8 @@ EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Oper
     int prog = op.OPROG;
     bool aggiunta = false;
     std::string numero, numeroPrima;
+    // Held from before the commit until the folder has followed a new number.
+    std::optional<cartelle::Blocco> blocco;
     try {
         db::Transaction t(c);
         c.lockAllocation("OPERAZIONI", agenzia);
@@ -321,6 +324,10 @@ EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Oper
         // The row as written is what the record has loaded from now on.
         db::Recordset scritta = c.open("SELECT * FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?", {agenzia, prog});
         esito.riga = rigaCaricata(scritta);
+        // The folder follows a new number after the commit: the lock of the
+        // folders first (another program keeping it saves nothing).
+        if (!numeroPrima.empty() && numero != numeroPrima && CartellaPresente(CartellaOperazione(agenzia, numeroPrima)))
+            blocco.emplace(cartelle::Blocco::Necessario{});
         t.commit();
     } catch (const std::exception &e) {
         esito.chiaveCambiata = false;
@@ -443,6 +450,11 @@ EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, int opr
                 op.deleteCurrent();
             }
         }
+        // A folder to set apart: the lock of the folders before the commit,
+        // held until it is moved (another program keeping it deletes nothing).
+        std::optional<cartelle::Blocco> blocco;
+        if (titolari.size() == 1 && CartellaPresente(CartellaOperazione(agenzia, titolari.front().codice)))
+            blocco.emplace(cartelle::Blocco::Necessario{});
         t.commit();
         esito.fatta = true;
         esito.annullata = registrata;

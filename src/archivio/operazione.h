@@ -177,7 +177,10 @@ std::string MessaggioNumeroCambiato(const std::string &proposto, const std::stri
 // already carries stays (older data may share it with an annulled
 // operation). A row is added
 // with OPAUI "0", OPAUIDATA "" and OPANN "0"; an existing row keeps its OPANN
-// and its marks.
+// and its marks. A save that must move a folder (a leftover under a number
+// given at the save, the operation's own folder following a new number)
+// saves nothing while another program keeps the lock of the attachment
+// folders: errore says so.
 EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Operazione &op, bool nuova);
 
 // ---- Delete or annul ----------------------------------------------------------
@@ -215,7 +218,9 @@ struct EsitoEliminazione {
 // no longer the one loaded is not touched: sostituita, errore says why. Its
 // identity is enough: other columns changed meanwhile do not stop the
 // delete or the annulment the user asked for (an annulment writes only
-// OPANN and the register rows' state).
+// OPANN and the register rows' state). An operation with a folder to set
+// apart is not deleted while another program keeps the lock of the
+// attachment folders: errore says so.
 EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, int oprog, const std::string &opnum,
                           bool manutenzione, const std::string &oggi,
                           const std::optional<Operazione::RigaCaricata> &caricata = std::nullopt);

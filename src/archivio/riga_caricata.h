@@ -20,6 +20,8 @@
 //              that transaction left it (READ COMMITTED reads the newest
 //              committed version), and keeps every other writer of the row
 //              waiting until this transaction ends.
+// On both a wait ends after the busy timeout (5 s): the save fails with
+// DbError::Kind::Busy, its transaction rolled back, nothing written.
 // The values are compared as read through the same driver both times, so
 // doubles and Nulls compare exactly: a row that nobody touched is always
 // equal to itself.

@@ -87,6 +87,12 @@ std::optional<fs::path> CartellaOperazione(const std::string &ocod, const std::s
     return sottoCartella(ocod, opnum, NomeCartellaOperazione(ocod, opnum));
 }
 
+bool CartellaPresente(const std::optional<fs::path> &cartella)
+{
+    std::error_code ec;
+    return cartella && fs::is_directory(fs::symlink_status(*cartella, ec));
+}
+
 // ---- Folders set apart ------------------------------------------------------------------
 
 bool Titolare::stessoDi(const Titolare &o) const
@@ -243,7 +249,7 @@ std::optional<fs::path> MettiDaParte(const fs::path &radice, const std::string &
             *errore = perche;
         return std::nullopt;
     };
-    cartelle::Blocco blocco;
+    cartelle::Blocco blocco{cartelle::Blocco::Necessario{}};
     std::error_code ec;
     const fs::path da = radice / nome;
     if (!fs::is_directory(fs::symlink_status(da, ec)))
@@ -279,6 +285,9 @@ std::optional<fs::path> MettiDaParte(const fs::path &radice, const std::string &
 }
 
 namespace {
+
+// Why a folder could not move: another program kept the lock of the folders.
+constexpr const char *OccupateDaAltri = "un'altra postazione sta spostando le cartelle degli allegati";
 
 std::string liberaCartella(const std::optional<fs::path> &cartella, const std::string &ocod, const std::string &nome,
                            const std::string &chi, const std::string &nuovo)
@@ -323,6 +332,10 @@ std::string SeguiNumeroOperazione(const std::string &ocod, const std::string &da
     std::error_code ec;
     if (!fs::is_directory(fs::symlink_status(*vecchia, ec)))
         return {};
+    if (blocco.occupato())
+        return "La cartella degli allegati dell'operazione, " + vecchia->string() + ", non può prendere il nuovo numero "
+            + a + " (" + OccupateDaAltri + "): i suoi documenti restano lì; spostarla a mano in " + nuova->string()
+            + ".";
     std::string avviso;
     if (fs::exists(fs::symlink_status(*nuova, ec)))
         avviso = liberaCartella(nuova, ocod, NomeCartellaOperazione(ocod, a), "un'operazione", "l'operazione numero " + a);
@@ -351,7 +364,12 @@ std::string CartellaEliminata(const Titolare &t)
                        : "Operazione numero " + t.codice + " eliminata.";
     c.titolari = {t};
     std::string errore;
-    const std::optional<fs::path> dove = MettiDaParte(dich().DirAllegati, c.cartella, daparte::Eliminate, c, &errore);
+    std::optional<fs::path> dove;
+    try {
+        dove = MettiDaParte(dich().DirAllegati, c.cartella, daparte::Eliminate, c, &errore);
+    } catch (const cartelle::CartelleOccupate &) {
+        errore = OccupateDaAltri;
+    }
     const std::string di = cliente ? "dell'anagrafica eliminata" : "dell'operazione eliminata";
     if (!dove)
         return "La cartella degli allegati " + di + ", " + cartella->string() + ", non può essere messa da parte ("

@@ -46,6 +46,9 @@ bool CodiceCartellaValido(const std::string &codice);
 std::optional<std::filesystem::path> CartellaCliente(const std::string &ocod, const std::string &acod);
 std::optional<std::filesystem::path> CartellaOperazione(const std::string &ocod, const std::string &opnum);
 
+// True when the folder is given and is there.
+bool CartellaPresente(const std::optional<std::filesystem::path> &cartella);
+
 // ---- Folders set apart ------------------------------------------------------------------
 
 // Why a folder is set apart: the first part of the name of the folder that
@@ -115,7 +118,9 @@ std::vector<CartellaDaParte> CartelleDaParte(const std::filesystem::path &radice
 // reason), its marker written first. Nothing when the folder does not
 // exist. Returns where it went; nothing, with the reason in `errore`, when
 // it could not be moved (the folder stays where it was). Takes the lock of
-// the attachment folders (giornale_cartelle.h).
+// the attachment folders (giornale_cartelle.h): throws
+// cartelle::CartelleOccupate, nothing moved, when another program keeps it
+// past the wait.
 std::optional<std::filesystem::path> MettiDaParte(const std::filesystem::path &radice, const std::string &nome,
                                                   std::string_view perche, const Contrassegno &contrassegno,
                                                   std::string *errore = nullptr);
@@ -124,7 +129,8 @@ std::optional<std::filesystem::path> MettiDaParte(const std::filesystem::path &r
 // folder under it is another record's leftover, set apart (ORFANE_...) so
 // that the new record starts without it. Returns the one sentence the user
 // is told ("" when there was no folder); a folder that cannot be moved is
-// told too.
+// told too. Throws cartelle::CartelleOccupate (nothing moved) when another
+// program keeps the lock of the folders: the code must not be given yet.
 std::string LiberaCartellaCliente(const std::string &ocod, const std::string &acod);
 std::string LiberaCartellaOperazione(const std::string &ocod, const std::string &opnum);
 
@@ -139,5 +145,11 @@ std::string SeguiNumeroOperazione(const std::string &ocod, const std::string &da
 // The deleted record's folder set apart (ELIMINATE_...): the sentence the
 // user is told ("" when it had no folder).
 std::string CartellaEliminata(const Titolare &t);
+
+// Both run after their record's commit and take the lock of the folders:
+// when another program keeps it past the wait the folder stays (told). A
+// save or a delete that must not commit without moving the folder takes
+// the lock inside its transaction first (cartelle::Blocco::Necessario: it
+// rolls back when the lock is kept) and holds it until these are done.
 
 } // namespace vel

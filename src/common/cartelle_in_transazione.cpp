@@ -41,7 +41,7 @@ void DaParteInTransazione::esegui(db::Connection &conn, const Osservatore &osser
 {
     if (radice_.empty() || !CodiceCartellaValido(agenzia_))
         return;
-    blocco_.emplace();
+    blocco_.emplace(Blocco::Necessario{});
     if (pianifica)
         pianifica(*this);
     if (voci_.empty() && daRiportare_.empty()) {

@@ -64,7 +64,9 @@ public:
     // lets `pianifica` add what depends on the folders as they are (it runs
     // under the lock), checks that no journal is left, writes the journal,
     // records its mark on `conn` and moves the folders. Throws db::DbError
-    // when it cannot (the caller rolls back, then calls annulla).
+    // when it cannot (the caller rolls back, then calls annulla):
+    // CartelleOccupate, nothing moved, when another program keeps the lock
+    // past the wait.
     void esegui(db::Connection &conn, const Osservatore &osservatore = {},
                 const std::function<void(DaParteInTransazione &)> &pianifica = {});
 

@@ -1,6 +1,7 @@
 // The error box every handler shows.
 #include "common/errori.h"
 
+#include "common/giornale_cartelle.h"
 #include "platform/db/database.h"
 #include "platform/messagebox.h"
 
@@ -27,6 +28,9 @@ const char *fraseDi(const db::DbError &e)
 
 std::string testo(const std::exception &e)
 {
+    // Folders another program is moving: a sentence of its own, no engine.
+    if (dynamic_cast<const cartelle::CartelleOccupate *>(&e))
+        return e.what();
     if (const auto *d = dynamic_cast<const db::DbError *>(&e))
         return std::string(fraseDi(*d)) + "\r\n" + e.what();
     return e.what();

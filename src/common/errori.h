@@ -41,7 +41,8 @@ inline constexpr const char *FraseConnessionePersa =
 // The text of the box for an error: for a db::DbError the sentence of its
 // kind (a key already present, a database kept busy by another user, a lost
 // connection, anything else), a line break and the engine's text; the
-// description for anything else.
+// description for anything else, and for attachment folders another
+// program kept locked (cartelle::CartelleOccupate, a sentence of its own).
 std::string testo(const std::exception &e);
 
 // Shows the "Errore" box with testo(e).

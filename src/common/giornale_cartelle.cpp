@@ -6,6 +6,9 @@
 #include "common/errori.h"
 #include "platform/settings.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -16,6 +19,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace vel::cartelle {
@@ -33,9 +37,12 @@ constexpr const char *kFileBlocco = "CartelleAllegati.lock";
 
 // ---- The lock ---------------------------------------------------------------------------
 
+constexpr std::chrono::milliseconds kAttesaBlocco{5000};
+
 struct StatoBlocco {
     int fd = -1;
     int livello = 0;
+    std::chrono::milliseconds attesa{0};  // 0: kAttesaBlocco
 };
 
 StatoBlocco &statoBlocco()
@@ -44,28 +51,51 @@ StatoBlocco &statoBlocco()
     return s;
 }
 
-bool prendi(bool attendi)
+enum class Presa { Presa, Occupata, Assente };
+
+// A moment of the wait for another program: the windows go on painting and
+// their timers run (what the user types or clicks is handled once the wait
+// is over), then a short pause.
+void pausaDiAttesa()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+// Takes the lock, waiting for another program at most `attesa`. A lock
+// file that cannot be opened at all (a read-only program folder without
+// it) holds nobody: Assente.
+Presa prendi(std::chrono::milliseconds attesa)
 {
     StatoBlocco &s = statoBlocco();
     if (s.livello > 0) {
         ++s.livello;
-        return true;
+        return Presa::Presa;
     }
     const fs::path file = programFolder() / kFileBlocco;
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
-        return false;
-    int r;
-    do {
-        r = ::flock(fd, LOCK_EX | (attendi ? 0 : LOCK_NB));
-    } while (r != 0 && errno == EINTR);
-    if (r != 0) {
-        ::close(fd);
-        return false;
+        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);  // a lock file we may not write locks all the same
+    if (fd < 0)
+        return Presa::Assente;
+    const auto limite = std::chrono::steady_clock::now() + attesa;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            break;
+        const int errore = errno;
+        if (errore == EINTR)
+            continue;
+        if (errore != EWOULDBLOCK || std::chrono::steady_clock::now() >= limite) {
+            ::close(fd);
+            return errore == EWOULDBLOCK ? Presa::Occupata : Presa::Assente;
+        }
+        pausaDiAttesa();
     }
     s.fd = fd;
     s.livello = 1;
-    return true;
+    return Presa::Presa;
 }
 
 void lascia()
@@ -504,6 +534,15 @@ struct Completamento {
     std::vector<Chiuso> chiusi;  // marks and journals to remove once the lock is released
 };
 
+// A journal this program will never apply is told at every start until
+// the user takes it away: how.
+std::string finoAlla(const fs::path &file)
+{
+    return "\r\nQuesto avviso si ripete a ogni avvio finché il file " + file.string()
+        + " resta dov'è: spostarlo fuori dalla cartella " + file.parent_path().string()
+        + " (per conservarlo) o eliminarlo fa cessare l'avviso.";
+}
+
 void completaUno(db::Connection &conn, const fs::path &file, const fs::path &radice, Completamento &esito)
 {
     std::error_code ec;
@@ -511,7 +550,8 @@ void completaUno(db::Connection &conn, const fs::path &file, const fs::path &rad
     if (!g) {
         esito.avviso += "\r\n\r\nIl file " + file.string()
             + " di uno spostamento di cartelle degli allegati non terminato non è leggibile: controllare i nomi delle "
-              "cartelle degli allegati, poi eliminare il file.";
+              "cartelle degli allegati, poi eliminare il file."
+            + finoAlla(file);
         return;
     }
     std::vector<bool> fatti = g->fatti;
@@ -526,7 +566,7 @@ void completaUno(db::Connection &conn, const fs::path &file, const fs::path &rad
             + "): non è stato applicato ed è conservato. Le cartelle interessate sono:"
             + elenco(g->spostamenti, indietro)
             + "\r\nSe il programma è stato spostato o copiato, sistemare a mano queste cartelle dentro "
-            + radice.string() + ", poi eliminare il file.";
+            + radice.string() + ", poi eliminare il file." + finoAlla(file);
         return;
     }
     bool registrata = false;
@@ -564,24 +604,43 @@ void completaUno(db::Connection &conn, const fs::path &file, const fs::path &rad
     sincronizzaCartella(file.parent_path());
 }
 
+// Journals left while another program keeps the lock: told, kept for the
+// next start.
+std::string lasciatiAlProssimoAvvio(const std::vector<fs::path> &sospesi)
+{
+    std::string file;
+    for (const fs::path &f : sospesi)
+        file += "\r\n  " + f.string();
+    return "Spostamenti di cartelle degli allegati lasciati in sospeso.\r\n\r\nUn'altra postazione sta spostando "
+           "le cartelle degli allegati: "
+        + std::string(sospesi.size() == 1
+                          ? "lo spostamento di cartelle descritto in questo file non può essere completato ora:"
+                          : "gli spostamenti di cartelle descritti in questi file non possono essere completati ora:")
+        + file + "\r\nSi riproverà al prossimo avvio.";
+}
+
 std::string completa(db::Connection &conn, bool attendi)
 {
     Completamento esito;
     {
         std::optional<Blocco> blocco;
-        if (attendi)
-            blocco.emplace();
-        else
+        if (attendi) {
+            blocco.emplace(Blocco::Necessario{});
+        } else {
             blocco.emplace(Blocco::SeLibero{});
-        if (!blocco->preso()) {
-            // Another program of this folder is at work on its folders: its
-            // journal stays its own until it ends. (A lock file that cannot
-            // even be opened, in a read-only program folder, holds nobody.)
-            const int fd = ::open((programFolder() / kFileBlocco).c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd >= 0) {
-                ::close(fd);
-                if (!attendi)
+            if (blocco->occupato()) {
+                // Another program of this folder is at work on its folders:
+                // its journal stays its own until it ends. Journals left
+                // wait for it a while; then they are the next start's.
+                const std::vector<fs::path> sospesi = GiornaliInSospeso();
+                if (sospesi.empty())
                     return {};
+                blocco.reset();
+                blocco.emplace();
+                if (blocco->occupato()) {
+                    const std::vector<fs::path> ancora = GiornaliInSospeso();
+                    return ancora.empty() ? std::string() : lasciatiAlProssimoAvvio(ancora);
+                }
             }
         }
         const fs::path radice = RadiceAllegati();
@@ -645,9 +704,38 @@ std::string sprotetto(const std::string &s)
 
 // ---- Blocco -------------------------------------------------------------------------------
 
-Blocco::Blocco() : preso_(prendi(true)) {}
+CartelleOccupate::CartelleOccupate() : db::DbError(FraseCartelleOccupate) {}
 
-Blocco::Blocco(SeLibero) : preso_(prendi(false)) {}
+std::chrono::milliseconds AttesaBlocco()
+{
+    const std::chrono::milliseconds a = statoBlocco().attesa;
+    return a > std::chrono::milliseconds::zero() ? a : kAttesaBlocco;
+}
+
+void ImpostaAttesaBlocco(std::chrono::milliseconds attesa)
+{
+    statoBlocco().attesa = attesa;
+}
+
+Blocco::Blocco()
+{
+    const Presa p = prendi(AttesaBlocco());
+    preso_ = p == Presa::Presa;
+    occupato_ = p == Presa::Occupata;
+}
+
+Blocco::Blocco(SeLibero)
+{
+    const Presa p = prendi(std::chrono::milliseconds::zero());
+    preso_ = p == Presa::Presa;
+    occupato_ = p == Presa::Occupata;
+}
+
+Blocco::Blocco(Necessario) : Blocco()
+{
+    if (occupato_)
+        throw CartelleOccupate();
+}
 
 Blocco::~Blocco()
 {

@@ -37,9 +37,13 @@
 // change of the attachment folders takes: two programs sharing the folder
 // never plan or replay moves at once, and a start never replays the journal
 // of a program still at work. A transaction's database locks are always
-// taken before this lock, never after.
+// taken before this lock, never after. Nobody waits for the lock for ever:
+// after a few seconds an operation that must move folders gives up, changes
+// nothing and says so (CartelleOccupate); a start leaves the journals to
+// the next start and says so.
 #include "platform/db/database.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -49,23 +53,54 @@
 
 namespace vel::cartelle {
 
+// What the user is told when another program keeps the lock of the
+// attachment folders past the wait.
+inline constexpr const char *FraseCartelleOccupate =
+    "Un'altra postazione sta spostando le cartelle degli allegati: non è stato modificato nulla, riprovare tra "
+    "qualche istante.";
+
+// Thrown where folders must move and another program keeps their lock past
+// the wait. A db::DbError, so that the operation's transaction rolls back
+// and every caller tells it as it tells a failure of the database; the
+// user reads FraseCartelleOccupate alone (errori::testo).
+class CartelleOccupate : public db::DbError {
+public:
+    CartelleOccupate();
+};
+
+// How long Blocco waits for another program to release the lock: 5 s, as
+// long as the database waits for another user's lock.
+std::chrono::milliseconds AttesaBlocco();
+// Tests: another wait (zero: back to 5 s).
+void ImpostaAttesaBlocco(std::chrono::milliseconds attesa);
+
 // The lock of the attachment folders of this program folder: an advisory
 // lock on a file of the program folder, which the system releases when a
-// program dies. It nests within one program. Never throws: where the file
-// cannot be opened (a read-only program folder) it holds nothing.
+// program dies. It nests within one program. While it waits for another
+// program, the windows go on painting (what the user types or clicks waits).
+// Where the file cannot be opened (a read-only program folder) it holds
+// nothing, and the work goes on without it.
 class Blocco {
 public:
-    Blocco();  // waits for the lock
+    // Waits for the lock, at most AttesaBlocco(); never throws: occupato()
+    // when another program kept it.
+    Blocco();
     struct SeLibero {};
     explicit Blocco(SeLibero);  // takes it only when no other program holds it
+    struct Necessario {};
+    // Waits as Blocco(); throws CartelleOccupate when another program kept it.
+    explicit Blocco(Necessario);
     Blocco(const Blocco &) = delete;
     Blocco &operator=(const Blocco &) = delete;
     ~Blocco();
     bool preso() const { return preso_; }
+    // Not taken because another program holds it.
+    bool occupato() const { return occupato_; }
     void rilascia();
 
 private:
     bool preso_ = false;
+    bool occupato_ = false;
 };
 
 // One move under the root. `da` and `a` are one folder name, or a folder
@@ -147,14 +182,18 @@ private:
 
 // Brings in step every journal this program folder holds (the customer
 // renumbering's and those of the imports and restores), under the lock;
-// a journal whose program is still at work is left to it (the lock is not
-// free: nothing is done this time). Returns what the user must be told
-// (empty when every journal was completed or there was none). Database
-// errors are told the same way; nothing is thrown.
+// the start calls it. A journal whose program is still at work is left to
+// it: when the lock is not free and journals are left, it waits for the
+// lock a while (Blocco), then leaves them to the next start and tells so
+// (with no journal left there is nothing to do or tell). Returns what the
+// user must be told (empty when every journal was completed or there was
+// none). Database errors are told the same way; nothing is thrown.
 std::string CompletaGiornali(db::Connection &conn);
 
 // The same, waiting for the lock: for the operations that plan moves,
-// which must find no journal left before they begin.
+// which must find no journal left before they begin. Throws
+// CartelleOccupate (nothing done) when another program keeps the lock past
+// the wait.
 std::string CompletaGiornaliInAttesa(db::Connection &conn);
 
 // The journals this program folder holds, and those of them with moves

@@ -432,8 +432,12 @@ bool EditorAnagrafica::Registra()
 bool EditorAnagrafica::NuovoRecord(const std::string &dataIdentificazione)
 {
     int prog = 0;
+    std::string avviso;
     try {
         prog = Anagrafe::NuovoProgressivo(connessione(), dich().CodAgenzia);
+        // A folder left under the code by a customer that no longer exists
+        // is not the new customer's (set apart before the code is shown).
+        avviso = LiberaCartellaCliente(dich().CodAgenzia, Anagrafe::NuovaAnagrafica(prog, dataIdentificazione).ACOD);
     } catch (const std::exception &e) {
         errori::mostra(e);
         return false;
@@ -458,9 +462,6 @@ bool EditorAnagrafica::NuovoRecord(const std::string &dataIdentificazione)
     nuovo_ = true;
     riga_.reset();
     stampaCaricata_.reset();
-    // A folder left under the code by a customer that no longer exists is
-    // not the new customer's.
-    const std::string avviso = LiberaCartellaCliente(dich().CodAgenzia, r.ACOD);
     if (!avviso.empty())
         MsgBox(avviso, vbInformation, "Nuova anagrafica");
     return true;

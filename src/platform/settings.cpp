@@ -18,6 +18,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -466,6 +467,57 @@ bool sameFile(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// How long a writer waits for another program that holds the file: as long
+// as the database waits for another user.
+constexpr std::chrono::milliseconds kLockWait{5000};
+
+// Locks fd, trying again until `until`: 0, EWOULDBLOCK when another program
+// held it all along, or the error.
+int lockUntil(int fd, std::chrono::steady_clock::time_point until)
+{
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return 0;
+        const int err = errno;
+        if (err == EINTR)
+            continue;
+        if (err != EWOULDBLOCK || std::chrono::steady_clock::now() >= until)
+            return err;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// A temporary file of a writer beside `target`: "." + its name + "." and
+// the six letters or digits mkstemp puts in place of XXXXXX.
+bool isWritersTemporary(const std::string &name, const std::string &target)
+{
+    const std::string prefix = "." + target + ".";
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// Removes what writers killed before their rename left beside `target`.
+// Only while the caller holds the lock of the file as it now is: no writer
+// is then between its temporary file and its rename.
+void removeWritersTemporaries(const fs::path &target)
+{
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string name = target.filename().string();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        std::error_code e2;
+        if (isWritersTemporary(entry, name) && fs::is_regular_file(fs::symlink_status(it->path(), e2)))
+            ::unlink(it->path().c_str());
+    }
+}
+
 std::string readAll(int fd, const fs::path &file)
 {
     std::string bytes;
@@ -526,6 +578,7 @@ void WritePrivateProfileStrings(const std::vector<ProfileEntry> &entries, const 
     FileDescriptor locked;
     bool created = false;
     struct stat st {};
+    const auto until = std::chrono::steady_clock::now() + kLockWait;
     for (int attempt = 0;; ++attempt) {
         if (attempt == 1000)
             throw ProfileWriteError("il file " + target.string() + " è riscritto di continuo da altri programmi");
@@ -547,13 +600,12 @@ void WritePrivateProfileStrings(const std::vector<ProfileEntry> &entries, const 
         }
         locked.reset(fd);
         created = !exists;
-        int r;
-        while ((r = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-        }
-        if (r != 0) {
-            const int err = errno;
+        if (const int err = lockUntil(fd, until)) {
             if (created)
                 ::unlink(target.c_str());
+            if (err == EWOULDBLOCK)
+                throw ProfileWriteError("il file " + target.string() +
+                                        " è tenuto occupato da un altro programma che lo sta scrivendo");
             throw ProfileWriteError("il file " + target.string() + " non si può riservare per la scrittura (" +
                                     std::error_code(err, std::generic_category()).message() + ")");
         }
@@ -578,6 +630,7 @@ void WritePrivateProfileStrings(const std::vector<ProfileEntry> &entries, const 
 
     if (isReadOnly(target, st))
         throw ProfileWriteError(readOnlyFile(target));
+    removeWritersTemporaries(target);
     const std::string old = readAll(locked.get(), target);
     const std::string bytes = withProfileValues(old, entries);
     if (bytes == old && !created) {
@@ -619,6 +672,29 @@ void WritePrivateProfileStrings(const std::vector<ProfileEntry> &entries, const 
     // The rename itself reaches the disk with the folder.
     if (FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir.get() >= 0)
         ::fsync(dir.get());
+}
+
+void removeProfileLeftovers(const fs::path &file)
+{
+    fs::path target;
+    try {
+        target = linkTarget(file);
+    } catch (const ProfileWriteError &) {
+        return;
+    }
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        FileDescriptor fd(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
+        if (fd.get() < 0)
+            return; // no file, no writer at work on it
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+            return; // a writer at work: its temporary file is its own
+        struct stat mine {}, now {};
+        if (::fstat(fd.get(), &mine) == 0 && ::stat(target.c_str(), &now) == 0 && sameFile(mine, now)) {
+            removeWritersTemporaries(target);
+            return;
+        }
+        // replaced meanwhile: the lock of the new file is the one that counts
+    }
 }
 
 // ---- Program folder and paths -------------------------------------------------

@@ -72,7 +72,8 @@ std::string withProfileValues(std::string_view cp1252Bytes, const std::vector<Pr
 // writing it at the same time and against failures:
 //   * the file is locked (flock on the file itself; a waiter that finds the
 //     file replaced meanwhile locks the new one), then read and changed
-//     inside the lock;
+//     inside the lock; a writer waits for another at most 5 s, then gives
+//     up (ProfileWriteError: the file is kept busy by another program);
 //   * the new bytes go to a temporary file of a unique name beside it,
 //     which gets the old file's permissions (and owner where allowed), is
 //     flushed to the disk and renamed over it; the folder is flushed too;
@@ -82,8 +83,16 @@ std::string withProfileValues(std::string_view cp1252Bytes, const std::vector<Pr
 //   * a missing file is created.
 // Nothing is written when the bytes would not change. On failure
 // ProfileWriteError says why, and the file is as it was, with no temporary
-// file left beside it.
+// file left beside it. The temporary files of writers that were killed
+// before their rename (".configurazione.ini.XXXXXX") are removed once the
+// lock is held, when no writer can be at work on them.
 void WritePrivateProfileStrings(const std::vector<ProfileEntry> &entries, const std::filesystem::path &file);
+
+// Removes the temporary files killed writers left beside the profile file
+// (the names WritePrivateProfileStrings gives them, nothing else), when no
+// other program holds the file's lock; else leaves them. For the start.
+// Never throws.
+void removeProfileLeftovers(const std::filesystem::path &file);
 
 // ---- The program folder -------------------------------------------------
 

@@ -136,6 +136,9 @@ void sequenza()
     EntraNellaCartellaProgramma();
     d.Release = TestoRelease;
     d.FileIni = configFile().string();
+    // Temporary files of settings writers killed before their rename (when
+    // no other program is writing the file).
+    removeProfileLeftovers(configFile());
     // The "connessione"/"log" option has no effect and is not read. There is
     // no context-help file to register: the help commands open the guides
     // under Help/ themselves.

@@ -203,7 +203,7 @@ EsitoRinumera Rinumera(db::Connection &conn, const std::filesystem::path &allega
         std::optional<cartelle::Blocco> blocco;
         std::vector<cartelle::Spostamento> rinomine;
         if (!allegati.empty()) {
-            blocco.emplace();
+            blocco.emplace(cartelle::Blocco::Necessario{});
             if (!cartelle::GiornaliInSospeso().empty())
                 throw db::DbError("Rinumerazione impossibile: uno spostamento di cartelle degli allegati di un'altra "
                                   "operazione non è terminato. Nessun codice è stato cambiato.");

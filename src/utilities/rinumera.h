@@ -48,7 +48,9 @@ using OsservatoreRinumera = std::function<void(long passo)>;
 // that cannot be done after the commit (another program took the name, the
 // attachments folder is away) keeps the journal and is told in `avviso`.
 // Moves left by an operation that did not finish are completed first; when
-// they cannot be, nothing is renumbered and db::DbError says why.
+// they cannot be, nothing is renumbered and db::DbError says why (another
+// program keeping the lock of the folders past the wait:
+// cartelle::CartelleOccupate).
 EsitoRinumera Rinumera(db::Connection &conn, const std::filesystem::path &allegati,
                        const OsservatoreRinumera &osservatore = {});
 

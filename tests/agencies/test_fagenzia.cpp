@@ -6,6 +6,7 @@
 #include "common/giornale_cartelle.h"
 #include "common/cifra.h"
 #include "fixture.h"
+#include "support/blocco_altrui.h"
 #include "support/principale_finta.h"
 
 #include <QCoreApplication>
@@ -308,6 +309,39 @@ TEST_F(FAGENZIAElimina, AFailureAnywhereDeletesNothing)
         EXPECT_EQ(dich().CodAgenzia, "01") << n;
     }
     EXPECT_GE(n, 6);
+}
+
+// Another program holds the lock of the attachment folders and does not let
+// go: after both confirmations the delete waits for it a while, then deletes
+// nothing, moves no folder and says why in one box. Once the other program
+// lets go, the same delete goes through.
+TEST_F(FAGENZIAElimina, WhileAnotherProgramMovesTheFoldersNothingIsDeleted)
+{
+    namespace fs = std::filesystem;
+    const fs::path radice = dich().DirAllegati;
+    scriviFile(radice / "OP01A000001" / "carta d'identità.pdf", "ROSSI");
+    FAGENZIA f;
+    const auto prima = righeAgenzia("01");
+    {
+        veltest::BloccoAltrui altro(home.percorso() / "CartelleAllegati.lock");
+        ASSERT_TRUE(altro.preso());
+        boxes.clear();
+        boxes.answerNext(vbYes).answerNext(vbYes);
+        f.Elimina();
+        ASSERT_EQ(boxes.count(), 3);
+        EXPECT_EQ(boxes.lastText(), "Un'altra postazione sta spostando le cartelle degli allegati: non è stato "
+                                    "modificato nulla, riprovare tra qualche istante.");
+        EXPECT_EQ(boxes.lastTitle(), "Errore");
+        EXPECT_EQ(righeAgenzia("01"), prima);
+        EXPECT_EQ(dich().CodAgenzia, "01");
+        EXPECT_TRUE(fs::exists(radice / "OP01A000001" / "carta d'identità.pdf"));
+        EXPECT_TRUE(vel::cartelle::GiornaliPresenti().empty());
+    }
+    boxes.clear();
+    boxes.answerNext(vbYes).answerNext(vbYes);
+    f.Elimina();
+    EXPECT_EQ(righeAgenzia("01")["AGENZIE"], 0);
+    EXPECT_FALSE(fs::exists(radice / "OP01A000001"));
 }
 
 TEST_F(FAGENZIAElimina, DeletingWhileANewAgencyIsTypedDeletesNothing)

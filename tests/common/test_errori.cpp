@@ -1,6 +1,7 @@
 // The one error box every handler shows, and the one way to the connection.
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
+#include "common/giornale_cartelle.h"
 #include "platform/db/database.h"
 #include "platform/messagebox.h"
 #include "support/cartella_temporanea.h"
@@ -37,6 +38,8 @@ const CasoErrore CasiErrore[] = {
      std::string(errori::FraseChiaveDuplicata) + "\r\n[23505] ERROR: duplicate key value"},
     {"occupato", [] { throw db::DbError("database is locked", Tipo::Busy, 5); },
      std::string(errori::FraseDatabaseOccupato) + "\r\ndatabase is locked"},
+    // Folders another program is moving: our sentence alone, no engine's.
+    {"cartelleOccupate", [] { throw cartelle::CartelleOccupate(); }, cartelle::FraseCartelleOccupate},
     {"connessionePersa",
      [] { throw db::DbError("[08S01] server closed the connection unexpectedly", Tipo::ConnectionLost, 0, "08S01"); },
      std::string(errori::FraseConnessionePersa) + "\r\n[08S01] server closed the connection unexpectedly"},

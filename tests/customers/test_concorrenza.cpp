@@ -3,6 +3,8 @@
 // save that waits for another user's allocation; and two processes released
 // at the same instant, saving customers the ways the windows do.
 #include "archivio/anagrafica.h"
+#include "archivio/riga_caricata.h"
+#include "common/errori.h"
 
 #include "platform/db/db_fixture.h"
 #include "support/due_processi.h"
@@ -368,6 +370,44 @@ TEST_P(DueUtentiTest, SaveWaitsForAnotherUsersAllocation)
     EXPECT_EQ(esito.APROG, 2);
     EXPECT_TRUE(esito.chiaveCambiata);
     EXPECT_EQ(clienti(), (std::map<int, std::string>{{1, "000001|PRIMO"}, {2, "000002|SECONDO"}}));
+}
+
+// Another workstation holds the customer's row in a transaction it does not
+// end (on SQLite: the database). A save here, and a delete, give up after the
+// busy timeout: the user reads that the database is busy, and nothing is
+// written. Once the other workstation commits, the same save goes through.
+TEST_P(DueUtentiTest, ARowHeldByAnotherUserKeepsTheSaveWaitingOnlyAWhile)
+{
+    auto altra = apriAltra();
+    Utente a{*db};
+    Anagrafica nuovo = compilata(a.listaNuovo(), "ROSSI");
+    ASSERT_TRUE(a.salva(nuovo, true).ok);
+    const auto prima = clienti();
+    const std::string riga = "SELECT ARINDI FROM ANAGRAFE WHERE OCOD = '01' AND APROG = 1";
+    Anagrafica ra = a.carica(1);
+    ra.ARINDI = "VIA NUOVA";
+    const std::string occupato = std::string(vel::errori::FraseDatabaseOccupato) + "\r\n";
+
+    altra->begin();
+    altra->open("SELECT * FROM ANAGRAFE WHERE OCOD = '01' AND APROG = 1" + vel::Caricamento::ClausolaBlocco(*altra));
+    const A::EsitoRegistrazione e = a.salva(ra);
+    EXPECT_FALSE(e.ok);
+    EXPECT_FALSE(e.modificata);
+    EXPECT_EQ(e.errore.rfind(occupato, 0), 0u) << e.errore;
+    try {
+        A::Elimina(*db, "01", "000001");
+        ADD_FAILURE() << "deleted while another user holds the customer";
+    } catch (const vel::db::DbError &x) {
+        EXPECT_EQ(vel::errori::testo(x).rfind(occupato, 0), 0u) << vel::errori::testo(x);
+    }
+    EXPECT_FALSE(db->inTransaction());
+    EXPECT_EQ(clienti(), prima);
+    EXPECT_EQ(db->open(riga).field(0).toText(), "VIA ROSSI");
+
+    altra->commit();
+    const A::EsitoRegistrazione dopo = a.salva(ra);
+    ASSERT_TRUE(dopo.ok) << dopo.errore;
+    EXPECT_EQ(db->open(riga).field(0).toText(), "VIA NUOVA");
 }
 
 // Two programs released at the same instant, each saving 40 customers the

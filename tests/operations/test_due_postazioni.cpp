@@ -8,6 +8,8 @@
 #include "archivio/anagrafica.h"
 #include "archivio/operazione.h"
 #include "archivio/registro.h"
+#include "archivio/riga_caricata.h"
+#include "common/errori.h"
 #include "common/codice_fiscale.h"
 #include "common/dichiarazioni.h"
 #include "customers/editor_anagrafica.h"
@@ -248,6 +250,40 @@ TEST_P(DuePostazioniTest, OperationsWindowNeverUndoesTheOtherWorkstationsNatureA
     EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
     // (The window writes the nature and the purpose as its combos show them.)
     EXPECT_EQ(valore(riga), " Incarico| Esigenze aziendali||2|1|3|0|4|1|2|0|" + Descrizione + " – ROGITO");
+}
+
+// The operations window while the other workstation's save of the
+// operation is under way and never ends (its row held; on SQLite, the
+// database): the save button gives up after the busy timeout with one box
+// saying that the database is busy, nothing is written, and the window
+// keeps what the user typed. Once the other workstation commits, the same
+// click saves it.
+TEST_P(DuePostazioniTest, OperationsWindowSaveKeptWaitingTooLongSaysTheDatabaseIsBusy)
+{
+    operazioni = std::make_unique<vel::F1OPERA>();
+    vel::F1OPERA &f = *operazioni;
+    f.resize(1280, 800);
+    f.show();
+    ASSERT_EQ(f.vOPNUM->text().toStdString(), "2106401");
+    const std::string riga = "SELECT OPDES FROM OPERAZIONI WHERE OPROG = 1";
+
+    altra().begin();
+    altra().open("SELECT * FROM OPERAZIONI WHERE OCOD = '01' AND OPROG = 1" + vel::Caricamento::ClausolaBlocco(altra()));
+    scrivi(f.vOPDES, " – ROGITO");
+    boxes.clear();
+    QTest::mouseClick(f.bRegistra1, Qt::LeftButton);
+    ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
+    EXPECT_EQ(boxes.lastText().rfind(std::string(vel::errori::FraseDatabaseOccupato) + "\r\n", 0), 0u)
+        << boxes.lastText();
+    EXPECT_EQ(boxes.lastTitle(), "Errore");
+    EXPECT_EQ(valore(riga), Descrizione);
+    EXPECT_EQ(f.vOPDES->toPlainText().toStdString(), Descrizione + " – ROGITO");
+
+    altra().commit();
+    boxes.clear();
+    QTest::mouseClick(f.bRegistra1, Qt::LeftButton);
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+    EXPECT_EQ(valore(riga), Descrizione + " – ROGITO");
 }
 
 // The register window: the other workstation changes the amount (in

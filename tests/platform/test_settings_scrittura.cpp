@@ -2,6 +2,7 @@
 // byte; the file replaced whole under a lock, through links, never when
 // read-only, and left as it was when the write fails.
 #include "platform/settings.h"
+#include "support/blocco_altrui.h"
 #include "support/cartella_temporanea.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -311,4 +313,75 @@ TEST(ProfileWriteFile, WaitsForAnotherWriterAndBuildsOnWhatItWrote)
     EXPECT_EQ(why, "");
     EXPECT_EQ(readFile(ini), withProfileValues(other, {{"StampaElenco", "Anagrafiche", "A4;Verticale;2.0;2.0;2.0;2.0"}}));
     EXPECT_EQ(names(dir.percorso()), std::vector<std::string>{"configurazione.ini"});
+}
+
+// Writers killed (SIGKILL) at any moment of their write: the file is always
+// one whole version, and the hidden temporary files they leave are removed
+// by the next write (only the writer's own names), which keeps the file
+// whole.
+TEST(ProfileWriteFile, WhatKilledWritersLeaveIsRemovedByTheNextWrite)
+{
+    veltest::CartellaTemporanea dir{"vel-scrittura"};
+    const fs::path ini = dir.percorso() / "configurazione.ini";
+    writeFile(ini, kMixed);
+    std::vector<std::string> versioni{kMixed};
+    for (int i = 0; i < 400; ++i)
+        versioni.push_back(withProfileValues(kMixed, {{"StampaElenco", "Registro", "A4;Verticale;" + std::to_string(i)}}));
+    for (int volta = 0; volta < 20; ++volta) {
+        const pid_t scrittore = ::fork();
+        ASSERT_GE(scrittore, 0);
+        if (scrittore == 0) {
+            ::alarm(30);
+            for (int i = 0;; i = (i + 1) % 400)
+                WritePrivateProfileStrings({{"StampaElenco", "Registro", "A4;Verticale;" + std::to_string(i)}}, ini);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(2000 + 1371 * volta % 9000));
+        ::kill(scrittore, SIGKILL);
+        int stato = 0;
+        ::waitpid(scrittore, &stato, 0);
+        EXPECT_NE(std::find(versioni.begin(), versioni.end(), readFile(ini)), versioni.end()) << volta;
+    }
+    // Some of them died before their rename; one more left as one would.
+    writeFile(dir.percorso() / ".configurazione.ini.k1LLed", "[StampaElenco]\r\nReg");
+    writeFile(dir.percorso() / ".configurazione.ini.tmp", "not a writer's");
+    writeFile(dir.percorso() / ".altro.ini.k1LLed", "another file's");
+    WritePrivateProfileStrings({{"StampaElenco", "Anagrafiche", "A4;Verticale;2.0;2.0;2.0;2.0"}}, ini);
+    EXPECT_EQ(names(dir.percorso()),
+              (std::vector<std::string>{".altro.ini.k1LLed", ".configurazione.ini.tmp", "configurazione.ini"}));
+    const IniFile letto = IniFile::load(ini);
+    EXPECT_EQ(letto.value("StampaElenco", "Anagrafiche"), "A4;Verticale;2.0;2.0;2.0;2.0");
+    EXPECT_EQ(letto.value("opzioni", "TipoDb"), "X");
+    EXPECT_EQ(letto.value("impostazioni", "WINDIR"), "C:\\Città");
+}
+
+// While another program holds the file (a writer at work, or one that
+// hangs): its temporary file is its own and stays, at the start too; a
+// writer here waits for it a while, then gives up and says why, leaving
+// the file as it was. Once the other program lets go, the start removes
+// the leftover.
+TEST(ProfileWriteFile, AnotherProgramHoldingTheFileKeepsItsTemporaryAndTheWaitEnds)
+{
+    veltest::CartellaTemporanea dir{"vel-scrittura"};
+    const fs::path ini = dir.percorso() / "configurazione.ini";
+    writeFile(ini, kMixed);
+    const fs::path suo = dir.percorso() / ".configurazione.ini.Xy12Zw";
+    writeFile(suo, "[opzioni]\r\nTipo");
+    {
+        veltest::BloccoAltrui altro(ini);
+        ASSERT_TRUE(altro.preso());
+        removeProfileLeftovers(ini);
+        EXPECT_TRUE(fs::exists(suo));
+        std::string why;
+        try {
+            WritePrivateProfileStrings({{"StampaElenco", "Registro", "x"}}, ini);
+        } catch (const ProfileWriteError &e) {
+            why = e.what();
+        }
+        EXPECT_EQ(why, "il file " + ini.string() + " è tenuto occupato da un altro programma che lo sta scrivendo");
+        EXPECT_EQ(readFile(ini), kMixed);
+        EXPECT_TRUE(fs::exists(suo));
+    }
+    removeProfileLeftovers(ini);
+    EXPECT_EQ(names(dir.percorso()), std::vector<std::string>{"configurazione.ini"});
+    EXPECT_EQ(readFile(ini), kMixed);
 }

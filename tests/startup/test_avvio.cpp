@@ -3,6 +3,7 @@
 #include "fixture.h"
 
 #include "common/dichiarazioni.h"
+#include "common/giornale_cartelle.h"
 #include "mainwindow/f0.h"
 #include "mainwindow/finestre.h"
 #include "platform/clock.h"
@@ -10,6 +11,7 @@
 #include "platform/messagebox.h"
 #include "startup/ambiente.h"
 #include "startup/avvio.h"
+#include "support/blocco_altrui.h"
 #include "support/installati.h"
 
 #include <QAction>
@@ -23,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
@@ -471,6 +475,104 @@ TEST_F(Avvio, AttachmentsFolderThatCannotBeMadeAsksToRunAsAdministrator)
     EXPECT_EQ(msg.last().icon, vbInformation);
     EXPECT_EQ(msg.last().buttons, vbOKOnly);
     EXPECT_EQ(F0::istanza(), nullptr);
+}
+
+// A settings writer killed before its rename leaves its hidden temporary
+// file beside configurazione.ini: the start removes every such file (the
+// writer's own names, nothing else) and keeps the settings as they are.
+TEST_F(Avvio, TheStartRemovesWhatKilledSettingsWritersLeft)
+{
+    prog.creaDatabase();
+    opzioni("TipoDb=M\r\n");
+    const std::string impostazioni = "[opzioni]\r\nTipoDb=M\r\n";
+    for (const char *resto : {".configurazione.ini.a1B2c3", ".configurazione.ini.ZZZZZZ", ".configurazione.ini.000000",
+                              ".configurazione.ini.abc", ".configurazione.ini.abcdefg", "configurazione.ini.a1B2c3",
+                              ".configurazione.ini.a1-2c3", ".altro.ini.a1B2c3"})
+        std::ofstream(prog.file(resto)) << "[opzioni]\r\nTipo";
+    ASSERT_TRUE(startup::Main()) << msg.lastText();
+    std::vector<std::string> restano;
+    for (const auto &voce : std::filesystem::directory_iterator(prog.percorso()))
+        if (voce.path().filename().string().find(".ini") != std::string::npos)
+            restano.push_back(voce.path().filename().string());
+    std::sort(restano.begin(), restano.end());
+    EXPECT_EQ(restano, (std::vector<std::string>{".altro.ini.a1B2c3", ".configurazione.ini.a1-2c3",
+                                                 ".configurazione.ini.abc", ".configurazione.ini.abcdefg",
+                                                 "configurazione.ini", "configurazione.ini.a1B2c3"}));
+    std::ifstream in(prog.file("configurazione.ini"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), impostazioni);
+}
+
+// A journal of folder moves left unfinished while another program holds
+// the lock of the folders and does not let go: the start waits a while,
+// then leaves it for the next start and says so, naming it; the next start,
+// with the lock free, completes it and says nothing.
+TEST_F(Avvio, AJournalThatAnotherProgramKeepsLockedIsLeftForTheNextStartAndTold)
+{
+    prog.creaDatabase();
+    opzioni("TipoDb=M\r\n");
+    std::filesystem::create_directories(prog.file("ALLEGATI/OP01A000001"));
+    const auto giornale = prog.file("GiornaleCartelle_00000000000000000001.txt");
+    std::ofstream(giornale) << "VEL giornale cartelle allegati 1\nDOPO\nCART\n00000000000000000001\n"
+                            << prog.file("ALLEGATI").string() << "\nprova\nOP01A000001\tOP01A000002\nFINE\n";
+    cartelle::ImpostaAttesaBlocco(std::chrono::milliseconds(300));
+    {
+        veltest::BloccoAltrui altro(prog.file("CartelleAllegati.lock"));
+        ASSERT_TRUE(altro.preso());
+        ASSERT_TRUE(startup::Main()) << msg.lastText();
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.last().icon, vbExclamation);
+        EXPECT_EQ(msg.lastText(), "Spostamenti di cartelle degli allegati lasciati in sospeso.\r\n\r\n"
+                                  "Un'altra postazione sta spostando le cartelle degli allegati: lo spostamento di "
+                                  "cartelle descritto in questo file non può essere completato ora:\r\n  "
+                                      + giornale.string() + "\r\nSi riproverà al prossimo avvio.");
+        EXPECT_TRUE(std::filesystem::exists(giornale));
+    }
+    delete F0::istanza();
+    resetDichiarazioni();
+    msg.clear();
+    ASSERT_TRUE(startup::Main()) << msg.lastText();
+    cartelle::ImpostaAttesaBlocco(std::chrono::milliseconds::zero());
+    EXPECT_EQ(msg.count(), 0) << msg.lastText();
+    EXPECT_FALSE(std::filesystem::exists(giornale));
+    EXPECT_TRUE(std::filesystem::exists(prog.file("ALLEGATI/OP01A000001")));
+}
+
+// A journal of another program folder (this one copied or moved after a
+// crash) is never applied here: every start says so, naming the journal and
+// how to end the message; once the user moves it away, nothing is said.
+TEST_F(Avvio, AJournalOfAnotherProgramFolderIsToldWithHowToEndTheMessage)
+{
+    prog.creaDatabase();
+    opzioni("TipoDb=M\r\n");
+    const auto altrove = prog.file("altrove/ALLEGATI");
+    std::filesystem::create_directories(altrove);
+    const auto giornale = prog.file("GiornaleCartelle_00000000000000000002.txt");
+    std::ofstream(giornale) << "VEL giornale cartelle allegati 1\nDOPO\nCART\n00000000000000000002\n"
+                            << altrove.string() << "\nprova\nOP01A000001\tOP01A000002\nFINE\n";
+    const std::string fine = "Questo avviso si ripete a ogni avvio finché il file " + giornale.string()
+        + " resta dov'è: spostarlo fuori dalla cartella " + prog.percorso().string()
+        + " (per conservarlo) o eliminarlo fa cessare l'avviso.";
+    for (int avvio = 1; avvio <= 3; ++avvio) {
+        SCOPED_TRACE(avvio);
+        delete F0::istanza();
+        resetDichiarazioni();
+        msg.clear();
+        if (avvio == 3)
+            std::filesystem::rename(giornale, prog.file("altrove/giornale conservato.txt"));
+        ASSERT_TRUE(startup::Main()) << msg.lastText();
+        if (avvio == 3) {
+            EXPECT_EQ(msg.count(), 0) << msg.lastText();
+            break;
+        }
+        ASSERT_EQ(msg.count(), 1);
+        const std::string detto = msg.lastText();
+        EXPECT_NE(detto.find("Il file " + giornale.string() + " (prova) riguarda la cartella " + altrove.string()),
+                  std::string::npos)
+            << detto;
+        EXPECT_NE(detto.find("non è stato applicato ed è conservato"), std::string::npos) << detto;
+        EXPECT_EQ(detto.substr(detto.size() - fine.size()), fine) << detto;
+        EXPECT_TRUE(std::filesystem::exists(giornale));
+    }
 }
 
 TEST_F(Avvio, SharedFolderIsMadeAndTheOldOneCopiedOnce)

@@ -11,6 +11,11 @@
 
 namespace vel::db::detail {
 
+// How long a statement waits for a lock another connection holds before it
+// fails with DbError::Kind::Busy: SQLite's busy timeout, and PostgreSQL's
+// lock_timeout, set on every connection the ODBC engine opens to it.
+inline constexpr int kBusyTimeoutMs = 5000;
+
 // What a column holds, as far as the engine tells us; used to convert values
 // assigned to a recordset field the way the column expects them.
 enum class ColumnKind { Unknown, Integer, Real, Text };

@@ -365,7 +365,14 @@ void Connection::lockAllocation(std::string_view table, std::string_view agency)
     for (char ch : agency)
         add(static_cast<unsigned char>(ch));
     d->countStatement();
-    d->execute("SELECT pg_advisory_xact_lock(CAST(? AS BIGINT))", {static_cast<long long>(h)});
+    // An advisory lock belongs to the whole database: the tables of another
+    // schema (another archive kept in the same database) have locks of
+    // their own, so that one archive's allocation never keeps another's
+    // waiting, nor failing once the lock timeout is over. The usual schema,
+    // public, keeps the plain key.
+    d->execute("SELECT pg_advisory_xact_lock(CAST(? AS BIGINT) # (CASE COALESCE(current_schema(), 'public') "
+               "WHEN 'public' THEN CAST(0 AS BIGINT) ELSE CAST(hashtext(current_schema()) AS BIGINT) END))",
+               {static_cast<long long>(h)});
 }
 
 std::string Connection::containsClause(std::string_view column) const

@@ -46,7 +46,8 @@ public:
     enum class Kind {
         Other,
         DuplicateKey,    // the statement broke a primary key or unique index
-        Busy,            // another connection held the database past the busy timeout
+        Busy,            // another connection held the database (SQLite) or a lock (PostgreSQL)
+                         // past the busy timeout, 5 s
         ConnectionLost,  // the connection broke (and could not be opened again)
     };
     explicit DbError(const std::string &message, int code = -1, std::string sqlState = {},
@@ -191,7 +192,10 @@ public:
     // DbError::Kind::ConnectionLost (the transaction is gone: every further
     // statement of it fails alike until it is rolled back), and the next
     // statement opens the connection again. Session settings made with SET
-    // do not survive this: put them in the connection string.
+    // do not survive this: put them in the connection string. On
+    // PostgreSQL every connection (a reopened one too) waits for a lock
+    // another connection holds at most as long as SQLite's busy timeout
+    // (lock_timeout), then fails with DbError::Kind::Busy.
     static std::unique_ptr<Connection> openOdbc(const std::string &connectionString);
     // Opens a Jet .mdb file read-only through mdbtools' ODBC driver (the
     // environment variable VEL_MDB_DRIVER may name another driver file).
@@ -231,8 +235,9 @@ public:
     // with another user's. On SQLite begin() already takes the database's
     // write lock (BEGIN IMMEDIATE; a second writer waits up to the busy
     // timeout, 5 s), so this adds nothing; on PostgreSQL it takes an
-    // advisory lock held until commit or rollback. DbError outside a
-    // transaction.
+    // advisory lock held until commit or rollback (a second waits up to
+    // the lock timeout, 5 s as well), one per schema. DbError outside a transaction;
+    // DbError::Kind::Busy when another transaction keeps it too long.
     void lockAllocation(std::string_view table, std::string_view agency);
 
     // Case-insensitive LIKE that escapes % and _ on every engine:

@@ -106,9 +106,10 @@ Diagnostic diagnose(SQLSMALLINT type, SQLHANDLE handle)
     return d;
 }
 
-// What a diagnostic says happened: a broken key; a broken connection (the
-// class 08 states, and the server's shutdown states 57P01-57P03); else
-// nothing we tell apart.
+// What a diagnostic says happened: a broken key; a lock another
+// connection held past the lock timeout (55P03, PostgreSQL's
+// lock_not_available); a broken connection (the class 08 states, and the
+// server's shutdown states 57P01-57P03); else nothing we tell apart.
 DbError::Kind kindOf(const Diagnostic &d)
 {
     std::string lower = d.text;
@@ -118,6 +119,8 @@ DbError::Kind kindOf(const Diagnostic &d)
         (d.state.starts_with("23") &&
          (lower.find("unique") != std::string::npos || lower.find("duplicate") != std::string::npos)))
         return DbError::Kind::DuplicateKey;
+    if (d.state == "55P03")
+        return DbError::Kind::Busy;
     if (d.state.starts_with("08") || d.state == "57P01" || d.state == "57P02" || d.state == "57P03")
         return DbError::Kind::ConnectionLost;
     return DbError::Kind::Other;
@@ -247,6 +250,8 @@ public:
             std::string dbms = fromWide(name, static_cast<size_t>(nameLen) / sizeof(SQLWCHAR));
             postgres_ = dbms.find("PostgreSQL") != std::string::npos;
         }
+        if (postgres_)
+            limitLockWaits();
     }
 
     ~OdbcBackend() override
@@ -320,6 +325,32 @@ public:
     }
 
 private:
+    // A statement waits for a lock another connection holds (a row another
+    // workstation is saving, an allocation, a table being changed) no
+    // longer than SQLite's busy timeout, then fails with 55P03 (Busy). Set
+    // on every connection, so a connection opened again has it too.
+    void limitLockWaits()
+    {
+        SQLHSTMT h = SQL_NULL_HSTMT;
+        std::u16string sql = toWide("SET lock_timeout = " + std::to_string(kBusyTimeoutMs));
+        SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &h);
+        Diagnostic d;
+        if (SQL_SUCCEEDED(rc)) {
+            rc = SQLExecDirectW(h, wptr(sql), static_cast<SQLINTEGER>(sql.size()));
+            if (!SQL_SUCCEEDED(rc))
+                d = diagnose(SQL_HANDLE_STMT, h);
+            SQLFreeHandle(SQL_HANDLE_STMT, h);
+        } else {
+            d = diagnose(SQL_HANDLE_DBC, dbc_);
+        }
+        if (SQL_SUCCEEDED(rc))
+            return;
+        SQLDisconnect(dbc_);
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+        SQLFreeHandle(SQL_HANDLE_ENV, env_);
+        throw DbError(hideSecrets("Connessione al database non riuscita: " + d.text), kindOf(d), d.native, d.state);
+    }
+
     // The driver's own word on whether the connection is gone.
     bool connectionDead()
     {

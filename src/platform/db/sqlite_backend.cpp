@@ -22,8 +22,6 @@ namespace vel::db::detail {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
-
 void caseFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv, bool upper)
 {
     if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {

@@ -4,6 +4,8 @@
 // step; a save that waits for another user's numbering; and two processes
 // released at the same instant saving, registering and deleting operations.
 #include "fixture.h"
+#include "archivio/riga_caricata.h"
+#include "common/errori.h"
 #include "iniziate.h"
 #include "support/due_processi.h"
 
@@ -612,6 +614,38 @@ TEST_P(DueUtentiTest, SaveWaitsForAnotherUsersNumbering)
     EXPECT_EQ(esito.OPROG, 5);
     EXPECT_EQ(esito.OPNUM, "2107702");
     EXPECT_TRUE(esito.numeroCambiato);
+}
+
+// Another workstation holds the operation's row in a transaction it does
+// not end (on SQLite: the database). A save here, and a delete, give up
+// after the busy timeout: the user reads that the database is busy, and
+// nothing is written. Once the other workstation commits, the save goes
+// through.
+TEST_P(DueUtentiTest, ARowHeldByAnotherUserKeepsTheSaveWaitingOnlyAWhile)
+{
+    auto altra = apriAltra();
+    operazione(4, "2107701", "18/03/2021", "DI A");
+    O::Operazione oa = *O::Carica(db(), "AG1", 4);
+    oa.OPDES = "DI A RIVISTA";
+    const std::string occupato = std::string(vel::errori::FraseDatabaseOccupato) + "\r\n";
+    const auto prima = operazioni();
+
+    altra->begin();
+    altra->open("SELECT * FROM OPERAZIONI WHERE OCOD = 'AG1' AND OPROG = 4" + vel::Caricamento::ClausolaBlocco(*altra));
+    const O::EsitoSalvataggio s = O::Salva(db(), "AG1", oa, false);
+    EXPECT_FALSE(s.salvata);
+    EXPECT_FALSE(s.modificata);
+    EXPECT_EQ(s.errore.rfind(occupato, 0), 0u) << s.errore;
+    const O::EsitoEliminazione e = O::Elimina(db(), "AG1", 4, "2107701", false, "18/03/2021");
+    EXPECT_FALSE(e.fatta);
+    EXPECT_EQ(e.errore.rfind(occupato, 0), 0u) << e.errore;
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(operazioni(), prima);
+
+    altra->commit();
+    const O::EsitoSalvataggio dopo = O::Salva(db(), "AG1", oa, false);
+    ASSERT_TRUE(dopo.salvata) << dopo.errore;
+    EXPECT_EQ(valore("SELECT OPDES FROM OPERAZIONI WHERE OCOD = 'AG1' AND OPROG = 4"), "DI A RIVISTA");
 }
 
 // Two programs released at the same instant, each beginning 30 operations

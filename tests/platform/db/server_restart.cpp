@@ -126,6 +126,8 @@ TEST_F(ServerRestart, ReadAfterARestartReopensTheConnection)
     restart();
     EXPECT_EQ(value(1), "UNO");
     EXPECT_EQ(rows(), 1);
+    // The new connection waits for another's lock no longer than the first.
+    EXPECT_EQ(db->open("SHOW lock_timeout").field(0).toText(), "5s");
     // The new connection keeps serving, statements kept or not.
     db->execute("INSERT INTO T (K, V) VALUES (?, ?)", {2, "DUE"});
     EXPECT_EQ(value(2), "DUE");

@@ -4,6 +4,7 @@
 // full disk, a missing folder) is told to the user and the list prints.
 #include "fixture.h"
 
+#include "support/blocco_altrui.h"
 #include "support/due_processi.h"
 
 #include <QAction>
@@ -12,6 +13,7 @@
 
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -58,6 +60,7 @@ TEST_P(ImpostazioniPagina, ASetupThatCannotBeRememberedIsToldAndTheListStillPrin
         grande += "nota" + std::to_string(i) + "=una riga delle note dell'agenzia, lunga come le altre\r\n";
     struct rlimit prima {};
     ::getrlimit(RLIMIT_FSIZE, &prima);
+    std::optional<veltest::BloccoAltrui> altro;
     const struct Caso {
         const char *caso;
         std::function<void()> prepara;
@@ -88,6 +91,15 @@ TEST_P(ImpostazioniPagina, ASetupThatCannotBeRememberedIsToldAndTheListStillPrin
         {"a link into a folder that is not there",
          [&] { fs::create_symlink("condivisa/vel.ini", ini()); },
          "la cartella " + (home() / "condivisa").string() + " non esiste", [] {}, [] {}},
+        // Another program that writes the file and hangs: waited for a while.
+        {"a file another program keeps locked",
+         [&] { pdftest::writeFile(ini(), kImpostazioni); },
+         "il file " + ini() + " è tenuto occupato da un altro programma che lo sta scrivendo",
+         [&] {
+             altro.emplace(ini());
+             ASSERT_TRUE(altro->preso());
+         },
+         [&] { altro.reset(); }},
     };
     const std::string avviso =
         "L'impostazione di pagina scelta vale per questa stampa ma non è stata memorizzata per le prossime: ";
