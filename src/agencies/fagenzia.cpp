@@ -229,7 +229,7 @@ void FAGENZIA::svuotaDettaglio()
     stampaCaricata_.reset();
 }
 
-stampati::Valori FAGENZIA::valoriStampa() const
+Agenzie::Agenzia FAGENZIA::mostrata() const
 {
     Agenzie::Agenzia a;
     a.OCOD = testo(tocod);
@@ -240,7 +240,12 @@ stampati::Valori FAGENZIA::valoriStampa() const
     a.OCAP = testo(tocap);
     a.OLOCA = testo(toloca);
     a.OPR = testo(topr);
-    return stampati::ValoriDi(a);
+    return a;
+}
+
+stampati::Valori FAGENZIA::valoriStampa() const
+{
+    return stampati::ValoriDi(mostrata());
 }
 
 QLineEdit *FAGENZIA::casellaDi(const std::string &colonna) const
@@ -309,19 +314,12 @@ bool FAGENZIA::Aggiorna()
 
 bool FAGENZIA::scrivi()
 {
-    Agenzie::Agenzia a;
-    a.OCOD = vb::Trim(testo(tocod));
+    Agenzie::Agenzia a = mostrata();
+    a.OCOD = vb::Trim(a.OCOD);
     if (opwdIllegibile_ && testo(topwd).empty())
         a.OPWD = *opwdIllegibile_;
     else
         a.OPWD = Funzioni::Cifra(testo(topwd), Funzioni::ModoScrivi, chiaveOperatore());
-    a.ORAG = testo(torag);
-    a.OPIVA = testo(topiva);
-    a.OCF = testo(tocf);
-    a.OINDI = testo(toindi);
-    a.OCAP = testo(tocap);
-    a.OLOCA = testo(toloca);
-    a.OPR = testo(topr);
     a.caricata = caricata_;
 
     Dichiarazioni &d = dich();

@@ -19,6 +19,7 @@
 // The main window reaches the window through Conferma (save, 700), NuovoRec
 // (add, 701) and Elimina (delete, 702). Enter pressed anywhere in the window
 // saves.
+#include "archivio/agenzia.h"
 #include "archivio/riga_caricata.h"
 #include "archivio/testi_stampati.h"
 #include "mainwindow/finestre.h"
@@ -132,7 +133,9 @@ private:
     // The printed values as the detail showed them when loaded (none for a
     // new agency): a save never refuses one left as it was.
     std::optional<stampati::Valori> stampaCaricata_;
-    // The printed values the detail shows, and the box of each.
+    // The agency as the detail shows it (the password aside), its printed
+    // values, and the box of each.
+    Agenzie::Agenzia mostrata() const;
     stampati::Valori valoriStampa() const;
     QLineEdit *casellaDi(const std::string &colonna) const;
 };

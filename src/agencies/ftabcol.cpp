@@ -134,14 +134,20 @@ void FTABCOL::Dettaglio()
     vCCOD->setEnabled(false);
 }
 
-stampati::Valori FTABCOL::valoriStampa() const
+Collaboratori::Collaboratore FTABCOL::mostrato() const
 {
     Collaboratori::Collaboratore col;
     col.CCOD = testo(vCCOD);
     col.CNOME = testo(vCNOME);
-    col.CCF = testo(VCCF);
     col.CDATA = testo(vCDATA);
-    return stampati::ValoriDi(col);
+    col.CCF = testo(VCCF);
+    col.CREVD = testo(vCREVD);
+    return col;
+}
+
+stampati::Valori FTABCOL::valoriStampa() const
+{
+    return stampati::ValoriDi(mostrato());
 }
 
 // ---- Adding and saving ----------------------------------------------------------------
@@ -184,12 +190,8 @@ bool FTABCOL::Aggiorna()
         Funzioni::SegnalaErrore(casella, rifiuto->messaggio);
         return false;
     }
-    Collaboratori::Collaboratore col;
+    Collaboratori::Collaboratore col = mostrato();
     col.CCOD = codice;
-    col.CNOME = testo(vCNOME);
-    col.CDATA = testo(vCDATA);
-    col.CCF = testo(VCCF);
-    col.CREVD = testo(vCREVD);
     col.caricato = caricato_;
     const Collaboratori::EsitoSalvataggio esito =
         Collaboratori::Salva(connessione(), dich().CodAgenzia, col, Immissione);

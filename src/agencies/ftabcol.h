@@ -15,6 +15,7 @@
 //             collaborator needs a code, and a code that is already taken
 //             is refused: the save never replaces another collaborator.
 #include "agencies/finestra_tabella.h"
+#include "archivio/collaboratori.h"
 #include "archivio/riga_caricata.h"
 #include "archivio/testi_stampati.h"
 
@@ -70,8 +71,10 @@ private:
     // over its row only while it is still so.
     Caricamento::ValoriCaricati caricato_;
     // The printed values as shown when the collaborator was loaded or saved
-    // (none for a new one), and as the detail shows them.
+    // (none for a new one): a save never refuses one left as it was.
     std::optional<stampati::Valori> stampaCaricata_;
+    // The collaborator as the detail shows it, and its printed values.
+    Collaboratori::Collaboratore mostrato() const;
     stampati::Valori valoriStampa() const;
 };
 

@@ -24,6 +24,15 @@ protected:
         AgenzieTest::SetUp();
         apriDatabase();
     }
+    // The window on a 1280 x 800 screen, a new agency begun.
+    static void nuova(FAGENZIA &f)
+    {
+        f.resize(1280, 800);
+        f.show();
+        QApplication::setActiveWindow(&f);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.NuovoRec();
+    }
     static std::string riga(const QWidget *casella)
     {
         const QLabel *l = EtichettaDisponibili(casella);
@@ -39,11 +48,7 @@ protected:
 TEST_F(FAGENZIACaratteriTest, RealNamesStreetsAndTownsAreTakenWholeAndSaved)
 {
     FAGENZIA f;
-    f.resize(1280, 800);
-    f.show();
-    QApplication::setActiveWindow(&f);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    f.NuovoRec();
+    nuova(f);
     struct Caso {
         QLineEdit *casella;
         const char *testo;
@@ -78,11 +83,7 @@ TEST_F(FAGENZIACaratteriTest, RealNamesStreetsAndTownsAreTakenWholeAndSaved)
 TEST_F(FAGENZIACaratteriTest, WidestGlyphsAreRefusedOnSavingSayingByHowMuch)
 {
     FAGENZIA f;
-    f.resize(1280, 800);
-    f.show();
-    QApplication::setActiveWindow(&f);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    f.NuovoRec();
+    nuova(f);
     for (auto [c, t] : {std::pair{f.tocod, "07"}, std::pair{f.torag, "AGENZIA"}, std::pair{f.tocf, "01234567890"},
                         std::pair{f.topiva, "01234567890"}, std::pair{f.toloca, "ROMA"}}) {
         QTest::mouseClick(c, Qt::LeftButton);

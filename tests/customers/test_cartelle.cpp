@@ -44,18 +44,7 @@ protected:
         return testiColonna(f.LVAll, 0);
     }
     // A click on the customer's row of the list.
-    static void scegli(vel::F2ANALISTA &w, const std::string &nome)
-    {
-        for (int r = 0; r < w.IGANA->topLevelItemCount(); ++r) {
-            QTreeWidgetItem *riga = w.IGANA->topLevelItem(r);
-            if (riga->text(4).toStdString() != nome)
-                continue;
-            w.IGANA->scrollToItem(riga);
-            QTest::mouseClick(w.IGANA->viewport(), Qt::LeftButton, {}, w.IGANA->visualItemRect(riga).center());
-            return;
-        }
-        ADD_FAILURE() << nome << " not listed";
-    }
+    static void scegli(vel::F2ANALISTA &w, const std::string &nome) { clicSullaRiga(w.IGANA, 4, nome); }
 };
 
 } // namespace

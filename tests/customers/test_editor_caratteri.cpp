@@ -9,10 +9,10 @@
 #include "common/caratteri_disponibili.h"
 #include "customers/f2analista.h"
 #include "customers/f9ana.h"
+#include "support/digita.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,16 +58,7 @@ protected:
         ASSERT_EQ(QApplication::focusWidget(), casella);
         casella->selectAll();
         QTest::keyClick(casella, Qt::Key_Delete);
-        for (const QChar c : QString::fromStdString(testo)) {
-            if (c.unicode() < 128) {
-                QTest::keyClick(casella, c.toLatin1());
-                continue;
-            }
-            QKeyEvent giu(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(casella, &giu);
-            QKeyEvent su(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(casella, &su);
-        }
+        veltest::digita(casella, QString::fromStdString(testo));
     }
     // Every value of a customer that the validation asks for, typed, so that
     // what is being tried is all that can refuse the save.

@@ -29,6 +29,7 @@
 #include "support/cartella_temporanea.h"
 #include "support/database_motore.h"
 #include "support/installati.h"
+#include "support/liste.h"
 #include "support/principale_in_prova.h"
 #include "utilities/importazioni.h"
 #include "utilities/sorgente.h"
@@ -209,18 +210,7 @@ protected:
     }
 
     // A click on the customer's row of the list.
-    static void scegli(vel::F2ANALISTA &w, const std::string &nome)
-    {
-        for (int r = 0; r < w.IGANA->topLevelItemCount(); ++r) {
-            QTreeWidgetItem *riga = w.IGANA->topLevelItem(r);
-            if (riga->text(4).toStdString() != nome)
-                continue;
-            w.IGANA->scrollToItem(riga);
-            QTest::mouseClick(w.IGANA->viewport(), Qt::LeftButton, {}, w.IGANA->visualItemRect(riga).center());
-            return;
-        }
-        ADD_FAILURE() << nome << " not listed";
-    }
+    static void scegli(vel::F2ANALISTA &w, const std::string &nome) { clicSullaRiga(w.IGANA, 4, nome); }
 
     // The address typed on: a click in its box, then the keys.
     static void cambiaIndirizzo(vel::EditorAnagrafica *e, const char *aggiunta)
