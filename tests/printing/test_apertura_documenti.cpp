@@ -57,6 +57,14 @@ protected:
     const std::string dpf = "VENDITAAPPARTAMENTOVIAROMA-DPF ROSSIMARIO.PDF";
     const std::string sar = "VENDITAAPPARTAMENTOVIAROMA-SAR ROSSIMARIO.PDF";
     const std::string ip = "VENDITAAPPARTAMENTOVIAROMA-IP ROSSIMARIO.PDF";
+    // What the run says of its three documents that did not open, and why.
+    std::string nonAperti(const std::string &motivo)
+    {
+        return "I documenti\n" + dpf + "\n" + sar + "\n" + ip + "\nsono stati scritti nella cartella\n" +
+               cartellaOperazione().string() + "\nma non è stato possibile aprirli: " + motivo;
+    }
+    static constexpr const char *kNessunProgramma = "sul computer non è installato un programma per questo tipo di file.";
+    static constexpr const char *kNonRiuscito = "il programma di apertura non è riuscito a completare l'operazione.";
 };
 
 TEST_F(AperturaDocumentiTest, AViewerInTheForegroundHoldsNeitherTheRunNorTheWindow)
@@ -117,10 +125,7 @@ TEST_F(AperturaDocumentiTest, OpenersThatGiveUpLateAreToldInOneBoxOnceTheWindowI
     ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
     EXPECT_EQ(boxes.last().title, "Stampa Documenti");
     EXPECT_EQ(boxes.last().buttons, vel::vbOKOnly);
-    EXPECT_EQ(boxes.lastText(), "I documenti\n" + dpf + "\n" + sar + "\n" + ip +
-                                    "\nsono stati scritti nella cartella\n" + cartellaOperazione().string() +
-                                    "\nma non è stato possibile aprirli: sul computer non è installato un programma "
-                                    "per questo tipo di file.");
+    EXPECT_EQ(boxes.lastText(), nonAperti(kNessunProgramma));
 }
 
 TEST_F(AperturaDocumentiTest, WithNoProgramForPdfFilesNothingIsStartedAndTheRunSaysSoAtOnce)
@@ -133,10 +138,7 @@ TEST_F(AperturaDocumentiTest, WithNoProgramForPdfFilesNothingIsStartedAndTheRunS
     EXPECT_TRUE(stampa("000001", {1, 4, 5}));
     ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
     EXPECT_EQ(boxes.last().buttons, vel::vbOKOnly);
-    EXPECT_EQ(boxes.lastText(), "I documenti\n" + dpf + "\n" + sar + "\n" + ip +
-                                    "\nsono stati scritti nella cartella\n" + cartellaOperazione().string() +
-                                    "\nma non è stato possibile aprirli: sul computer non è installato un programma "
-                                    "per questo tipo di file.");
+    EXPECT_EQ(boxes.lastText(), nonAperti(kNessunProgramma));
     for (const auto &d : documenti())
         EXPECT_TRUE(fs::exists(d)) << d;
     EXPECT_TRUE(viewer.avvii().empty());
@@ -181,10 +183,7 @@ TEST_F(AperturaDocumentiTest, AnOpenerThatFailsIsToldOnceTheRunEnds)
     EXPECT_TRUE(stampa("000001", {1, 4, 5}));
     ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
     EXPECT_EQ(boxes.last().buttons, vel::vbOKOnly);
-    EXPECT_EQ(boxes.lastText(), "I documenti\n" + dpf + "\n" + sar + "\n" + ip +
-                                    "\nsono stati scritti nella cartella\n" + cartellaOperazione().string() +
-                                    "\nma non è stato possibile aprirli: il programma di apertura non è riuscito a "
-                                    "completare l'operazione.");
+    EXPECT_EQ(boxes.lastText(), nonAperti(kNonRiuscito));
     EXPECT_EQ(bersagli(fallisce.attendiAvvii(3)), documenti());
     EXPECT_TRUE(nessunoZombie());
 
