@@ -31,11 +31,6 @@ long long Intero(double v)
 // The blank kept before the next item of a row.
 constexpr float kStacco = 0.2f;
 
-// The room of a label that ends before the value beside it.
-Spazio Etichetta(float xValore)
-{
-    return FinoA(xValore - 0.1f);
-}
 
 using K = stampati::Chiave;
 

@@ -48,11 +48,6 @@ void Scrivi(Penna &pen, K chiave, const stampati::Valori &v, float dy = 0)
     pen.Scrivi(t, stampati::Componi(t, v), dy);
 }
 
-// The room of a label that ends before the value beside it.
-Spazio Etichetta(float xValore)
-{
-    return FinoA(xValore - 0.1f);
-}
 
 std::string Genere(const Anagrafe::Anagrafica &r)
 {

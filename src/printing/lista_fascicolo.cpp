@@ -218,7 +218,7 @@ bool ScriviListaFascicolo(ContestoStampa &c, const std::filesystem::path &percor
     Penna pen(w);
     pen.Scrivi(1, 1.5f, "LISTA DOCUMENTI per FASCIOLO CLIENTE (Linee guida CNDCEC) ", Times(14, 1),
                FinoAlFondo(Sopra(3, 12), kDestro));
-    pen.Scrivi(1, 3, "Cliente: ", Arial(10, 0), FinoA(3 - 0.1f));
+    pen.Scrivi(1, 3, "Cliente: ", Arial(10, 0), Etichetta(3));
     using K = stampati::Chiave;
     pen.Scrivi(stampati::Di(K::ListaCliente), testa.nomeCli);
     for (int i = 0; i < DocumentiFascicolo; ++i) {
@@ -231,11 +231,11 @@ bool ScriviListaFascicolo(ContestoStampa &c, const std::filesystem::path &percor
         }
         pen.Scrivi(1, y, DocumentoFascicolo(i), Arial(8, spuntato ? 1 : 0), FinoAlFondo(Sopra(y + 0.8f, 8), kDestro));
     }
-    pen.Scrivi(1, 19, "AGENZIA:  ", Arial(8, 0), FinoA(2.5f - 0.1f));
+    pen.Scrivi(1, 19, "AGENZIA:  ", Arial(8, 0), Etichetta(2.5f));
     pen.Scrivi(stampati::Di(K::ListaAgenzia), testa.ragioneAgenzia);
-    pen.Scrivi(1, 19.5f, "Partita Iva: ", Arial(8, 0), FinoA(2.5f - 0.1f));
+    pen.Scrivi(1, 19.5f, "Partita Iva: ", Arial(8, 0), Etichetta(2.5f));
     pen.Scrivi(stampati::Di(K::ListaPartitaIva), testa.pivaAgenzia);
-    pen.Scrivi(23, 19.5f, "Ultimo Aggiornamento: ", Times(8, 0), FinoA(26 - 0.1f));
+    pen.Scrivi(23, 19.5f, "Ultimo Aggiornamento: ", Times(8, 0), Etichetta(26));
     pen.Scrivi(stampati::Di(K::ListaAggiornamento), lista.aggiornamento);
     doc->Conferma(true);
     return true;

@@ -21,6 +21,11 @@ struct Testo;
 }
 namespace stampa {
 
+// The room of a label that stands before its value: its letters end a hair
+// before the value begins (the blanks at its end take no room).
+inline constexpr float kStaccoEtichetta = 0.05f;
+constexpr Spazio Etichetta(float xValore) { return FinoA(xValore - kStaccoEtichetta); }
+
 class Penna {
 public:
     explicit Penna(Ostrel &w) : w_(w) {}

@@ -114,6 +114,50 @@ TEST_F(TestoAdattoTest, AWordLongerThanALineIsBrokenNeverCut)
     EXPECT_EQ(unito, parola);
 }
 
+// The documents' labels print at their own size before their values: the
+// blanks at a label's end take no room ("In qualità di:  " before the value
+// 1.6 cm further on prints at 8 points, not smaller).
+TEST_F(TestoAdattoTest, LabelsPrintAtTheirOwnSizeBeforeTheirValues)
+{
+    struct Caso {
+        const char *testo;
+        int punti;
+        float x, valore;
+    };
+    const Caso casi[] = {
+        {"In qualità di:  ", 8, 1.2f, 2.8f},
+        {"Io sottoscritta", 8, 1.2f, 3.2f},
+        {"Nata a ", 8, 1.2f, 2.2f},
+        {"Residente in ", 8, 1.2f, 2.9f},
+        {"Documento: ", 8, 1.2f, 2.9f},
+        {"Codice Fiscale: ", 8, 1.2f, 3.2f},
+        {"Come attestato dai seguenti documenti: ", 8, 1.2f, 6.3f},
+        {"Dichiaro inoltre  che l'ORIGINE DEI FONDI è ", 8, 1.2f, 7.0f},
+        {"Che l'operazione  ", 8, 1.2f, 3.5f},
+        {"la cui NATURA è:   ", 8, 1.2f, 3.5f},
+        {"e il cui SCOPO è:   ", 8, 1.2f, 3.5f},
+        {"è di NATURA:   ", 8, 1.2f, 3.5f},
+        {"NATURA dell'operazione:  ", 8, 1.2f, 5.0f},
+        {"SCOPO dell'operazione:  ", 8, 1.2f, 5.0f},
+        {"Luogo di nascita e data di nascita:", 8, 1.2f, 5.7f},
+        {"ORIGINE DEI FONDI:  ", 8, 1.2f, 4.2f},
+        {"Titolare Effettivo: ", 8, 1.0f, 3.5f},
+        {"OPERAZIONE: ", 8, 1.0f, 3.5f},
+        {"GARI DI RISCHIO: ", 8, 1.0f, 4.0f},
+        {"COMPORTAMENTO CORRETTO: ", 8, 1.0f, 5.5f},
+        {"COLLABORATORE:  ", 8, 1.0f, 3.8f},
+        {"Partita Iva: ", 8, 1.0f, 2.5f},
+        {"Cliente: ", 10, 1.0f, 3.0f},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.testo);
+        const Impaginato imp =
+            Impagina(c.testo, Carattere{Famiglia::Arial, float(c.punti), 0}, c.x, 10.0f, Etichetta(c.valore));
+        EXPECT_EQ(imp.punti, float(c.punti));
+        EXPECT_EQ(imp.righe.size(), 1u);
+    }
+}
+
 // A text its room cannot hold even at the floor (a value stored before the
 // limits) is neither cut nor printed over what follows its room, down to
 // the page's end or not: the document is refused, naming the text.
