@@ -365,7 +365,7 @@ std::string senzaUltimi(const std::string &s, std::size_t n)
 }
 
 // The value with n more characters of its own kind: its own characters
-// again, after a blank (capital letters for an empty value).
+// again, from its first (capital letters for an empty value).
 std::string conAltri(const std::string &s, std::size_t n)
 {
     const std::string base = vb::Trim(s).empty() ? std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ") : vb::Trim(s);
