@@ -122,15 +122,7 @@ protected:
     std::string file() const { return (home.percorso() / "VEL.db").string(); }
 
     // The other workstation's connection.
-    std::unique_ptr<vel::db::Connection> apriAltra()
-    {
-        if (GetParam() == Motore::PostgreSQL) {
-            auto c = vel::db::Connection::openOdbc(std::getenv("VEL_TEST_PG_CONNSTR"));
-            c->execute("SET search_path TO " + schema_);
-            return c;
-        }
-        return vel::db::Connection::openSqlite(file());
-    }
+    std::unique_ptr<vel::db::Connection> apriAltra() { return altraConnessione(file(), schema_); }
 
     static vel::db::Connection &db() { return *vel::dich().Conn; }
     vel::db::Connection &altra() { return *altra_; }

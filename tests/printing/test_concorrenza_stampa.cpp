@@ -39,14 +39,8 @@ protected:
     // A second user's connection to the same database.
     vel::db::Connection &altroUtente()
     {
-        if (!altro_) {
-            if (GetParam() == Motore::PostgreSQL) {
-                altro_ = vel::db::Connection::openOdbc(std::getenv("VEL_TEST_PG_CONNSTR"));
-                altro_->execute("SET search_path TO " + schema_);
-            } else {
-                altro_ = vel::db::Connection::openSqlite((home.percorso() / "VEL.db").string());
-            }
-        }
+        if (!altro_)
+            altro_ = altraConnessione((home.percorso() / "VEL.db").string(), schema_);
         return *altro_;
     }
     // The other user deletes operation 1 and, when `sostituisci`, saves a new

@@ -48,6 +48,18 @@ inline std::unique_ptr<vel::db::Connection> nuovoDatabase(bool postgres, const s
     return c;
 }
 
+// Another connection to the database nuovoDatabase made (another user's,
+// another workstation's): to its schema on PostgreSQL, else to the SQLite
+// file.
+inline std::unique_ptr<vel::db::Connection> altraConnessione(const std::string &fileSqlite, const std::string &schema)
+{
+    if (schema.empty())
+        return vel::db::Connection::openSqlite(fileSqlite);
+    auto c = vel::db::Connection::openOdbc(std::getenv("VEL_TEST_PG_CONNSTR"));
+    c->execute("SET search_path TO " + schema);
+    return c;
+}
+
 // Drops the schema nuovoDatabase made, after undoing a transaction the test
 // left open; nothing without a schema, and a failure is ignored.
 inline void eliminaSchema(vel::db::Connection *c, const std::string &schema)

@@ -158,14 +158,8 @@ protected:
     // The other workstation's connection to the same archive.
     vel::db::Connection &altra()
     {
-        if (!altra_) {
-            if (schema_.empty()) {
-                altra_ = vel::db::Connection::openSqlite((home.percorso() / "VEL.db").string());
-            } else {
-                altra_ = vel::db::Connection::openOdbc(std::getenv("VEL_TEST_PG_CONNSTR"));
-                altra_->execute("SET search_path TO " + schema_);
-            }
-        }
+        if (!altra_)
+            altra_ = altraConnessione((home.percorso() / "VEL.db").string(), schema_);
         return *altra_;
     }
 

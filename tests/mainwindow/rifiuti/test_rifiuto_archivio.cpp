@@ -96,14 +96,8 @@ protected:
     // The other workstation's connection to the same archive.
     vel::db::Connection &altra()
     {
-        if (!altra_) {
-            if (schema_.empty()) {
-                altra_ = vel::db::Connection::openSqlite(file());
-            } else {
-                altra_ = vel::db::Connection::openOdbc(std::getenv("VEL_TEST_PG_CONNSTR"));
-                altra_->execute("SET search_path TO " + schema_);
-            }
-        }
+        if (!altra_)
+            altra_ = altraConnessione(file(), schema_);
         return *altra_;
     }
 

@@ -82,15 +82,7 @@ protected:
     vel::db::Connection &db() { return *conn_; }
 
     // Another user's connection to the same database.
-    std::unique_ptr<vel::db::Connection> apriAltra()
-    {
-        if (!schema_.empty()) {
-            auto c = vel::db::Connection::openOdbc(std::getenv("VEL_TEST_PG_CONNSTR"));
-            c->execute("SET search_path TO " + schema_);
-            return c;
-        }
-        return vel::db::Connection::openSqlite(cartella_ + "/VEL.db");
-    }
+    std::unique_ptr<vel::db::Connection> apriAltra() { return altraConnessione(cartella_ + "/VEL.db", schema_); }
     // How another program opens it: the SQLite file, or "pg" with the schema.
     std::string databaseProcesso() const { return schema_.empty() ? cartella_ + "/VEL.db" : "pg"; }
     std::string schemaProcesso() const { return schema_.empty() ? "-" : schema_; }
