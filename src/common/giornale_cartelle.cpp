@@ -4,6 +4,7 @@
 
 #include "common/cartelle_allegati.h"
 #include "common/errori.h"
+#include "platform/file_lock.h"
 #include "platform/settings.h"
 
 #include <QCoreApplication>
@@ -80,18 +81,9 @@ Presa prendi(std::chrono::milliseconds attesa)
         fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);  // a lock file we may not write locks all the same
     if (fd < 0)
         return Presa::Assente;
-    const auto limite = std::chrono::steady_clock::now() + attesa;
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            break;
-        const int errore = errno;
-        if (errore == EINTR)
-            continue;
-        if (errore != EWOULDBLOCK || std::chrono::steady_clock::now() >= limite) {
-            ::close(fd);
-            return errore == EWOULDBLOCK ? Presa::Occupata : Presa::Assente;
-        }
-        pausaDiAttesa();
+    if (const int errore = lockUntil(fd, std::chrono::steady_clock::now() + attesa, pausaDiAttesa)) {
+        ::close(fd);
+        return errore == EWOULDBLOCK ? Presa::Occupata : Presa::Assente;
     }
     s.fd = fd;
     s.livello = 1;

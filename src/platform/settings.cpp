@@ -4,6 +4,7 @@
 #include "platform/settings.h"
 
 #include "platform/cp1252.h"
+#include "platform/file_lock.h"
 
 #include <QString>
 
@@ -18,7 +19,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
-#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -470,22 +470,6 @@ bool sameFile(const struct stat &a, const struct stat &b)
 // How long a writer waits for another program that holds the file: as long
 // as the database waits for another user.
 constexpr std::chrono::milliseconds kLockWait{5000};
-
-// Locks fd, trying again until `until`: 0, EWOULDBLOCK when another program
-// held it all along, or the error.
-int lockUntil(int fd, std::chrono::steady_clock::time_point until)
-{
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            return 0;
-        const int err = errno;
-        if (err == EINTR)
-            continue;
-        if (err != EWOULDBLOCK || std::chrono::steady_clock::now() >= until)
-            return err;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
 
 // A temporary file of a writer beside `target`: "." + its name + "." and
 // the six letters or digits mkstemp puts in place of XXXXXX.
