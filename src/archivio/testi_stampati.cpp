@@ -7,6 +7,7 @@
 #include "archivio/collaboratori.h"
 #include "archivio/operazione.h"
 #include "platform/cp1252.h"
+#include "platform/testo_normale.h"
 #include "platform/vbstring.h"
 
 #include <algorithm>
@@ -511,13 +512,25 @@ const std::vector<std::string_view> &Colonne(Archivio a)
     return fascicolo;
 }
 
-Giudizio Giudica(Archivio a, std::string_view colonna, const Valori &v)
+Giudizio Giudica(Archivio a, std::string_view colonna, const Valori &v,
+                 const std::vector<std::string_view> *documenti)
 {
     Giudizio g;
     int ancora = -1;
+    // A letter the fonts cannot print is named, whatever the room.
+    const std::string carattere = testo::NonStampabile(valore(v, colonna));
     for (const Testo &t : Catalogo()) {
         if (t.archivio != a || !contiene(t, colonna) || !stampaPer(t, v))
             continue;
+        if (documenti && std::find(documenti->begin(), documenti->end(), t.documento) == documenti->end())
+            continue;
+        if (!carattere.empty()) {
+            g.stampato = true;
+            g.entra = false;
+            g.carattere = carattere;
+            g.documento = std::string(t.documento);
+            return g;
+        }
         g.stampato = true;
         if (!Entra(t, Componi(t, v))) {
             const int n = daTogliere(t, v, colonna);
@@ -552,6 +565,18 @@ std::string MessaggioTroppoLungo(const std::string &documento, int inEccesso)
 std::optional<Rifiuto> ControllaSalvataggio(Archivio a, const Valori &nuovi, const Valori *caricati)
 {
     const auto &ordine = Colonne(a);
+    // A changed value holding a letter the documents' fonts cannot print.
+    for (std::string_view colonna : ordine) {
+        if (!cambiata(nuovi, caricati, colonna))
+            continue;
+        const std::string carattere = testo::NonStampabile(valore(nuovi, colonna));
+        if (carattere.empty())
+            continue;
+        for (const Testo &t : Catalogo())
+            if (t.archivio == a && contiene(t, colonna) && stampaPer(t, nuovi))
+                return Rifiuto{std::string(colonna), std::string(t.documento), 0,
+                               testo::MessaggioCarattere(carattere) + ".", carattere};
+    }
     // For each value to shorten, the most it must lose over the texts it
     // makes too long (-1: shortening it alone is not enough), and where.
     std::vector<std::optional<std::pair<int, std::string_view>>> peggiore(ordine.size());
@@ -659,6 +684,16 @@ std::vector<std::string> NonStampabili(Archivio a, const Valori &v)
 {
     const auto &ordine = Colonne(a);
     std::vector<bool> troppo(ordine.size(), false);
+    // Values holding a letter the documents' fonts cannot print.
+    for (std::size_t i = 0; i < ordine.size(); ++i) {
+        if (testo::NonStampabile(valore(v, ordine[i])).empty())
+            continue;
+        for (const Testo &t : Catalogo())
+            if (t.archivio == a && contiene(t, ordine[i]) && stampaPer(t, v)) {
+                troppo[i] = true;
+                break;
+            }
+    }
     for (const Testo &t : Catalogo()) {
         if (t.archivio != a || !stampaPer(t, v) || Entra(t, Componi(t, v)))
             continue;

@@ -156,7 +156,10 @@ const std::vector<std::string_view> &Colonne(Archivio a);
 
 // What a value's room says of it.
 using Giudizio = stampa::Giudizio;
-Giudizio Giudica(Archivio a, std::string_view colonna, const Valori &v);
+// `documenti`: only the texts of those documents (as the print dialog names
+// them) count; nullptr: every document.
+Giudizio Giudica(Archivio a, std::string_view colonna, const Valori &v,
+                 const std::vector<std::string_view> *documenti = nullptr);
 
 // A save refused because a value the user changed would not print whole.
 struct Rifiuto {
@@ -164,6 +167,7 @@ struct Rifiuto {
     std::string documento;
     int inEccesso = 0;
     std::string messaggio;
+    std::string carattere;   // refused for a letter the fonts cannot print (UTF-8), else ""
 };
 // The check of a record about to be saved: `caricati` holds its values as
 // loaded (nullptr for a new record, whose every value counts as typed).

@@ -2,6 +2,7 @@
 #include "common/caratteri_disponibili.h"
 
 #include "common/digitazione.h"
+#include "platform/testo_normale.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,6 +26,8 @@ QString TestoSpazio(const stampa::Giudizio &g, int usati, int limite)
     if (!g.stampato)
         return restano >= 0 ? QStringLiteral("Caratteri disponibili: %1").arg(restano) : QString();
     const QString documento = QString::fromStdString(g.documento);
+    if (!g.carattere.empty())
+        return QString::fromStdString(testo::MessaggioCarattere(g.carattere));
     if (!g.entra) {
         if (g.inEccesso < 0)
             return QStringLiteral("Troppo lungo, con i dati stampati accanto, per il documento \"%1\"").arg(documento);

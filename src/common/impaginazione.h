@@ -131,6 +131,8 @@ struct Giudizio {
     int inEccesso = 0;        // characters to take off its end for it to print whole
                               // (-1: not enough alone: the values beside it are long too)
     int ancora = 0;           // about how many more characters of its kind it takes
+    std::string carattere;    // the first letter the documents cannot print (UTF-8), "" when none;
+                              // when set, `entra` is false
 };
 
 } // namespace vel::stampa

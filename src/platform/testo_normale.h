@@ -1,0 +1,33 @@
+#pragma once
+// Text as the user meant it, and the letters the documents cannot print.
+//
+// Whatever reaches a value (typed, pasted, imported) is normalised first:
+// composed (Unicode NFC, so that an E followed by a combining acute accent
+// is the É the code page has), every tab or other control character turned
+// into one blank, every soft hyphen (U+00AD, invisible in a box) removed.
+// A multi-line text keeps its line breaks (as "\n").
+//
+// The documents' fonts write Windows-1252: a letter outside it cannot be
+// printed as typed, and is named to the user instead of being turned into
+// "?" (NonStampabile).
+#include <string>
+#include <string_view>
+
+namespace vel::testo {
+
+// The text (UTF-8) composed, controls as blanks, soft hyphens gone.
+std::string Normalizza(std::string_view utf8);
+// The same for a multi-line text: line breaks (CR LF, CR, LF) kept as "\n".
+std::string NormalizzaRighe(std::string_view utf8);
+// True when Normalizza leaves the text as it is (cheap for plain ASCII).
+bool Normale(std::string_view utf8);
+
+// The first character of the text (UTF-8) that the documents' fonts cannot
+// print, as UTF-8 (a combining mark together with the letter it sits on),
+// or "" when every character prints. Controls count as not printable.
+std::string NonStampabile(std::string_view utf8);
+
+// "Il carattere «Ș» non si può stampare nei documenti"
+std::string MessaggioCarattere(std::string_view carattere);
+
+} // namespace vel::testo
