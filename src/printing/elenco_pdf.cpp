@@ -9,9 +9,11 @@
 #include "pdf/core/fontmetrics.h"
 #include "pdf/core/ostrel.h"
 #include "platform/cp1252.h"
+#include "platform/testo_normale.h"
 #include "printing/impaginatore_elenco_motore.h"
 
 #include <QMargins>
+#include <QPdfWriter>
 #include <QRect>
 
 #include <array>
@@ -223,9 +225,57 @@ private:
 
 } // namespace
 
+namespace {
+
+// True when every text of the list is in Windows-1252, which the writer's
+// standard fonts print.
+bool tuttoStampabile(const Elenco &elenco)
+{
+    if (!testo::NonStampabile(elenco.titolo).empty())
+        return false;
+    for (const Colonna &c : elenco.colonne)
+        if (!testo::NonStampabile(c.titolo).empty())
+            return false;
+    for (const Riga &r : elenco.righe)
+        for (const std::string &c : r.celle)
+            if (!testo::NonStampabile(c).empty())
+                return false;
+    return true;
+}
+
+// A list holding letters outside Windows-1252 (a foreign customer's name)
+// is painted by Qt into the PDF, with fonts of the system that carry them,
+// so that no letter turns into another.
+int stampaPdfQt(const Elenco &elenco, const QPageLayout &pagina, const std::filesystem::path &file,
+                const std::string &data)
+{
+    FileTemporaneo temporaneo(file);
+    int pagine = 0;
+    {
+        QPdfWriter w(QString::fromStdString(temporaneo.percorso()));
+        w.setPageLayout(pagina);
+        w.setTitle(QString::fromStdString(elenco.titolo));
+        w.setCreator(QStringLiteral("VEL"));
+        try {
+            pagine = stampa(elenco, w, data);
+        } catch (const std::exception &e) {
+            throw std::runtime_error("Impossibile scrivere il file " + file.string() + ": " + e.what());
+        }
+    }
+    std::error_code ec;
+    if (std::filesystem::file_size(temporaneo.percorso(), ec) == 0 || ec)
+        throw std::runtime_error("Impossibile scrivere il file " + file.string());
+    temporaneo.rinomina(file);
+    return pagine;
+}
+
+} // namespace
+
 int stampaPdf(const Elenco &elenco, const QPageLayout &pagina, const std::filesystem::path &file,
               const std::string &data)
 {
+    if (!tuttoStampabile(elenco))
+        return stampaPdfQt(elenco, pagina, file, data);
     FileTemporaneo temporaneo(file);
     SuperficiePdf s(pagina);
     s.file(temporaneo.percorso(), cp1252::fromUtf8(elenco.titolo));

@@ -44,7 +44,8 @@ int stampa(const Elenco &elenco, QPagedPaintDevice &dispositivo, const std::stri
 
 // Writes the list as a PDF file with the paper, orientation and margins of
 // `pagina`, and returns the number of pages. The texts are in the standard
-// sans-serif font, in Windows-1252 (a character outside it prints as "?").
+// sans-serif font, in Windows-1252; a list holding a letter outside it is
+// painted by Qt instead, with the system's fonts, so that it prints as is.
 // The file is written beside `file` under a temporary name and renamed over
 // it once complete; on a failure nothing is left and `file` is untouched.
 // Throws std::runtime_error (a folder that cannot be written, a full disk).

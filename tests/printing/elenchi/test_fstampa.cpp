@@ -345,6 +345,26 @@ TEST_P(FinestraElenco, EachListPrintsItsCaptionColumnsAndRows)
     }
 }
 
+// Foreign customers' names and descriptions print letter for letter in the
+// PDF of a list, whatever the script; a list in Windows-1252 keeps the
+// writer's own fonts.
+TEST_P(FinestraElenco, ForeignLettersPrintAsTheyAreStored)
+{
+    const std::vector<std::string> nomi = {"ȘTEFĂNESCU ȚICU", "ŁUKASZ ŚLIWIŃSKI", "ĐURĐEVIĆ ČEDOMIR",
+                                           "ĞÜLŞEN ŞAHİN", "ΠΑΠΑΔΟΠΟΥΛΟΣ ΓΙΩΡΓΟΣ", "ИВАНОВ ПЁТР"};
+    int aprog = 10;
+    for (const std::string &n : nomi) {
+        const std::string acod = "0000" + std::to_string(aprog);
+        cliente("AG1", aprog++, acod, {n, "PF", "X", "VIA ROMA 1", "", "ROMA", "RM", "", "", "", "", "", ""});
+    }
+    stampa("F2ANALISTA");
+    const std::string t = testo(pdf_);
+    for (const std::string &n : nomi)
+        EXPECT_NE(t.find(n), std::string::npos) << n << "\n" << t;
+    EXPECT_EQ(t.find('?'), std::string::npos) << t;
+    EXPECT_NE(t.find("ROSSI MARIO"), std::string::npos) << t;
+}
+
 TEST_P(FinestraElenco, WindowShowsTheListItPrints)
 {
     vel::dich().FormAttivo = "F4AUI";
