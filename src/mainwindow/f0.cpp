@@ -686,7 +686,7 @@ void F0::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     // While the start page is shown no archive window names the agency.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !ini_)
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && pagine_->currentWidget() == mdi_)
         RinfrescaNomeAgenzia();
 }
 
