@@ -71,6 +71,22 @@ void RileggiAgenziaCorrente()
     NessunaAgenziaCorrente();
 }
 
+bool RileggiNomeAgenzia()
+{
+    Dichiarazioni &d = dich();
+    const std::string codice = vb::Trim(d.CodAgenzia);
+    if (codice.empty() || !d.Conn)
+        return false;
+    db::Recordset rs = connessione().open("SELECT OCOD, ORAG, OPIVA, OLOCA FROM AGENZIE WHERE OCOD = ?", {codice});
+    if (rs.eof())
+        return false;
+    d.CodAgenzia = Funzioni::TogliNull(rs.field("OCOD"));
+    d.RagAgenzia = Funzioni::TogliNull(rs.field("ORAG"));
+    d.PivaAgenzia = Funzioni::TogliNull(rs.field("OPIVA"));
+    d.LocalitaAgenzia = Funzioni::TogliNull(rs.field("OLOCA"));
+    return true;
+}
+
 void NessunaAgenziaCorrente()
 {
     CaricaParametriAgenzia("");

@@ -31,6 +31,15 @@ bool RendiAgenziaCorrente(const std::string &ocod);
 // left as it was.
 void RileggiAgenziaCorrente();
 
+// The name, VAT number and town of the current agency read again by its
+// key, one query and nothing else: what a window opened or brought forward
+// names. True when the agency is still in the archive; false, changing
+// nothing, when it is not or no agency is current (what the user does next
+// on an archive that lost its agency is refused, and the refusal reads the
+// whole agency again, RileggiAgenziaCorrente). Database errors (db::DbError)
+// go to the caller, with the shared state left as it was.
+bool RileggiNomeAgenzia();
+
 // No agency current: its code, name, VAT number and town emptied, and the
 // bounds and risk-table defaults of no agency (CaricaParametriAgenzia("")).
 void NessunaAgenziaCorrente();

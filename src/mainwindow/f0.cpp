@@ -682,6 +682,14 @@ void F0::piazza()
     setGeometry(QRect(r.topLeft() + QPoint(m.left(), m.top()), interno));
 }
 
+void F0::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // While the start page is shown no archive window names the agency.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && pagine_->currentWidget() == mdi_)
+        RinfrescaNomeAgenzia();
+}
+
 void F0::closeEvent(QCloseEvent *event)
 {
     // Each child window closes with its own handling; one that refuses

@@ -114,6 +114,9 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Activated again (the user back from another program or window): the
+    // agency's name read again, for the captions (vel::RinfrescaNomeAgenzia).
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
 
 private:

@@ -1,8 +1,10 @@
 // The registry of the windows the main window opens by name.
 #include "mainwindow/finestre.h"
 
+#include "common/dichiarazioni.h"
 #include "common/errori.h"
 #include "mainwindow/agenzia_corrente.h"
+#include "platform/db/database.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -36,6 +38,19 @@ std::string ArchiveWindow::testoCercaArchivio() const
     return NessunFiltro;
 }
 
+namespace {
+
+// Every caption naming the agency, the main window's with the archive
+// shown maximised inside it.
+void aggiornaTitoli()
+{
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *archivio = dynamic_cast<ArchiveWindow *>(w))
+            archivio->AggiornaTitolo();
+}
+
+} // namespace
+
 void AggiornaAgenziaCorrente()
 {
     try {
@@ -43,11 +58,22 @@ void AggiornaAgenziaCorrente()
     } catch (const std::exception &e) {
         errori::mostra(e);
     }
-    // Every caption naming the agency, the main window's with the archive
-    // shown maximised inside it.
-    for (QWidget *w : QApplication::allWidgets())
-        if (auto *archivio = dynamic_cast<ArchiveWindow *>(w))
-            archivio->AggiornaTitolo();
+    aggiornaTitoli();
+}
+
+void RinfrescaNomeAgenzia()
+{
+    const Dichiarazioni &d = dich();
+    if (!d.Conn || d.Conn->inTransaction())
+        return;
+    try {
+        if (!RileggiNomeAgenzia())
+            return;
+    } catch (const std::exception &) {
+        // Told by whatever the user does next on the archive.
+        return;
+    }
+    aggiornaTitoli();
 }
 
 void ArchivioCambiato()
@@ -118,6 +144,7 @@ QWidget *WindowRegistry::createArchive(const std::string &name, QWidget *parent)
         return nullptr;
     // A copy: the factory may register windows itself.
     const ArchiveFactory factory = registro().archivi[name];
+    RinfrescaNomeAgenzia();
     return factory(parent);
 }
 
@@ -126,7 +153,9 @@ bool WindowRegistry::openDialog(const std::string &name, QWidget *parent)
     if (!hasDialog(name))
         return false;
     const DialogOpener opener = registro().dialoghi[name];
+    RinfrescaNomeAgenzia();
     opener(parent);
+    RinfrescaNomeAgenzia();
     return true;
 }
 

@@ -111,6 +111,17 @@ protected:
 // itself, then shows the agency anew; no window is closed.
 void AggiornaAgenziaCorrente();
 
+// The agency's name read again by its key (RileggiNomeAgenzia, one query)
+// and every archive window's caption set from it: wherever a window is
+// opened or brought forward, so that it never names the agency as this
+// workstation read it before another one renamed it, restored or imported
+// it. The registry calls it before it makes an archive window and before
+// and after a modal window it opens; the main window when it is activated
+// again. Quiet: while a transaction is open, with no database, or when the
+// reading fails, the names stay as they are (what the user does next meets
+// the change, and its refusal reads the whole agency again).
+void RinfrescaNomeAgenzia();
+
 // To be called after every change that replaces rows the windows may be
 // showing: an import, the agencies import, a renumbering, a restore. The
 // current agency is read again (AggiornaAgenziaCorrente), and every open
@@ -193,9 +204,13 @@ public:
     static bool hasDialog(const std::string &name);
 
     // The new window, or nullptr when nothing is registered under the name.
+    // The agency's name is read again first (RinfrescaNomeAgenzia): the
+    // window's caption takes it as the archive holds it.
     static QWidget *createArchive(const std::string &name, QWidget *parent);
     // Opens the dialog and returns true once it is closed; false when
-    // nothing is registered under the name.
+    // nothing is registered under the name. The agency's name is read again
+    // before the dialog opens (its caption or header may name the agency)
+    // and after it closes (the windows behind it are shown again).
     static bool openDialog(const std::string &name, QWidget *parent);
 
     static void unregister(const std::string &name);

@@ -2,6 +2,7 @@
 #include "printing/avvisi_stampa.h"
 
 #include "common/funzioni.h"
+#include "mainwindow/finestre.h"
 #include "platform/launcher.h"
 #include "platform/messagebox.h"
 
@@ -18,6 +19,12 @@ void AvvisiStampa::NonScritto(Motivo motivo, const std::string &testo)
     switch (motivo) {
     case Motivo::Rifiutata:
         MsgBox(testo, vbExclamation, "Stampa Documenti");
+        break;
+    case Motivo::ArchivioCambiato:
+        MsgBox(testo, vbExclamation, "Stampa Documenti");
+        // Whatever changed the archive under the dialog may have renamed the
+        // agency: the windows behind it name it as it now is.
+        AggiornaAgenziaCorrente();
         break;
     case Motivo::SenzaFirmatario:
         MsgBox(testo, vbCritical, "Firmatario non indicato");

@@ -30,7 +30,8 @@ class ContestoStampa;
 class RapportoStampa {
 public:
     enum class Motivo {
-        Rifiutata,        // nothing is printed: a row is missing, the operation changed, no folder name
+        Rifiutata,        // nothing is printed: the operation number names no folder
+        ArchivioCambiato, // nothing is printed: a row is missing or the operation changed under the dialog
         SenzaFirmatario,  // the run stops at the legal-person declaration without a signatory
         ModelloMancante,  // a document's template is missing or unreadable: that document is not written
         Errore,           // a document failed: its own words, the error number and description

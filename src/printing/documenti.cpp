@@ -242,7 +242,12 @@ void CaricaRighe(DatiStampa &dati, int progOperazione, const std::string &codSog
             if (!dati.cliente->ACDTIT[k].empty())
                 dati.titolari[k] = Anagrafe::CaricaPerCodice(conn, d.CodAgenzia, dati.cliente->ACDTIT[k]);
     }
-    dati.agenzia = Agenzie::Carica(conn, d.CodAgenzia).value_or(Agenzie::Agenzia{});
+    RileggiAgenzia(dati);
+}
+
+void RileggiAgenzia(DatiStampa &dati)
+{
+    dati.agenzia = Agenzie::Carica(connessione(), dich().CodAgenzia).value_or(Agenzie::Agenzia{});
 }
 
 std::vector<Collaboratore> CaricaCollaboratori()
@@ -281,12 +286,12 @@ int PreimpostaFirma(DatiStampa &dati)
 bool RigheTrovate(const DatiStampa &dati, RapportoStampa &rapporto)
 {
     if (!dati.operazione) {
-        rapporto.NonScritto(RapportoStampa::Motivo::Rifiutata,
+        rapporto.NonScritto(RapportoStampa::Motivo::ArchivioCambiato,
                             "L'operazione da stampare non si trova nell'archivio: nessun documento stampato.");
         return false;
     }
     if (!dati.cliente) {
-        rapporto.NonScritto(RapportoStampa::Motivo::Rifiutata,
+        rapporto.NonScritto(RapportoStampa::Motivo::ArchivioCambiato,
                             "L'anagrafica del soggetto non si trova nell'archivio: nessun documento stampato.");
         return false;
     }
@@ -346,7 +351,7 @@ bool OperazioneAncoraQuella(DatiStampa &d, RapportoStampa &rapporto)
     const std::string opnum = d.operazione->OPNUM;
     auto ora = Operazioni::Carica(connessione(), dich().CodAgenzia, d.operazione->OPROG);
     if (!ora) {
-        rapporto.NonScritto(RapportoStampa::Motivo::Rifiutata,
+        rapporto.NonScritto(RapportoStampa::Motivo::ArchivioCambiato,
                             "L'operazione " + opnum +
                                 " non si trova più nell'archivio: un altro utente l'ha eliminata. Nessun documento "
                                 "stampato.");
@@ -367,7 +372,7 @@ bool OperazioneAncoraQuella(DatiStampa &d, RapportoStampa &rapporto)
                       normale(mostrata->OPDES) != normale(d.operazione->OPDES);
     }
     if (diversa) {
-        rapporto.NonScritto(RapportoStampa::Motivo::Rifiutata,
+        rapporto.NonScritto(RapportoStampa::Motivo::ArchivioCambiato,
                             "L'operazione " + opnum +
                                 " mostrata nella finestra delle operazioni non è quella dell'archivio: un altro utente "
                                 "l'ha eliminata o modificata, oppure la descrizione è stata cambiata senza salvarla. "
@@ -386,9 +391,11 @@ bool Giro(ContestoStampa &c, DatiStampa &d, const std::array<bool, 8> &ck)
     RapportoStampa &rapporto = c.rapporto();
     if (!RigheTrovate(d, rapporto) || !OperazioneAncoraQuella(d, rapporto))
         return false;
-    // Every writer of the run takes the agency as author and the print date
-    // as its creation date.
-    Ostrel::setDefaults(cp1252::fromUtf8(s.RagAgenzia), s.DataVerifica);
+    // The agency as the archive holds it now, not as the dialog loaded it:
+    // another workstation may have renamed it since. Every writer of the run
+    // takes it as author and the print date as its creation date.
+    RileggiAgenzia(d);
+    Ostrel::setDefaults(cp1252::fromUtf8(vb::Trim(d.agenzia.ORAG)), s.DataVerifica);
 
     const std::string opnum = d.operazione->OPNUM;
     const auto cartella = c.CreaAllegato(opnum);

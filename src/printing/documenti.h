@@ -63,6 +63,10 @@ struct DatiStampa {
 // and points of the default rows) in memory only.
 void CaricaRighe(DatiStampa &dati, int progOperazione, const std::string &codSoggetto);
 
+// The current agency read again by its code, as the archive holds it now
+// (every text empty when its row is missing).
+void RileggiAgenzia(DatiStampa &dati);
+
 // The agency's active collaborators (CREV "N"), by code; no limit of rows.
 std::vector<Collaboratore> CaricaCollaboratori();
 

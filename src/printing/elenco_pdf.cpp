@@ -135,11 +135,13 @@ public:
     double altezza() const { return altezza_; }
     double daPunti(double punti) const { return punti; }
 
-    // The file to write, set before the layout draws.
-    void file(const std::string &percorso, const std::string &titolo)
+    // The file to write, with its title and author (cp1252), set before
+    // the layout draws.
+    void file(const std::string &percorso, const std::string &titolo, const std::string &autore)
     {
         percorso_ = percorso;
         titolo_ = titolo;
+        autore_ = autore;
     }
 
     void inizia()
@@ -149,8 +151,10 @@ public:
         o_.SetCompression(2, 0);
         o_.BeginDoc(percorso_);
         controlla();
+        // The agency that heads the list is the file's author, creator and
+        // producer too, never the author a print run left behind.
         if (!titolo_.empty())
-            o_.SetDocProperty(titolo_);
+            o_.SetDocProperty(titolo_, {}, autore_, autore_, autore_);
         pagina();
     }
     void nuovaPagina()
@@ -183,7 +187,7 @@ private:
 
     Ostrel o_;
     double larghezza_ = 0, altezza_ = 0;
-    std::string percorso_, titolo_;
+    std::string percorso_, titolo_, autore_;
 };
 
 // A temporary file beside the target, removed unless kept.
@@ -278,7 +282,7 @@ int stampaPdf(const Elenco &elenco, const QPageLayout &pagina, const std::filesy
         return stampaPdfQt(elenco, pagina, file, data);
     FileTemporaneo temporaneo(file);
     SuperficiePdf s(pagina);
-    s.file(temporaneo.percorso(), cp1252::fromUtf8(elenco.titolo));
+    s.file(temporaneo.percorso(), cp1252::fromUtf8(elenco.titolo), cp1252::fromUtf8(elenco.agenzia));
     int pagine = 0;
     try {
         pagine = motore::Impaginatore<SuperficiePdf>(elenco, s, data).esegui();

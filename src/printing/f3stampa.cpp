@@ -232,6 +232,9 @@ void F3STAMPA::EseguiStampa()
     }
     dati_.Apri = true;
     dich().DataVerifica = data;
+    // The agency as the archive holds it now, for what the run reads of the
+    // shared state (the list check) and the captions behind the dialog.
+    RinfrescaNomeAgenzia();
     RaccogliDati();
     std::array<bool, 8> ck{};
     for (int i = 0; i < 8; ++i)

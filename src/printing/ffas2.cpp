@@ -9,6 +9,7 @@
 #include "common/errori.h"
 #include "common/funzioni_form.h"
 #include "common/miscellanea.h"
+#include "mainwindow/finestre.h"
 #include "platform/cp1252.h"
 #include "platform/messagebox.h"
 #include "platform/vbstring.h"
@@ -214,6 +215,9 @@ void FFAS2::ricaricaCambiata()
 {
     MsgBox(MessaggioListaCambiata, vbExclamation, "Lista documenti FASCICOLO CLIENTE");
     Form_Load();
+    // Whatever changed the list under the window may have renamed the
+    // agency: the windows behind it name it as it now is.
+    AggiornaAgenziaCorrente();
 }
 
 void FFAS2::cmdstampa_Click()
@@ -242,7 +246,8 @@ void FFAS2::cmdstampa_Click()
     const ListaFascicolo l = lista();
     bool stampata = false;
     contesto_.AzzeraScritti();
-    Ostrel::setDefaults(cp1252::fromUtf8(d.RagAgenzia), d.DataVerifica);
+    // The file's author is the agency of its page, as the archive holds it.
+    Ostrel::setDefaults(cp1252::fromUtf8(vb::Trim(testa.ragioneAgenzia)), d.DataVerifica);
     const bool riuscita = EseguiDocumento(avvisi_, "Stampa Lista Documenti Fascicolo - Errore ", [&] {
         const auto cartella = CartellaListaFascicolo(d.CodAgenzia, d.CodSoggetto);
         stampata = ScriviListaFascicolo(contesto_, cartella / NomeFileListaFascicolo(testa.nomeCli), testa, l);

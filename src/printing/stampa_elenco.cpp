@@ -108,6 +108,7 @@ Elenco intestazione(Archivio archivio, const std::string &ragAgenzia)
 {
     Elenco e;
     e.archivio = archivio;
+    e.agenzia = ragAgenzia;
     switch (archivio) {
     case Archivio::Operazioni:
         e.titolo = "STAMPA ELENCO OPERAZIONI Agenzia " + ragAgenzia;

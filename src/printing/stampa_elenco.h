@@ -56,6 +56,7 @@ struct Riga {
 struct Elenco {
     Archivio archivio = Archivio::Nessuno;
     std::string titolo;               // the window caption and page header; "" with no list
+    std::string agenzia;              // the agency named in the title: the PDF file's author
     std::string sql;                  // the query of the list (its values bound)
     std::vector<Colonna> colonne;
     std::vector<Riga> righe;

@@ -195,6 +195,80 @@ TEST_P(ConcorrenzaStampa, SecondUserSaveOfTheDocumentListNeverOverwritesTheFirst
     EXPECT_EQ(docfas(), "1|0|0|1|0|0|0|0|0|0|0|0|0");
 }
 
+// A property of a PDF file as pdfinfo reads it ("" when it has none).
+std::string proprieta(const fs::path &pdf, const std::string &nome)
+{
+    const std::string out = pdftest::pdfinfo(pdf.string()).out;
+    const std::size_t i = out.find("\n" + nome + ":");
+    if (i == std::string::npos)
+        return {};
+    const std::size_t inizio = out.find_first_not_of(' ', i + nome.size() + 2);
+    return out.substr(inizio, out.find('\n', inizio) - inizio);
+}
+
+// The other user renames the agency after this user's print dialog, then
+// the document list, loaded it (as this workstation read it at start
+// "IMMOBILIARE CENTRO STORICO"): every file written is headed with the
+// agency's present name and has it as author, creator and producer. The
+// document list refused because the other user changed it reads the agency
+// again too.
+TEST_P(ConcorrenzaStampa, EveryFileWrittenNamesTheAgencyAsTheArchiveHoldsItWhenPrinting)
+{
+    const std::string prima = "IMMOBILIARE CENTRO STORICO";
+    const std::string rinominata = "AGENZIA DELL'ALTRO UTENTE SOCIETÀ COOPERATIVA";
+    auto d = dialogoPronto();
+    altroUtente().execute("UPDATE AGENZIE SET ORAG = ? WHERE OCOD = '01'", {rinominata});
+    QTest::mouseClick(d->cmdApri, Qt::LeftButton);
+    ASSERT_EQ(d->result(), QDialog::Accepted) << boxes.lastText();
+    const std::vector<std::string> scritti = file(cartellaOperazione());
+    ASSERT_EQ(scritti.size(), 4u);
+    bool dichiarazione = false;
+    for (const std::string &nome : scritti) {
+        SCOPED_TRACE(nome);
+        const fs::path pdf = cartellaOperazione() / nome;
+        for (const char *p : {"Author", "Creator", "Producer"})
+            EXPECT_EQ(proprieta(pdf, p), rinominata) << p;
+        const std::string testo = pdftest::pdftotext(pdf.string());
+        EXPECT_EQ(testo.find(prima), std::string::npos);
+        if (nome.find("-DPF ") != std::string::npos) {
+            dichiarazione = true;
+            EXPECT_NE(testo.find(rinominata), std::string::npos) << testo;
+        }
+    }
+    EXPECT_TRUE(dichiarazione);
+
+    // The customer's document list, renamed again once it is open.
+    const std::string ancora = "AGENZIA RINOMINATA DI NUOVO S.R.L.";
+    vel::dich().CodSoggetto = "000001";
+    vel::FFAS2 lista("ROSSI MARIO", nullptr);
+    lista.show();
+    altroUtente().execute("UPDATE AGENZIE SET ORAG = ? WHERE OCOD = '01'", {ancora});
+    boxes.clear();
+    QTest::mouseClick(lista.cmdstampa, Qt::LeftButton);
+    ASSERT_EQ(boxes.count(), 0) << boxes.lastText();
+    const fs::path pdf = vel::CartellaListaFascicolo("01", "000001") / vel::NomeFileListaFascicolo("ROSSI MARIO");
+    ASSERT_TRUE(fs::exists(pdf));
+    for (const char *p : {"Author", "Creator", "Producer"})
+        EXPECT_EQ(proprieta(pdf, p), ancora) << p;
+    const std::string testo = pdftest::pdftotext(pdf.string());
+    EXPECT_NE(testo.find(ancora), std::string::npos) << testo;
+    EXPECT_EQ(testo.find(rinominata), std::string::npos) << testo;
+    EXPECT_EQ(testo.find(prima), std::string::npos) << testo;
+
+    // Its save refused because the other user changed it meanwhile: the
+    // agency is read again, under the name the other user gave it last.
+    const std::string ultima = "AGENZIA RINOMINATA PER LA TERZA VOLTA";
+    vel::FFAS2 rifiutata("ROSSI MARIO", nullptr);
+    rifiutata.show();
+    altroUtente().execute("UPDATE VNDDOCFAS SET DOCFUAGG = '06/03/2021' WHERE OCOD = '01' AND ACOD = '000001'");
+    altroUtente().execute("UPDATE AGENZIE SET ORAG = ? WHERE OCOD = '01'", {ultima});
+    boxes.clear();
+    QTest::mouseClick(rifiutata.command3, Qt::LeftButton);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.lastText(), vel::MessaggioListaCambiata);
+    EXPECT_EQ(vel::dich().RagAgenzia, ultima);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, ConcorrenzaStampa, ::testing::Values(Motore::SQLite, Motore::PostgreSQL),
                          [](const ::testing::TestParamInfo<Motore> &i) {
                              return i.param == Motore::SQLite ? "SQLite" : "PostgreSQL";

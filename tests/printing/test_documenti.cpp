@@ -135,8 +135,11 @@ protected:
         const fs::path risultato =
             home.percorso() / "ALLEGATI" / ("OP01A" + codice) / ("ANTITERRORISMO_" + nomeCliente + ".PDF");
         ASSERT_EQ(launcher.eseguiti.size(), 1u);
-        EXPECT_EQ(launcher.eseguiti[0], (std::vector<std::string>{stub.string(), "01", nomeCliente, risultato.string(),
-                                                                  "09876543210", "IMMOBILIARE CENTRO STORICO - ROMA"}));
+        // The agency as the archive holds it when printing, not as this
+        // workstation read it at start ("IMMOBILIARE CENTRO STORICO").
+        EXPECT_EQ(launcher.eseguiti[0],
+                  (std::vector<std::string>{stub.string(), "01", nomeCliente, risultato.string(), "09876543210",
+                                            "IMMOBILIARE CENTRO STORICO DI ROMA SNC DI ROSSI E BIANCHI - ROMA"}));
     }
 };
 

@@ -336,6 +336,11 @@ TEST_P(AgenziaDopoRifiuto, AfterEachRefusalTheCaptionsAndThePrintedListNameTheAg
     stampa = stampaElenco();
     EXPECT_NE(stampa.find("STAMPA ELENCO ANAGRAFICHE Agenzia " + rinominata), std::string::npos) << stampa;
     EXPECT_EQ(stampa.find(Agenzia), std::string::npos) << stampa;
+    // The file's author too, whatever a print run left behind before.
+    const std::string info = pdftest::pdfinfo(pdf().string()).out;
+    const std::size_t autore = info.find("\nAuthor:");
+    ASSERT_NE(autore, std::string::npos) << info;
+    EXPECT_NE(info.substr(autore, info.find('\n', autore + 1) - autore).find(rinominata), std::string::npos) << info;
 }
 
 // The record dialog, opened over the operations window, refuses a customer
