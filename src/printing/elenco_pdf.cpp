@@ -259,7 +259,7 @@ int stampaPdfQt(const Elenco &elenco, const QPageLayout &pagina, const std::file
         QPdfWriter w(QString::fromStdString(temporaneo.percorso()));
         w.setPageLayout(pagina);
         w.setTitle(QString::fromStdString(elenco.titolo));
-        w.setCreator(QStringLiteral("VEL"));
+        w.setCreator(QString::fromStdString(elenco.agenzia));
         try {
             pagine = stampa(elenco, w, data);
         } catch (const std::exception &e) {
