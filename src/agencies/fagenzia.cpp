@@ -430,6 +430,11 @@ void FAGENZIA::Elimina()
         cartelle::DaParteInTransazione daParte(radice, codice, daparte::Eliminate, false,
                                                "eliminazione dell'agenzia " + codice,
                                                "Agenzia " + codice + " " + nome + " eliminata.");
+        // Only the agency shown, as it was loaded.
+        Agenzie::Agenzia a;
+        a.OCOD = codice;
+        a.caricata = caricata_;
+        Agenzie::EsitoEliminazione esito;
         try {
             if (!radice.empty()) {
                 const std::string pendenti = cartelle::CompletaGiornaliInAttesa(c);
@@ -438,22 +443,33 @@ void FAGENZIA::Elimina()
                     return;
                 }
             }
-            db::Transaction t(c);
-            for (const char *tabella : {"ANAGRAFE", "OPERAZIONI", "REGAUI"})
-                c.lockAllocation(tabella, codice);
-            for (const auto &[cartella, titolari] : archivio::TitolariCartelle(c, codice))
-                daParte.aggiungi(cartella, titolari);
-            daParte.esegui(c);
-            for (const char *tabella : {"AGENZIE", "ANAGRAFE", "REGAUI", "OPERAZIONI", "PCOL", "VNDDOCFAS"}) {
-                c.execute(std::string("DELETE FROM ") + tabella + " WHERE OCOD = ?", {codice});
-            }
-            t.commit();
-            daParte.conferma(c);
+            esito = Agenzie::Elimina(c, a, [&] {
+                for (const auto &[cartella, titolari] : archivio::TitolariCartelle(c, codice))
+                    daParte.aggiungi(cartella, titolari);
+                daParte.esegui(c);
+            });
+            if (esito.eliminata())
+                daParte.conferma(c);
         } catch (const std::exception &e) {
             const std::string rimaste = daParte.annulla();
             errori::mostra(rimaste.empty() ? errori::testo(e) : errori::testo(e) + "\r\n" + rimaste);
             return;
         }
+        if (esito.rifiutata()) {
+            // The agencies as the archive now holds them: the agency as the
+            // other workstation saved it, or the first one.
+            MsgBox(esito.messaggio, vbExclamation);
+            Lista();
+            if (esito.tipo == Agenzie::EsitoEliminazione::Tipo::Modificata) {
+                dich().CodAgenzia = codice;
+                Gestione_ListView::Posiziona(LVOpe, codice, "Codice");
+                Dettaglio();
+            }
+            AggiornaAgenziaCorrente();
+            return;
+        }
+        if (!esito.eliminata())
+            return;
         nessunaAgenzia();
         Lista();
         if (daParte.daParte() > 0)

@@ -246,7 +246,24 @@ void FTABCOL::BEliminaProf_Click()
     if (!Frame1->isVisibleTo(this) || Immissione)
         return;
     eliminaDopoConferma("Confermi l'Eliminazione del collaboratore: " + testo(vCCOD) + " - " + testo(vCNOME), [this] {
-        connessione().execute("DELETE FROM PCOL WHERE OCOD = ? AND CCOD = ?", {testo(vsocod), testo(vCCOD)});
+        // Only the collaborator shown, as it was loaded.
+        Collaboratori::Collaboratore col;
+        col.CCOD = testo(vCCOD);
+        col.caricato = caricato_;
+        const Collaboratori::EsitoEliminazione esito =
+            Collaboratori::Elimina(connessione(), dich().CodAgenzia, col);
+        if (!esito.rifiutata())
+            return;
+        // The list and the detail as the archive now holds them (filled
+        // again after this): the collaborator as the other workstation
+        // saved it, or the first one.
+        MsgBox(esito.messaggio, vbExclamation);
+        AggiornaAgenziaCorrente();
+        mostraAgenzia();
+        const bool modificato = esito.tipo == Collaboratori::EsitoEliminazione::Tipo::Modificata;
+        memcol = modificato ? col.CCOD : std::string();
+        if (!modificato)
+            SCOL.clear();
     });
 }
 

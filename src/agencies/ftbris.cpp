@@ -243,8 +243,26 @@ void FTBRIS::Bconferma_Click()
 void FTBRIS::BEliminaProf_Click()
 {
     eliminaDopoConferma("Confermi l'Eliminazione dalla tabelle dell'elemento: " + testo(vPDES), [this] {
-        connessione().execute("DELETE FROM TBRIS WHERE OCOD = ? AND TRTIPO = ? AND TRCOD = ?",
-                              {dich().CodAgenzia, CdTAB, testo(vPCOD)});
+        // Only the row shown, as it was loaded: a row begun with the add
+        // button is in no table yet.
+        TabelleRischio::Riga riga;
+        riga.TRTIPO = CdTAB;
+        riga.TRCOD = testo(vPCOD);
+        if (!Immissione)
+            riga.caricata = caricata_;
+        const TabelleRischio::EsitoEliminazione esito =
+            TabelleRischio::Elimina(connessione(), dich().CodAgenzia, riga);
+        if (!esito.rifiutata())
+            return;
+        // The table as the archive now holds it (filled again after this):
+        // the row as the other workstation saved it, or the first one.
+        MsgBox(esito.messaggio, vbExclamation);
+        AggiornaAgenziaCorrente();
+        mostraAgenzia();
+        const bool modificata = esito.tipo == TabelleRischio::EsitoEliminazione::Tipo::Modificata;
+        memTAB = modificata ? riga.TRCOD : std::string();
+        if (!modificata)
+            vPCOD->clear();
     });
 }
 

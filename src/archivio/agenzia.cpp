@@ -99,4 +99,34 @@ EsitoSalvataggio Salva(db::Connection &c, const Agenzia &a, bool nuova)
     return esito;
 }
 
+std::string MsgEliminazioneSparita(const std::string &codice)
+{
+    return "L'agenzia " + codice + " non è più nell'archivio: è stata eliminata nel frattempo da un'altra "
+        "postazione. Nessun dato è stato eliminato.";
+}
+
+std::string MsgEliminazioneModificata(const std::string &codice)
+{
+    return "L'agenzia " + codice + " è stata modificata nel frattempo da un'altra postazione: non è stata "
+        "eliminata e l'agenzia viene mostrata com'è ora nell'archivio.";
+}
+
+EsitoEliminazione Elimina(db::Connection &c, const Agenzia &a, const std::function<void()> &primaDiEliminare)
+{
+    db::Transaction t(c);
+    for (const char *tabella : {"ANAGRAFE", "OPERAZIONI", "REGAUI"})
+        c.lockAllocation(tabella, a.OCOD);
+    const Caricamento::StatoRiga stato =
+        Caricamento::RigaDaEliminare(c, "SELECT * FROM AGENZIE WHERE OCOD = ?", {a.OCOD}, a.caricata);
+    if (stato != Caricamento::StatoRiga::ComeCaricata)
+        return Caricamento::EliminazioneRifiutata(stato, MsgEliminazioneSparita(a.OCOD),
+                                                  MsgEliminazioneModificata(a.OCOD));
+    if (primaDiEliminare)
+        primaDiEliminare();
+    for (const char *tabella : {"AGENZIE", "ANAGRAFE", "REGAUI", "OPERAZIONI", "PCOL", "VNDDOCFAS"})
+        c.execute(std::string("DELETE FROM ") + tabella + " WHERE OCOD = ?", {a.OCOD});
+    t.commit();
+    return {};
+}
+
 } // namespace vel::Agenzie

@@ -3,6 +3,7 @@
 // reads it, and its save. The agency code OCOD is the key.
 #include "archivio/riga_caricata.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -55,6 +56,26 @@ std::string MsgModificata(const std::string &codice);
 // nor is its change undone. Database errors are thrown (db::DbError) after
 // the rollback.
 EsitoSalvataggio Salva(db::Connection &c, const Agenzia &a, bool nuova);
+
+// What a delete did (see archivio/riga_caricata.h).
+using EsitoEliminazione = Caricamento::EsitoEliminazione;
+
+// Why an agency is not deleted: gone meanwhile, or changed by another
+// workstation after it was loaded.
+std::string MsgEliminazioneSparita(const std::string &codice);
+std::string MsgEliminazioneModificata(const std::string &codice);
+
+// Deletes the agency a.OCOD with every row of its archive (customers,
+// operations, register, collaborators, customer-file ticks; its risk
+// tables stay) in one transaction, only while the agency's row is still
+// there with every column as loaded (a.caricata, read locked inside the
+// transaction): otherwise nothing at all is deleted and the result says
+// why (an agency not read from the archive deletes nothing).
+// `primaDiEliminare` runs inside the transaction once the check passed,
+// the agency's allocations held, before any row goes (the window sets the
+// attachment folders apart there); what it throws rolls the delete back.
+// Database errors are thrown (db::DbError) after the rollback.
+EsitoEliminazione Elimina(db::Connection &c, const Agenzia &a, const std::function<void()> &primaDiEliminare = {});
 
 } // namespace Agenzie
 } // namespace vel

@@ -576,14 +576,53 @@ std::optional<std::string> MotivoNonEliminabile(db::Connection &c, const std::st
     return std::nullopt;
 }
 
+std::string MessaggioEliminazioneModificata(const std::string &codice, const std::string &nome)
+{
+    return "L'anagrafica " + codice + " " + nome + " è stata modificata nel frattempo da un'altra postazione: non "
+        + "è stata eliminata e l'anagrafica viene mostrata com'è ora nell'archivio.";
+}
+
+std::string MessaggioEliminazioneSparita(const std::string &codice, const std::string &nome)
+{
+    return "L'anagrafica " + codice + " " + nome + " non è più nell'archivio: è stata eliminata o sostituita "
+        + "nel frattempo (da un altro utente, da un'importazione o da un ripristino). Nessuna anagrafica è stata "
+        + "eliminata.";
+}
+
 // Deletions wait for a save of the agency in progress, which has checked
 // that its row is its own and is about to write it.
-std::string Elimina(db::Connection &c, const std::string &agenzia, const std::string &codice)
+EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, const std::optional<RigaCaricata> &riga)
 {
+    EsitoEliminazione esito;
+    if (!riga) {
+        esito.tipo = EsitoEliminazione::Tipo::NienteCaricato;
+        return esito;
+    }
     db::Transaction t(c);
     c.lockAllocation("ANAGRAFE", agenzia);
-    const std::vector<Titolare> titolari = archivio::TitolariCliente(c, agenzia, codice);
-    c.execute("DELETE FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ?", {agenzia, codice});
+    Caricamento::StatoRiga stato = Caricamento::RigaDaEliminare(
+        c, "SELECT * FROM ANAGRAFE WHERE OCOD = ? AND APROG = ?", {agenzia, riga->APROG}, riga->colonne);
+    // Another customer under the key (the code of a deleted one given to a
+    // new one, an import, a restore): the customer shown is gone.
+    if (stato == Caricamento::StatoRiga::Modificata && !rigaPropria(rigaBloccata(c, agenzia, riga->APROG), *riga))
+        stato = Caricamento::StatoRiga::Sparita;
+    if (stato != Caricamento::StatoRiga::ComeCaricata) {
+        static_cast<Caricamento::EsitoEliminazione &>(esito) = Caricamento::EliminazioneRifiutata(
+            stato, MessaggioEliminazioneSparita(trim(riga->ACOD), trim(riga->ARAG)),
+            MessaggioEliminazioneModificata(trim(riga->ACOD), trim(riga->ARAG)));
+        return esito;
+    }
+    const std::string codice = riga->ACOD;
+    if (auto motivo = MotivoNonEliminabile(c, agenzia, codice)) {
+        esito.tipo = EsitoEliminazione::Tipo::Collegata;
+        esito.messaggio = std::move(*motivo);
+        return esito;
+    }
+    std::vector<Titolare> titolari = archivio::TitolariCliente(c, agenzia, codice);
+    c.execute("DELETE FROM ANAGRAFE WHERE OCOD = ? AND APROG = ?", {agenzia, riga->APROG});
+    // Another customer still under the code (older data) keeps the folder.
+    if (progressivoDelCodice(c, agenzia, codice))
+        titolari.clear();
     // A folder to set apart: the lock of the folders before the commit,
     // held until it is moved (another program keeping it deletes nothing).
     std::optional<cartelle::Blocco> blocco;
@@ -592,25 +631,33 @@ std::string Elimina(db::Connection &c, const std::string &agenzia, const std::st
     t.commit();
     // After the commit: a program that dies before this leaves the folder
     // under the code, and the code's next owner sets it apart first.
-    std::string avviso;
     if (!titolari.empty())
-        avviso = CartellaEliminata(titolari.front());
-    return avviso;
+        esito.cartella = CartellaEliminata(titolari.front());
+    return esito;
 }
 
-void EliminaVuote(db::Connection &c, const std::string &agenzia, const std::string &codice)
+void EliminaVuote(db::Connection &c, const std::string &agenzia)
 {
     db::Transaction t(c);
     c.lockAllocation("ANAGRAFE", agenzia);
-    if (codice.empty()) {
-        // A blank name is missing or empty: two look-ups on the name index
-        // instead of reading every customer of the agency.
-        c.execute("DELETE FROM ANAGRAFE WHERE OCOD = ? AND ARAG IS NULL AND COALESCE(ACF, '') = ''", {agenzia});
-        c.execute("DELETE FROM ANAGRAFE WHERE OCOD = ? AND ARAG = '' AND COALESCE(ACF, '') = ''", {agenzia});
-    } else
-        c.execute("DELETE FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ? AND COALESCE(ARAG, '') = '' "
-                  "AND COALESCE(ACF, '') = ''",
-                  {agenzia, codice});
+    // A blank name is missing or empty: two look-ups on the name index
+    // instead of reading every customer of the agency.
+    c.execute("DELETE FROM ANAGRAFE WHERE OCOD = ? AND ARAG IS NULL AND COALESCE(ACF, '') = ''", {agenzia});
+    c.execute("DELETE FROM ANAGRAFE WHERE OCOD = ? AND ARAG = '' AND COALESCE(ACF, '') = ''", {agenzia});
+    t.commit();
+}
+
+void EliminaVuota(db::Connection &c, const std::string &agenzia, const RigaCaricata &riga)
+{
+    db::Transaction t(c);
+    c.lockAllocation("ANAGRAFE", agenzia);
+    if (Caricamento::RigaDaEliminare(c, "SELECT * FROM ANAGRAFE WHERE OCOD = ? AND APROG = ?",
+                                     {agenzia, riga.APROG}, riga.colonne)
+        != Caricamento::StatoRiga::ComeCaricata)
+        return;
+    c.execute("DELETE FROM ANAGRAFE WHERE OCOD = ? AND APROG = ? AND COALESCE(ARAG, '') = '' "
+              "AND COALESCE(ACF, '') = ''",
+              {agenzia, riga.APROG});
     t.commit();
 }
 

@@ -283,17 +283,37 @@ std::optional<std::string> CercaEsistente(db::Connection &c, const std::string &
 // operation names it), or nothing.
 std::optional<std::string> MotivoNonEliminabile(db::Connection &c, const std::string &agenzia,
                                                 const std::string &codice);
-// Deletes the agency's customer with that code; once the delete is
-// committed its attachment folder is set apart (ELIMINATE_..., with a
-// marker naming the customer), so that no customer given the code later
-// finds its documents. Returns the sentence the user is told about the
-// folder ("" when it had none). Throws db::DbError (nothing deleted) when
-// it cannot: cartelle::CartelleOccupate when the customer has a folder and
+// What a customer's delete did; `cartella` is the sentence the user is
+// told about its attachment folder ("" when it had none).
+struct EsitoEliminazione : Caricamento::EsitoEliminazione {
+    std::string cartella;
+};
+// Deletes the agency's customer the window loaded from `riga`, only while
+// its row is still as loaded (read again under its progressive, locked,
+// inside the delete's transaction): a row changed meanwhile (Modificata),
+// gone or given to another customer (Sparita: an import, a restore, a new
+// customer taking the code of a deleted one) is not deleted, and the
+// result says why. A customer named by a register row or an operation is
+// not deleted either (Collegata, the reason of MotivoNonEliminabile).
+// Nothing loaded: nothing deleted (NienteCaricato). Once the delete is
+// committed the customer's attachment folder is set apart
+// (ELIMINATE_..., with a marker naming the customer), so that no customer
+// given the code later finds its documents; a folder is never moved when
+// nothing was deleted. Throws db::DbError (nothing deleted) when it
+// cannot: cartelle::CartelleOccupate when the customer has a folder and
 // another program keeps the lock of the folders.
-std::string Elimina(db::Connection &c, const std::string &agenzia, const std::string &codice);
+EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, const std::optional<RigaCaricata> &riga);
+// Why a customer is not deleted: changed meanwhile by another workstation,
+// or no longer in the archive.
+std::string MessaggioEliminazioneModificata(const std::string &codice, const std::string &nome);
+std::string MessaggioEliminazioneSparita(const std::string &codice, const std::string &nome);
 // Deletes the agency's records with neither name nor tax code (new customers
-// never filled in); with a code, only that customer when it is such a record.
-void EliminaVuote(db::Connection &c, const std::string &agenzia, const std::string &codice = {});
+// never filled in).
+void EliminaVuote(db::Connection &c, const std::string &agenzia);
+// Deletes the blank record `riga` (the record dialog's new customer, never
+// saved) only while its row is still as written and blank: a row purged by
+// another user's list and given to another customer stays.
+void EliminaVuota(db::Connection &c, const std::string &agenzia, const RigaCaricata &riga);
 
 // ---- Risk answers ------------------------------------------------------------------
 

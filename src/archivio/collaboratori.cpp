@@ -93,4 +93,28 @@ EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Coll
     return esito;
 }
 
+std::string MsgEliminazioneSparito(const std::string &codice)
+{
+    return "Il collaboratore " + codice + " non è più nell'archivio: è stato eliminato nel frattempo da un'altra "
+        "postazione.";
+}
+
+std::string MsgEliminazioneModificato(const std::string &codice)
+{
+    return "Il collaboratore " + codice + " è stato modificato nel frattempo da un'altra postazione: non è stato "
+        "eliminato e il collaboratore viene mostrato com'è ora nell'archivio.";
+}
+
+EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, const Collaboratore &col)
+{
+    db::Transaction t(c);
+    const Caricamento::StatoRiga stato = Caricamento::RigaDaEliminare(c, kRiga, {agenzia, col.CCOD}, col.caricato);
+    if (stato != Caricamento::StatoRiga::ComeCaricata)
+        return Caricamento::EliminazioneRifiutata(stato, MsgEliminazioneSparito(col.CCOD),
+                                                  MsgEliminazioneModificato(col.CCOD));
+    c.execute("DELETE FROM PCOL WHERE OCOD = ? AND CCOD = ?", {agenzia, col.CCOD});
+    t.commit();
+    return {};
+}
+
 } // namespace vel::Collaboratori

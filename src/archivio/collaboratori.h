@@ -49,5 +49,20 @@ std::string MsgModificato(const std::string &codice);
 // after the rollback.
 EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Collaboratore &col, bool nuovo);
 
+// What a delete did (see archivio/riga_caricata.h).
+using EsitoEliminazione = Caricamento::EsitoEliminazione;
+
+// Why a collaborator is not deleted: gone meanwhile, or changed by another
+// workstation after it was loaded.
+std::string MsgEliminazioneSparito(const std::string &codice);
+std::string MsgEliminazioneModificato(const std::string &codice);
+
+// Deletes the agency's collaborator col.CCOD, only while its row is still
+// there with every column as loaded (`caricato`, read locked inside the
+// delete's transaction); otherwise nothing is deleted and the result says
+// why. A collaborator not read from the archive deletes nothing. Database
+// errors are thrown (db::DbError) after the rollback.
+EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, const Collaboratore &col);
+
 } // namespace Collaboratori
 } // namespace vel

@@ -459,19 +459,41 @@ EsitoSalvataggio RegistraDaRegistro(db::Connection &c, const std::string &agenzi
     return esito;
 }
 
-bool Annulla(db::Connection &c, const std::string &agenzia, int rprog, const std::string &oggi,
-             const std::optional<RigaCaricata> &caricata)
+std::string MsgAnnullamentoSostituita(const std::string &rnum)
 {
+    return "La registrazione " + rnum + " non è più nell'archivio come era stata caricata: è stata eliminata o "
+        "sostituita nel frattempo (da un altro utente, da un'importazione o da un ripristino). Non è stata "
+        "annullata.";
+}
+
+std::string MsgAnnullamentoModificata(const std::string &rnum)
+{
+    return "La registrazione " + rnum + " è stata modificata nel frattempo da un'altra postazione: non è stata "
+        "annullata e la registrazione viene mostrata com'è ora nell'archivio.";
+}
+
+EsitoAnnullamento Annulla(db::Connection &c, const std::string &agenzia, int rprog, const std::string &oggi,
+                          const std::optional<RigaCaricata> &caricata)
+{
+    if (!caricata) {
+        EsitoAnnullamento esito;
+        esito.tipo = EsitoAnnullamento::Tipo::NienteCaricato;
+        return esito;
+    }
     db::Transaction t(c);
-    db::Recordset rs = rigaPerChiave(c, agenzia, rprog);
-    if (caricata && (rs.eof() || !identita(rs).stessaRiga(*caricata)))
-        throw std::runtime_error(MsgRigaSostituita(caricata->RNUM));
-    if (rs.eof())
-        return false;
+    db::Recordset rs = rigaPerChiave(c, agenzia, rprog, true);
+    // Another registration under the key (or none) is a row replaced, as
+    // for a save.
+    const Caricamento::StatoRiga stato = rs.eof() || !identita(rs).stessaRiga(*caricata)
+        ? Caricamento::StatoRiga::Sparita
+        : caricata->colonne.Uguali(rs) ? Caricamento::StatoRiga::ComeCaricata : Caricamento::StatoRiga::Modificata;
+    if (stato != Caricamento::StatoRiga::ComeCaricata)
+        return Caricamento::EliminazioneRifiutata(stato, MsgAnnullamentoSostituita(caricata->RNUM),
+                                                  MsgAnnullamentoModificata(caricata->RNUM));
     statoRiga(rs, "2", Annullata, oggi);
     rs.update();
     t.commit();
-    return true;
+    return {};
 }
 
 } // namespace vel::RegistroAUI

@@ -205,14 +205,24 @@ EsitoSalvataggio RegistraDaOperazione(db::Connection &c, const std::string &agen
 EsitoSalvataggio RegistraDaRegistro(db::Connection &c, const std::string &agenzia, const DatiRegistrazione &r,
                                     bool manutenzione, const std::string &oggi);
 
-// The annulment of the row: "2" "Annullata" dated oggi, in one transaction.
-// False when there is no such row. A row that is no longer the one loaded
-// (`caricata`, when given) is not touched: std::runtime_error with
-// MsgRigaSostituita. Its identity (state included) is enough: other columns
-// changed meanwhile do not stop the annulment, which writes only the state
-// and keeps them. Throws db::DbError after the rollback.
-bool Annulla(db::Connection &c, const std::string &agenzia, int rprog, const std::string &oggi,
-             const std::optional<RigaCaricata> &caricata = std::nullopt);
+// What an annulment did: Eliminata, the row annulled; otherwise nothing
+// written and why (see archivio/riga_caricata.h).
+using EsitoAnnullamento = Caricamento::EsitoEliminazione;
+
+// Why a registration is not annulled: its row is gone or no longer the one
+// loaded (Sparita), or another workstation changed it after it was loaded
+// (Modificata).
+std::string MsgAnnullamentoSostituita(const std::string &rnum);
+std::string MsgAnnullamentoModificata(const std::string &rnum);
+
+// The annulment of the row the registration was loaded from (`caricata`,
+// under the key rprog): "2" "Annullata" dated oggi, in one transaction,
+// only while the row is still there with every column as loaded (read
+// locked inside the transaction); a change of state is a change of the row
+// the user saw, like a delete. Nothing loaded (a registration not stored):
+// nothing annulled (NienteCaricato). Throws db::DbError after the rollback.
+EsitoAnnullamento Annulla(db::Connection &c, const std::string &agenzia, int rprog, const std::string &oggi,
+                          const std::optional<RigaCaricata> &caricata);
 
 } // namespace RegistroAUI
 } // namespace vel

@@ -68,4 +68,36 @@ std::string ClausolaBlocco(const db::Connection &c)
     return c.isPostgres() ? " FOR UPDATE" : "";
 }
 
+StatoRiga RigaDaEliminare(db::Connection &c, const std::string &select, const std::vector<db::Value> &chiave,
+                          const ValoriCaricati &caricati)
+{
+    if (caricati.vuoti())
+        return StatoRiga::NienteCaricato;
+    const db::Recordset rs = c.open(select + ClausolaBlocco(c), chiave);
+    if (rs.eof())
+        return StatoRiga::Sparita;
+    return caricati.Uguali(rs) ? StatoRiga::ComeCaricata : StatoRiga::Modificata;
+}
+
+EsitoEliminazione EliminazioneRifiutata(StatoRiga stato, std::string sparita, std::string modificata)
+{
+    EsitoEliminazione esito;
+    switch (stato) {
+    case StatoRiga::ComeCaricata:
+        break;
+    case StatoRiga::NienteCaricato:
+        esito.tipo = EsitoEliminazione::Tipo::NienteCaricato;
+        break;
+    case StatoRiga::Sparita:
+        esito.tipo = EsitoEliminazione::Tipo::Sparita;
+        esito.messaggio = std::move(sparita);
+        break;
+    case StatoRiga::Modificata:
+        esito.tipo = EsitoEliminazione::Tipo::Modificata;
+        esito.messaggio = std::move(modificata);
+        break;
+    }
+    return esito;
+}
+
 } // namespace vel::Caricamento

@@ -79,6 +79,45 @@ struct EsitoRiga {
     ValoriCaricati riga; // the row as written (the record's next load)
 };
 
+// A delete removes only the row the user saw, and an annulment changes
+// only that row: inside its transaction the row is read again by its key,
+// locked as a save locks it, and compared with every column the window
+// loaded. What that read found:
+enum class StatoRiga {
+    ComeCaricata,   // there, every loaded column as loaded: the delete goes on
+    NienteCaricato, // the window loaded no row (a record begun as new): nothing to delete
+    Sparita,        // no row under the key
+    Modificata,     // the row under the key is not as loaded
+};
+
+// `select` reads the one row by its key (the values `chiave`);
+// ClausolaBlocco is added to it. To be called inside the delete's
+// transaction, which then keeps the row as it was found.
+StatoRiga RigaDaEliminare(db::Connection &c, const std::string &select, const std::vector<db::Value> &chiave,
+                          const ValoriCaricati &caricati);
+
+// What a delete that checks its loaded row did: deleted, or nothing
+// deleted and why (the user is told `messaggio`, and the window shows the
+// archive as it now stands).
+struct EsitoEliminazione {
+    enum class Tipo {
+        Eliminata,
+        NienteCaricato, // the window showed no row from the archive: nothing deleted, nothing to tell
+        Sparita,        // the row loaded is no longer in the archive
+        Modificata,     // another workstation changed it after it was loaded
+        Collegata,      // other rows name it: it may not be deleted (messaggio says which)
+    };
+    Tipo tipo = Tipo::Eliminata;
+    std::string messaggio;
+    bool eliminata() const { return tipo == Tipo::Eliminata; }
+    // The archive changed under the row shown: the window reloads it.
+    bool rifiutata() const { return tipo == Tipo::Sparita || tipo == Tipo::Modificata; }
+};
+
+// The refusal of a delete that found the row `stato` (not ComeCaricata):
+// `sparita` or `modificata` is what the user is told.
+EsitoEliminazione EliminazioneRifiutata(StatoRiga stato, std::string sparita, std::string modificata);
+
 // The end of a SELECT that re-reads rows a save is about to check and
 // write: " FOR UPDATE" on PostgreSQL, which locks them until the
 // transaction ends; "" on SQLite, whose writing transaction already holds

@@ -133,6 +133,31 @@ EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Riga
     return esito;
 }
 
+std::string MsgEliminazioneSparita(const std::string &tipo, const std::string &codice)
+{
+    return "L'elemento " + codice + " della tabella " + tipo + " non è più nell'archivio: è stato eliminato nel "
+        "frattempo da un'altra postazione.";
+}
+
+std::string MsgEliminazioneModificata(const std::string &tipo, const std::string &codice)
+{
+    return "L'elemento " + codice + " della tabella " + tipo + " è stato modificato nel frattempo da un'altra "
+        "postazione: non è stato eliminato e l'elemento viene mostrato com'è ora nell'archivio.";
+}
+
+EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, const Riga &riga)
+{
+    db::Transaction t(c);
+    const Caricamento::StatoRiga stato =
+        Caricamento::RigaDaEliminare(c, kRiga, {agenzia, riga.TRTIPO, riga.TRCOD}, riga.caricata);
+    if (stato != Caricamento::StatoRiga::ComeCaricata)
+        return Caricamento::EliminazioneRifiutata(stato, MsgEliminazioneSparita(riga.TRTIPO, riga.TRCOD),
+                                                  MsgEliminazioneModificata(riga.TRTIPO, riga.TRCOD));
+    c.execute("DELETE FROM TBRIS WHERE OCOD = ? AND TRTIPO = ? AND TRCOD = ?", {agenzia, riga.TRTIPO, riga.TRCOD});
+    t.commit();
+    return {};
+}
+
 Soglie CaricaSoglie(db::Connection &c, const std::string &agenzia)
 {
     Soglie s;

@@ -59,6 +59,21 @@ std::string MsgModificata(const std::string &tipo, const std::string &codice);
 // rollback.
 EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Riga &riga, bool nuova);
 
+// What a delete did (see archivio/riga_caricata.h).
+using EsitoEliminazione = Caricamento::EsitoEliminazione;
+
+// Why a row is not deleted: gone meanwhile, or changed by another
+// workstation after it was loaded.
+std::string MsgEliminazioneSparita(const std::string &tipo, const std::string &codice);
+std::string MsgEliminazioneModificata(const std::string &tipo, const std::string &codice);
+
+// Deletes the agency's row riga.TRTIPO / riga.TRCOD, only while it is still
+// there with every column as loaded (`caricata`, read locked inside the
+// delete's transaction); otherwise nothing is deleted and the result says
+// why. A row not read from the archive deletes nothing. Database errors
+// are thrown (db::DbError) after the rollback.
+EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, const Riga &riga);
+
 // ---- The bounds of the risk classes -------------------------------------------------------
 
 inline constexpr int NumeroSoglie = 6;

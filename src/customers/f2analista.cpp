@@ -262,20 +262,29 @@ void F2ANALISTA::NuovoRec() { editor_->NuovoRecord(dich().DataOggi); }
 void F2ANALISTA::Elimina()
 {
     auto &d = dich();
-    const std::string codice = editor_->vACOD->text().toStdString();
     const int risposta = MsgBox("Confermi l'Eliminazione DEFINITIVA di \r\n" + editor_->varag->text().toStdString() + "?",
                                 vbYesNo + vbDefaultButton2 + vbInformation, "Richiesta conferma");
-    if (risposta != vbYes || codice.empty())
+    if (risposta != vbYes)
         return;
-    if (const auto motivo = Anagrafe::MotivoNonEliminabile(connessione(), d.CodAgenzia, codice)) {
-        MsgBox(*motivo, vbCritical);
+    // Only the customer shown, as it was loaded, is deleted.
+    const std::optional<Anagrafe::RigaCaricata> riga = editor_->record().riga;
+    const Anagrafe::EsitoEliminazione esito = Anagrafe::Elimina(connessione(), d.CodAgenzia, riga);
+    using Tipo = Anagrafe::EsitoEliminazione::Tipo;
+    if (esito.tipo == Tipo::Collegata) {
+        MsgBox(esito.messaggio, vbCritical);
         return;
     }
-    const std::string cartella = Anagrafe::Elimina(connessione(), d.CodAgenzia, codice);
+    if (esito.rifiutata()) {
+        // The customer under the key as it now stands, or the first one.
+        MsgBox(esito.messaggio, vbExclamation);
+        d.CodSoggetto = std::to_string(riga->APROG);
+        ArchivioCambiatoDopoRifiuto([this] { Lista(); });
+        return;
+    }
     d.CodSoggetto.clear();
     Lista();
-    if (!cartella.empty())
-        MsgBox(cartella, vbInformation);
+    if (!esito.cartella.empty())
+        MsgBox(esito.cartella, vbInformation);
 }
 
 void F2ANALISTA::anomalie()

@@ -159,8 +159,8 @@ void F9ANA::done(int r)
         // hands nothing back to the caller.
         if (nuovoNonSalvato_) {
             try {
-                if (d.Conn)
-                    Anagrafe::EliminaVuote(connessione(), d.CodAgenzia, editor_->vACOD->text().toStdString());
+                if (const auto riga = editor_->record().riga; d.Conn && riga)
+                    Anagrafe::EliminaVuota(connessione(), d.CodAgenzia, *riga);
             } catch (const std::exception &) {
                 // the list window purges blank records when it opens
             }

@@ -304,12 +304,19 @@ void F4AUI::Elimina()
         + reg_->VNUM->text().toStdString() + " del " + reg_->VDT->text().toStdString() + "?";
     if (MsgBox(domanda, vbYesNo + vbDefaultButton2 + vbInformation, "Richiesta conferma") != vbYes)
         return;
+    RegistroAUI::EsitoAnnullamento esito;
     try {
-        reg_->Annulla();
+        esito = reg_->Annulla();
     } catch (const std::exception &e) {
-        // Not annulled (the row is no longer as loaded, or the database
-        // refused): the windows show what the archive holds.
+        // Not annulled (the database refused): the windows show what the
+        // archive holds.
         errori::mostra(e);
+        ArchivioCambiatoDopoRifiuto([this] { Lista(); });
+        return;
+    }
+    if (esito.rifiutata()) {
+        // Only the row shown, as it was loaded, is annulled.
+        MsgBox(esito.messaggio, vbExclamation);
         ArchivioCambiatoDopoRifiuto([this] { Lista(); });
         return;
     }

@@ -471,7 +471,7 @@ Registrazione::Esito Registrazione::RegistraDaRegistro()
     return esito.tipo == Tipo::Rettificata ? Esito::Rettificata : Esito::Riscritta;
 }
 
-bool Registrazione::Annulla()
+RegistroAUI::EsitoAnnullamento Registrazione::Annulla()
 {
     return RegistroAUI::Annulla(connessione(), agenzia(), chiave(VRPROG), finestreOperazioni::oggi(), caricata_);
 }

@@ -161,9 +161,10 @@ public:
     Esito RegistraDaRegistro();
 
     // The register window's annulment of the row RPROG = VRPROG: "2"
-    // "Annullata" dated today, in one transaction. False when no row was
-    // found; database errors propagate after the rollback.
-    bool Annulla();
+    // "Annullata" dated today, in one transaction, only while the row is
+    // still as loaded (see RegistroAUI::Annulla); database errors propagate
+    // after the rollback.
+    RegistroAUI::EsitoAnnullamento Annulla();
 
     // Enables the registration date, number and operation number (the
     // register window's hidden unlock).

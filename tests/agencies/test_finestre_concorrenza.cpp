@@ -223,4 +223,45 @@ TEST_F(FinestreDuePostazioniTest, ClassBoundsWindowNeverUndoesTheOtherWorkstatio
     EXPECT_EQ(dich().SoglieClassi, (std::array<int, 6>{0, 25, 31, 45, 41, 99}));
 }
 
+// The delete button removes only the collaborator shown as it was loaded:
+// one the other workstation changed meanwhile stays, the user is told, and
+// the window shows it as it now stands (the agency's new name too); deleted
+// again, as now shown, it goes.
+TEST_F(FinestreDuePostazioniTest, CollaboratorsWindowDeletesOnlyTheCollaboratorShown)
+{
+    db().execute("INSERT INTO PCOL (OCOD, CCOD, CNOME, CCF, CDATA, CREV, CREVD) VALUES "
+                 "('01', '7', 'VERDI LUCA', '', '02/01/2021', 'N', '')");
+    db().execute("INSERT INTO PCOL (OCOD, CCOD, CNOME, CCF, CDATA, CREV, CREVD) VALUES "
+                 "('01', '8', 'NERI ANNA', '', '02/01/2021', 'N', '')");
+    FTABCOL f;
+    mostra(f);
+    ASSERT_EQ(f.vCNOME->text().toStdString(), "VERDI LUCA");
+
+    // Deleted and its code given to another collaborator, the agency renamed.
+    altra->execute("DELETE FROM PCOL WHERE CCOD = '7'");
+    altra->execute("INSERT INTO PCOL (OCOD, CCOD, CNOME, CCF, CDATA, CREV, CREVD) VALUES "
+                   "('01', '7', 'BIANCHI ANNA', '', '01/03/2021', 'N', '')");
+    altra->execute("UPDATE AGENZIE SET ORAG = 'IMMOBILIARE SANT''ANTONIO IN LIQUIDAZIONE' WHERE OCOD = '01'");
+    boxes.clear();
+    boxes.answerNext(vbYes);
+    QTest::mouseClick(f.BEliminaProf, Qt::LeftButton);
+    ASSERT_EQ(boxes.count(), 2) << boxes.lastText();
+    EXPECT_EQ(boxes.boxes()[0].text, "Confermi l'Eliminazione del collaboratore: 7 - VERDI LUCA");
+    EXPECT_EQ(boxes.boxes()[1].text, "Il collaboratore 7 è stato modificato nel frattempo da un'altra postazione: "
+                                     "non è stato eliminato e il collaboratore viene mostrato com'è ora "
+                                     "nell'archivio.");
+    EXPECT_EQ(boxes.boxes()[1].title, "VEL");
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM PCOL WHERE OCOD = '01'"), 2);
+    EXPECT_EQ(f.vCCOD->text().toStdString(), "7");
+    EXPECT_EQ(f.vCNOME->text().toStdString(), "BIANCHI ANNA");
+    EXPECT_EQ(f.vrag->text().toStdString(), "IMMOBILIARE SANT'ANTONIO IN LIQUIDAZIONE");
+
+    boxes.clear();
+    boxes.answerNext(vbYes);
+    QTest::mouseClick(f.BEliminaProf, Qt::LeftButton);
+    EXPECT_EQ(boxes.count(), 1) << boxes.lastText();
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM PCOL WHERE OCOD = '01' AND CCOD = '7'"), 0);
+    EXPECT_EQ(f.vCCOD->text().toStdString(), "8");
+}
+
 } // namespace

@@ -462,11 +462,15 @@ TEST_P(AnagrafeTest, CustomerNamedByOperationOrRegisterIsNotDeleted)
     EXPECT_EQ(A::MotivoNonEliminabile(*db, "01", "000002"),
               "L'anagrafica selezionata è collegata a registrazioni AUI. Cancellazione impossibile");
     EXPECT_FALSE(A::MotivoNonEliminabile(*db, "01", "000003")); // named by another agency only
-    A::Elimina(*db, "01", "000003");
+    // The delete refuses them itself, and deletes the free one.
+    for (const char *codice : {"000001", "000002"}) {
+        const A::EsitoEliminazione e = A::Elimina(*db, "01", A::CaricaPerCodice(*db, "01", codice)->riga);
+        EXPECT_EQ(e.tipo, A::EsitoEliminazione::Tipo::Collegata) << codice;
+        EXPECT_EQ(e.messaggio, *A::MotivoNonEliminabile(*db, "01", codice));
+    }
+    EXPECT_TRUE(A::Elimina(*db, "01", A::CaricaPerCodice(*db, "01", "000003")->riga).eliminata());
     EXPECT_EQ(righe().size(), 3u);
     EXPECT_EQ(valore("SELECT COUNT(*) FROM ANAGRAFE WHERE ACOD = '000003'"), "0");
-    A::Elimina(*db, "02", "000001");
-    EXPECT_EQ(righe().size(), 3u);
 }
 
 TEST_P(AnagrafeTest, BlankRecordsArePurgedPerAgency)
@@ -477,9 +481,9 @@ TEST_P(AnagrafeTest, BlankRecordsArePurgedPerAgency)
     db->execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD) VALUES ('01', 4, '000004')");
     cliente("01", 5, "000005", "", "RSSMRA80E52H501M");
     cliente("02", 6, "000006", "", "");
-    A::EliminaVuote(*db, "01", "000002");
+    A::EliminaVuota(*db, "01", *A::CaricaPerCodice(*db, "01", "000002")->riga);
     EXPECT_EQ(valore("SELECT COUNT(*) FROM ANAGRAFE WHERE OCOD = '01'"), "4");
-    A::EliminaVuote(*db, "01", "000001"); // has a name: stays
+    A::EliminaVuota(*db, "01", *A::CaricaPerCodice(*db, "01", "000001")->riga); // has a name: stays
     EXPECT_EQ(valore("SELECT COUNT(*) FROM ANAGRAFE WHERE OCOD = '01'"), "4");
     A::EliminaVuote(*db, "01");
     EXPECT_EQ(valore("SELECT COUNT(*) FROM ANAGRAFE WHERE OCOD = '01'"), "2");

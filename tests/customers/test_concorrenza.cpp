@@ -58,6 +58,11 @@ struct Utente {
     // Opening the customer list purges the blank rows.
     void apreLista() { A::EliminaVuote(c, "01"); }
     Anagrafica carica(int prog) { return *A::CaricaPerProgressivo(c, "01", prog); }
+    // The list window's delete of the customer it shows.
+    A::EsitoEliminazione elimina(const std::string &codice)
+    {
+        return A::Elimina(c, "01", A::CaricaPerCodice(c, "01", codice)->riga);
+    }
 };
 
 Anagrafica compilata(Anagrafica r, const std::string &nome)
@@ -162,7 +167,7 @@ TEST_P(DueUtentiTest, NoInterleavingLosesASavedCustomer)
              Anagrafica nuovo = compilata(a.listaNuovo(), "ROSSI");
              ASSERT_TRUE(a.salva(nuovo, true).ok);
              Anagrafica ra = a.carica(1);
-             A::Elimina(*altra, "01", "000001");
+             ASSERT_TRUE(b.elimina("000001").eliminata());
              Anagrafica rb = compilata(b.listaNuovo(), "VERDI");
              ASSERT_TRUE(b.salva(rb, true).ok);
              ra.ARLOCA = "TORINO";
@@ -176,7 +181,7 @@ TEST_P(DueUtentiTest, NoInterleavingLosesASavedCustomer)
              Anagrafica nuovo = compilata(a.listaNuovo(), "ROSSI");
              ASSERT_TRUE(a.salva(nuovo, true).ok);
              Anagrafica ra = a.carica(1);
-             A::Elimina(*altra, "01", "000001");
+             ASSERT_TRUE(b.elimina("000001").eliminata());
              const A::EsitoRegistrazione e = a.salva(ra);
              EXPECT_FALSE(e.ok);
              EXPECT_EQ(e.errore,
@@ -395,7 +400,7 @@ TEST_P(DueUtentiTest, ARowHeldByAnotherUserKeepsTheSaveWaitingOnlyAWhile)
     EXPECT_FALSE(e.modificata);
     EXPECT_EQ(e.errore.rfind(occupato, 0), 0u) << e.errore;
     try {
-        A::Elimina(*db, "01", "000001");
+        A::Elimina(*db, "01", ra.riga);
         ADD_FAILURE() << "deleted while another user holds the customer";
     } catch (const vel::db::DbError &x) {
         EXPECT_EQ(vel::errori::testo(x).rfind(occupato, 0), 0u) << vel::errori::testo(x);

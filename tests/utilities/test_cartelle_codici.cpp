@@ -63,7 +63,7 @@ TEST_P(TestCartelleCodici, DeletedRecordsSetTheirFolderApartAndAnAnnulledOperati
     ASSERT_TRUE(op.fatta) << op.errore;
     EXPECT_EQ(op.cartella, "I documenti dell'operazione eliminata sono stati spostati in "
                                + (eliminate / "OP01OP2406401").string() + ".");
-    EXPECT_EQ(vel::Anagrafe::Elimina(db(), "01", "000010"),
+    EXPECT_EQ(vel::Anagrafe::Elimina(db(), "01", vel::Anagrafe::CaricaPerCodice(db(), "01", "000010")->riga).cartella,
               "I documenti dell'anagrafica eliminata sono stati spostati in " + (eliminate / "OP01A000010").string()
                   + ".");
     for (const char *c : {"OP01A000010", "OP01OP2406401"}) {

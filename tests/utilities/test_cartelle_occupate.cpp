@@ -134,7 +134,8 @@ TEST_P(TestCartelleOccupate, NothingChangesAndTheUserIsToldWhileAnotherProgramMo
              return e.ok ? std::string() : e.causa;
          }},
         {"Renumbering", [this] { return testoDi([&] { u::Rinumera(db(), home_ / "ALLEGATI"); }); }},
-        {"CustomerDeleted", [this] { return testoDi([&] { A::Elimina(db(), "01", "000009"); }); }},
+        {"CustomerDeleted",
+         [this] { return testoDi([&] { A::Elimina(db(), "01", A::CaricaPerCodice(db(), "01", "000009")->riga); }); }},
         {"OperationDeleted",
          [this] { return O::Elimina(db(), "01", 1, "2400101", false, "05/03/2024").errore; }},
         // Begun as 000001, which another user took: saved as 000010, whose

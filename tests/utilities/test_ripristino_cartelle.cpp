@@ -67,7 +67,8 @@ TEST_P(TestRipristinoCartelle, ARestoreBringsBackWhatAnImportSetApartAndNeverHan
     scrivi(radice() / "OP01OP2400101", "ATTICO");
     db().execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG) VALUES ('01', 3, '000002', 'ROSSI MARIA')");
     scrivi(radice() / "OP01A000002", "ROSSI MARIA");
-    ASSERT_NE(vel::Anagrafe::Elimina(db(), "01", "000002"), "");
+    ASSERT_NE(vel::Anagrafe::Elimina(db(), "01", vel::Anagrafe::CaricaPerCodice(db(), "01", "000002")->riga).cartella,
+              "");
     db().execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG) VALUES ('01', 3, '000002', 'BIANCHI LUCA')");
     const fs::path backup = home_ / "SAVE_01_PRIMA.VEL";
     vel::Salvataggio::ScriviBackup(db(), "01", backup, vel::Salvataggio::SeparatoreNormale, false);

@@ -234,10 +234,12 @@ TEST_P(DueUtentiTest, NoInterleavingSharesANumberOrTouchesTheOtherUsersRegistrat
              EXPECT_FALSE(e.fatta);
              EXPECT_TRUE(e.sostituita);
              EXPECT_EQ(e.errore, O::MessaggioSostituita("2107701"));
-             EXPECT_THROW(R::Annulla(db(), "AG1", 4, "18/03/2021", ra.caricata), std::runtime_error);
+             const R::EsitoAnnullamento an = R::Annulla(db(), "AG1", 4, "18/03/2021", ra.caricata);
+             EXPECT_EQ(an.tipo, R::EsitoAnnullamento::Tipo::Sparita);
+             EXPECT_EQ(an.messaggio, R::MsgAnnullamentoSostituita("2107701"));
              // the rows as they are now are deleted as usual
              ra = R::Carica(db(), "AG1", 4)->dati;
-             EXPECT_TRUE(R::Annulla(db(), "AG1", 4, "18/03/2021", ra.caricata));
+             EXPECT_TRUE(R::Annulla(db(), "AG1", 4, "18/03/2021", ra.caricata).eliminata());
          },
          {{4, "2107705|DI B|0"}},
          {{4, "2107705|2107705|2"}}},

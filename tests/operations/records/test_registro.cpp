@@ -405,20 +405,25 @@ TEST_P(RegistroTest, AnnulmentMarksOnlyTheRowShown)
     operazione(3, "2107701", "10/03/2021", "OPERAZIONE", "", "", "0", "1");
     riga(1, "2107701", "3");
     riga(2, "2107701", "1");
-    EXPECT_TRUE(R::Annulla(db(), AG, 1, "18/03/2021"));
+    const auto caricata = [&](const std::string &agenzia, int rprog) {
+        const auto r = R::Carica(db(), agenzia, rprog);
+        return r ? r->dati.caricata : std::nullopt;
+    };
+    EXPECT_TRUE(R::Annulla(db(), AG, 1, "18/03/2021", caricata(AG, 1)).eliminata());
     EXPECT_EQ(valore("SELECT RCS || RCSD || RCSDT FROM REGAUI WHERE RPROG = 1"), "2Annullata18/03/2021");
     EXPECT_EQ(stato(2), "1");
     // The operation's marks stay; a missing row changes nothing.
     EXPECT_EQ(valore("SELECT OPAUI || OPANN FROM OPERAZIONI"), "10");
     const std::string prima = fotografia();
-    EXPECT_FALSE(R::Annulla(db(), AG, 9, "18/03/2021"));
-    EXPECT_FALSE(R::Annulla(db(), "AG2", 2, "18/03/2021"));
+    EXPECT_FALSE(R::Annulla(db(), AG, 9, "18/03/2021", caricata(AG, 9)).eliminata());
+    EXPECT_FALSE(R::Annulla(db(), "AG2", 2, "18/03/2021", caricata("AG2", 2)).eliminata());
     EXPECT_EQ(fotografia(), prima);
 
+    const auto seconda = caricata(AG, 2);
     for (int n = 1; n <= 2; ++n) {
         SCOPED_TRACE(n);
         db().failAtStatement(n);
-        EXPECT_THROW(R::Annulla(db(), AG, 2, "19/03/2021"), std::exception);
+        EXPECT_THROW(R::Annulla(db(), AG, 2, "19/03/2021", seconda), std::exception);
         db().failAtStatement(0);
         EXPECT_EQ(fotografia(), prima);
     }
