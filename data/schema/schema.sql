@@ -5,7 +5,12 @@
 -- position), so it never changes: each table lists its columns in their
 -- historical order, and the columns that later releases added come last.
 -- Dates are text: "yyyymmdd" in the plain columns, "dd/mm/yyyy" in the
--- copies whose names end in V. Every table key has a unique index; nothing
+-- copies whose names end in V. Codes and values of a fixed form (customer
+-- code, operation and register numbers, tax code, postcode...) are as long
+-- as the program makes them; names, addresses and other free texts are
+-- unbounded, or as wide as a schema upgrade made them (the imports and the
+-- restore check every value against src/platform/db/schema_types.cpp).
+-- Every table key has a unique index; nothing
 -- declares foreign keys (the program keeps the links itself).
 -- The only SQL here is what every engine accepts. Unquoted names: PostgreSQL
 -- keeps them in lower case, and the access layer gives them back in the
@@ -49,14 +54,14 @@ CREATE TABLE TBTPI (
 
 -- Agencies.
 CREATE TABLE AGENZIE (
-    OCOD        TEXT NOT NULL,
+    OCOD        VARCHAR(11) NOT NULL,
     ORAG        TEXT,
-    OCF         TEXT,
-    OPIVA       TEXT,
+    OCF         VARCHAR(16),
+    OPIVA       VARCHAR(11),
     OINDI       TEXT,
-    OCAP        TEXT,
+    OCAP        VARCHAR(5),
     OLOCA       TEXT,
-    OPR         TEXT,
+    OPR         VARCHAR(2),
     OPWD        TEXT,
     PRIMARY KEY (OCOD)
 );
@@ -66,7 +71,7 @@ CREATE TABLE AGENZIE (
 CREATE TABLE TBRIS (
     OCOD        TEXT NOT NULL,
     TRTIPO      TEXT NOT NULL,
-    TRCOD       TEXT NOT NULL,
+    TRCOD       VARCHAR(5) NOT NULL,
     TRDES       TEXT,
     TRVAL       TEXT,
     TRDEF       TEXT,
@@ -76,7 +81,7 @@ CREATE TABLE TBRIS (
 -- Collaborators of an agency.
 CREATE TABLE PCOL (
     OCOD        TEXT NOT NULL,
-    CCOD        TEXT NOT NULL,
+    CCOD        VARCHAR(5) NOT NULL,
     CNOME       TEXT,
     CCF         TEXT,
     CDATA       TEXT,
@@ -89,23 +94,23 @@ CREATE TABLE PCOL (
 CREATE TABLE ANAGRAFE (
     OCOD        TEXT NOT NULL,
     APROG       SMALLINT NOT NULL,
-    ACOD        TEXT,
-    ATI         TEXT,
+    ACOD        VARCHAR(6),
+    ATI         VARCHAR(2),
     AIDT        VARCHAR(10),
     ATP         TEXT,
-    ACF         TEXT,
+    ACF         VARCHAR(16),
     ARAG        VARCHAR(250),
     ASTATOE     VARCHAR(250),
     VASTATOE    VARCHAR(250),
     ARLOCA      VARCHAR(250),
-    ARPR        TEXT,
+    ARPR        VARCHAR(2),
     ARINDI      VARCHAR(250),
-    ARCAP       TEXT,
+    ARCAP       VARCHAR(5),
     ANASDT      VARCHAR(10),
     ANASLOCA    VARCHAR(250),
     ASEX        TEXT,
-    ADOCTP      TEXT,
-    ADOCNUM     TEXT,
+    ADOCTP      VARCHAR(6),
+    ADOCNUM     VARCHAR(15),
     ADOCAUT     VARCHAR(250),
     ADOCDT      VARCHAR(10),
     ADOCDTSC    VARCHAR(10),
@@ -149,7 +154,7 @@ CREATE TABLE OPERAZIONI (
     OCOD        TEXT NOT NULL,
     OPROG       SMALLINT NOT NULL,
     OPDATA      TEXT,
-    OPNUM       TEXT,
+    OPNUM       VARCHAR(7),
     OPNATURA    TEXT,
     OPSCOPO     TEXT,
     OPDES       TEXT,
@@ -179,17 +184,17 @@ CREATE UNIQUE INDEX OPERAZIONI_OPNUM_ATTIVO ON OPERAZIONI (OCOD, OPNUM) WHERE OP
 CREATE TABLE REGAUI (
     OCOD        TEXT NOT NULL,
     RPROG       SMALLINT NOT NULL,
-    RNUM        TEXT,
+    RNUM        VARCHAR(7),
     RDT         TEXT,
     RDTI        TEXT,
-    RDIV        TEXT,
+    RDIV        VARCHAR(6),
     RTIPOD      TEXT,
     RCAU        TEXT,
     RIMP        DOUBLE PRECISION,
     RIMPC       DOUBLE PRECISION,
     RTMP        TEXT,
     RNOTE       TEXT,
-    RPRA        TEXT,
+    RPRA        VARCHAR(15),
     RCS         TEXT,
     RCSD        TEXT,
     RCSDT       TEXT,

@@ -129,8 +129,8 @@ TEST_P(TestSorgenti, ValuesThatDoNotFitTheirColumnsAreRefusedOnEveryEngine)
         {true, "UPDATE ANAPO SET ARINDI = '" + indirizzo400 + "' WHERE ACOD = '000011'",
          "Riga 5 della tabella ANAPO (anagrafica 000011): il valore della colonna ARINDI è lungo 400 caratteri"},
         {true, "UPDATE regpo SET rnum = '" + lungo("9", 300) + "' WHERE rnum = '2406404'",
-         "(registrazione 2): il valore della colonna OPNUM è lungo 300 caratteri, la colonna ne ammette al massimo "
-         "255."},
+         "(registrazione 2): il valore della colonna RNUM è lungo 300 caratteri, la colonna ne ammette al massimo "
+         "7."},
         // (A customer whose name no other row copies as its signatory's or
         // owner's: a copy is checked too, and its row would come first.)
         {false, "UPDATE ANAPO SET ARAG = '" + nome300 + "' WHERE APROG = 2",
@@ -154,6 +154,99 @@ TEST_P(TestSorgenti, ValuesThatDoNotFitTheirColumnsAreRefusedOnEveryEngine)
     esegui(f, "UPDATE ANAPO SET ARAG = '" + lungo("à", 250) + "' WHERE ACOD = '000002'");
     ASSERT_TRUE(importa(true, f).ok());
     EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE OCOD = '01' AND ACOD = '000002'"), lungo("À", 250));
+}
+
+// Codes and values of a fixed form have the length the program gives them:
+// one character more refuses the source with its row, its column and the
+// column's length; at the length it goes in.
+TEST_P(TestSorgenti, CodesLongerThanTheirColumnsAreRefusedWithTheColumnsLength)
+{
+    struct Caso {
+        bool nuva;
+        std::string sql;
+        std::string frammento;
+    };
+    auto oltre = [](const char *colonna, int n) {
+        return std::string(": il valore della colonna ") + colonna + " è lungo " + std::to_string(n + 1)
+               + " caratteri, la colonna ne ammette al massimo " + std::to_string(n) + ".";
+    };
+    const std::vector<Caso> casi = {
+        {true, "UPDATE ANAPO SET ACOD = '0000001' WHERE ACOD = '000001' AND OCOD = '01'",
+         "Riga 1 della tabella ANAPO (anagrafica 0000001)" + oltre("ACOD", 6)},
+        {true, "UPDATE ANAPO SET ATI = 'ABC' WHERE ACOD = '000002'",
+         "Riga 2 della tabella ANAPO (anagrafica 000002)" + oltre("ATI", 2)},
+        {true, "UPDATE ANAPO SET ACF = 'RSSMRA80A01H501UX' WHERE ACOD = '000002'",
+         "Riga 2 della tabella ANAPO (anagrafica 000002)" + oltre("ACF", 16)},
+        {true, "UPDATE ANAPO SET ARPR = 'ROM' WHERE ACOD = '000002'",
+         "Riga 2 della tabella ANAPO (anagrafica 000002)" + oltre("ARPR", 2)},
+        {true, "UPDATE ANAPO SET ARCAP = '001000' WHERE ACOD = '000002'",
+         "Riga 2 della tabella ANAPO (anagrafica 000002)" + oltre("ARCAP", 5)},
+        {true, "UPDATE ANAPO SET ADOCTP = 'PASSAPO' WHERE ACOD = '000002'",
+         "Riga 2 della tabella ANAPO (anagrafica 000002)" + oltre("ADOCTP", 6)},
+        {true, "UPDATE ANAPO SET ADOCNUM = 'AB12345678901234' WHERE ACOD = '000002'",
+         "Riga 2 della tabella ANAPO (anagrafica 000002)" + oltre("ADOCNUM", 15)},
+        {true, "UPDATE regpo SET rnum = '24064040' WHERE rnum = '2406404'",
+         "Riga 1 della tabella REGPO (registrazione 2)" + oltre("RNUM", 7)},
+        {true, "UPDATE regpo SET rdiv = 'EURO242' WHERE rnum = '2406404'",
+         "Riga 1 della tabella REGPO (registrazione 2)" + oltre("RDIV", 6)},
+        {true, "UPDATE regpo SET rpra = '1234567890123456' WHERE rnum = '2406404'",
+         "Riga 1 della tabella REGPO (registrazione 2)" + oltre("RPRA", 15)},
+        {true, "UPDATE OPE SET OCAP = '001000' WHERE OCOD = '01'",
+         "Riga 1 della tabella OPE (agenzia 01)" + oltre("OCAP", 5)},
+        {true, "UPDATE OPE SET OPIVA = '012345678901' WHERE OCOD = '01'",
+         "Riga 1 della tabella OPE (agenzia 01)" + oltre("OPIVA", 11)},
+        {false, "UPDATE ANAPO SET ACOD = '0000001' WHERE APROG = 1",
+         "Riga 1 della tabella ANAPO (anagrafica 0000001)" + oltre("ACOD", 6)},
+        {false, "UPDATE ANAPO SET ARCAP = '201000' WHERE APROG = 2",
+         "Riga 2 della tabella ANAPO (anagrafica 000002)" + oltre("ARCAP", 5)},
+        {false, "UPDATE OPE SET OPR = 'MIL' WHERE OCOD = '01'",
+         "Riga 2 della tabella OPE (agenzia 01)" + oltre("OPR", 2)},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.sql);
+        const auto f = file("codice.db");
+        std::filesystem::remove(f);
+        k.nuva ? creaNuva(f) : creaVondema(f);
+        esegui(f, k.sql);
+        rifiutata(k.nuva, f, k.frammento);
+    }
+
+    // The agencies import: a code longer than the agencies' column.
+    {
+        const auto f = file("agenzie.db");
+        creaNuva(f);
+        esegui(f, "UPDATE OPE SET OCOD = 'AGENZIA0003X' WHERE OCOD = '02'");
+        auto src = u::apriSorgente(f);
+        const Istantanea prima = istantanea();
+        try {
+            u::ImportaOperatori(db(), *src, nullptr);
+            ADD_FAILURE() << "an agency code of 12 characters was taken";
+        } catch (const std::exception &e) {
+            EXPECT_EQ(std::string(e.what()), "Riga 2 della tabella OPE (agenzia AGENZIA0003X)" + oltre("OCOD", 11));
+        }
+        EXPECT_EQ(istantanea(), prima);
+        EXPECT_FALSE(db().inTransaction());
+        // At the length, the agency goes in.
+        esegui(f, "UPDATE OPE SET OCOD = 'AGENZIA0003' WHERE OCOD = 'AGENZIA0003X'");
+        auto di = u::apriSorgente(f);
+        EXPECT_EQ(u::ImportaOperatori(db(), *di, nullptr), std::vector<std::string>{"AGENZIA0003"});
+    }
+
+    // Every value at its length goes in whole.
+    const auto f = file("limite.db");
+    creaNuva(f);
+    esegui(f, "UPDATE ANAPO SET ATI = 'AB', ACF = 'RSSMRA80A01H501U', ARPR = 'RM', ARCAP = '00100', "
+              "ADOCTP = 'PASSAP', ADOCNUM = 'AB1234567890123' WHERE ACOD = '000002'");
+    esegui(f, "UPDATE regpo SET rdiv = 'EUR242', rpra = '123456789012345' WHERE rnum = '2406404'");
+    esegui(f, "UPDATE OPE SET OCAP = '00100', OPIVA = '01234567890' WHERE OCOD = '01'");
+    const u::EsitoImport e = importa(true, f);
+    ASSERT_TRUE(e.ok()) << e.testo;
+    EXPECT_EQ(valore("SELECT ATI || ACF || ARPR || ARCAP || ADOCTP || ADOCNUM FROM ANAGRAFE "
+                     "WHERE OCOD = '01' AND ACOD = '000002'"),
+              "ABRSSMRA80A01H501URM00100PASSAPAB1234567890123");
+    EXPECT_EQ(valore("SELECT RDIV || RPRA FROM REGAUI WHERE OCOD = '01' AND RNUM = '2406404'"),
+              "EUR242123456789012345");
+    EXPECT_EQ(valore("SELECT OPNUM FROM OPERAZIONI WHERE OCOD = '01' AND OPNUM = '2406404'"), "2406404");
 }
 
 // An amount stored as text is read with either decimal separator; a text
