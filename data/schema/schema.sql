@@ -5,13 +5,12 @@
 -- position), so it never changes: each table lists its columns in their
 -- historical order, and the columns that later releases added come last.
 -- Dates are text: "yyyymmdd" in the plain columns, "dd/mm/yyyy" in the
--- copies whose names end in V. Codes and values of a fixed form (customer
--- code, operation and register numbers, tax code, postcode...) are as long
--- as the program makes them; names, addresses and other free texts are
--- unbounded, or as wide as a schema upgrade made them (the imports and the
--- restore check every value against src/platform/db/schema_types.cpp).
--- Every table key has a unique index; nothing
--- declares foreign keys (the program keeps the links itself).
+-- copies whose names end in V. The codes other rows find a record by are as
+-- long as the program makes them (customer code, agency code, operation and
+-- register numbers); other texts are unbounded, or as wide as a schema
+-- upgrade made them (the imports and the restore check every value against
+-- src/platform/db/schema_types.cpp). Every table key has a unique index;
+-- nothing declares foreign keys (the program keeps the links itself).
 -- The only SQL here is what every engine accepts. Unquoted names: PostgreSQL
 -- keeps them in lower case, and the access layer gives them back in the
 -- spelling used here.
@@ -56,12 +55,12 @@ CREATE TABLE TBTPI (
 CREATE TABLE AGENZIE (
     OCOD        VARCHAR(11) NOT NULL,
     ORAG        TEXT,
-    OCF         VARCHAR(16),
-    OPIVA       VARCHAR(11),
+    OCF         TEXT,
+    OPIVA       TEXT,
     OINDI       TEXT,
-    OCAP        VARCHAR(5),
+    OCAP        TEXT,
     OLOCA       TEXT,
-    OPR         VARCHAR(2),
+    OPR         TEXT,
     OPWD        TEXT,
     PRIMARY KEY (OCOD)
 );
@@ -71,7 +70,7 @@ CREATE TABLE AGENZIE (
 CREATE TABLE TBRIS (
     OCOD        TEXT NOT NULL,
     TRTIPO      TEXT NOT NULL,
-    TRCOD       VARCHAR(5) NOT NULL,
+    TRCOD       TEXT NOT NULL,
     TRDES       TEXT,
     TRVAL       TEXT,
     TRDEF       TEXT,
@@ -81,7 +80,7 @@ CREATE TABLE TBRIS (
 -- Collaborators of an agency.
 CREATE TABLE PCOL (
     OCOD        TEXT NOT NULL,
-    CCOD        VARCHAR(5) NOT NULL,
+    CCOD        TEXT NOT NULL,
     CNOME       TEXT,
     CCF         TEXT,
     CDATA       TEXT,
@@ -95,22 +94,22 @@ CREATE TABLE ANAGRAFE (
     OCOD        TEXT NOT NULL,
     APROG       SMALLINT NOT NULL,
     ACOD        VARCHAR(6),
-    ATI         VARCHAR(2),
+    ATI         TEXT,
     AIDT        VARCHAR(10),
     ATP         TEXT,
-    ACF         VARCHAR(16),
+    ACF         TEXT,
     ARAG        VARCHAR(250),
     ASTATOE     VARCHAR(250),
     VASTATOE    VARCHAR(250),
     ARLOCA      VARCHAR(250),
-    ARPR        VARCHAR(2),
+    ARPR        TEXT,
     ARINDI      VARCHAR(250),
-    ARCAP       VARCHAR(5),
+    ARCAP       TEXT,
     ANASDT      VARCHAR(10),
     ANASLOCA    VARCHAR(250),
     ASEX        TEXT,
-    ADOCTP      VARCHAR(6),
-    ADOCNUM     VARCHAR(15),
+    ADOCTP      TEXT,
+    ADOCNUM     TEXT,
     ADOCAUT     VARCHAR(250),
     ADOCDT      VARCHAR(10),
     ADOCDTSC    VARCHAR(10),
@@ -187,14 +186,14 @@ CREATE TABLE REGAUI (
     RNUM        VARCHAR(7),
     RDT         TEXT,
     RDTI        TEXT,
-    RDIV        VARCHAR(6),
+    RDIV        TEXT,
     RTIPOD      TEXT,
     RCAU        TEXT,
     RIMP        DOUBLE PRECISION,
     RIMPC       DOUBLE PRECISION,
     RTMP        TEXT,
     RNOTE       TEXT,
-    RPRA        VARCHAR(15),
+    RPRA        TEXT,
     RCS         TEXT,
     RCSD        TEXT,
     RCSDT       TEXT,

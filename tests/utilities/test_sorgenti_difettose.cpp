@@ -156,9 +156,9 @@ TEST_P(TestSorgenti, ValuesThatDoNotFitTheirColumnsAreRefusedOnEveryEngine)
     EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE OCOD = '01' AND ACOD = '000002'"), lungo("À", 250));
 }
 
-// Codes and values of a fixed form have the length the program gives them:
-// one character more refuses the source with its row, its column and the
-// column's length; at the length it goes in.
+// The codes other rows find a record by have the length the program gives
+// them: one character more refuses the source with its row, its column and
+// the column's length; at the length it goes in.
 TEST_P(TestSorgenti, CodesLongerThanTheirColumnsAreRefusedWithTheColumnsLength)
 {
     struct Caso {
@@ -173,34 +173,11 @@ TEST_P(TestSorgenti, CodesLongerThanTheirColumnsAreRefusedWithTheColumnsLength)
     const std::vector<Caso> casi = {
         {true, "UPDATE ANAPO SET ACOD = '0000001' WHERE ACOD = '000001' AND OCOD = '01'",
          "Riga 1 della tabella ANAPO (anagrafica 0000001)" + oltre("ACOD", 6)},
-        {true, "UPDATE ANAPO SET ATI = 'ABC' WHERE ACOD = '000002'",
-         "Riga 2 della tabella ANAPO (anagrafica 000002)" + oltre("ATI", 2)},
-        {true, "UPDATE ANAPO SET ACF = 'RSSMRA80A01H501UX' WHERE ACOD = '000002'",
-         "Riga 2 della tabella ANAPO (anagrafica 000002)" + oltre("ACF", 16)},
-        {true, "UPDATE ANAPO SET ARPR = 'ROM' WHERE ACOD = '000002'",
-         "Riga 2 della tabella ANAPO (anagrafica 000002)" + oltre("ARPR", 2)},
-        {true, "UPDATE ANAPO SET ARCAP = '001000' WHERE ACOD = '000002'",
-         "Riga 2 della tabella ANAPO (anagrafica 000002)" + oltre("ARCAP", 5)},
-        {true, "UPDATE ANAPO SET ADOCTP = 'PASSAPO' WHERE ACOD = '000002'",
-         "Riga 2 della tabella ANAPO (anagrafica 000002)" + oltre("ADOCTP", 6)},
-        {true, "UPDATE ANAPO SET ADOCNUM = 'AB12345678901234' WHERE ACOD = '000002'",
-         "Riga 2 della tabella ANAPO (anagrafica 000002)" + oltre("ADOCNUM", 15)},
+        // The register row is written first; the operation takes its number.
         {true, "UPDATE regpo SET rnum = '24064040' WHERE rnum = '2406404'",
          "Riga 1 della tabella REGPO (registrazione 2)" + oltre("RNUM", 7)},
-        {true, "UPDATE regpo SET rdiv = 'EURO242' WHERE rnum = '2406404'",
-         "Riga 1 della tabella REGPO (registrazione 2)" + oltre("RDIV", 6)},
-        {true, "UPDATE regpo SET rpra = '1234567890123456' WHERE rnum = '2406404'",
-         "Riga 1 della tabella REGPO (registrazione 2)" + oltre("RPRA", 15)},
-        {true, "UPDATE OPE SET OCAP = '001000' WHERE OCOD = '01'",
-         "Riga 1 della tabella OPE (agenzia 01)" + oltre("OCAP", 5)},
-        {true, "UPDATE OPE SET OPIVA = '012345678901' WHERE OCOD = '01'",
-         "Riga 1 della tabella OPE (agenzia 01)" + oltre("OPIVA", 11)},
         {false, "UPDATE ANAPO SET ACOD = '0000001' WHERE APROG = 1",
          "Riga 1 della tabella ANAPO (anagrafica 0000001)" + oltre("ACOD", 6)},
-        {false, "UPDATE ANAPO SET ARCAP = '201000' WHERE APROG = 2",
-         "Riga 2 della tabella ANAPO (anagrafica 000002)" + oltre("ARCAP", 5)},
-        {false, "UPDATE OPE SET OPR = 'MIL' WHERE OCOD = '01'",
-         "Riga 2 della tabella OPE (agenzia 01)" + oltre("OPR", 2)},
     };
     for (const Caso &k : casi) {
         SCOPED_TRACE(k.sql);
@@ -232,21 +209,15 @@ TEST_P(TestSorgenti, CodesLongerThanTheirColumnsAreRefusedWithTheColumnsLength)
         EXPECT_EQ(u::ImportaOperatori(db(), *di, nullptr), std::vector<std::string>{"AGENZIA0003"});
     }
 
-    // Every value at its length goes in whole.
+    // Codes at their length go in whole: the customer's, and the register
+    // row's and its operation's number.
     const auto f = file("limite.db");
     creaNuva(f);
-    esegui(f, "UPDATE ANAPO SET ATI = 'AB', ACF = 'RSSMRA80A01H501U', ARPR = 'RM', ARCAP = '00100', "
-              "ADOCTP = 'PASSAP', ADOCNUM = 'AB1234567890123' WHERE ACOD = '000002'");
-    esegui(f, "UPDATE regpo SET rdiv = 'EUR242', rpra = '123456789012345' WHERE rnum = '2406404'");
-    esegui(f, "UPDATE OPE SET OCAP = '00100', OPIVA = '01234567890' WHERE OCOD = '01'");
     const u::EsitoImport e = importa(true, f);
     ASSERT_TRUE(e.ok()) << e.testo;
-    EXPECT_EQ(valore("SELECT ATI || ACF || ARPR || ARCAP || ADOCTP || ADOCNUM FROM ANAGRAFE "
-                     "WHERE OCOD = '01' AND ACOD = '000002'"),
-              "ABRSSMRA80A01H501URM00100PASSAPAB1234567890123");
-    EXPECT_EQ(valore("SELECT RDIV || RPRA FROM REGAUI WHERE OCOD = '01' AND RNUM = '2406404'"),
-              "EUR242123456789012345");
-    EXPECT_EQ(valore("SELECT OPNUM FROM OPERAZIONI WHERE OCOD = '01' AND OPNUM = '2406404'"), "2406404");
+    EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE OCOD = '01' AND ACOD = '000002'"), "SOCIETÀ PERÙ S.R.L.");
+    EXPECT_EQ(valore("SELECT COUNT(*) FROM REGAUI WHERE OCOD = '01' AND RNUM = '2406404'"), "1");
+    EXPECT_EQ(valore("SELECT COUNT(*) FROM OPERAZIONI WHERE OCOD = '01' AND OPNUM = '2406404'"), "1");
 }
 
 // An amount stored as text is read with either decimal separator; a text

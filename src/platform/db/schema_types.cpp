@@ -28,39 +28,27 @@ constexpr ColumnType smallInt{ColumnType::SmallInt, 0};
 constexpr ColumnType dbl{ColumnType::Double, 0};
 constexpr ColumnType varchar(int n) { return ColumnType{ColumnType::Text, n}; }
 
-// Codes and values of a fixed form are as long as the program makes them
-// and its boxes take them: a customer code is its progressive in six
-// digits, an operation or register number seven characters, an agency code
-// eleven. Names, addresses and other free texts are unbounded, or as wide
-// as a schema upgrade made them. A new database declares these lengths; an
-// existing one keeps the types it was made with (SQLite enforces none, and
-// no upgrade narrows a server's column under what an archive may already
-// hold), so the imports and the restore check every value against this
-// list, on every engine and whatever the database's age.
-constexpr std::array<Declared, 41> kDeclared = {{
+// The codes other rows find a record by are as long as the program makes
+// them and its boxes take them: a customer code is its progressive in six
+// digits, an agency code eleven characters, an operation or register number
+// seven. Other texts are unbounded, or as wide as a schema upgrade made
+// them. A new database declares these lengths; an existing one keeps the
+// types it was made with (SQLite enforces none, and no upgrade narrows a
+// server's column under what an archive may already hold), so the imports
+// and the restore check every value against this list, on every engine and
+// whatever the database's age.
+constexpr std::array<Declared, 27> kDeclared = {{
     {"AGENZIE", "OCOD", varchar(11)},
-    {"AGENZIE", "OCF", varchar(16)},
-    {"AGENZIE", "OPIVA", varchar(11)},
-    {"AGENZIE", "OCAP", varchar(5)},
-    {"AGENZIE", "OPR", varchar(2)},
-    {"TBRIS", "TRCOD", varchar(5)},
-    {"PCOL", "CCOD", varchar(5)},
     {"ANAGRAFE", "APROG", smallInt},
     {"ANAGRAFE", "ACOD", varchar(6)},
-    {"ANAGRAFE", "ATI", varchar(2)},
     {"ANAGRAFE", "AIDT", varchar(10)},
-    {"ANAGRAFE", "ACF", varchar(16)},
     {"ANAGRAFE", "ARAG", varchar(250)},
     {"ANAGRAFE", "ASTATOE", varchar(250)},
     {"ANAGRAFE", "VASTATOE", varchar(250)},
     {"ANAGRAFE", "ARLOCA", varchar(250)},
-    {"ANAGRAFE", "ARPR", varchar(2)},
     {"ANAGRAFE", "ARINDI", varchar(250)},
-    {"ANAGRAFE", "ARCAP", varchar(5)},
     {"ANAGRAFE", "ANASDT", varchar(10)},
     {"ANAGRAFE", "ANASLOCA", varchar(250)},
-    {"ANAGRAFE", "ADOCTP", varchar(6)},
-    {"ANAGRAFE", "ADOCNUM", varchar(15)},
     {"ANAGRAFE", "ADOCAUT", varchar(250)},
     {"ANAGRAFE", "ADOCDT", varchar(10)},
     {"ANAGRAFE", "ADOCDTSC", varchar(10)},
@@ -72,10 +60,8 @@ constexpr std::array<Declared, 41> kDeclared = {{
     {"OPERAZIONI", "OPLOCAZ", varchar(1)},
     {"REGAUI", "RPROG", smallInt},
     {"REGAUI", "RNUM", varchar(7)},
-    {"REGAUI", "RDIV", varchar(6)},
     {"REGAUI", "RIMP", dbl},
     {"REGAUI", "RIMPC", dbl},
-    {"REGAUI", "RPRA", varchar(15)},
     {"REGAUI", "OPNUM", varchar(255)},
     {"REGAUI", "RDTV", varchar(10)},
     {"REGAUI", "RDTIV", varchar(10)},

@@ -83,9 +83,6 @@ TEST_P(LunghezzeCodici, ACodeLongerThanItsColumnIsRefusedWithTheColumnsLength)
         {"ANAGRAFE", 2, "ACOD", 6, "0000001", "777777"},
         {"OPERAZIONI", 3, "OPNUM", 7, "21329011", "2132977"},
         {"REGAUI", 2, "RNUM", 7, "21329011", "2132977"},
-        {"TBRIS", 2, "TRCOD", 5, "000001", "77777"},
-        {"PCOL", 1, "CCOD", 5, "000001", "77777"},
-        {"AGENZIE", 2, "OCF", 16, "RSSMRA80A01H501UX", "RSSMRA80A01H501U"},
     };
     for (const Caso &k : casi) {
         SCOPED_TRACE(k.colonna);
