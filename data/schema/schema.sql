@@ -5,8 +5,12 @@
 -- position), so it never changes: each table lists its columns in their
 -- historical order, and the columns that later releases added come last.
 -- Dates are text: "yyyymmdd" in the plain columns, "dd/mm/yyyy" in the
--- copies whose names end in V. Every table key has a unique index; nothing
--- declares foreign keys (the program keeps the links itself).
+-- copies whose names end in V. The codes other rows find a record by are as
+-- long as the program makes them (customer code, agency code, operation and
+-- register numbers); other texts are unbounded, or as wide as a schema
+-- upgrade made them (the imports and the restore check every value against
+-- src/platform/db/schema_types.cpp). Every table key has a unique index;
+-- nothing declares foreign keys (the program keeps the links itself).
 -- The only SQL here is what every engine accepts. Unquoted names: PostgreSQL
 -- keeps them in lower case, and the access layer gives them back in the
 -- spelling used here.
@@ -49,7 +53,7 @@ CREATE TABLE TBTPI (
 
 -- Agencies.
 CREATE TABLE AGENZIE (
-    OCOD        TEXT NOT NULL,
+    OCOD        VARCHAR(11) NOT NULL,
     ORAG        TEXT,
     OCF         TEXT,
     OPIVA       TEXT,
@@ -89,7 +93,7 @@ CREATE TABLE PCOL (
 CREATE TABLE ANAGRAFE (
     OCOD        TEXT NOT NULL,
     APROG       SMALLINT NOT NULL,
-    ACOD        TEXT,
+    ACOD        VARCHAR(6),
     ATI         TEXT,
     AIDT        VARCHAR(10),
     ATP         TEXT,
@@ -149,7 +153,7 @@ CREATE TABLE OPERAZIONI (
     OCOD        TEXT NOT NULL,
     OPROG       SMALLINT NOT NULL,
     OPDATA      TEXT,
-    OPNUM       TEXT,
+    OPNUM       VARCHAR(7),
     OPNATURA    TEXT,
     OPSCOPO     TEXT,
     OPDES       TEXT,
@@ -179,7 +183,7 @@ CREATE UNIQUE INDEX OPERAZIONI_OPNUM_ATTIVO ON OPERAZIONI (OCOD, OPNUM) WHERE OP
 CREATE TABLE REGAUI (
     OCOD        TEXT NOT NULL,
     RPROG       SMALLINT NOT NULL,
-    RNUM        TEXT,
+    RNUM        VARCHAR(7),
     RDT         TEXT,
     RDTI        TEXT,
     RDIV        TEXT,

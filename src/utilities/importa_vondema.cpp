@@ -9,6 +9,7 @@
 #include "common/errori.h"
 #include "common/funzioni.h"
 #include "platform/messagebox.h"
+#include "platform/testo_normale.h"
 #include "utilities/controlli_sorgente.h"
 #include "utilities/importazioni_comuni.h"
 
@@ -148,7 +149,8 @@ EsitoImport ImportaVondema(db::Connection &conn, SorgenteDati &sorgente, const P
             const std::string ocmb = vndreg.valore(r, "OCMB").toText();
             Operazioni::OperazioneInLotto o;
             Operazioni::Operazione &op = o.record;
-            op.OPDATAV = Elemento(dat, 1);
+            // ODAT keeps the description's line breaks; the date is one line.
+            op.OPDATAV = testo::Normalizza(Elemento(dat, 1));
             op.OPDES = Elemento(dat, 2);
             op.OPNATURA = NaturaDaOCMB(ocmb);
             op.OPSCOPO = ScopoDaOCMB(ocmb);

@@ -146,6 +146,7 @@ stampati::Valori scriviAgenzia(db::Connection &conn, const TabellaSorgente &ope,
     db::Params valori;
     stampati::Valori stampa;
     const Origine o{"OPE", riga, "agenzia", agenzia};
+    controllaValore(db::declaredType("AGENZIE", "OCOD"), "OCOD", db::Value(agenzia), o);
     for (const std::string &c : colonne) {
         valori.push_back(comeTesto(ope.valore(riga, c)));
         controllaValore(db::declaredType("AGENZIE", c), c, valori.back(), o);

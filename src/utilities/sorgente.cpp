@@ -3,6 +3,7 @@
 #include "utilities/sorgente.h"
 
 #include "platform/cp1252.h"
+#include "platform/testo_normale.h"
 
 #include <algorithm>
 #include <cctype>
@@ -31,6 +32,10 @@ bool identificatore(std::string_view nome)
         return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_';
     });
 }
+
+// The one source column whose text may run over several lines: a Vondema
+// registration's ODAT, which carries the operation's description.
+constexpr std::string_view kColonnaPiuRighe = "ODAT";
 
 const db::Value &nullo()
 {
@@ -144,6 +149,21 @@ std::string testoSorgente(std::string bytes)
 TabellaSorgente::TabellaSorgente(std::vector<std::string> colonne, std::vector<std::vector<db::Value>> righe)
     : colonne_(std::move(colonne)), righe_(std::move(righe))
 {
+    // Every text as the user meant it, before anything judges or stores it.
+    std::vector<bool> piuRighe(colonne_.size());
+    for (std::size_t i = 0; i < colonne_.size(); ++i)
+        piuRighe[i] = ugualiSenzaMaiuscole(colonne_[i], kColonnaPiuRighe);
+    for (std::vector<db::Value> &riga : righe_) {
+        for (std::size_t i = 0; i < riga.size(); ++i) {
+            if (!riga[i].isText())
+                continue;
+            const std::string t = riga[i].toText();
+            if (testo::Normale(t))
+                continue;
+            std::string n = i < piuRighe.size() && piuRighe[i] ? testo::NormalizzaRighe(t) : testo::Normalizza(t);
+            riga[i] = db::Value(std::move(n));
+        }
+    }
 }
 
 int TabellaSorgente::indice(std::string_view colonna) const

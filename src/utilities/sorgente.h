@@ -11,7 +11,11 @@
 //   * any file our data layer opens (an SQLite file holding the same
 //     tables), read with the same single query.
 // Text from either kind is UTF-8 when it is valid UTF-8, else it is read as
-// Windows-1252 (testoSorgente).
+// Windows-1252 (testoSorgente); then it is normalised as the user meant it
+// (testo::Normalizza: composed, a tab or other control character a blank, a
+// soft hyphen gone), codes included, before an import judges or stores it.
+// Only a Vondema registration's ODAT, which carries the operation's
+// description, keeps its line breaks.
 // The kind is decided by the file's first bytes, whatever its name.
 //
 // A source is opened read-only for one import and closed when the object
@@ -26,7 +30,8 @@
 
 namespace vel::utilita {
 
-// A whole table of the source, in the order the source returned it.
+// A whole table of the source, in the order the source returned it, its
+// texts normalised.
 class TabellaSorgente {
 public:
     TabellaSorgente() = default;

@@ -168,7 +168,7 @@ TEST_P(InserimentiTest, RegisterRowsKeepNullsAndTheirSearchText)
     Re::InserimentoRighe ins(*db, "01", nomi());
     Re::RigaInLotto r;
     r.RPROG = 7;
-    r.RNUM = " 2106401 ";
+    r.RNUM = "2106401";
     r.RIMP = 1234.5;
     r.RTMP = "  BONIFICO ";
     r.RCAU = "8202 Contratto DEFINITIVO ";
@@ -187,7 +187,7 @@ TEST_P(InserimentiTest, RegisterRowsKeepNullsAndTheirSearchText)
     ins.svuota();
 
     auto rs = db->open("SELECT * FROM REGAUI WHERE OCOD = '01' AND RPROG = 7");
-    EXPECT_EQ(rs.field("RNUM").toText(), " 2106401 ");
+    EXPECT_EQ(rs.field("RNUM").toText(), "2106401");
     EXPECT_DOUBLE_EQ(rs.field("RIMP").toDouble(), 1234.5);
     EXPECT_TRUE(rs.field("RIMPC").isNull());
     EXPECT_TRUE(rs.field("RDIV").isNull());

@@ -129,8 +129,8 @@ TEST_P(TestSorgenti, ValuesThatDoNotFitTheirColumnsAreRefusedOnEveryEngine)
         {true, "UPDATE ANAPO SET ARINDI = '" + indirizzo400 + "' WHERE ACOD = '000011'",
          "Riga 5 della tabella ANAPO (anagrafica 000011): il valore della colonna ARINDI è lungo 400 caratteri"},
         {true, "UPDATE regpo SET rnum = '" + lungo("9", 300) + "' WHERE rnum = '2406404'",
-         "(registrazione 2): il valore della colonna OPNUM è lungo 300 caratteri, la colonna ne ammette al massimo "
-         "255."},
+         "(registrazione 2): il valore della colonna RNUM è lungo 300 caratteri, la colonna ne ammette al massimo "
+         "7."},
         // (A customer whose name no other row copies as its signatory's or
         // owner's: a copy is checked too, and its row would come first.)
         {false, "UPDATE ANAPO SET ARAG = '" + nome300 + "' WHERE APROG = 2",
@@ -154,6 +154,70 @@ TEST_P(TestSorgenti, ValuesThatDoNotFitTheirColumnsAreRefusedOnEveryEngine)
     esegui(f, "UPDATE ANAPO SET ARAG = '" + lungo("à", 250) + "' WHERE ACOD = '000002'");
     ASSERT_TRUE(importa(true, f).ok());
     EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE OCOD = '01' AND ACOD = '000002'"), lungo("À", 250));
+}
+
+// The codes other rows find a record by have the length the program gives
+// them: one character more refuses the source with its row, its column and
+// the column's length; at the length it goes in.
+TEST_P(TestSorgenti, CodesLongerThanTheirColumnsAreRefusedWithTheColumnsLength)
+{
+    struct Caso {
+        bool nuva;
+        std::string sql;
+        std::string frammento;
+    };
+    auto oltre = [](const char *colonna, int n) {
+        return std::string(": il valore della colonna ") + colonna + " è lungo " + std::to_string(n + 1)
+               + " caratteri, la colonna ne ammette al massimo " + std::to_string(n) + ".";
+    };
+    const std::vector<Caso> casi = {
+        {true, "UPDATE ANAPO SET ACOD = '0000001' WHERE ACOD = '000001' AND OCOD = '01'",
+         "Riga 1 della tabella ANAPO (anagrafica 0000001)" + oltre("ACOD", 6)},
+        // The register row is written first; the operation takes its number.
+        {true, "UPDATE regpo SET rnum = '24064040' WHERE rnum = '2406404'",
+         "Riga 1 della tabella REGPO (registrazione 2)" + oltre("RNUM", 7)},
+        {false, "UPDATE ANAPO SET ACOD = '0000001' WHERE APROG = 1",
+         "Riga 1 della tabella ANAPO (anagrafica 0000001)" + oltre("ACOD", 6)},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.sql);
+        const auto f = file("codice.db");
+        std::filesystem::remove(f);
+        k.nuva ? creaNuva(f) : creaVondema(f);
+        esegui(f, k.sql);
+        rifiutata(k.nuva, f, k.frammento);
+    }
+
+    // The agencies import: a code longer than the agencies' column.
+    {
+        const auto f = file("agenzie.db");
+        creaNuva(f);
+        esegui(f, "UPDATE OPE SET OCOD = 'AGENZIA0003X' WHERE OCOD = '02'");
+        auto src = u::apriSorgente(f);
+        const Istantanea prima = istantanea();
+        try {
+            u::ImportaOperatori(db(), *src, nullptr);
+            ADD_FAILURE() << "an agency code of 12 characters was taken";
+        } catch (const std::exception &e) {
+            EXPECT_EQ(std::string(e.what()), "Riga 2 della tabella OPE (agenzia AGENZIA0003X)" + oltre("OCOD", 11));
+        }
+        EXPECT_EQ(istantanea(), prima);
+        EXPECT_FALSE(db().inTransaction());
+        // At the length, the agency goes in.
+        esegui(f, "UPDATE OPE SET OCOD = 'AGENZIA0003' WHERE OCOD = 'AGENZIA0003X'");
+        auto di = u::apriSorgente(f);
+        EXPECT_EQ(u::ImportaOperatori(db(), *di, nullptr), std::vector<std::string>{"AGENZIA0003"});
+    }
+
+    // Codes at their length go in whole: the customer's, and the register
+    // row's and its operation's number.
+    const auto f = file("limite.db");
+    creaNuva(f);
+    const u::EsitoImport e = importa(true, f);
+    ASSERT_TRUE(e.ok()) << e.testo;
+    EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE OCOD = '01' AND ACOD = '000002'"), "SOCIETÀ PERÙ S.R.L.");
+    EXPECT_EQ(valore("SELECT COUNT(*) FROM REGAUI WHERE OCOD = '01' AND RNUM = '2406404'"), "1");
+    EXPECT_EQ(valore("SELECT COUNT(*) FROM OPERAZIONI WHERE OCOD = '01' AND OPNUM = '2406404'"), "1");
 }
 
 // An amount stored as text is read with either decimal separator; a text

@@ -28,8 +28,19 @@ constexpr ColumnType smallInt{ColumnType::SmallInt, 0};
 constexpr ColumnType dbl{ColumnType::Double, 0};
 constexpr ColumnType varchar(int n) { return ColumnType{ColumnType::Text, n}; }
 
-constexpr std::array<Declared, 23> kDeclared = {{
+// The codes other rows find a record by are as long as the program makes
+// them and its boxes take them: a customer code is its progressive in six
+// digits, an agency code eleven characters, an operation or register number
+// seven. Other texts are unbounded, or as wide as a schema upgrade made
+// them. A new database declares these lengths; an existing one keeps the
+// types it was made with (SQLite enforces none, and no upgrade narrows a
+// server's column under what an archive may already hold), so the imports
+// and the restore check every value against this list, on every engine and
+// whatever the database's age.
+constexpr std::array<Declared, 27> kDeclared = {{
+    {"AGENZIE", "OCOD", varchar(11)},
     {"ANAGRAFE", "APROG", smallInt},
+    {"ANAGRAFE", "ACOD", varchar(6)},
     {"ANAGRAFE", "AIDT", varchar(10)},
     {"ANAGRAFE", "ARAG", varchar(250)},
     {"ANAGRAFE", "ASTATOE", varchar(250)},
@@ -43,10 +54,12 @@ constexpr std::array<Declared, 23> kDeclared = {{
     {"ANAGRAFE", "ADOCDTSC", varchar(10)},
     {"ANAGRAFE", "APEP", smallInt},
     {"OPERAZIONI", "OPROG", smallInt},
+    {"OPERAZIONI", "OPNUM", varchar(7)},
     {"OPERAZIONI", "OPDATAV", varchar(10)},
     {"OPERAZIONI", "OPAUIDATAV", varchar(10)},
     {"OPERAZIONI", "OPLOCAZ", varchar(1)},
     {"REGAUI", "RPROG", smallInt},
+    {"REGAUI", "RNUM", varchar(7)},
     {"REGAUI", "RIMP", dbl},
     {"REGAUI", "RIMPC", dbl},
     {"REGAUI", "OPNUM", varchar(255)},

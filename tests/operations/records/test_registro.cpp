@@ -352,11 +352,11 @@ TEST_P(RegistroTest, RegisterSaveKeepsToTheRowShown)
     riga(2, "2107701", "1", 2000);
     R::DatiRegistrazione d = R::Carica(db(), AG, 2)->dati;
     d.vnote = "SOLO LA 2";
-    d.VNUM = "x' OR '1'='1"; // a number typed after the unlock is a value
+    d.VNUM = "x' OR 1"; // a number typed after the unlock is a value
     ASSERT_EQ(R::RegistraDaRegistro(db(), AG, d, false, "18/03/2021").tipo, R::EsitoSalvataggio::Tipo::Riscritta);
     EXPECT_EQ(stato(1), "3");
     EXPECT_EQ(valore("SELECT COALESCE(RNOTE, '') || RNUM FROM REGAUI WHERE RPROG = 1"), "2107701");
-    EXPECT_EQ(valore("SELECT RCS || RNUM FROM REGAUI WHERE RPROG = 2"), "0x' OR '1'='1");
+    EXPECT_EQ(valore("SELECT RCS || RNUM FROM REGAUI WHERE RPROG = 2"), "0x' OR 1");
 
     // A key with no row: nothing written; for a registration loaded from a
     // row, that row is gone and the user is told.

@@ -110,9 +110,10 @@ TEST(SchemaFilesTest, DeclaredTypesAreTheSchemaFiles)
             EXPECT_EQ(declaredType(table, column), expected);
         }
     }
-    EXPECT_EQ(bounded, 23) << "every bounded column of the list is in the schema";
+    EXPECT_EQ(bounded, 27) << "every bounded column of the list is in the schema";
     EXPECT_EQ(declaredType("anagrafe", "aprog"), (ColumnType{ColumnType::SmallInt, 0}));
-    EXPECT_EQ(declaredType("OPERAZIONI", "OPNUM"), (ColumnType{ColumnType::Text, 0}));
+    EXPECT_EQ(declaredType("OPERAZIONI", "OPNUM"), (ColumnType{ColumnType::Text, 7}));
+    EXPECT_EQ(declaredType("ANAGRAFE", "ACOD"), (ColumnType{ColumnType::Text, 6}));
     EXPECT_EQ(declaredType("REGAUI", "OPNUM"), (ColumnType{ColumnType::Text, 255}));
     EXPECT_FALSE(declaredType("ANAGRAFE", "NESSUNA"));
     EXPECT_FALSE(declaredType("NESSUNA", "ARAG"));

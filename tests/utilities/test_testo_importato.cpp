@@ -1,0 +1,86 @@
+// The imports read every text as the user meant it before they judge or
+// store it: composed, a tab or other control character a blank, a soft
+// hyphen gone; a description keeps its lines. Letters the documents cannot
+// print are stored whole. On every engine.
+#include "fixture.h"
+
+#include "platform/testo_normale.h"
+
+using namespace veltest;
+namespace u = vel::utilita;
+
+namespace {
+
+void esegui(const std::filesystem::path &f, const std::string &sql, const vel::db::Params &p = {})
+{
+    auto c = vel::db::Connection::openSqlite(f.string());
+    c->execute(sql, p);
+}
+
+const std::string kIndirizzo = "VIA ROMA\r\n1";
+
+} // namespace
+
+class TestTestoImportato : public TestUtilita {
+protected:
+    u::EsitoImport importa(bool nuva, const std::filesystem::path &f)
+    {
+        auto src = u::apriSorgente(f);
+        return nuva ? u::ImportaNuva(db(), *src, parametri()) : u::ImportaVondema(db(), *src, parametri());
+    }
+
+    static std::string cliente(const char *colonna, const char *acod)
+    {
+        return valore(std::string("SELECT ") + colonna + " FROM ANAGRAFE WHERE OCOD = '01' AND ACOD = ?", {acod});
+    }
+};
+
+TEST_P(TestTestoImportato, NuvaStoresTheTextTheUserMeant)
+{
+    const auto f = file("nuva.db");
+    creaNuva(f);
+    esegui(f, "UPDATE ANAPO SET ARAG = ?, ARINDI = ? WHERE ACOD = '000002'", {"DE\tROSSI", kIndirizzo});
+    // A soft hyphen in a code too: what is left has the code's six characters.
+    esegui(f, "UPDATE ANAPO SET ARAG = ?, ACOD = ? WHERE ACOD = '000011'", {"ROS\u00ADSI", "0000\u00AD11"});
+    esegui(f, "UPDATE ANAPO SET ARAG = ? WHERE ACOD = '000001' AND OCOD = '01'", {"E\u0301"});
+    const std::string rumeno = "\u0218TEF\u0102NESCU \u021AICU";
+    esegui(f, "UPDATE ANAPO SET ARAG = ? WHERE ACOD = '00001'", {rumeno});
+    esegui(f, "UPDATE OPE SET ORAG = ? WHERE OCOD = '01'", {"AGENZIA\x01NUVOLA"});
+
+    const u::EsitoImport e = importa(true, f);
+    ASSERT_TRUE(e.ok()) << e.testo;
+    EXPECT_EQ(cliente("ARAG", "000002"), "DE ROSSI");
+    EXPECT_EQ(cliente("ARAG", "000011"), "ROSSI");
+    EXPECT_EQ(cliente("ARAG", "000001"), "\u00C9");
+    const std::string indirizzo = cliente("ARINDI", "000002");
+    EXPECT_EQ(indirizzo.find_first_of("\r\n"), std::string::npos) << indirizzo;
+    EXPECT_EQ(indirizzo, vel::testo::Normalizza(kIndirizzo));
+    EXPECT_EQ(valore("SELECT ORAG FROM AGENZIE WHERE OCOD = '01'"), "AGENZIA NUVOLA");
+    // Letters the documents cannot print: stored whole, the record named.
+    EXPECT_EQ(cliente("ARAG", "00001"), rumeno);
+    EXPECT_NE(e.testo.find("anagrafica 00001 ("), std::string::npos) << e.testo;
+}
+
+TEST_P(TestTestoImportato, VondemaStoresTheTextTheUserMeantAndKeepsTheDescriptionsLines)
+{
+    const auto f = file("vondema.db");
+    creaVondema(f);
+    esegui(f, "UPDATE ANAPO SET ARAG = ? WHERE APROG = 4", {"titolare e\u0301"});
+    esegui(f, "UPDATE ANAPO SET ARAG = ?, ARINDI = ? WHERE APROG = 2", {"DE\tROS\u00ADSI", kIndirizzo});
+    const std::string rumeno = "\u0218TEF\u0102NESCU \u021AICU";
+    esegui(f, "UPDATE ANAPO SET ARAG = ? WHERE APROG = 3", {rumeno});
+    esegui(f, "UPDATE VNDREG SET ODAT = ? WHERE ODAT = '|06/03/2024'", {"|06/03/2024|VENDITA\r\nVILLA\u00AD"});
+
+    const u::EsitoImport e = importa(false, f);
+    ASSERT_TRUE(e.ok()) << e.testo;
+    EXPECT_EQ(cliente("ARAG", "T2"), "TITOLARE \u00C9");
+    EXPECT_EQ(cliente("ARAG", "000002"), "DE ROSSI");
+    EXPECT_EQ(cliente("ARINDI", "000002"), vel::testo::Normalizza(kIndirizzo));
+    EXPECT_EQ(cliente("ARAG", "T1"), rumeno);
+    EXPECT_EQ(valore("SELECT COUNT(*) FROM OPERAZIONI WHERE OCOD = '01' AND OPDES = ? AND OPDATAV = ?",
+                     {"VENDITA\nVILLA", "06/03/2024"}),
+              "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, TestTestoImportato, ::testing::Values(Motore::SQLite, Motore::PostgreSQL),
+                         [](const auto &info) { return nomeMotore(info.param); });
