@@ -331,6 +331,8 @@ int TestoLimitato::aggiunge(const QString &testo) const
         if (p != QChar::ParagraphSeparator && !p.isSurrogate())
             prima = p;
     }
+    if (!testo.isValidUtf16())
+        return static_cast<int>(testo.size());
     const QString unito = QString::fromStdString(testo::NormalizzaRighe((prima + testo).toStdString()));
     return static_cast<int>(unito.size() - prima.size());
 }

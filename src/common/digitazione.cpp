@@ -45,14 +45,21 @@ bool segnoCombinante(const QString &testo, qsizetype i)
     }
 }
 
+// The text normalised (platform/testo_normale.h). Half of a letter written
+// with two UTF-16 units, as a key sends it before its other half, is left
+// as it is until the letter is whole.
 QString normale(const QString &testo)
 {
+    if (!testo.isValidUtf16())
+        return testo;
     const std::string s = testo.toStdString();
     return testo::Normale(s) ? testo : QString::fromStdString(testo::Normalizza(s));
 }
 
 QString normaleRighe(const QString &testo)
 {
+    if (!testo.isValidUtf16())
+        return testo;
     return QString::fromStdString(testo::NormalizzaRighe(testo.toStdString()));
 }
 
