@@ -11,7 +11,9 @@
 #include "customers/f2analista.h"
 #include "customers/f9ana.h"
 #include "platform/testo_normale.h"
+#include "printing/ffas2.h"
 #include "support/digita.h"
+#include "support/linee_libere.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -361,4 +363,57 @@ TEST_F(EditorCaratteriTest, EveryMunicipalityOfTheTableIsATownOrBirthPlace)
     e.AnaTab->setCurrentIndex(1);
     digita(e.vanasloca, "MILANO");
     EXPECT_EQ(riga(e.vanasloca), "Caratteri disponibili: 24");
+}
+
+// At 1280 x 800, and larger, the line of every box of the customer windows
+// and of the check list hides no control or label of its window.
+TEST_F(EditorCaratteriTest, TheLineUnderEveryBoxHidesNothingOfItsWindow)
+{
+    identificato("IMMOBILIARE SAN GIORGIO S.R.L. UNIPERSONALE IN LIQUIDAZIONE");
+    for (const QSize misura : {QSize(1280, 800), QSize(1600, 1000)}) {
+        SCOPED_TRACE(misura.width());
+        {
+            vel::F2ANALISTA f;
+            f.resize(misura);
+            f.show();
+            QApplication::setActiveWindow(&f);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+            EXPECT_GE(LineeNonCopronoNulla(&f), 8);
+        }
+        {
+            vel::dich().AnaCod = "000001";
+            vel::F9ANA f;
+            f.resize(misura);
+            f.show();
+            QApplication::setActiveWindow(&f);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+            EXPECT_GE(LineeNonCopronoNulla(&f), 8);
+        }
+        {
+            vel::FFAS2 f(std::string(111, 'M'));
+            f.show();
+            QApplication::setActiveWindow(&f);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+            // The name box has the focus on opening.
+            EXPECT_GE(LineeNonCopronoNulla(&f), 2);
+        }
+    }
+}
+
+// The check list judges its name box against the list it prints: a name of
+// 111 characters the list prints whole is not said too long for the cover.
+TEST_F(EditorCaratteriTest, TheCheckListJudgesTheNameAgainstTheListItPrints)
+{
+    const std::string nome = "SOCIETA' COOPERATIVA EDILIZIA DI ABITAZIONE LA NUOVA CASA DEI LAVORATORI DEL "
+                             "COMUNE DI S. GIOVANNI IN PERSICETO";
+    ASSERT_EQ(nome.size(), 111u);
+    vel::FFAS2 f(nome);
+    f.resize(1280, 800);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.NomeCli->setFocus();
+    const std::string linea = riga(f.NomeCli);
+    EXPECT_TRUE(spazio(linea)) << linea;
+    EXPECT_EQ(linea.find("Fascicolo Cliente"), std::string::npos) << linea;
 }
