@@ -319,7 +319,58 @@ std::optional<std::string> DataNormalizzata(const std::string &testo, bool obbli
     return std::move(d.data);
 }
 
-Verifica Controlla(Anagrafica &r, std::string &codiceAccettato, const CorreggiCodiceFiscale &correggi)
+// ---- Towns ------------------------------------------------------------------------
+
+namespace {
+// A town as compared with the table's names: an apostrophe typed where the
+// table has a back-quote (or the other way round) is the same town.
+std::string comeNome(std::string_view s)
+{
+    std::string r(s);
+    std::replace(r.begin(), r.end(), '`', '\'');
+    return r;
+}
+} // namespace
+
+ComuniLunghi LeggiComuniLunghi(db::Connection &c)
+{
+    ComuniLunghi r;
+    db::Recordset rs = c.open("SELECT COMUNE, PRO FROM T_COMUNI WHERE LENGTH(COMUNE) > ? ORDER BY COMUNE",
+                              {kLocalitaLibera});
+    for (; !rs.eof(); rs.moveNext()) {
+        const std::string nome = trim(rs.field("COMUNE").toText());
+        const std::string provincia = trim(rs.field("PRO").toText());
+        if (caratteri(nome) <= kLocalitaLibera)
+            continue;
+        r.localita.push_back(nome);
+        r.nascita.push_back(nome);
+        if (!provincia.empty())
+            r.nascita.push_back(nome + " (" + provincia + ")");
+    }
+    return r;
+}
+
+bool LocalitaAmmessa(std::string_view localita, const std::vector<std::string> &noti)
+{
+    const std::string l = trim(std::string(localita));
+    if (caratteri(l) <= kLocalitaLibera)
+        return true;
+    const std::string cercato = comeNome(l);
+    return std::any_of(noti.begin(), noti.end(), [&](const std::string &n) { return comeNome(n) == cercato; });
+}
+
+int LunghezzaLocalita(std::string_view inizio, const std::vector<std::string> &noti)
+{
+    const std::string cercato = comeNome(inizio);
+    int r = kLocalitaLibera;
+    for (const std::string &n : noti)
+        if (comeNome(n).rfind(cercato, 0) == 0)
+            r = std::max(r, static_cast<int>(caratteri(n)));
+    return r;
+}
+
+Verifica Controlla(Anagrafica &r, std::string &codiceAccettato, const CorreggiCodiceFiscale &correggi,
+                   const ComuniLunghi &comuni)
 {
     Verifica v;
     auto errore = [&](const char *campo, std::string_view messaggio) {
@@ -361,7 +412,7 @@ Verifica Controlla(Anagrafica &r, std::string &codiceAccettato, const CorreggiCo
         return errore("ARINDI", Messaggi::Indirizzo);
     if (r.ARLOCA.empty())
         return errore("ARLOCA", Messaggi::Localita);
-    if (caratteri(trim(r.ARLOCA)) > 30)
+    if (!LocalitaAmmessa(r.ARLOCA, comuni.localita))
         return errore("ARLOCA", Messaggi::LocalitaLunga);
     if (r.ASTATOE == "086" && r.ARPR.empty())
         return errore("ARPR", Messaggi::Provincia);
@@ -375,7 +426,7 @@ Verifica Controlla(Anagrafica &r, std::string &codiceAccettato, const CorreggiCo
         return errore("ANASDT", Messaggi::DataNascita);
     if (r.ANASLOCA.empty())
         return errore("ANASLOCA", Messaggi::LuogoNascita);
-    if (caratteri(trim(r.ANASLOCA)) > 30)
+    if (!LocalitaAmmessa(r.ANASLOCA, comuni.nascita))
         return errore("ANASLOCA", Messaggi::LuogoNascitaLungo);
     if (r.ASEX != "F" && r.ASEX != "M")
         return errore("ASEX", Messaggi::Sesso);

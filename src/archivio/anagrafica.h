@@ -162,6 +162,29 @@ inline constexpr std::string_view DataScadenza = "Data Scadenza documento non va
 inline constexpr std::string_view Autorita = "Indicare l'Autorità che ha rilasciato il documento";
 } // namespace Messaggi
 
+// A town or birth place is held to kLocalitaLibera characters, except a
+// municipality of the program's table (T_COMUNI), which is taken as the
+// table names it, however long: a town as its name, a birth place also with
+// its province after it, "NAME (PR)", as the tax code gives it.
+inline constexpr int kLocalitaLibera = 30;
+
+// The municipalities of the table longer than kLocalitaLibera, as a town
+// and as a birth place may name them (upper case, as the table has them).
+struct ComuniLunghi {
+    std::vector<std::string> localita;   // "CASTROCARO TERME E TERRA DEL SOLE"
+    std::vector<std::string> nascita;    // the same, and "... (FC)"
+};
+ComuniLunghi LeggiComuniLunghi(db::Connection &c);
+
+// True when the town (or birth place) may be saved: at most
+// kLocalitaLibera characters, or one of `noti` (an apostrophe and a
+// back-quote count as the same).
+bool LocalitaAmmessa(std::string_view localita, const std::vector<std::string> &noti);
+
+// The length a town (or birth place) beginning with `inizio` may reach:
+// the longest of `noti` that begins with it, at least kLocalitaLibera.
+int LunghezzaLocalita(std::string_view inizio, const std::vector<std::string> &noti);
+
 // The verdict of Controlla.
 struct Verifica {
     bool ok = false;             // the record may be saved
@@ -183,13 +206,16 @@ using CorreggiCodiceFiscale = std::function<bool(Anagrafica &record)>;
 //   for Italy ("086"): the tax code must be there; while it fails the check
 //     and the code differs from codiceAccettato, `correggi` is asked; a No
 //     (or no function) keeps it: codiceAccettato := the code, and AERR "S";
-//   address, town (at most 30 characters), province for Italy;
-//   for a natural person ("PF"): birth date (required), birth place (at
-//     most 30 characters), sex "M"/"F", document type, number, issue date
+//   address, town (LocalitaAmmessa), province for Italy;
+//   for a natural person ("PF"): birth date (required), birth place
+//     (LocalitaAmmessa), sex "M"/"F", document type, number, issue date
 //     (required), expiry date (may be empty), issuing authority.
-// Valid dates are written back into the record as "dd/mm/yyyy". Nothing is
-// read from or written to the database.
-Verifica Controlla(Anagrafica &record, std::string &codiceAccettato, const CorreggiCodiceFiscale &correggi = {});
+// `comuni`: the municipalities of the table longer than kLocalitaLibera
+// (LeggiComuniLunghi); none when not given. Valid dates are written back
+// into the record as "dd/mm/yyyy". Nothing is read from or written to the
+// database.
+Verifica Controlla(Anagrafica &record, std::string &codiceAccettato, const CorreggiCodiceFiscale &correggi = {},
+                   const ComuniLunghi &comuni = {});
 
 // A typed date in its "dd/mm/yyyy" form ("" for an empty date that is not
 // required); nothing when it is no valid date.

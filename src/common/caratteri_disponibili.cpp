@@ -4,19 +4,30 @@
 #include "common/digitazione.h"
 #include "platform/testo_normale.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
+#include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
+#include <QStyle>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QStyleOptionGroupBox>
+#include <QTextEdit>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace vel {
 
@@ -39,6 +50,44 @@ QString TestoSpazio(const stampa::Giudizio &g, int usati, int limite)
     if (restano >= 0 && restano <= g.ancora)
         return QStringLiteral("Caratteri disponibili: %1").arg(restano);
     return QStringLiteral("Spazio nei documenti: ancora circa %1 caratteri").arg(g.ancora);
+}
+
+std::vector<QRect> OccupatoNellaFinestra(const QWidget *finestra, const QWidget *casella, const QWidget *etichetta)
+{
+    std::vector<QRect> r;
+    if (!finestra)
+        return r;
+    const auto rettangolo = [finestra](const QWidget *w, QRect locale) {
+        return QRect(w->mapTo(finestra, locale.topLeft()), locale.size());
+    };
+    for (const QWidget *w : finestra->findChildren<QWidget *>()) {
+        if (!w->isVisible() || w->isWindow() || w == etichetta || w->objectName().endsWith("_disponibili"))
+            continue;
+        if (casella && (w == casella || casella->isAncestorOf(w) || w->isAncestorOf(casella)))
+            continue;
+        // A window's part that holds others (a frame, a page, a group) hides
+        // nothing where it is empty; a group's title is read, though.
+        // A box made of parts (a list, a combo box) is one control.
+        const auto figli = w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        const bool controllo = qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w) ||
+                               qobject_cast<const QAbstractItemView *>(w) ||
+                               qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QTextEdit *>(w);
+        const bool contenitore = !controllo && std::any_of(figli.begin(), figli.end(), [](const QWidget *f) {
+            return f->isVisible() && !f->isWindow() && !f->objectName().endsWith("_disponibili");
+        });
+        if (controllo || !contenitore) {
+            r.push_back(rettangolo(w, w->rect()));
+        } else if (const auto *g = qobject_cast<const QGroupBox *>(w); g && !g->title().isEmpty()) {
+            QStyleOptionGroupBox o;
+            o.initFrom(g);
+            o.text = g->title();
+            o.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+            if (g->isCheckable())
+                o.subControls |= QStyle::SC_GroupBoxCheckBox;
+            r.push_back(rettangolo(g, g->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, g)));
+        }
+    }
+    return r;
 }
 
 namespace {
@@ -128,15 +177,68 @@ private:
                    g.entra ? QApplication::palette().color(QPalette::ToolTipText) : QColor(192, 0, 0));
         etichetta_->setPalette(p);
         etichetta_->adjustSize();
-        // Just under the box, or over it where the window ends first; never
-        // past the window's right edge.
-        QPoint in = casella->mapTo(finestra, QPoint(0, casella->height()));
-        if (in.y() + etichetta_->height() > finestra->height())
-            in.setY(casella->mapTo(finestra, QPoint(0, 0)).y() - etichetta_->height());
-        in.setX(std::max(0, std::min(in.x(), finestra->width() - etichetta_->width())));
-        etichetta_->move(in);
+        colloca(casella, finestra);
         etichetta_->raise();
         etichetta_->show();
+    }
+
+    // The line goes where it hides nothing of the window: just under the
+    // box, or over it, or beside it, else at the free place nearest to the
+    // box; where the window has no such place, over the box's own right end.
+    // The place is kept while the line still fits there.
+    void colloca(QWidget *casella, QWidget *finestra)
+    {
+        const QRect lasciata = etichetta_->geometry();
+        const QSize misura = etichetta_->size();
+        const QRect box(casella->mapTo(finestra, QPoint(0, 0)), casella->size());
+        const std::vector<QRect> ingombri = OccupatoNellaFinestra(finestra, casella, etichetta_);
+        const QRect area = finestra->rect();
+        const auto libero = [&](const QRect &r) {
+            return area.contains(r) &&
+                   std::none_of(ingombri.begin(), ingombri.end(), [&](const QRect &o) { return o.intersects(r); });
+        };
+        if (posto_ && lasciata.topLeft() == *posto_ && libero(QRect(*posto_, misura)))
+            return;
+        const int w = misura.width(), h = misura.height();
+        const auto dentro = [&](int x) { return std::max(0, std::min(x, area.width() - w)); };
+        std::vector<QPoint> vicini = {
+            {dentro(box.left()), box.bottom() + 1},
+            {dentro(box.left()), box.top() - h},
+            {box.right() + 2, box.top() + (box.height() - h) / 2},
+            {box.left() - w - 2, box.top() + (box.height() - h) / 2},
+        };
+        std::optional<QPoint> scelto;
+        for (const QPoint &p : vicini)
+            if (libero(QRect(p, misura))) {
+                scelto = p;
+                break;
+            }
+        if (!scelto) {
+            // The free places beside the edges of what the window shows,
+            // the one nearest to the box.
+            std::vector<int> xs{dentro(box.left()), dentro(box.right() - w + 1), 0, area.width() - w};
+            std::vector<int> ys{box.bottom() + 1, box.top() - h, 0, area.height() - h};
+            for (const QRect &o : ingombri) {
+                xs.insert(xs.end(), {o.right() + 2, o.left() - w - 2, o.left()});
+                ys.insert(ys.end(), {o.bottom() + 2, o.top() - h - 2, o.top()});
+            }
+            long migliore = std::numeric_limits<long>::max();
+            for (int y : ys)
+                for (int x : xs) {
+                    const QRect r(QPoint(x, y), misura);
+                    const long dx = std::max({0, box.left() - r.right(), r.left() - box.right()});
+                    const long dy = std::max({0, box.top() - r.bottom(), r.top() - box.bottom()});
+                    const long distanza = dx + 2 * dy;
+                    if (distanza < migliore && libero(r)) {
+                        migliore = distanza;
+                        scelto = r.topLeft();
+                    }
+                }
+        }
+        if (!scelto)
+            scelto = QPoint(dentro(box.right() - w + 1), box.bottom() - h + 1);
+        posto_ = *scelto;
+        etichetta_->move(*scelto);
     }
     void nascondi()
     {
@@ -151,6 +253,7 @@ private:
     std::function<int()> usati_;
     std::function<int()> limite_;
     QPointer<QLabel> etichetta_;
+    std::optional<QPoint> posto_;   // where the line was placed last
 };
 
 Indicatore *indicatore(const QWidget *casella)
@@ -167,13 +270,19 @@ QLabel *EtichettaDisponibili(const QWidget *casella)
     return casella->window()->findChild<QLabel *>(casella->objectName() + "_disponibili");
 }
 
-void SpazioNeiDocumenti(QLineEdit *casella, GiudizioCasella giudica)
+void SpazioNeiDocumenti(QLineEdit *casella, GiudizioCasella giudica, LimiteCasella regola)
 {
     if (!casella || indicatore(casella))
         return;
     auto *i = new Indicatore(
         casella, casella, std::move(giudica), [casella] { return static_cast<int>(casella->text().size()); },
-        [casella] { return limiteDigitazione(casella); });
+        [casella, regola = std::move(regola)] {
+            const int propria = limiteDigitazione(casella);
+            const int altra = regola ? regola() : 0;
+            if (propria <= 0 || altra <= 0)
+                return std::max(propria, altra);
+            return std::min(propria, altra);
+        });
     QObject::connect(casella, &QLineEdit::textChanged, i, [i] { i->aggiorna(); });
 }
 
@@ -211,6 +320,23 @@ int TestoLimitato::spazio() const
     return limite_ - static_cast<int>(testo - scelto);
 }
 
+int TestoLimitato::aggiunge(const QString &testo) const
+{
+    // The letter before the cursor, for an accent that composes with it.
+    const QTextCursor c = textCursor();
+    const int inizio = std::min(c.position(), c.anchor());
+    QString prima;
+    if (inizio > 0) {
+        const QChar p = document()->characterAt(inizio - 1);
+        if (p != QChar::ParagraphSeparator && !p.isSurrogate())
+            prima = p;
+    }
+    if (!testo.isValidUtf16())
+        return static_cast<int>(testo.size());
+    const QString unito = QString::fromStdString(testo::NormalizzaRighe((prima + testo).toStdString()));
+    return static_cast<int>(unito.size() - prima.size());
+}
+
 void TestoLimitato::keyPressEvent(QKeyEvent *e)
 {
     if (e->matches(QKeySequence::Paste)) {
@@ -223,7 +349,7 @@ void TestoLimitato::keyPressEvent(QKeyEvent *e)
     const bool aCapo = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     if (aCapo)
         nuovo = QStringLiteral("\n");
-    if (!nuovo.isEmpty() && (aCapo || nuovo.at(0).isPrint()) && static_cast<int>(nuovo.size()) > spazio()) {
+    if (!nuovo.isEmpty() && (aCapo || nuovo.at(0).isPrint()) && aggiunge(nuovo) > spazio()) {
         e->accept();
         return;
     }
@@ -235,19 +361,33 @@ void TestoLimitato::insertFromMimeData(const QMimeData *sorgente)
     if (!sorgente || !sorgente->hasText())
         return;
     const int resta = spazio();
-    if (resta <= 0)
+    if (resta <= 0 && limite_ > 0)
         return;
-    insertPlainText(sorgente->text().left(resta));
+    QString testo = QString::fromStdString(testo::NormalizzaRighe(sorgente->text().toStdString()));
+    // Cut where what is left, composed with the letter before it, fits.
+    while (!testo.isEmpty() && aggiunge(testo) > resta) {
+        testo.chop(aggiunge(testo) - resta);
+        if (!testo.isEmpty() && testo.back().isHighSurrogate())
+            testo.chop(1);
+    }
+    if (testo.isEmpty())
+        return;
+    insertPlainText(testo);
     ensureCursorVisible();
 }
 
 void TestoLimitato::inputMethodEvent(QInputMethodEvent *e)
 {
     const int resta = spazio();
-    if (static_cast<int>(e->commitString().size()) > resta) {
+    QString testo = QString::fromStdString(testo::NormalizzaRighe(e->commitString().toStdString()));
+    if (testo != e->commitString() || aggiunge(testo) > resta) {
+        while (!testo.isEmpty() && aggiunge(testo) > resta) {
+            testo.chop(aggiunge(testo) - resta);
+            if (!testo.isEmpty() && testo.back().isHighSurrogate())
+                testo.chop(1);
+        }
         QInputMethodEvent taglio(e->preeditString(), e->attributes());
-        taglio.setCommitString(e->commitString().left(std::max(0, resta)), e->replacementStart(),
-                               e->replacementLength());
+        taglio.setCommitString(testo, e->replacementStart(), e->replacementLength());
         QPlainTextEdit::inputMethodEvent(&taglio);
         return;
     }

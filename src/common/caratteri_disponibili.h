@@ -14,14 +14,19 @@
 // documents would take, the line counts what the box has left
 // ("Caratteri disponibili: 3").
 //
-// The line is a label of the box's window laid over what lies below the box
-// while the box has the focus, so no window changes its layout for it.
+// The line is a label of the box's window laid, while the box has the
+// focus, where it hides nothing the window shows: just under the box, over
+// it or beside it, else at the free place of the window nearest to the box
+// (over the box's own right end only in a window with no free place), so no
+// window changes its layout for it.
 #include "common/impaginazione.h"
 
 #include <QPlainTextEdit>
+#include <QRect>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -35,14 +40,19 @@ namespace vel {
 QString TestoSpazio(const stampa::Giudizio &g, int usati, int limite);
 
 using GiudizioCasella = std::function<stampa::Giudizio()>;
+// The length a rule of the window holds the box's value to, where it binds
+// before the box's own (0: none): the line counts what the tighter leaves.
+using LimiteCasella = std::function<int()>;
 
 // A one-line box, or the editor of an editable combo box: the line under it.
-void SpazioNeiDocumenti(QLineEdit *casella, GiudizioCasella giudica);
+void SpazioNeiDocumenti(QLineEdit *casella, GiudizioCasella giudica, LimiteCasella regola = {});
 void SpazioNeiDocumenti(QComboBox *casella, GiudizioCasella giudica);
 
 // A multi-line box that takes no more than its limit from the user (0: no
 // limit): keys, pasting (keys or menu), dropping and input methods are cut
-// to the room left; setPlainText is never cut. SpazioNeiDocumenti gives it
+// to the room left, counted on the text once normalised (common/
+// digitazione.h: an accent typed after its letter takes no room);
+// setPlainText is never cut. SpazioNeiDocumenti gives it
 // its line.
 class TestoLimitato : public QPlainTextEdit {
 public:
@@ -57,9 +67,18 @@ protected:
 private:
     // The characters the user may still add, the selection being replaced.
     int spazio() const;
+    // The characters inserting the text at the cursor adds, once normalised
+    // with the letter before it.
+    int aggiunge(const QString &testo) const;
     int limite_;
 };
 void SpazioNeiDocumenti(TestoLimitato *casella, GiudizioCasella giudica);
+
+// What the window shows that the line of `casella` must not hide, in the
+// window's coordinates: every visible control and label (and the title of
+// a group), but neither the box with its parts and the frames that hold
+// it, nor the parts of the window that only hold others, nor the line.
+std::vector<QRect> OccupatoNellaFinestra(const QWidget *finestra, const QWidget *casella, const QWidget *etichetta);
 
 // The label under a box while it has the focus (nullptr until it first
 // had it): its objectName is the box's with "_disponibili".

@@ -3,6 +3,7 @@
 #include "common/digitazione.h"
 
 #include "common/osserva.h"
+#include "platform/testo_normale.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -13,6 +14,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextBrowser>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QValidator>
 
@@ -24,6 +28,40 @@ namespace {
 
 // QLineEdit's own maximum length when nobody has set one.
 constexpr int kSenzaLimiteQt = 32767;
+
+// True when the character at i of the text is a combining mark.
+bool segnoCombinante(const QString &testo, qsizetype i)
+{
+    char32_t cp = testo[i].unicode();
+    if (testo[i].isHighSurrogate() && i + 1 < testo.size() && testo[i + 1].isLowSurrogate())
+        cp = QChar::surrogateToUcs4(testo[i], testo[i + 1]);
+    switch (QChar::category(cp)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The text normalised (platform/testo_normale.h). Half of a letter written
+// with two UTF-16 units, as a key sends it before its other half, is left
+// as it is until the letter is whole.
+QString normale(const QString &testo)
+{
+    if (!testo.isValidUtf16())
+        return testo;
+    const std::string s = testo.toStdString();
+    return testo::Normale(s) ? testo : QString::fromStdString(testo::Normalizza(s));
+}
+
+QString normaleRighe(const QString &testo)
+{
+    if (!testo.isValidUtf16())
+        return testo;
+    return QString::fromStdString(testo::NormalizzaRighe(testo.toStdString()));
+}
 
 bool aCapo(QChar c)
 {
@@ -57,6 +95,27 @@ QString unaRiga(const QString &testo)
         r += (c == u'\t' || aCapo(c)) ? QChar(u' ') : c;
     }
     return r;
+}
+
+// The first character of the letter the text at `inizio` would sit on when
+// it begins with a combining mark (an accent typed or pasted after its
+// letter): the letter and the marks already on it; else `inizio`.
+qsizetype inizioLettera(const QString &testo, qsizetype inizio, const QString &inserito)
+{
+    if (inserito.isEmpty() || !segnoCombinante(inserito, 0))
+        return inizio;
+    qsizetype da = inizio;
+    auto indietro = [&] {
+        --da;
+        if (da > 0 && testo[da].isLowSurrogate() && testo[da - 1].isHighSurrogate())
+            --da;
+    };
+    while (da > 0) {
+        indietro();
+        if (!segnoCombinante(testo, da))
+            break;
+    }
+    return da;
 }
 
 // The validator of a one-line box. The box validates every change of its
@@ -97,9 +156,11 @@ public:
 
 private:
     // The user's change from precedente_ to testo: what it inserted, kept to
-    // one line and cut to the room the limit leaves. False when nothing of
-    // what was inserted is left and nothing was removed either: the change
-    // is then refused as a whole, as typing into a full box.
+    // one line, normalised as the user meant it (an accent inserted right
+    // after its letter composed with it) and cut to the room the limit
+    // leaves, counted on the normalised text. False when nothing of what was
+    // inserted is left and nothing was removed either: the change is then
+    // refused as a whole, as typing into a full box.
     bool limitaModifica(QString &testo, int &pos) const
     {
         const QString &prima = precedente_;
@@ -110,25 +171,32 @@ private:
         qsizetype coda = 0;
         while (coda < comune - inizio && prima[prima.size() - 1 - coda] == testo[testo.size() - 1 - coda])
             ++coda;
+        const bool rimosso = prima.size() > inizio + coda;
+        // A change never splits a surrogate pair.
+        if (inizio > 0 && inizio < testo.size() && testo[inizio].isLowSurrogate())
+            --inizio;
+        if (coda > 0 && testo[testo.size() - coda].isLowSurrogate())
+            --coda;
         const QString inserito = testo.mid(inizio, testo.size() - inizio - coda);
         if (inserito.isEmpty())
             return true;
-        QString tenuto = unaRiga(inserito);
+        const qsizetype da = inizioLettera(testo, inizio, inserito);
+        const QString lettera = testo.mid(da, inizio - da);
+        QString tenuto = normale(lettera + unaRiga(inserito));
         if (limite_ > 0) {
-            const qsizetype spazio = std::max<qsizetype>(0, limite_ - (inizio + coda));
+            const qsizetype spazio = std::max<qsizetype>(lettera.size(), limite_ - (da + coda));
             if (tenuto.size() > spazio) {
                 tenuto.truncate(spazio);
                 if (!tenuto.isEmpty() && tenuto.back().isHighSurrogate())
                     tenuto.chop(1);
             }
         }
-        if (tenuto == inserito)
+        if (tenuto == lettera + inserito)
             return true;
-        const bool rimosso = prima.size() > inizio + coda;
-        if (tenuto.isEmpty() && !rimosso)
+        if (tenuto == lettera && !rimosso)
             return false;
-        testo = testo.left(inizio) + tenuto + testo.right(coda);
-        pos = static_cast<int>(inizio + tenuto.size());
+        testo = testo.left(da) + tenuto + testo.right(coda);
+        pos = static_cast<int>(da + tenuto.size());
         return true;
     }
 
@@ -239,6 +307,99 @@ GuardiaRiga *installaGuardia(QLineEdit *casella)
     return g;
 }
 
+// The user's changes to a multi-line box normalised as they are made (keys,
+// pasting, dropping, the input method): what they inserted is composed, its
+// controls are blanks (line breaks kept) and its soft hyphens gone, an
+// accent inserted right after its letter composed with it. A change is the
+// user's when the box has something to undo and nothing to redo, as for a
+// one-line box: setPlainText clears the undo history (a text set by code is
+// left as it is), and an undo or redo brings back a text the box held.
+//
+// The change is noted as the document reports it (contentsChange) and
+// normalised once the document has finished it (contentsChanged), within
+// the user's own step of the undo history.
+class RigheNormali : public QObject {
+public:
+    RigheNormali(QWidget *casella, QTextDocument *documento)
+        : QObject(casella), casella_(casella), documento_(documento)
+    {
+        setObjectName("righeNormali");
+        QObject::connect(documento, &QTextDocument::contentsChange, this, [this](int da, int, int aggiunti) {
+            if (aggiunti > 0 && utente()) {
+                da_ = da_ < 0 ? da : std::min(da_, da);
+                a_ = std::max(a_, da + aggiunti);
+            }
+        });
+        QObject::connect(documento, &QTextDocument::contentsChanged, this, [this] { normalizza(); });
+    }
+
+private:
+    bool utente() const
+    {
+        if (correggendo_ || !casella_ || !documento_ || !documento_->isUndoAvailable() ||
+            documento_->isRedoAvailable())
+            return false;
+        if (auto *p = qobject_cast<QPlainTextEdit *>(casella_.data()))
+            return !p->isReadOnly();
+        if (auto *t = qobject_cast<QTextEdit *>(casella_.data()))
+            return !t->isReadOnly();
+        return false;
+    }
+
+    void normalizza()
+    {
+        if (da_ < 0 || correggendo_ || !documento_)
+            return;
+        int da = da_;
+        int a = std::min(a_, documento_->characterCount() - 1);
+        da_ = a_ = -1;
+        if (a <= da)
+            return;
+        // The letter an accent at the start of the change sits on.
+        const auto segno = [this](int posizione) {
+            const QChar c = documento_->characterAt(posizione);
+            const auto categoria = c.category();
+            return categoria == QChar::Mark_NonSpacing || categoria == QChar::Mark_SpacingCombining ||
+                   categoria == QChar::Mark_Enclosing;
+        };
+        if (segno(da)) {
+            while (da > 0 && segno(da - 1))
+                --da;
+            if (da > 0 && documento_->characterAt(da - 1) != QChar::ParagraphSeparator)
+                --da;
+        }
+        QTextCursor c(documento_);
+        c.setPosition(da);
+        c.setPosition(a, QTextCursor::KeepAnchor);
+        // Blocks are separated by U+2029 in a selection.
+        QString prima = c.selectedText();
+        prima.replace(QChar::ParagraphSeparator, u'\n');
+        const QString dopo = normaleRighe(prima);
+        if (dopo == prima)
+            return;
+        correggendo_ = true;
+        c.joinPreviousEditBlock();
+        c.insertText(dopo);
+        c.endEditBlock();
+        correggendo_ = false;
+    }
+
+    QPointer<QWidget> casella_;
+    QPointer<QTextDocument> documento_;
+    int da_ = -1, a_ = -1;   // the part the user's changes inserted
+    bool correggendo_ = false;
+};
+
+void righeNormali(QWidget *w)
+{
+    if (w->findChild<RigheNormali *>("righeNormali", Qt::FindDirectChildrenOnly))
+        return;
+    if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+        new RigheNormali(p, p->document());
+    else if (auto *t = qobject_cast<QTextEdit *>(w))
+        new RigheNormali(t, t->document());
+}
+
 bool multiriga(const QWidget *w)
 {
     if (qobject_cast<const QTextBrowser *>(w))
@@ -258,8 +419,10 @@ void proteggi(QWidget *w)
 {
     if (auto *e = qobject_cast<QLineEdit *>(w))
         proteggiCasella(e);
-    else if (multiriga(w))
+    else if (multiriga(w)) {
         tabEsce(w);
+        righeNormali(w);
+    }
 }
 
 // Every box of every window, as it is polished before it is first shown.

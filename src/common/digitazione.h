@@ -7,10 +7,19 @@
 //     each tab and each line break becomes one blank (CR LF counts as one
 //     line break), and the line breaks that end the inserted text (what
 //     copying a line or a spreadsheet cell adds) are dropped.
+//   * What the user puts into any box (one-line or multi-line: typed,
+//     pasted, dropped, from the input method) is normalised as the user
+//     meant it (platform/testo_normale.h): composed, an accent typed or
+//     pasted right after its letter composed with it ("E" and a combining
+//     acute accent give "É"), every other control character a blank, every
+//     soft hyphen removed; a multi-line box keeps its line breaks. Text set
+//     by code is left as it is, so a stored value left unchanged stays as
+//     it was.
 //   * A box's maximum length limits typing only: text typed, pasted or
-//     dropped is cut so that the box holds no more than the limit (typing
-//     into a full box is refused, as with Qt's own maximum length), while
-//     text set by code (setText, a record being loaded) is never cut. A box
+//     dropped is cut, once normalised, so that the box holds no more than
+//     the limit (typing into a full box is refused, as with Qt's own
+//     maximum length), while text set by code (setText, a record being
+//     loaded) is never cut. A box
 //     that already holds more than its limit keeps it: the user can delete
 //     from it but add nothing.
 //   * A one-line box (an editable combo box's included) shows the beginning

@@ -83,6 +83,17 @@ std::string descrizione(const std::string &tipo, const std::string &codice)
     return Anagrafe::Descrizione(connessione(), tipo, codice);
 }
 
+// The municipalities of the table a town or birth place may name beyond 30
+// characters; none when the table cannot be read (the 30 characters hold).
+Anagrafe::ComuniLunghi comuniLunghi()
+{
+    try {
+        return Anagrafe::LeggiComuniLunghi(connessione());
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
 } // namespace
 
 EditorAnagrafica::EditorAnagrafica(Modo modo, QWidget *parent) : QWidget(parent), modo_(modo)
@@ -284,8 +295,20 @@ void EditorAnagrafica::collegaSpazi()
         {"ANASLOCA", vanasloca}, {"ADOCAUT", vadocaut},       {"APEPRIS", vAPEPRIS},
         {"AFIRLEGAME", VAFIRLEGAME}, {"AFIRVISURA", VAFIRVISURA}, {"AFIRCERT", VAFIRCERT},
     };
-    for (const auto &[colonna, casella] : caselle)
-        SpazioNeiDocumenti(casella, giudica(colonna));
+    // The town and the birth place: 30 characters, or as long as the
+    // municipality of the table they begin to name.
+    const auto localita = [](QLineEdit *casella, bool nascita) {
+        return [casella, nascita] {
+            const Anagrafe::ComuniLunghi c = comuniLunghi();
+            return Anagrafe::LunghezzaLocalita(testo(casella), nascita ? c.nascita : c.localita);
+        };
+    };
+    for (const auto &[colonna, casella] : caselle) {
+        LimiteCasella regola;
+        if (casella == varloca || casella == vanasloca)
+            regola = localita(casella, casella == vanasloca);
+        SpazioNeiDocumenti(casella, giudica(colonna), regola);
+    }
     SpazioNeiDocumenti(vAPEPOF, giudica("APEPOF"));
 }
 
@@ -499,7 +522,7 @@ void EditorAnagrafica::controlla()
         attuale = record();
         return true;
     };
-    const Anagrafe::Verifica v = Anagrafe::Controlla(r, CodiceCFAccettato, correggi);
+    const Anagrafe::Verifica v = Anagrafe::Controlla(r, CodiceCFAccettato, correggi, comuniLunghi());
     mostraDate(r);
     AERR = v.AERR;
     if (v.personaFisica)

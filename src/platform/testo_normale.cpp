@@ -23,6 +23,13 @@ bool asciiPulito(std::string_view s, bool righe)
     return true;
 }
 
+// A line break: CR, LF, next line, the line and paragraph separators.
+bool aCapo(QChar c)
+{
+    return c == u'\r' || c == u'\n' || c == QChar(0x0085) || c == QChar::LineSeparator ||
+           c == QChar::ParagraphSeparator;
+}
+
 std::string normalizza(std::string_view utf8, bool righe)
 {
     if (asciiPulito(utf8, righe))
@@ -32,14 +39,14 @@ std::string normalizza(std::string_view utf8, bool righe)
     out.reserve(s.size());
     for (qsizetype i = 0; i < s.size(); ++i) {
         const QChar c = s.at(i);
-        if (righe && (c == u'\r' || c == u'\n')) {
+        if (aCapo(c)) {
+            // CR LF is one line break: one "\n", or one blank.
             if (c == u'\r' && i + 1 < s.size() && s.at(i + 1) == u'\n')
                 ++i;
-            out += u'\n';
+            out += righe ? u'\n' : u' ';
         } else if (c == QChar(0x00AD)) {
             continue;
-        } else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
-                   c == QChar::ParagraphSeparator) {
+        } else if (c.category() == QChar::Other_Control) {
             out += u' ';
         } else {
             out += c;

@@ -15,9 +15,11 @@
 
 namespace vel::testo {
 
-// The text (UTF-8) composed, controls as blanks, soft hyphens gone.
+// The text (UTF-8) composed, controls as blanks (a line break, CR LF
+// included, as one), soft hyphens gone.
 std::string Normalizza(std::string_view utf8);
-// The same for a multi-line text: line breaks (CR LF, CR, LF) kept as "\n".
+// The same for a multi-line text: line breaks (CR LF, CR, LF, and the
+// Unicode line and paragraph separators) kept as "\n".
 std::string NormalizzaRighe(std::string_view utf8);
 // True when Normalizza leaves the text as it is (cheap for plain ASCII).
 bool Normale(std::string_view utf8);

@@ -49,6 +49,9 @@ QString aCapo(const std::string &testo, int larghezza = 120)
     return r + riga;
 }
 
+// The document this window prints, as the print dialog names it.
+constexpr std::string_view kDocumentoLista = "Check List Documenti del Fascicolo";
+
 const QColor kSpuntato(192, 255, 192);
 const QColor kNonSpuntato(224, 224, 224);
 
@@ -83,8 +86,11 @@ void FFAS2::costruisci()
     NomeCli->setFont(tahoma(14.25, true));
     NomeCli->setAlignment(Qt::AlignCenter);
     NomeCli->setStyleSheet("QLineEdit { background-color: #FFFFC0; }");
+    // The box judges the name where this window prints it: in the list.
     SpazioNeiDocumenti(NomeCli, [this] {
-        return stampati::Giudica(stampati::Archivio::Anagrafe, "ARAG", {{"ARAG", NomeCli->text().toStdString()}});
+        static const std::vector<std::string_view> lista{kDocumentoLista};
+        return stampati::Giudica(stampati::Archivio::Anagrafe, "ARAG", {{"ARAG", NomeCli->text().toStdString()}},
+                                 &lista);
     });
     cliente->addWidget(Label3);
     cliente->addWidget(NomeCli, 1);

@@ -5,8 +5,11 @@
 #include "agencies/fagenzia.h"
 #include "common/caratteri_disponibili.h"
 #include "fixture.h"
+#include "platform/testo_normale.h"
+#include "support/linee_libere.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -99,4 +102,24 @@ TEST_F(FAGENZIACaratteriTest, WidestGlyphsAreRefusedOnSavingSayingByHowMuch)
     EXPECT_EQ(boxes.lastTitle(), "Errore");
     EXPECT_NE(boxes.lastText().find("accorciarlo di "), std::string::npos) << boxes.lastText();
     EXPECT_EQ(valore("SELECT COUNT(*) FROM AGENZIE WHERE OCOD = '07'"), "0");
+}
+
+// At 1280 x 800 the line of every box of the agencies window hides no control
+// or label; a name pasted with a tab, a soft hyphen and a decomposed accent
+// arrives as the user meant it, and one with a letter the documents cannot
+// print is named under the box.
+TEST_F(FAGENZIACaratteriTest, TheLineHidesNothingAndPastedNamesArriveNormalised)
+{
+    FAGENZIA f;
+    nuova(f);
+    EXPECT_GE(veltest::LineeNonCopronoNulla(&f), 3);
+    QTest::mouseClick(f.torag, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), f.torag);
+    QApplication::clipboard()->setText(QString::fromUtf8("IMMOBILIARE\tROS\u00adSI E\u0301 C. S.N.C."));
+    QTest::keyClick(f.torag, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.torag->text().toStdString(), "IMMOBILIARE ROSSI \u00c9 C. S.N.C.");
+    f.torag->selectAll();
+    QApplication::clipboard()->setText(QString::fromUtf8("\u0141UKASZ \u015aLIWI\u0143SKI NIERUCHOMO\u015aCI"));
+    QTest::keyClick(f.torag, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(riga(f.torag), vel::testo::MessaggioCarattere("\u0141"));
 }

@@ -513,6 +513,42 @@ TEST_P(AnagrafeTest, RiskAnswersAndCodeDescriptions)
     EXPECT_EQ(A::Descrizione(*db, "PAESI", ""), "");
 }
 
+// The municipalities of the table longer than 30 characters are a town or
+// a birth place (this one also with its province); nothing else beyond 30
+// is, and a town on its way to such a municipality may still grow to it.
+TEST_P(AnagrafeTest, MunicipalitiesOfTheTableLongerThan30AreTownsAndBirthPlaces)
+{
+    for (const char *r : {"CASTROCARO TERME E TERRA DEL SOLE|47011|FC", "SANT'ANDREA APOSTOLO DELLO IONIO|88060|CZ",
+                          "SAN VALENTINO IN ABRUZZO CITERIORE|65020|PE", "SAN GIOVANNI IN PERSICETO|40017|BO",
+                          "MILANO|20121|MI"}) {
+        const std::string s = r;
+        const auto a = s.find('|'), b = s.rfind('|');
+        db->execute("INSERT INTO T_COMUNI (COMUNE, CAP, PRO, CAB) VALUES (?, ?, ?, ?)",
+                    {s.substr(0, a), s.substr(a + 1, b - a - 1), s.substr(b + 1), s.substr(a + 1, b - a - 1)});
+    }
+    const A::ComuniLunghi c = A::LeggiComuniLunghi(*db);
+    EXPECT_EQ(c.localita, (std::vector<std::string>{"CASTROCARO TERME E TERRA DEL SOLE",
+                                                     "SAN VALENTINO IN ABRUZZO CITERIORE",
+                                                     "SANT'ANDREA APOSTOLO DELLO IONIO"}));
+    EXPECT_EQ(c.nascita.size(), 6u);
+    EXPECT_TRUE(A::LocalitaAmmessa("SANT`ANDREA APOSTOLO DELLO IONIO", c.localita));
+    EXPECT_TRUE(A::LocalitaAmmessa("CASTROCARO TERME E TERRA DEL SOLE (FC)", c.nascita));
+    EXPECT_FALSE(A::LocalitaAmmessa("CASTROCARO TERME E TERRA DEL SOLE (FC)", c.localita));
+    EXPECT_FALSE(A::LocalitaAmmessa("CASTROCARO TERME E TERRA DEL SOLE (RM)", c.nascita));
+    EXPECT_FALSE(A::LocalitaAmmessa("CASTROCARO TERME E TERRA DEL SO", c.localita));
+    EXPECT_EQ(A::LunghezzaLocalita("MILANO", c.localita), 30);
+    EXPECT_EQ(A::LunghezzaLocalita("SAN", c.localita), 34);
+    EXPECT_EQ(A::LunghezzaLocalita("CASTROCARO", c.nascita), 38);
+
+    // The whole check, before a save.
+    Anagrafica r = valida();
+    r.ARLOCA = "SAN VALENTINO IN ABRUZZO CITERIORE";
+    r.ANASLOCA = "CASTROCARO TERME E TERRA DEL SOLE (FC)";
+    std::string accettato;
+    EXPECT_TRUE(A::Controlla(r, accettato, {}, c).ok);
+    EXPECT_EQ(A::Controlla(r, accettato).campo, "ARLOCA");
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, AnagrafeTest, ::testing::Values(DbKind::SQLite, DbKind::PostgreSQL), dbKindName);
 
 // ---- Checks (no database) ---------------------------------------------------------

@@ -7,11 +7,16 @@
 #include "fixture.h"
 
 #include "common/caratteri_disponibili.h"
+#include "common/cform.h"
 #include "customers/f2analista.h"
 #include "customers/f9ana.h"
+#include "platform/testo_normale.h"
+#include "printing/ffas2.h"
 #include "support/digita.h"
+#include "support/linee_libere.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -178,4 +183,237 @@ TEST_F(EditorCaratteriTest, ATownProposedByTheTypeAheadNeverShowsAnExcess)
     digita(e.varloca, "SAN VALENTINO IN ABR");
     EXPECT_EQ(e.varloca->text().toStdString(), comune);
     EXPECT_TRUE(spazio(riga(e.varloca))) << riga(e.varloca);
+}
+
+namespace {
+
+// Pasting as the user does: the clipboard and Ctrl+V into the focused box.
+void incolla(QLineEdit *casella, const QString &testo)
+{
+    QTest::mouseClick(casella, Qt::LeftButton);
+    casella->selectAll();
+    QApplication::clipboard()->setText(testo);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+}
+
+// The message boxes, and the colour of the box the message is about while
+// the message shows.
+class MessaggiSulRosso : public vel::ScriptedMessages {
+public:
+    int show(const vel::MessageBoxRequest &r) override
+    {
+        QWidget *w = QApplication::focusWidget();
+        colore = w ? vel::sfondo(w) : QColor();
+        return vel::ScriptedMessages::show(r);
+    }
+    QColor colore;
+};
+
+} // namespace
+
+// Names with letters the documents' code page has not, typed or pasted into
+// the name box: the line names the letter, the save refuses with the same
+// words and writes nothing. Tabs, soft hyphens and decomposed accents
+// pasted arrive as the user meant them and are saved so.
+TEST_F(EditorCaratteriTest, LettersTheDocumentsCannotPrintAreNamedAndRefusedPastedTextArrivesNormalised)
+{
+    identificato("ROSSI MARIO");
+    vel::F2ANALISTA f;
+    mostra(&f);
+    vel::EditorAnagrafica &e = *f.editor();
+    completa(e);
+    e.AnaTab->setCurrentIndex(0);
+    MessaggiSulRosso messaggi;
+    const std::pair<const char *, const char *> rifiutati[] = {
+        {"\u0218TEF\u0102NESCU \u021aICU", "\u0218"},
+        {"\u0141UKASZ \u015aLIWI\u0143SKI", "\u0141"},
+        {"\u0110UR\u0110EVI\u0106 \u010cEDOMIR", "\u0110"},
+        {"\u011e\u00dcL\u015eEN \u015eAH\u0130N", "\u011e"},
+        {"\u03a0\u0391\u03a0\u0391\u0394\u039f\u03a0\u039f\u03a5\u039b\u039f\u03a3", "\u03a0"},
+        {"\u0418\u0412\u0410\u041d\u041e\u0412 \u0418\u0412\u0410\u041d", "\u0418"},
+        {"\u738b\u5c0f\u660e", "\u738b"},
+        {"\u0645\u062d\u0645\u062f", "\u0645"},
+        {"ROSSI MARIO \U0001F3E0", "\U0001F3E0"},
+    };
+    for (const auto &[nome, lettera] : rifiutati) {
+        SCOPED_TRACE(nome);
+        const std::string messaggio = vel::testo::MessaggioCarattere(lettera);
+        for (bool incollato : {false, true}) {
+            if (incollato) {
+                incolla(e.varag, QString::fromUtf8(nome));
+            } else {
+                QTest::mouseClick(e.varag, Qt::LeftButton);
+                e.varag->selectAll();
+                QTest::keyClick(e.varag, Qt::Key_Delete);
+                // One key per letter, an emoji's two UTF-16 units together.
+                for (const uint cp : QString::fromUtf8(nome).toUcs4())
+                    QTest::sendKeyEvent(QTest::Click, e.varag, Qt::Key_unknown, QString::fromUcs4(
+                                            reinterpret_cast<const char32_t *>(&cp), 1), Qt::NoModifier);
+            }
+            EXPECT_EQ(e.varag->text().toStdString(), nome);
+            EXPECT_EQ(riga(e.varag), messaggio);
+            messaggi.clear();
+            QTest::mouseClick(e.bRegistra1[0], Qt::LeftButton);
+            ASSERT_GE(messaggi.count(), 1);
+            EXPECT_EQ(messaggi.lastTitle(), "Errore");
+            EXPECT_EQ(messaggi.lastText(), messaggio + ".");
+            EXPECT_EQ(messaggi.colore, QColor(255, 0, 0));
+            EXPECT_EQ(QApplication::focusWidget(), e.varag);
+            EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE ACOD = '000001'"), "ROSSI MARIO");
+        }
+    }
+    const std::pair<const char *, const char *> normalizzati[] = {
+        {"DE\tROSSI", "DE ROSSI"},
+        {"ROS\u00adSI", "ROSSI"},
+        {"E\u0301", "\u00c9"},
+        {"BE\u0301RENGER NICCOLO\u0300\r\n", "B\u00c9RENGER NICCOL\u00d2"},
+    };
+    for (const auto &[incollato, atteso] : normalizzati) {
+        SCOPED_TRACE(incollato);
+        incolla(e.varag, QString::fromUtf8(incollato));
+        EXPECT_EQ(e.varag->text().toStdString(), atteso);
+        EXPECT_TRUE(spazio(riga(e.varag))) << riga(e.varag);
+        messaggi.clear();
+        QTest::mouseClick(e.bRegistra1[0], Qt::LeftButton);
+        EXPECT_EQ(messaggi.count(), 0) << messaggi.lastText();
+        EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE ACOD = '000001'"), atteso);
+    }
+}
+
+// A name stored with a letter the documents cannot print (an import), loaded
+// and left as it is, never blocks the save of another field; its line names
+// the letter.
+TEST_F(EditorCaratteriTest, ANameStoredWithALetterTheDocumentsCannotPrintNeverBlocksTheOtherFields)
+{
+    const std::string nome = "\u0218TEF\u0102NESCU \u021aICU";
+    identificato(nome);
+    vel::dich().AnaCod = "000001";
+    vel::F9ANA f;
+    mostra(&f);
+    vel::EditorAnagrafica &e = *f.editor();
+    QTest::mouseClick(e.varag, Qt::LeftButton);
+    EXPECT_EQ(riga(e.varag), vel::testo::MessaggioCarattere("\u0218"));
+    completa(e);
+    e.AnaTab->setCurrentIndex(0);
+    digita(e.varindi, "VIA VERDI 3");
+    boxes.clear();
+    QTest::mouseClick(e.bRegistra1[0], Qt::LeftButton);
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+    EXPECT_EQ(valore("SELECT ARINDI FROM ANAGRAFE WHERE ACOD = '000001'"), "VIA VERDI 3");
+    EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE ACOD = '000001'"), nome);
+}
+
+// Every municipality of the program's table is a town or a birth place
+// (with its province, as the tax code gives it), however long, within the
+// box's own length; the 30 characters hold for what the table has not. The
+// line counts against the limit that binds.
+TEST_F(EditorCaratteriTest, EveryMunicipalityOfTheTableIsATownOrBirthPlace)
+{
+    identificato("ROSSI MARIO");
+    vel::F2ANALISTA f;
+    mostra(&f);
+    vel::EditorAnagrafica &e = *f.editor();
+    struct Caso {
+        QLineEdit *casella;
+        int tab;
+        const char *colonna;
+        std::string valore;
+        std::string messaggio;   // "": saved
+    };
+    const Caso casi[] = {
+        {e.varloca, 0, "ARLOCA", "SAN VALENTINO IN ABRUZZO CITERIORE", ""},
+        {e.varloca, 0, "ARLOCA", "CASTROCARO TERME E TERRA DEL SOLE", ""},
+        {e.varloca, 0, "ARLOCA", "SANT'ANDREA APOSTOLO DELLO IONIO", ""},
+        {e.varloca, 0, "ARLOCA", "CASTROCARO TERME E TERRA DEL SOL", "La località supera i 30 caratteri."},
+        {e.vanasloca, 1, "ANASLOCA", "VILLA SANTA LUCIA DEGLI ABRUZZI", ""},
+        {e.vanasloca, 1, "ANASLOCA", "CASTROCARO TERME E TERRA DEL SOLE (FC)", ""},
+        {e.vanasloca, 1, "ANASLOCA", "CASTROCARO TERME E TERRA DEL SOLE (RM)",
+         "La località di nascita supera i 30 caratteri."},
+        {e.vanasloca, 1, "ANASLOCA", "NEW YORK CITY - STATI UNITI D'AMERICA",
+         "La località di nascita supera i 30 caratteri."},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.valore);
+        completa(e);
+        e.AnaTab->setCurrentIndex(c.tab);
+        const std::string prima = valore(std::string("SELECT ") + c.colonna + " FROM ANAGRAFE WHERE ACOD = '000001'");
+        incolla(c.casella, QString::fromStdString(c.valore));
+        EXPECT_EQ(c.casella->text().toStdString(), c.valore);
+        boxes.clear();
+        QTest::mouseClick(e.bRegistra1[c.tab], Qt::LeftButton);
+        const std::string salvato = valore(std::string("SELECT ") + c.colonna + " FROM ANAGRAFE WHERE ACOD = '000001'");
+        if (c.messaggio.empty()) {
+            EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+            EXPECT_EQ(salvato, c.valore);
+        } else {
+            ASSERT_GE(boxes.count(), 1);
+            EXPECT_EQ(boxes.lastText(), c.messaggio);
+            EXPECT_EQ(salvato, prima);
+        }
+    }
+    // The line: 24 characters left after MILANO (30 bind), none after the
+    // whole name of a municipality of 34, 3 on the way to it.
+    e.AnaTab->setCurrentIndex(0);
+    digita(e.varloca, "MILANO");
+    EXPECT_EQ(riga(e.varloca), "Caratteri disponibili: 24");
+    incolla(e.varloca, "SAN VALENTINO IN ABRUZZO CITERIORE");
+    EXPECT_EQ(riga(e.varloca), "Caratteri disponibili: 0");
+    incolla(e.varloca, "SAN VALENTINO IN ABRUZZO CITERI");
+    EXPECT_EQ(riga(e.varloca), "Caratteri disponibili: 3");
+    e.AnaTab->setCurrentIndex(1);
+    digita(e.vanasloca, "MILANO");
+    EXPECT_EQ(riga(e.vanasloca), "Caratteri disponibili: 24");
+}
+
+// At 1280 x 800, and larger, the line of every box of the customer windows
+// and of the check list hides no control or label of its window.
+TEST_F(EditorCaratteriTest, TheLineUnderEveryBoxHidesNothingOfItsWindow)
+{
+    identificato("IMMOBILIARE SAN GIORGIO S.R.L. UNIPERSONALE IN LIQUIDAZIONE");
+    for (const QSize misura : {QSize(1280, 800), QSize(1600, 1000)}) {
+        SCOPED_TRACE(misura.width());
+        {
+            vel::F2ANALISTA f;
+            f.resize(misura);
+            f.show();
+            QApplication::setActiveWindow(&f);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+            EXPECT_GE(LineeNonCopronoNulla(&f), 8);
+        }
+        {
+            vel::dich().AnaCod = "000001";
+            vel::F9ANA f;
+            f.resize(misura);
+            f.show();
+            QApplication::setActiveWindow(&f);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+            EXPECT_GE(LineeNonCopronoNulla(&f), 8);
+        }
+        {
+            vel::FFAS2 f(std::string(111, 'M'));
+            f.show();
+            QApplication::setActiveWindow(&f);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+            // The name box has the focus on opening.
+            EXPECT_GE(LineeNonCopronoNulla(&f), 2);
+        }
+    }
+}
+
+// The check list judges its name box against the list it prints: a name of
+// 111 characters the list prints whole is not said too long for the cover.
+TEST_F(EditorCaratteriTest, TheCheckListJudgesTheNameAgainstTheListItPrints)
+{
+    const std::string nome = "SOCIETA' COOPERATIVA EDILIZIA DI ABITAZIONE LA NUOVA CASA DEI LAVORATORI DEL "
+                             "COMUNE DI S. GIOVANNI IN PERSICETO";
+    ASSERT_EQ(nome.size(), 111u);
+    vel::FFAS2 f(nome);
+    f.resize(1280, 800);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.NomeCli->setFocus();
+    const std::string linea = riga(f.NomeCli);
+    EXPECT_TRUE(spazio(linea)) << linea;
+    EXPECT_EQ(linea.find("Fascicolo Cliente"), std::string::npos) << linea;
 }

@@ -1,6 +1,9 @@
 // The operations window's description, nature and purpose, as the user
 // types them: taken whole, the line under the box saying how they stand in
 // the documents, and a save refusing one no document prints whole.
+#include "platform/testo_normale.h"
+#include "support/linee_libere.h"
+#include <QClipboard>
 #include "fixture.h"
 
 #include "common/caratteri_disponibili.h"
@@ -110,4 +113,24 @@ TEST_F(OperazioniCaratteriTest, ADescriptionTooLongForTheDocumentsIsRefusedOnSav
     EXPECT_EQ(boxes.last().title, "Errore");
     EXPECT_NE(boxes.boxes().front().text.find("accorciarlo di "), std::string::npos) << boxes.boxes().front().text;
     EXPECT_EQ(valore("SELECT OPDES FROM OPERAZIONI WHERE OPROG = 1"), "VENDITA");
+}
+
+// The description box: pasted text arrives as the user meant it (line breaks
+// kept), a letter the documents cannot print is named under it; the line of
+// every box hides no control or label of the window.
+TEST_F(OperazioniCaratteriTest, DescriptionPastedArrivesNormalisedAndTheLineHidesNothing)
+{
+    inserisci(1, "2106401", "05/03/2021", "");
+    auto &f = mostra();
+    f.resize(1280, 800);
+    EXPECT_GE(veltest::LineeNonCopronoNulla(&f), 1);
+    QTest::mouseClick(f.vOPDES->viewport(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), f.vOPDES);
+    f.vOPDES->selectAll();
+    QApplication::clipboard()->setText(QString::fromUtf8("VENDITA\tAPPARTA\u00adMENTO\r\nCITTA\u0300 DI ROMA"));
+    QTest::keyClick(f.vOPDES, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.vOPDES->toPlainText().toStdString(), "VENDITA APPARTAMENTO\nCITT\u00c0 DI ROMA");
+    f.vOPDES->selectAll();
+    digita(QString::fromUtf8("VENDITA A \u0218TEF\u0102NESCU"));
+    EXPECT_EQ(riga(f.vOPDES), vel::testo::MessaggioCarattere("\u0218"));
 }

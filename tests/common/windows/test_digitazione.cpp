@@ -247,6 +247,111 @@ TEST_F(DigitazioneTest, PastedTabsAndLineBreaksBecomeBlanksInEveryOneLineBox)
     EXPECT_EQ(combo->currentText(), "  MANDATO\t");
 }
 
+// ---- What the user puts in, as the user meant it ---------------------------------------------------
+
+// A key that sends the text at once (a letter, a dead key's accent, an emoji
+// written with two UTF-16 units), as a keyboard does.
+void tasto(QWidget *w, const QString &t)
+{
+    QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, t, Qt::NoModifier);
+}
+
+// What the user pastes or types into a one-line box (its own, a combo box's
+// editor, one with a limit) is normalised: a tab a blank, a soft hyphen
+// gone, a decomposed accent composed, an accent typed after its letter
+// composed with it, the cursor after the letter; a limit counts the text
+// normalised. Text set by code is left as it is.
+TEST_F(DigitazioneTest, WhatTheUserPutsIntoAOneLineBoxIsNormalised)
+{
+    auto *nome = finestra.aggiungi<QLineEdit>("varag");
+    auto *combo = finestra.aggiungi<QComboBox>("VOPNATURA");
+    combo->setEditable(true);
+    auto *limitata = finestra.aggiungi<QLineEdit>("varpr");
+    vel::limitaDigitazione(limitata, 5);
+    finestra.mostra();
+
+    const struct {
+        const char *incollato;
+        const char *atteso;
+    } casi[] = {
+        {"DE\tROSSI", "DE ROSSI"},
+        {"ROS\u00adSI", "ROSSI"},
+        {"E\u0301", "\u00c9"},
+        {"NICCOLO\u0300 BE\u0301RENGER\u00ad", "NICCOL\u00d2 B\u00c9RENGER"},
+        {"\u0218TEF\u0102NESCU \U0001F3E0", "\u0218TEF\u0102NESCU \U0001F3E0"},
+    };
+    for (QLineEdit *e : {nome, combo->lineEdit()}) {
+        for (const auto &c : casi) {
+            e->setFocus();
+            e->selectAll();
+            incolla(e, testo(c.incollato));
+            EXPECT_EQ(e->text(), testo(c.atteso)) << e->objectName().toStdString() << " <- " << c.incollato;
+        }
+        // An accent typed after its letter, and one pasted after it.
+        e->selectAll();
+        QTest::keyClicks(e, "PERCHE");
+        tasto(e, QString(QChar(0x0300)));
+        QTest::keyClicks(e, " CAFE");
+        incolla(e, QString(QChar(0x0301)));
+        EXPECT_EQ(e->text(), testo("PERCH\u00c8 CAF\u00c9"));
+        EXPECT_EQ(e->cursorPosition(), e->text().size());
+        // Within the text: the cursor stays after the letter it composed.
+        e->selectAll();
+        QTest::keyClicks(e, "CAFE ROMA");
+        e->setCursorPosition(4);
+        tasto(e, QString(QChar(0x0301)));
+        EXPECT_EQ(e->text(), testo("CAFÉ ROMA"));
+        EXPECT_EQ(e->cursorPosition(), 4);
+    }
+    // A limit of 5: "ROSSI" fits once the soft hyphen is gone, and an accent
+    // after the last letter of a full box still composes with it.
+    limitata->setFocus();
+    incolla(limitata, testo("ROS\u00adSI"));
+    EXPECT_EQ(limitata->text(), "ROSSI");
+    limitata->clear();
+    QTest::keyClicks(limitata, "PERCHE");
+    EXPECT_EQ(limitata->text(), "PERCH");
+    limitata->setText("CAFFE");
+    limitata->setFocus();
+    limitata->end(false);
+    tasto(limitata, QString(QChar(0x0301)));
+    EXPECT_EQ(limitata->text(), testo("CAFF\u00c9"));
+
+    // An emoji typed after another one (both begin with the same UTF-16
+    // unit) arrives whole.
+    nome->selectAll();
+    tasto(nome, testo("\U0001F3E0"));
+    tasto(nome, testo("\U0001F3E1"));
+    EXPECT_EQ(nome->text(), testo("\U0001F3E0\U0001F3E1"));
+
+    nome->setText(testo("DE\tROS\u00adSI E\u0301"));
+    EXPECT_EQ(nome->text(), testo("DE\tROS\u00adSI E\u0301"));
+}
+
+// The same in a multi-line box: typed, pasted (keys or menu), from the input
+// method; line breaks kept; text set by code left as it is.
+TEST_F(DigitazioneTest, WhatTheUserPutsIntoAMultiLineBoxIsNormalised)
+{
+    auto *piana = finestra.aggiungi<QPlainTextEdit>("vANOTE");
+    auto *ricca = finestra.aggiungi<QTextEdit>("vDESCR");
+    finestra.mostra();
+    for (QWidget *w : {static_cast<QWidget *>(piana), static_cast<QWidget *>(ricca)}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        QTest::mouseClick(qobject_cast<QAbstractScrollArea *>(w)->viewport(), Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), w);
+        QApplication::clipboard()->setText(testo("DE\tROS\u00adSI\r\nVIA E\u0301MILIA"));
+        QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClicks(w, " PERCHE");
+        tasto(w, QString(QChar(0x0300)));
+        QInputMethodEvent im;
+        im.setCommitString(testo(" CAFE\u0301\u00ad"));
+        QApplication::sendEvent(w, &im);
+        EXPECT_EQ(vel::leggiTesto(w), "DE ROSSI\nVIA \u00c9MILIA PERCH\u00c8 CAF\u00c9");
+        vel::impostaTesto(w, "DA\tCODICE\u00ad E\u0301");
+        EXPECT_EQ(vel::leggiTesto(w), "DA\tCODICE\u00ad E\u0301");
+    }
+}
+
 // A spin box's editor keeps its own validation.
 TEST_F(DigitazioneTest, SpinBoxesAreLeftAlone)
 {

@@ -1,0 +1,91 @@
+// Text as the user meant it: composed, controls as blanks, soft hyphens
+// gone; and the letters the documents' code page cannot print, named.
+#include "platform/testo_normale.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace vel::testo;
+
+namespace {
+
+struct CasoNormale {
+    const char *nome;
+    std::string dato;
+    std::string riga;     // Normalizza
+    std::string righe;    // NormalizzaRighe
+};
+
+const CasoNormale kCasi[] = {
+    {"AsciiUnchanged", "ROSSI MARIO & C. S.R.L. - VIA ROMA 1/B", "ROSSI MARIO & C. S.R.L. - VIA ROMA 1/B",
+     "ROSSI MARIO & C. S.R.L. - VIA ROMA 1/B"},
+    {"DecomposedAcuteComposes", "NICOLE\u0301 BE\u0301RENGER", "NICOL\u00c9 B\u00c9RENGER",
+     "NICOL\u00c9 B\u00c9RENGER"},
+    {"DecomposedGraveAndUmlaut", "PERCHE\u0300 MU\u0308LLER", "PERCH\u00c8 M\u00dcLLER", "PERCH\u00c8 M\u00dcLLER"},
+    {"TabIsABlank", "DE\tROSSI", "DE ROSSI", "DE ROSSI"},
+    {"CrLfIsOneBreak", "VIA ROMA\r\n1", "VIA ROMA 1", "VIA ROMA\n1"},
+    {"LoneCrAndLf", "A\rB\nC", "A B C", "A\nB\nC"},
+    {"LineSeparators", "A\u2028B\u2029C", "A B C", "A\nB\nC"},
+    {"SoftHyphenRemoved", "ROS\u00adSI", "ROSSI", "ROSSI"},
+    {"C1ControlsAreBlanks", "A\u0085B\u0090C\u009fD", "A B C D", "A\nB C D"},
+    {"OtherC0ControlsAreBlanks", std::string("A\x01" "B\x1b" "C\x7f" "D"), "A B C D", "A B C D"},
+    {"EmojiUnchanged", "CASA \U0001F3E0 \u20ac", "CASA \U0001F3E0 \u20ac", "CASA \U0001F3E0 \u20ac"},
+    {"GreekUnchanged", "\u0391\u0398\u0397\u039d\u0391", "\u0391\u0398\u0397\u039d\u0391",
+     "\u0391\u0398\u0397\u039d\u0391"},
+    {"CyrillicUnchanged", "\u041c\u041e\u0421\u041a\u0412\u0410", "\u041c\u041e\u0421\u041a\u0412\u0410",
+     "\u041c\u041e\u0421\u041a\u0412\u0410"},
+    {"PrecomposedUnchanged", "\u0218TEF\u0102NESCU", "\u0218TEF\u0102NESCU", "\u0218TEF\u0102NESCU"},
+    {"Empty", "", "", ""},
+};
+
+class NormalizzaTest : public ::testing::TestWithParam<CasoNormale> {};
+
+} // namespace
+
+TEST_P(NormalizzaTest, GivesTheTextAsTheUserMeantIt)
+{
+    const CasoNormale &c = GetParam();
+    EXPECT_EQ(Normalizza(c.dato), c.riga);
+    EXPECT_EQ(NormalizzaRighe(c.dato), c.righe);
+    // Normalising twice changes nothing more, and Normale tells a text that
+    // needs nothing.
+    EXPECT_EQ(Normalizza(c.riga), c.riga);
+    EXPECT_TRUE(Normale(c.riga));
+    EXPECT_EQ(Normale(c.dato), c.dato == c.riga);
+}
+
+INSTANTIATE_TEST_SUITE_P(Testi, NormalizzaTest, ::testing::ValuesIn(kCasi),
+                         [](const auto &info) { return std::string(info.param.nome); });
+
+// The first letter outside the documents' code page, named as it is.
+TEST(NonStampabileTest, NamesTheFirstLetterTheDocumentsCannotPrint)
+{
+    const std::pair<std::string, std::string> casi[] = {
+        {"\u0218TEF\u0102NESCU \u021aICU", "\u0218"},
+        {"POPESCU \u021aICU", "\u021a"},
+        {"\u0141UKASZ \u015aLIWI\u0143SKI", "\u0141"},
+        {"\u0110UR\u0110EVI\u0106 \u010cEDOMIR", "\u0110"},
+        {"G\u00dcL\u015eEN", "\u015e"},
+        {"\u011e\u00dcL\u015eEN \u015eAH\u0130N", "\u011e"},
+        {"\u015eAH\u0130N", "\u015e"},
+        {"SAH\u0130N", "\u0130"},
+        {"\u0391\u0398\u0397\u039d\u0391", "\u0391"},
+        {"\u041c\u041e\u0421\u041a\u0412\u0410", "\u041c"},
+        {"\u5317\u4eac", "\u5317"},
+        {"\u0627\u0644\u0642\u0627\u0647\u0631\u0629", "\u0627"},
+        {"CASA \U0001F3E0", "\U0001F3E0"},
+        // A mark the code page cannot compose is named with its letter.
+        {"MO\u0328NICA", "O\u0328"},
+        {"A\tB", "\t"},
+        // Everything the code page has prints.
+        {"CAF\u00c9 \u20ac 10 \u0160KODA \u017dELEZNIK \u0152UVRE \u00ab\u00bb \u00e0\u00e8\u00ec\u00f2\u00f9", ""},
+        {"ROSSI MARIO", ""},
+        {"", ""},
+    };
+    for (const auto &[testo, atteso] : casi) {
+        SCOPED_TRACE(testo);
+        EXPECT_EQ(NonStampabile(testo), atteso);
+    }
+    EXPECT_EQ(MessaggioCarattere("\u0218"), "Il carattere \u00ab\u0218\u00bb non si pu\u00f2 stampare nei documenti");
+}
