@@ -92,29 +92,114 @@ std::string_view spuntato(std::string_view s)
     return s;
 }
 
-// A text value as cp1252 bytes that cannot break the line: control
-// characters and the separator become blanks, then the blanks around it go.
-std::string valoreTesto(const std::string &utf8, char separatore)
+// ---- Text in the file (see TestoInByte in backup.h) ----------------------
+
+constexpr char Introduttore = '\x81';
+constexpr char Terminatore = ';';
+constexpr int CifreMassime = 6;
+
+// True for a code point the file writes as a code rather than as a byte.
+bool scrittoComeCodice(char32_t cp, int byte)
 {
-    std::string b = cp1252::fromUtf8(utf8);
-    for (char &ch : b) {
-        if (static_cast<unsigned char>(ch) < 32 || ch == separatore)
-            ch = ' ';
-    }
-    return std::string(spuntato(b));
+    return byte < 0 || cp == 0x81 || cp == 0x8D || cp == 0x8F || cp == 0x90 || cp == 0x9D;
 }
 
-std::string valoreCampo(const db::Value &v, Tipo tipo, char separatore)
+bool scalare(char32_t cp)
 {
+    return cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+}
+
+void aggiungiCodice(std::string &out, char32_t cp)
+{
+    char cifre[8];
+    const auto r = std::to_chars(cifre, cifre + sizeof cifre, static_cast<unsigned long>(cp), 16);
+    out += Introduttore;
+    for (const char *c = cifre; c != r.ptr; ++c)
+        out += static_cast<char>(*c >= 'a' ? *c - 'a' + 'A' : *c);
+    out += Terminatore;
+}
+
+void aggiungiUtf8(std::string &out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// The code that begins `byte` (at its introducer), as the writer makes it:
+// its length and character, or 0 when the bytes are no such code.
+std::size_t leggiCodice(std::string_view byte, char32_t &cp)
+{
+    cp = 0;
+    std::size_t i = 1;
+    for (; i < byte.size() && i <= CifreMassime; ++i) {
+        const char c = byte[i];
+        if (c >= '0' && c <= '9')
+            cp = cp * 16 + static_cast<char32_t>(c - '0');
+        else if (c >= 'A' && c <= 'F')
+            cp = cp * 16 + static_cast<char32_t>(c - 'A' + 10);
+        else
+            break;
+    }
+    const std::size_t cifre = i - 1;
+    if (cifre == 0 || i >= byte.size() || byte[i] != Terminatore || byte[1] == '0')
+        return 0;
+    if (!scalare(cp) || !scrittoComeCodice(cp, cp1252::fromUnicode(cp)))
+        return 0;
+    return i + 1;
+}
+
+// A text value as bytes that cannot break the line: control characters and
+// the separator become blanks, then the blanks around it go.
+void aggiungiTesto(std::string &riga, std::string_view utf8, char separatore)
+{
+    const std::size_t inizio = riga.size();
+    AggiungiTestoInByte(riga, utf8);
+    for (std::size_t i = inizio; i < riga.size(); ++i) {
+        if (static_cast<unsigned char>(riga[i]) < 32 || riga[i] == separatore)
+            riga[i] = ' ';
+    }
+    while (riga.size() > inizio && riga.back() == ' ')
+        riga.pop_back();
+    std::size_t bianchi = 0;
+    while (inizio + bianchi < riga.size() && riga[inizio + bianchi] == ' ')
+        ++bianchi;
+    if (bianchi)
+        riga.erase(inizio, bianchi);
+}
+
+// The value of field i of the current row, appended to the line.
+void aggiungiCampo(std::string &riga, const db::Recordset &rs, int i, Tipo tipo, char separatore)
+{
+    std::string_view testo;
+    if (rs.textView(i, testo)) {
+        aggiungiTesto(riga, testo, separatore);
+        return;
+    }
+    const db::Value v = rs.field(i);
     if (v.isNull())
-        return {};
-    if (tipo == Tipo::Importo && v.isNumber())
-        return FormattaImporto(v.toDouble());
-    if (v.isInteger())
-        return v.toText();
-    if (v.isNumber())
-        return valoreTesto(Funzioni::TogliNull(v), separatore);
-    return valoreTesto(v.toText(), separatore);
+        return;
+    if (tipo == Tipo::Importo && v.isNumber()) {
+        riga += FormattaImporto(v.toDouble());
+    } else if (v.isInteger()) {
+        char cifre[24];
+        const auto r = std::to_chars(cifre, cifre + sizeof cifre, v.toInt());
+        riga.append(cifre, r.ptr);
+    } else {
+        aggiungiTesto(riga, v.isNumber() ? Funzioni::TogliNull(v) : v.toText(), separatore);
+    }
 }
 
 std::string ordineDi(std::string_view tabella)
@@ -246,6 +331,87 @@ std::string resocontoCartelle(const cartelle::DaParteInTransazione &d)
 
 } // namespace
 
+void AggiungiTestoInByte(std::string &out, std::string_view s)
+{
+    // UTF-8 read as cp1252::fromUtf8 reads it, so that text of the code
+    // page gives the bytes every older backup holds.
+    std::size_t i = 0;
+    while (i < s.size()) {
+        std::size_t ascii = i;
+        while (ascii < s.size() && static_cast<unsigned char>(s[ascii]) < 0x80)
+            ++ascii;
+        out.append(s.data() + i, ascii - i);
+        if (ascii == s.size())
+            return;
+        i = ascii;
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        char32_t cp = 0;
+        std::size_t seguono = 0;
+        if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            seguono = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            seguono = 2;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            seguono = 3;
+        }
+        bool ok = seguono > 0 && i + seguono < s.size();
+        for (std::size_t k = 1; ok && k <= seguono; ++k) {
+            const unsigned char cc = static_cast<unsigned char>(s[i + k]);
+            ok = (cc & 0xC0) == 0x80;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (!ok) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        i += seguono + 1;
+        const int b = cp1252::fromUnicode(cp);
+        if (!scrittoComeCodice(cp, b))
+            out += static_cast<char>(b);
+        else if (scalare(cp))
+            aggiungiCodice(out, cp);
+        else
+            out += '?';
+    }
+}
+
+std::string TestoInByte(std::string_view utf8)
+{
+    std::string b;
+    b.reserve(utf8.size());
+    AggiungiTestoInByte(b, utf8);
+    return b;
+}
+
+std::string TestoDaByte(std::string_view byte)
+{
+    std::size_t p = byte.find(Introduttore);
+    if (p == std::string_view::npos)
+        return cp1252::toUtf8(byte);
+    std::string out;
+    out.reserve(byte.size() + byte.size() / 4);
+    std::size_t i = 0;
+    while (p != std::string_view::npos) {
+        out += cp1252::toUtf8(byte.substr(i, p - i));
+        char32_t cp = 0;
+        const std::size_t lungo = leggiCodice(byte.substr(p), cp);
+        if (lungo) {
+            aggiungiUtf8(out, cp);
+            i = p + lungo;
+        } else {
+            out += cp1252::toUtf8(byte.substr(p, 1));
+            i = p + 1;
+        }
+        p = byte.find(Introduttore, i);
+    }
+    out += cp1252::toUtf8(byte.substr(i));
+    return out;
+}
+
 bool CodiceValido(std::string_view codice)
 {
     if (codice.empty() || codice == "." || codice == "..")
@@ -345,35 +511,49 @@ long ScriviBackup(db::Connection &c, const std::string &codice, const std::files
     if (!out)
         throw ErroreSalvataggio("Impossibile creare il file " + file.string() + ".");
 
+    // The lines gather in a block written at once when it is full: one write
+    // every few hundred lines, and no string of its own for a line or a value.
+    constexpr std::size_t Blocco = 1 << 20;
+    std::string blocco;
+    blocco.reserve(Blocco + Blocco / 4);
+    auto scriviBlocco = [&] {
+        out.write(blocco.data(), static_cast<std::streamsize>(blocco.size()));
+        blocco.clear();
+    };
+
     long righe = 0;
     dich().NumRigaSalva = 0;
     const int ciclo = cripta ? Funzioni::CicloSalva() : 0; // read once, not once per line
-    std::string riga;
     for (std::string_view tabella : Tabelle) {
         const Colonne k = colonneDi(c, tabella);
         db::Recordset rs = c.open("SELECT * FROM " + std::string(tabella) + " WHERE OCOD = ?" + ordineDi(tabella),
                                   {codice});
+        const int campi = rs.fieldCount();
         for (; !rs.eof(); rs.moveNext()) {
-            riga.assign(1, separatore);
-            riga += tabella;
-            for (int i = 0; i < rs.fieldCount(); ++i) {
-                riga += separatore;
-                riga += valoreCampo(rs.field(i), i < static_cast<int>(k.tipi.size()) ? k.tipi[i].tipo : Tipo::Testo,
-                                    separatore);
+            const std::size_t inizio = blocco.size();
+            blocco += separatore;
+            blocco += tabella;
+            for (int i = 0; i < campi; ++i) {
+                blocco += separatore;
+                aggiungiCampo(blocco, rs, i, i < static_cast<int>(k.tipi.size()) ? k.tipi[i].tipo : Tipo::Testo,
+                              separatore);
             }
             dich().NumRigaSalva = ++righe;
             if (cripta) {
+                const std::string_view riga = std::string_view(blocco).substr(inizio);
                 Funzioni::EsitoCifra e =
                     Funzioni::CifraSalvaByte(riga, Funzioni::ModoScrivi, Funzioni::ChiaveSalva(ciclo));
                 if (!e.ok())
                     throw ErroreSalvataggio("La riga " + std::to_string(righe) + " (tabella " + std::string(tabella)
                                             + ") non può essere cifrata. " + e.errore);
-                riga = std::move(e.testo);
+                blocco.replace(inizio, std::string::npos, e.testo);
             }
-            riga += "\r\n";
-            out.write(riga.data(), static_cast<std::streamsize>(riga.size()));
+            blocco += "\r\n";
+            if (blocco.size() >= Blocco)
+                scriviBlocco();
         }
     }
+    scriviBlocco();
     out.close();
     if (!out)
         throw ErroreSalvataggio("Errore di scrittura del file " + file.string() + ".");
@@ -412,11 +592,11 @@ std::optional<Intestazione> LeggiIntestazione(const std::filesystem::path &file,
     const std::vector<std::string> v = dividi(riga, h.separatore);
     if (spuntato(v[1]) != "AGENZIE" || v.size() < 3)
         return rifiuta(NonBackup);
-    h.codice = cp1252::toUtf8(spuntato(v[2]));
+    h.codice = TestoDaByte(spuntato(v[2]));
     if (v.size() > 3)
-        h.ragione = cp1252::toUtf8(spuntato(v[3]));
+        h.ragione = TestoDaByte(spuntato(v[3]));
     if (v.size() > 4)
-        h.terzo = cp1252::toUtf8(spuntato(v[4]));
+        h.terzo = TestoDaByte(spuntato(v[4]));
     if (!CodiceValido(h.codice))
         return rifiuta("Il file indicato contiene un codice agenzia non valido. Operazione annullata");
     return h;
@@ -458,7 +638,7 @@ EsitoRipristino Ripristina(db::Connection &c, const std::filesystem::path &file,
         for (std::string_view t : Tabelle)
             c.execute("DELETE FROM " + std::string(t) + " WHERE OCOD = ?", {h.codice});
 
-        const std::string codiceByte = cp1252::fromUtf8(h.codice);
+        const std::string codiceByte = TestoInByte(h.codice);
         bool cifrato = true; // until the first line shows otherwise
         const int ciclo = Funzioni::CicloSalva(); // read once, not once per line
         long letti = 0;
@@ -495,7 +675,7 @@ EsitoRipristino Ripristina(db::Connection &c, const std::filesystem::path &file,
             const std::vector<std::string> v = dividi(riga, h.separatore);
             const std::string tabella(spuntato(v[1]));
             if (!tabellaAmmessa(tabella))
-                return fallisce("La tabella \"" + cp1252::toUtf8(tabella) + "\" non fa parte di un backUp.");
+                return fallisce("La tabella \"" + TestoDaByte(tabella) + "\" non fa parte di un backUp.");
             if (esito.riga == 1 && tabella != "AGENZIE")
                 return fallisce("La prima riga non è quella dell'agenzia.");
             const Colonne &k = colonne.find(tabella)->second;
@@ -504,7 +684,7 @@ EsitoRipristino Ripristina(db::Connection &c, const std::filesystem::path &file,
                 return fallisce("La riga ha " + std::to_string(n) + " valori, la tabella " + tabella + " ha "
                                 + std::to_string(k.nomi.size()) + " colonne.");
             if (n == 0 || spuntato(v[2]) != codiceByte)
-                return fallisce("La riga appartiene a un'altra agenzia (" + cp1252::toUtf8(n ? spuntato(v[2]) : "")
+                return fallisce("La riga appartiene a un'altra agenzia (" + TestoDaByte(n ? spuntato(v[2]) : "")
                                 + ").");
 
             db::Params p;
@@ -522,7 +702,7 @@ EsitoRipristino Ripristina(db::Connection &c, const std::filesystem::path &file,
                 sql += nome;
                 segni += "?";
                 if (col.tipo == Tipo::Testo) {
-                    std::string utf8 = cp1252::toUtf8(testo);
+                    std::string utf8 = TestoDaByte(testo);
                     const long caratteri = caratteriDi(utf8);
                     if (col.dichiarato.maxChars > 0 && caratteri > col.dichiarato.maxChars)
                         return fallisce("Il valore della colonna " + nome + " è lungo " + std::to_string(caratteri)
@@ -534,7 +714,7 @@ EsitoRipristino Ripristina(db::Connection &c, const std::filesystem::path &file,
                 } else if (col.tipo == Tipo::Importo) {
                     const std::optional<double> d = LeggiImporto(testo);
                     if (!d)
-                        return fallisce("Il valore \"" + cp1252::toUtf8(testo) + "\" della colonna " + nome
+                        return fallisce("Il valore \"" + TestoDaByte(testo) + "\" della colonna " + nome
                                         + " non è un importo.");
                     p.emplace_back(*d);
                 } else {
@@ -543,12 +723,12 @@ EsitoRipristino Ripristina(db::Connection &c, const std::filesystem::path &file,
                     if (r.ec == std::errc::result_out_of_range
                         || (r.ec == std::errc() && r.ptr == testo.data() + testo.size()
                             && (x < col.dichiarato.minimum() || x > col.dichiarato.maximum())))
-                        return fallisce("Il valore \"" + cp1252::toUtf8(testo) + "\" della colonna " + nome
+                        return fallisce("Il valore \"" + TestoDaByte(testo) + "\" della colonna " + nome
                                         + " è fuori dall'intervallo ammesso (da "
                                         + std::to_string(col.dichiarato.minimum()) + " a "
                                         + std::to_string(col.dichiarato.maximum()) + ").");
                     if (r.ec != std::errc() || r.ptr != testo.data() + testo.size())
-                        return fallisce("Il valore \"" + cp1252::toUtf8(testo) + "\" della colonna " + nome
+                        return fallisce("Il valore \"" + TestoDaByte(testo) + "\" della colonna " + nome
                                         + " non è un numero intero.");
                     p.emplace_back(x);
                 }
