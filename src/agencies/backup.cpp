@@ -139,7 +139,9 @@ void aggiungiUtf8(std::string &out, char32_t cp)
 }
 
 // The code that begins `byte` (at its introducer), as the writer makes it:
-// its length and character, or 0 when the bytes are no such code.
+// its length and character, or 0 when the bytes are no such code. A letter
+// of the code page may come as a code too (a scrambled line writes so the
+// letters its shift would push past 255); a character of ASCII never does.
 std::size_t leggiCodice(std::string_view byte, char32_t &cp)
 {
     cp = 0;
@@ -156,21 +158,42 @@ std::size_t leggiCodice(std::string_view byte, char32_t &cp)
     const std::size_t cifre = i - 1;
     if (cifre == 0 || i >= byte.size() || byte[i] != Terminatore || byte[1] == '0')
         return 0;
-    if (!scalare(cp) || !scrittoComeCodice(cp, cp1252::fromUnicode(cp)))
+    if (!scalare(cp) || cp < 0x80)
         return 0;
     return i + 1;
 }
 
+// The bytes of riga from `inizio` on, with every letter above `limite` as
+// a code (the letters a scrambled line's shift would push past 255).
+void codiciSopra(std::string &riga, std::size_t inizio, unsigned char limite)
+{
+    std::string coda = riga.substr(inizio);
+    riga.resize(inizio);
+    for (const char ch : coda) {
+        const unsigned char b = static_cast<unsigned char>(ch);
+        if (b > limite && b >= 0x80 && ch != Introduttore)
+            aggiungiCodice(riga, cp1252::toUnicode(b));
+        else
+            riga += ch;
+    }
+}
+
 // A text value as bytes that cannot break the line: control characters and
-// the separator become blanks, then the blanks around it go.
-void aggiungiTesto(std::string &riga, std::string_view utf8, char separatore)
+// the separator become blanks, then the blanks around it go. A letter whose
+// byte is above `limite` is written as a code.
+void aggiungiTesto(std::string &riga, std::string_view utf8, char separatore, unsigned char limite)
 {
     const std::size_t inizio = riga.size();
     AggiungiTestoInByte(riga, utf8);
+    bool sopra = false;
     for (std::size_t i = inizio; i < riga.size(); ++i) {
-        if (static_cast<unsigned char>(riga[i]) < 32 || riga[i] == separatore)
+        const unsigned char b = static_cast<unsigned char>(riga[i]);
+        if (b < 32 || riga[i] == separatore)
             riga[i] = ' ';
+        sopra |= b > limite;
     }
+    if (sopra)
+        codiciSopra(riga, inizio, limite);
     while (riga.size() > inizio && riga.back() == ' ')
         riga.pop_back();
     std::size_t bianchi = 0;
@@ -181,11 +204,12 @@ void aggiungiTesto(std::string &riga, std::string_view utf8, char separatore)
 }
 
 // The value of field i of the current row, appended to the line.
-void aggiungiCampo(std::string &riga, const db::Recordset &rs, int i, Tipo tipo, char separatore)
+void aggiungiCampo(std::string &riga, const db::Recordset &rs, int i, Tipo tipo, char separatore,
+                   unsigned char limite)
 {
     std::string_view testo;
     if (rs.textView(i, testo)) {
-        aggiungiTesto(riga, testo, separatore);
+        aggiungiTesto(riga, testo, separatore, limite);
         return;
     }
     const db::Value v = rs.field(i);
@@ -198,7 +222,7 @@ void aggiungiCampo(std::string &riga, const db::Recordset &rs, int i, Tipo tipo,
         const auto r = std::to_chars(cifre, cifre + sizeof cifre, v.toInt());
         riga.append(cifre, r.ptr);
     } else {
-        aggiungiTesto(riga, v.isNumber() ? Funzioni::TogliNull(v) : v.toText(), separatore);
+        aggiungiTesto(riga, v.isNumber() ? Funzioni::TogliNull(v) : v.toText(), separatore, limite);
     }
 }
 
@@ -530,19 +554,21 @@ long ScriviBackup(db::Connection &c, const std::string &codice, const std::files
                                   {codice});
         const int campi = rs.fieldCount();
         for (; !rs.eof(); rs.moveNext()) {
+            dich().NumRigaSalva = ++righe;
+            const int passo = cripta ? Funzioni::ChiaveSalva(ciclo) : 0;
+            // The letters this line's shift would push past 255 go as codes.
+            const auto limite = static_cast<unsigned char>(std::clamp(255 - passo, 0, 255));
             const std::size_t inizio = blocco.size();
             blocco += separatore;
             blocco += tabella;
             for (int i = 0; i < campi; ++i) {
                 blocco += separatore;
                 aggiungiCampo(blocco, rs, i, i < static_cast<int>(k.tipi.size()) ? k.tipi[i].tipo : Tipo::Testo,
-                              separatore);
+                              separatore, limite);
             }
-            dich().NumRigaSalva = ++righe;
             if (cripta) {
                 const std::string_view riga = std::string_view(blocco).substr(inizio);
-                Funzioni::EsitoCifra e =
-                    Funzioni::CifraSalvaByte(riga, Funzioni::ModoScrivi, Funzioni::ChiaveSalva(ciclo));
+                Funzioni::EsitoCifra e = Funzioni::CifraSalvaByte(riga, Funzioni::ModoScrivi, passo);
                 if (!e.ok())
                     throw ErroreSalvataggio("La riga " + std::to_string(righe) + " (tabella " + std::string(tabella)
                                             + ") non può essere cifrata. " + e.errore);

@@ -74,8 +74,10 @@ TEST(BackupTesto, AnythingButAWellFormedCodeReadsAsBefore)
         {"\x81" "110000;", "\xC2\x81" "110000;"},              // beyond Unicode
         {"\x81" "D800;", "\xC2\x81" "D800;"},                  // a surrogate
         {"\x81" "41;", "\xC2\x81" "41;"},                      // "A" is written as its byte
-        {"\x81" "E9;", "\xC2\x81" "E9;"},                      // so is "é"
-        {"\x81" "20AC;", "\xC2\x81" "20AC;"},                  // and "€"
+        {"\x81" "7E;", "\xC2\x81" "7E;"},
+        // A letter of the code page as a scrambled line may write it.
+        {"\x81" "FF;", "\xC3\xBF"},
+        {"\x81" "20AC;", "\xE2\x82\xAC"},
         {"\x81\x81" "218;", "\xC2\x81\xC8\x98"},               // the second one is the code
         {"\x8D\x8F\x90\x9D", "\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},
         {"\xE0\x80\xA6", "\xC3\xA0\xE2\x82\xAC\xC2\xA6"},
@@ -107,7 +109,7 @@ const std::vector<std::string> nomi = {
     "ROSSI \xF0\x9F\x98\x80 MARIO",                                                 // an emoji
     "RENE\xCC\x81 MARTIN",                                                          // E + combining acute
     "BIANCHI \xC2\x81" "1F600; \xC2\x9D",                                          // stored C1 controls
-    "NI\xC3\x91O \xE2\x82\xAC \xC5\xB8",                                            // the code page's own
+    "NI\xC3\x91O \xE2\x82\xAC \xC5\xB8 m\xC3\xBCller \xC3\xBA\xC3\xBB\xC3\xBD\xC3\xBE\xC3\xBF",   // the code page's own
 };
 
 class TestoInArchivio : public BackupBase, public ::testing::TestWithParam<std::tuple<Motore, Forma>> {
