@@ -281,6 +281,37 @@ bool tabellaAmmessa(std::string_view nome)
     return false;
 }
 
+// Funzioni::CifraSalvaByte on the bytes of `riga` from `inizio` on, in
+// place: the same shift, without a string of its own for every line. A line
+// the scrambler would refuse goes to it for its words, which come back
+// (empty: done).
+std::string cifraInPosto(std::string &riga, std::size_t inizio, std::string_view modo, int passo)
+{
+    const auto primo = reinterpret_cast<unsigned char *>(riga.data()) + inizio;
+    const auto ultimo = reinterpret_cast<unsigned char *>(riga.data()) + riga.size();
+    int minimo = 255;
+    int massimo = 0;
+    for (const unsigned char *b = primo; b != ultimo; ++b) {
+        minimo = std::min<int>(minimo, *b);
+        massimo = std::max<int>(massimo, *b);
+    }
+    const bool scrivi = modo == Funzioni::ModoScrivi;
+    const int delta = scrivi ? passo : -passo;
+    const bool entro = primo == ultimo
+                       || (scrivi ? minimo + delta >= 32 && massimo + delta <= 255
+                                  : minimo + delta >= 0 && massimo + delta <= 255);
+    if (!entro || (!scrivi && modo != Funzioni::ModoLeggi)) {
+        Funzioni::EsitoCifra e = Funzioni::CifraSalvaByte(std::string_view(riga).substr(inizio), modo, passo);
+        if (e.ok())
+            riga.replace(inizio, std::string::npos, e.testo);
+        return e.errore;
+    }
+    const auto d = static_cast<unsigned char>(delta);
+    for (unsigned char *b = primo; b != ultimo; ++b)
+        *b = static_cast<unsigned char>(*b + d);
+    return {};
+}
+
 // Removes the file when it goes out of scope unless told to keep it.
 class FileTemporaneo {
 public:
@@ -567,12 +598,10 @@ long ScriviBackup(db::Connection &c, const std::string &codice, const std::files
                               separatore, limite);
             }
             if (cripta) {
-                const std::string_view riga = std::string_view(blocco).substr(inizio);
-                Funzioni::EsitoCifra e = Funzioni::CifraSalvaByte(riga, Funzioni::ModoScrivi, passo);
-                if (!e.ok())
+                const std::string errore = cifraInPosto(blocco, inizio, Funzioni::ModoScrivi, passo);
+                if (!errore.empty())
                     throw ErroreSalvataggio("La riga " + std::to_string(righe) + " (tabella " + std::string(tabella)
-                                            + ") non può essere cifrata. " + e.errore);
-                blocco.replace(inizio, std::string::npos, e.testo);
+                                            + ") non può essere cifrata. " + errore);
             }
             blocco += "\r\n";
             if (blocco.size() >= Blocco)
@@ -664,7 +693,6 @@ EsitoRipristino Ripristina(db::Connection &c, const std::filesystem::path &file,
         for (std::string_view t : Tabelle)
             c.execute("DELETE FROM " + std::string(t) + " WHERE OCOD = ?", {h.codice});
 
-        const std::string codiceByte = TestoInByte(h.codice);
         bool cifrato = true; // until the first line shows otherwise
         const int ciclo = Funzioni::CicloSalva(); // read once, not once per line
         long letti = 0;
@@ -686,11 +714,9 @@ EsitoRipristino Ripristina(db::Connection &c, const std::filesystem::path &file,
             if (esito.riga == 1 && mostraAGE(riga))
                 cifrato = false;
             if (cifrato) {
-                Funzioni::EsitoCifra e =
-                    Funzioni::CifraSalvaByte(riga, Funzioni::ModoLeggi, Funzioni::ChiaveSalva(ciclo));
-                if (!e.ok())
-                    return fallisce("La riga non è leggibile: " + e.errore);
-                riga = std::move(e.testo);
+                const std::string errore = cifraInPosto(riga, 0, Funzioni::ModoLeggi, Funzioni::ChiaveSalva(ciclo));
+                if (!errore.empty())
+                    return fallisce("La riga non è leggibile: " + errore);
             }
             // No engine keeps a NUL inside a text (a server cuts the value
             // there): such a line is not one the writer makes.
@@ -709,7 +735,8 @@ EsitoRipristino Ripristina(db::Connection &c, const std::filesystem::path &file,
             if (n > k.nomi.size())
                 return fallisce("La riga ha " + std::to_string(n) + " valori, la tabella " + tabella + " ha "
                                 + std::to_string(k.nomi.size()) + " colonne.");
-            if (n == 0 || spuntato(v[2]) != codiceByte)
+            // Compared as text: a scrambled line may write a letter as a code.
+            if (n == 0 || TestoDaByte(spuntato(v[2])) != h.codice)
                 return fallisce("La riga appartiene a un'altra agenzia (" + TestoDaByte(n ? spuntato(v[2]) : "")
                                 + ").");
 
