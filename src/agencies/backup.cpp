@@ -243,17 +243,18 @@ std::string ordineDi(std::string_view tabella)
     return {};
 }
 
-std::vector<std::string> dividi(std::string_view riga, char separatore)
+// The values of a line, as views into it (valid while the line is).
+void dividi(std::string_view riga, char separatore, std::vector<std::string_view> &parti)
 {
-    std::vector<std::string> parti;
+    parti.clear();
     std::size_t inizio = 0;
     for (;;) {
         const std::size_t p = riga.find(separatore, inizio);
         if (p == std::string_view::npos) {
-            parti.emplace_back(riga.substr(inizio));
-            return parti;
+            parti.push_back(riga.substr(inizio));
+            return;
         }
-        parti.emplace_back(riga.substr(inizio, p - inizio));
+        parti.push_back(riga.substr(inizio, p - inizio));
         inizio = p + 1;
     }
 }
@@ -444,6 +445,8 @@ std::string TestoInByte(std::string_view utf8)
 
 std::string TestoDaByte(std::string_view byte)
 {
+    if (std::all_of(byte.begin(), byte.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
+        return std::string(byte);
     std::size_t p = byte.find(Introduttore);
     if (p == std::string_view::npos)
         return cp1252::toUtf8(byte);
@@ -644,7 +647,8 @@ std::optional<Intestazione> LeggiIntestazione(const std::filesystem::path &file,
         h.cifrato = true;
     }
     h.separatore = riga[0];
-    const std::vector<std::string> v = dividi(riga, h.separatore);
+    std::vector<std::string_view> v;
+    dividi(riga, h.separatore, v);
     if (spuntato(v[1]) != "AGENZIE" || v.size() < 3)
         return rifiuta(NonBackup);
     h.codice = TestoDaByte(spuntato(v[2]));
@@ -697,6 +701,10 @@ EsitoRipristino Ripristina(db::Connection &c, const std::filesystem::path &file,
         const int ciclo = Funzioni::CicloSalva(); // read once, not once per line
         long letti = 0;
         std::string riga;
+        std::vector<std::string_view> v;
+        std::string sql; // the INSERT of the last table and value count
+        std::string_view sqlTabella;
+        std::size_t sqlValori = 0;
         while (std::getline(in, riga)) {
             ++letti;
             if (avanzamento)
@@ -724,7 +732,7 @@ EsitoRipristino Ripristina(db::Connection &c, const std::filesystem::path &file,
                 return fallisce("La riga non è valida: contiene un carattere nullo.");
             if (riga[0] != h.separatore)
                 return fallisce("La riga non inizia con il separatore del file.");
-            const std::vector<std::string> v = dividi(riga, h.separatore);
+            dividi(riga, h.separatore, v);
             const std::string tabella(spuntato(v[1]));
             if (!tabellaAmmessa(tabella))
                 return fallisce("La tabella \"" + TestoDaByte(tabella) + "\" non fa parte di un backUp.");
@@ -740,20 +748,23 @@ EsitoRipristino Ripristina(db::Connection &c, const std::filesystem::path &file,
                 return fallisce("La riga appartiene a un'altra agenzia (" + TestoDaByte(n ? spuntato(v[2]) : "")
                                 + ").");
 
+            if (sqlTabella != tabella || sqlValori != n) {
+                sqlTabella = colonne.find(tabella)->first;
+                sqlValori = n;
+                std::string segni;
+                sql = "INSERT INTO " + tabella + " (";
+                for (std::size_t i = 0; i < n; ++i) {
+                    sql += (i ? ", " : "") + k.nomi[i];
+                    segni += i ? ", ?" : "?";
+                }
+                sql += ") VALUES (" + segni + ")";
+            }
             db::Params p;
             p.reserve(n);
-            std::string sql = "INSERT INTO " + tabella + " (";
-            std::string segni;
             for (std::size_t i = 0; i < n; ++i) {
                 const std::string_view testo = spuntato(v[i + 2]);
                 const Colonna &col = k.tipi[i];
                 const std::string &nome = k.nomi[i];
-                if (i) {
-                    sql += ", ";
-                    segni += ", ";
-                }
-                sql += nome;
-                segni += "?";
                 if (col.tipo == Tipo::Testo) {
                     std::string utf8 = TestoDaByte(testo);
                     const long caratteri = caratteriDi(utf8);
@@ -786,7 +797,6 @@ EsitoRipristino Ripristina(db::Connection &c, const std::filesystem::path &file,
                     p.emplace_back(x);
                 }
             }
-            sql += ") VALUES (" + segni + ")";
             c.execute(sql, p);
         }
         if (in.bad())
