@@ -86,10 +86,10 @@ std::filesystem::path FileSicurezza(const std::string &codice, const std::string
 // ("\xF0\x9F\x98\x80" becomes "\x81" "1F600;", "\xC5\x81" becomes "\x81" "141;").
 // Typed text never holds those C1 controls (boxes and imports turn control
 // characters into blanks), so no typed text reads as a code; a text that
-// fits the code page and holds none of them keeps today's bytes. A
+// fits the code page and holds none of them has the bytes it always had. A
 // scrambled backup also writes as a code a letter of the code page that its
-// line's shift would push past 255 ("ü" on a line moved by 4 or more), where
-// it used to fail. Reading takes a code only in exactly the form written,
+// line's shift would push past 255 ("ü" on a line moved by 4 or more)
+// rather than fail. Reading takes a code only in exactly the form written,
 // for a character beyond ASCII; any other byte, 0x81 included, is the code
 // page's character, as older files have always been read. A sequence that
 // is no UTF-8 is written "?", as it always was.
@@ -108,7 +108,8 @@ std::optional<double> LeggiImporto(std::string_view testo);
 // file appears only complete: it is written beside the target and renamed
 // over it at the end, so a failure leaves no partial file (and an older file
 // of that name untouched). Throws ErroreSalvataggio (a line the shift of a
-// CicloSalva setting above 126 cannot scramble, a disk error) or db::DbError. Uses dich().NumRigaSalva.
+// CicloSalva setting above 126 cannot scramble, a disk error) or
+// db::DbError. Uses dich().NumRigaSalva.
 long ScriviBackup(db::Connection &c, const std::string &codice, const std::filesystem::path &file,
                   char separatore, bool cripta);
 
