@@ -92,29 +92,138 @@ std::string_view spuntato(std::string_view s)
     return s;
 }
 
-// A text value as cp1252 bytes that cannot break the line: control
-// characters and the separator become blanks, then the blanks around it go.
-std::string valoreTesto(const std::string &utf8, char separatore)
+// ---- Text in the file (see TestoInByte in backup.h) ----------------------
+
+constexpr char Introduttore = '\x81';
+constexpr char Terminatore = ';';
+constexpr int CifreMassime = 6;
+
+// True for a code point the file writes as a code rather than as a byte.
+bool scrittoComeCodice(char32_t cp, int byte)
 {
-    std::string b = cp1252::fromUtf8(utf8);
-    for (char &ch : b) {
-        if (static_cast<unsigned char>(ch) < 32 || ch == separatore)
-            ch = ' ';
-    }
-    return std::string(spuntato(b));
+    return byte < 0 || cp == 0x81 || cp == 0x8D || cp == 0x8F || cp == 0x90 || cp == 0x9D;
 }
 
-std::string valoreCampo(const db::Value &v, Tipo tipo, char separatore)
+bool scalare(char32_t cp)
 {
+    return cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+}
+
+void aggiungiCodice(std::string &out, char32_t cp)
+{
+    char cifre[8];
+    const auto r = std::to_chars(cifre, cifre + sizeof cifre, static_cast<unsigned long>(cp), 16);
+    out += Introduttore;
+    for (const char *c = cifre; c != r.ptr; ++c)
+        out += static_cast<char>(*c >= 'a' ? *c - 'a' + 'A' : *c);
+    out += Terminatore;
+}
+
+void aggiungiUtf8(std::string &out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// The code that begins `byte` (at its introducer), as the writer makes it:
+// its length and character, or 0 when the bytes are no such code. A letter
+// of the code page may come as a code too (a scrambled line writes so the
+// letters its shift would push past 255); a character of ASCII never does.
+std::size_t leggiCodice(std::string_view byte, char32_t &cp)
+{
+    cp = 0;
+    std::size_t i = 1;
+    for (; i < byte.size() && i <= CifreMassime; ++i) {
+        const char c = byte[i];
+        if (c >= '0' && c <= '9')
+            cp = cp * 16 + static_cast<char32_t>(c - '0');
+        else if (c >= 'A' && c <= 'F')
+            cp = cp * 16 + static_cast<char32_t>(c - 'A' + 10);
+        else
+            break;
+    }
+    const std::size_t cifre = i - 1;
+    if (cifre == 0 || i >= byte.size() || byte[i] != Terminatore || byte[1] == '0')
+        return 0;
+    if (!scalare(cp) || cp < 0x80)
+        return 0;
+    return i + 1;
+}
+
+// The bytes of riga from `inizio` on, with every letter above `limite` as
+// a code (the letters a scrambled line's shift would push past 255).
+void codiciSopra(std::string &riga, std::size_t inizio, unsigned char limite)
+{
+    std::string coda = riga.substr(inizio);
+    riga.resize(inizio);
+    for (const char ch : coda) {
+        const unsigned char b = static_cast<unsigned char>(ch);
+        if (b > limite && b >= 0x80 && ch != Introduttore)
+            aggiungiCodice(riga, cp1252::toUnicode(b));
+        else
+            riga += ch;
+    }
+}
+
+// A text value as bytes that cannot break the line: control characters and
+// the separator become blanks, then the blanks around it go. A letter whose
+// byte is above `limite` is written as a code.
+void aggiungiTesto(std::string &riga, std::string_view utf8, char separatore, unsigned char limite)
+{
+    const std::size_t inizio = riga.size();
+    AggiungiTestoInByte(riga, utf8);
+    bool sopra = false;
+    for (std::size_t i = inizio; i < riga.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(riga[i]);
+        if (b < 32 || riga[i] == separatore)
+            riga[i] = ' ';
+        sopra |= b > limite;
+    }
+    if (sopra)
+        codiciSopra(riga, inizio, limite);
+    while (riga.size() > inizio && riga.back() == ' ')
+        riga.pop_back();
+    std::size_t bianchi = 0;
+    while (inizio + bianchi < riga.size() && riga[inizio + bianchi] == ' ')
+        ++bianchi;
+    if (bianchi)
+        riga.erase(inizio, bianchi);
+}
+
+// The value of field i of the current row, appended to the line.
+void aggiungiCampo(std::string &riga, const db::Recordset &rs, int i, Tipo tipo, char separatore,
+                   unsigned char limite)
+{
+    std::string_view testo;
+    if (rs.textView(i, testo)) {
+        aggiungiTesto(riga, testo, separatore, limite);
+        return;
+    }
+    const db::Value v = rs.field(i);
     if (v.isNull())
-        return {};
-    if (tipo == Tipo::Importo && v.isNumber())
-        return FormattaImporto(v.toDouble());
-    if (v.isInteger())
-        return v.toText();
-    if (v.isNumber())
-        return valoreTesto(Funzioni::TogliNull(v), separatore);
-    return valoreTesto(v.toText(), separatore);
+        return;
+    if (tipo == Tipo::Importo && v.isNumber()) {
+        riga += FormattaImporto(v.toDouble());
+    } else if (v.isInteger()) {
+        char cifre[24];
+        const auto r = std::to_chars(cifre, cifre + sizeof cifre, v.toInt());
+        riga.append(cifre, r.ptr);
+    } else {
+        aggiungiTesto(riga, v.isNumber() ? Funzioni::TogliNull(v) : v.toText(), separatore, limite);
+    }
 }
 
 std::string ordineDi(std::string_view tabella)
@@ -134,17 +243,18 @@ std::string ordineDi(std::string_view tabella)
     return {};
 }
 
-std::vector<std::string> dividi(std::string_view riga, char separatore)
+// The values of a line, as views into it (valid while the line is).
+void dividi(std::string_view riga, char separatore, std::vector<std::string_view> &parti)
 {
-    std::vector<std::string> parti;
+    parti.clear();
     std::size_t inizio = 0;
     for (;;) {
         const std::size_t p = riga.find(separatore, inizio);
         if (p == std::string_view::npos) {
-            parti.emplace_back(riga.substr(inizio));
-            return parti;
+            parti.push_back(riga.substr(inizio));
+            return;
         }
-        parti.emplace_back(riga.substr(inizio, p - inizio));
+        parti.push_back(riga.substr(inizio, p - inizio));
         inizio = p + 1;
     }
 }
@@ -170,6 +280,37 @@ bool tabellaAmmessa(std::string_view nome)
             return true;
     }
     return false;
+}
+
+// Funzioni::CifraSalvaByte on the bytes of `riga` from `inizio` on, in
+// place: the same shift, without a string of its own for every line. A line
+// the scrambler would refuse goes to it for its words, which come back
+// (empty: done).
+std::string cifraInPosto(std::string &riga, std::size_t inizio, std::string_view modo, int passo)
+{
+    const auto primo = reinterpret_cast<unsigned char *>(riga.data()) + inizio;
+    const auto ultimo = reinterpret_cast<unsigned char *>(riga.data()) + riga.size();
+    int minimo = 255;
+    int massimo = 0;
+    for (const unsigned char *b = primo; b != ultimo; ++b) {
+        minimo = std::min<int>(minimo, *b);
+        massimo = std::max<int>(massimo, *b);
+    }
+    const bool scrivi = modo == Funzioni::ModoScrivi;
+    const int delta = scrivi ? passo : -passo;
+    const bool entro = primo == ultimo
+                       || (scrivi ? minimo + delta >= 32 && massimo + delta <= 255
+                                  : minimo + delta >= 0 && massimo + delta <= 255);
+    if (!entro || (!scrivi && modo != Funzioni::ModoLeggi)) {
+        Funzioni::EsitoCifra e = Funzioni::CifraSalvaByte(std::string_view(riga).substr(inizio), modo, passo);
+        if (e.ok())
+            riga.replace(inizio, std::string::npos, e.testo);
+        return e.errore;
+    }
+    const auto d = static_cast<unsigned char>(delta);
+    for (unsigned char *b = primo; b != ultimo; ++b)
+        *b = static_cast<unsigned char>(*b + d);
+    return {};
 }
 
 // Removes the file when it goes out of scope unless told to keep it.
@@ -245,6 +386,89 @@ std::string resocontoCartelle(const cartelle::DaParteInTransazione &d)
 }
 
 } // namespace
+
+void AggiungiTestoInByte(std::string &out, std::string_view s)
+{
+    // UTF-8 read as cp1252::fromUtf8 reads it, so that text of the code
+    // page gives the bytes every older backup holds.
+    std::size_t i = 0;
+    while (i < s.size()) {
+        std::size_t ascii = i;
+        while (ascii < s.size() && static_cast<unsigned char>(s[ascii]) < 0x80)
+            ++ascii;
+        out.append(s.data() + i, ascii - i);
+        if (ascii == s.size())
+            return;
+        i = ascii;
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        char32_t cp = 0;
+        std::size_t seguono = 0;
+        if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            seguono = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            seguono = 2;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            seguono = 3;
+        }
+        bool ok = seguono > 0 && i + seguono < s.size();
+        for (std::size_t k = 1; ok && k <= seguono; ++k) {
+            const unsigned char cc = static_cast<unsigned char>(s[i + k]);
+            ok = (cc & 0xC0) == 0x80;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (!ok) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        i += seguono + 1;
+        const int b = cp1252::fromUnicode(cp);
+        if (!scrittoComeCodice(cp, b))
+            out += static_cast<char>(b);
+        else if (scalare(cp))
+            aggiungiCodice(out, cp);
+        else
+            out += '?';
+    }
+}
+
+std::string TestoInByte(std::string_view utf8)
+{
+    std::string b;
+    b.reserve(utf8.size());
+    AggiungiTestoInByte(b, utf8);
+    return b;
+}
+
+std::string TestoDaByte(std::string_view byte)
+{
+    if (std::all_of(byte.begin(), byte.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
+        return std::string(byte);
+    std::size_t p = byte.find(Introduttore);
+    if (p == std::string_view::npos)
+        return cp1252::toUtf8(byte);
+    std::string out;
+    out.reserve(byte.size() + byte.size() / 4);
+    std::size_t i = 0;
+    while (p != std::string_view::npos) {
+        out += cp1252::toUtf8(byte.substr(i, p - i));
+        char32_t cp = 0;
+        const std::size_t lungo = leggiCodice(byte.substr(p), cp);
+        if (lungo) {
+            aggiungiUtf8(out, cp);
+            i = p + lungo;
+        } else {
+            out += cp1252::toUtf8(byte.substr(p, 1));
+            i = p + 1;
+        }
+        p = byte.find(Introduttore, i);
+    }
+    out += cp1252::toUtf8(byte.substr(i));
+    return out;
+}
 
 bool CodiceValido(std::string_view codice)
 {
@@ -345,35 +569,49 @@ long ScriviBackup(db::Connection &c, const std::string &codice, const std::files
     if (!out)
         throw ErroreSalvataggio("Impossibile creare il file " + file.string() + ".");
 
+    // The lines gather in a block written at once when it is full: one write
+    // every few hundred lines, and no string of its own for a line or a value.
+    constexpr std::size_t Blocco = 1 << 20;
+    std::string blocco;
+    blocco.reserve(Blocco + Blocco / 4);
+    auto scriviBlocco = [&] {
+        out.write(blocco.data(), static_cast<std::streamsize>(blocco.size()));
+        blocco.clear();
+    };
+
     long righe = 0;
     dich().NumRigaSalva = 0;
     const int ciclo = cripta ? Funzioni::CicloSalva() : 0; // read once, not once per line
-    std::string riga;
     for (std::string_view tabella : Tabelle) {
         const Colonne k = colonneDi(c, tabella);
         db::Recordset rs = c.open("SELECT * FROM " + std::string(tabella) + " WHERE OCOD = ?" + ordineDi(tabella),
                                   {codice});
+        const int campi = rs.fieldCount();
         for (; !rs.eof(); rs.moveNext()) {
-            riga.assign(1, separatore);
-            riga += tabella;
-            for (int i = 0; i < rs.fieldCount(); ++i) {
-                riga += separatore;
-                riga += valoreCampo(rs.field(i), i < static_cast<int>(k.tipi.size()) ? k.tipi[i].tipo : Tipo::Testo,
-                                    separatore);
-            }
             dich().NumRigaSalva = ++righe;
-            if (cripta) {
-                Funzioni::EsitoCifra e =
-                    Funzioni::CifraSalvaByte(riga, Funzioni::ModoScrivi, Funzioni::ChiaveSalva(ciclo));
-                if (!e.ok())
-                    throw ErroreSalvataggio("La riga " + std::to_string(righe) + " (tabella " + std::string(tabella)
-                                            + ") non può essere cifrata. " + e.errore);
-                riga = std::move(e.testo);
+            const int passo = cripta ? Funzioni::ChiaveSalva(ciclo) : 0;
+            // The letters this line's shift would push past 255 go as codes.
+            const auto limite = static_cast<unsigned char>(std::clamp(255 - passo, 0, 255));
+            const std::size_t inizio = blocco.size();
+            blocco += separatore;
+            blocco += tabella;
+            for (int i = 0; i < campi; ++i) {
+                blocco += separatore;
+                aggiungiCampo(blocco, rs, i, i < static_cast<int>(k.tipi.size()) ? k.tipi[i].tipo : Tipo::Testo,
+                              separatore, limite);
             }
-            riga += "\r\n";
-            out.write(riga.data(), static_cast<std::streamsize>(riga.size()));
+            if (cripta) {
+                const std::string errore = cifraInPosto(blocco, inizio, Funzioni::ModoScrivi, passo);
+                if (!errore.empty())
+                    throw ErroreSalvataggio("La riga " + std::to_string(righe) + " (tabella " + std::string(tabella)
+                                            + ") non può essere cifrata. " + errore);
+            }
+            blocco += "\r\n";
+            if (blocco.size() >= Blocco)
+                scriviBlocco();
         }
     }
+    scriviBlocco();
     out.close();
     if (!out)
         throw ErroreSalvataggio("Errore di scrittura del file " + file.string() + ".");
@@ -409,14 +647,15 @@ std::optional<Intestazione> LeggiIntestazione(const std::filesystem::path &file,
         h.cifrato = true;
     }
     h.separatore = riga[0];
-    const std::vector<std::string> v = dividi(riga, h.separatore);
+    std::vector<std::string_view> v;
+    dividi(riga, h.separatore, v);
     if (spuntato(v[1]) != "AGENZIE" || v.size() < 3)
         return rifiuta(NonBackup);
-    h.codice = cp1252::toUtf8(spuntato(v[2]));
+    h.codice = TestoDaByte(spuntato(v[2]));
     if (v.size() > 3)
-        h.ragione = cp1252::toUtf8(spuntato(v[3]));
+        h.ragione = TestoDaByte(spuntato(v[3]));
     if (v.size() > 4)
-        h.terzo = cp1252::toUtf8(spuntato(v[4]));
+        h.terzo = TestoDaByte(spuntato(v[4]));
     if (!CodiceValido(h.codice))
         return rifiuta("Il file indicato contiene un codice agenzia non valido. Operazione annullata");
     return h;
@@ -458,11 +697,14 @@ EsitoRipristino Ripristina(db::Connection &c, const std::filesystem::path &file,
         for (std::string_view t : Tabelle)
             c.execute("DELETE FROM " + std::string(t) + " WHERE OCOD = ?", {h.codice});
 
-        const std::string codiceByte = cp1252::fromUtf8(h.codice);
         bool cifrato = true; // until the first line shows otherwise
         const int ciclo = Funzioni::CicloSalva(); // read once, not once per line
         long letti = 0;
         std::string riga;
+        std::vector<std::string_view> v;
+        std::string sql; // the INSERT of the last table and value count
+        std::string_view sqlTabella;
+        std::size_t sqlValori = 0;
         while (std::getline(in, riga)) {
             ++letti;
             if (avanzamento)
@@ -480,11 +722,9 @@ EsitoRipristino Ripristina(db::Connection &c, const std::filesystem::path &file,
             if (esito.riga == 1 && mostraAGE(riga))
                 cifrato = false;
             if (cifrato) {
-                Funzioni::EsitoCifra e =
-                    Funzioni::CifraSalvaByte(riga, Funzioni::ModoLeggi, Funzioni::ChiaveSalva(ciclo));
-                if (!e.ok())
-                    return fallisce("La riga non è leggibile: " + e.errore);
-                riga = std::move(e.testo);
+                const std::string errore = cifraInPosto(riga, 0, Funzioni::ModoLeggi, Funzioni::ChiaveSalva(ciclo));
+                if (!errore.empty())
+                    return fallisce("La riga non è leggibile: " + errore);
             }
             // No engine keeps a NUL inside a text (a server cuts the value
             // there): such a line is not one the writer makes.
@@ -492,10 +732,10 @@ EsitoRipristino Ripristina(db::Connection &c, const std::filesystem::path &file,
                 return fallisce("La riga non è valida: contiene un carattere nullo.");
             if (riga[0] != h.separatore)
                 return fallisce("La riga non inizia con il separatore del file.");
-            const std::vector<std::string> v = dividi(riga, h.separatore);
+            dividi(riga, h.separatore, v);
             const std::string tabella(spuntato(v[1]));
             if (!tabellaAmmessa(tabella))
-                return fallisce("La tabella \"" + cp1252::toUtf8(tabella) + "\" non fa parte di un backUp.");
+                return fallisce("La tabella \"" + TestoDaByte(tabella) + "\" non fa parte di un backUp.");
             if (esito.riga == 1 && tabella != "AGENZIE")
                 return fallisce("La prima riga non è quella dell'agenzia.");
             const Colonne &k = colonne.find(tabella)->second;
@@ -503,26 +743,30 @@ EsitoRipristino Ripristina(db::Connection &c, const std::filesystem::path &file,
             if (n > k.nomi.size())
                 return fallisce("La riga ha " + std::to_string(n) + " valori, la tabella " + tabella + " ha "
                                 + std::to_string(k.nomi.size()) + " colonne.");
-            if (n == 0 || spuntato(v[2]) != codiceByte)
-                return fallisce("La riga appartiene a un'altra agenzia (" + cp1252::toUtf8(n ? spuntato(v[2]) : "")
+            // Compared as text: a scrambled line may write a letter as a code.
+            if (n == 0 || TestoDaByte(spuntato(v[2])) != h.codice)
+                return fallisce("La riga appartiene a un'altra agenzia (" + TestoDaByte(n ? spuntato(v[2]) : "")
                                 + ").");
 
+            if (sqlTabella != tabella || sqlValori != n) {
+                sqlTabella = colonne.find(tabella)->first;
+                sqlValori = n;
+                std::string segni;
+                sql = "INSERT INTO " + tabella + " (";
+                for (std::size_t i = 0; i < n; ++i) {
+                    sql += (i ? ", " : "") + k.nomi[i];
+                    segni += i ? ", ?" : "?";
+                }
+                sql += ") VALUES (" + segni + ")";
+            }
             db::Params p;
             p.reserve(n);
-            std::string sql = "INSERT INTO " + tabella + " (";
-            std::string segni;
             for (std::size_t i = 0; i < n; ++i) {
                 const std::string_view testo = spuntato(v[i + 2]);
                 const Colonna &col = k.tipi[i];
                 const std::string &nome = k.nomi[i];
-                if (i) {
-                    sql += ", ";
-                    segni += ", ";
-                }
-                sql += nome;
-                segni += "?";
                 if (col.tipo == Tipo::Testo) {
-                    std::string utf8 = cp1252::toUtf8(testo);
+                    std::string utf8 = TestoDaByte(testo);
                     const long caratteri = caratteriDi(utf8);
                     if (col.dichiarato.maxChars > 0 && caratteri > col.dichiarato.maxChars)
                         return fallisce("Il valore della colonna " + nome + " è lungo " + std::to_string(caratteri)
@@ -534,7 +778,7 @@ EsitoRipristino Ripristina(db::Connection &c, const std::filesystem::path &file,
                 } else if (col.tipo == Tipo::Importo) {
                     const std::optional<double> d = LeggiImporto(testo);
                     if (!d)
-                        return fallisce("Il valore \"" + cp1252::toUtf8(testo) + "\" della colonna " + nome
+                        return fallisce("Il valore \"" + TestoDaByte(testo) + "\" della colonna " + nome
                                         + " non è un importo.");
                     p.emplace_back(*d);
                 } else {
@@ -543,17 +787,16 @@ EsitoRipristino Ripristina(db::Connection &c, const std::filesystem::path &file,
                     if (r.ec == std::errc::result_out_of_range
                         || (r.ec == std::errc() && r.ptr == testo.data() + testo.size()
                             && (x < col.dichiarato.minimum() || x > col.dichiarato.maximum())))
-                        return fallisce("Il valore \"" + cp1252::toUtf8(testo) + "\" della colonna " + nome
+                        return fallisce("Il valore \"" + TestoDaByte(testo) + "\" della colonna " + nome
                                         + " è fuori dall'intervallo ammesso (da "
                                         + std::to_string(col.dichiarato.minimum()) + " a "
                                         + std::to_string(col.dichiarato.maximum()) + ").");
                     if (r.ec != std::errc() || r.ptr != testo.data() + testo.size())
-                        return fallisce("Il valore \"" + cp1252::toUtf8(testo) + "\" della colonna " + nome
+                        return fallisce("Il valore \"" + TestoDaByte(testo) + "\" della colonna " + nome
                                         + " non è un numero intero.");
                     p.emplace_back(x);
                 }
             }
-            sql += ") VALUES (" + segni + ")";
             c.execute(sql, p);
         }
         if (in.bad())

@@ -16,6 +16,9 @@
 //           and every other control character become blanks, and so does a
 //           value's own separator character, so a value never splits a line
 //           or a row
+//   text    a character of Windows-1252 is its byte; any other character
+//           is written as a code (see TestoInByte), so a backup brings back
+//           whatever the archive holds
 //   amounts the double columns (REGAUI.RIMP, RIMPC): 0 is "0", any other
 //           value "#########.##" with a decimal comma: no thousands
 //           separator, at most two decimals, the comma always there
@@ -75,6 +78,26 @@ std::string NomeProposto(const std::string &codice, const std::string &ragione, 
 // Throws ErroreSalvataggio for a code that CodiceValido refuses.
 std::filesystem::path FileSicurezza(const std::string &codice, const std::string &data);
 
+// Text as the file holds it. A character Windows-1252 has is its byte, as
+// in every older file. Any other character, and the five C1 controls U+0081,
+// U+008D, U+008F, U+0090 and U+009D (the bytes the code page leaves
+// undefined), is written as a code: the byte 0x81, the code point in
+// upper-case hexadecimal without leading zeros (1 to 6 digits) and ";"
+// ("\xF0\x9F\x98\x80" becomes "\x81" "1F600;", "\xC5\x81" becomes "\x81" "141;").
+// Typed text never holds those C1 controls (boxes and imports turn control
+// characters into blanks), so no typed text reads as a code; a text that
+// fits the code page and holds none of them has the bytes it always had. A
+// scrambled backup also writes as a code a letter of the code page that its
+// line's shift would push past 255 ("ü" on a line moved by 4 or more)
+// rather than fail. Reading takes a code only in exactly the form written,
+// for a character beyond ASCII; any other byte, 0x81 included, is the code
+// page's character, as older files have always been read. A sequence that
+// is no UTF-8 is written "?", as it always was.
+std::string TestoInByte(std::string_view utf8);
+std::string TestoDaByte(std::string_view byte);
+// TestoInByte appended to `byte`, without a copy.
+void AggiungiTestoInByte(std::string &byte, std::string_view utf8);
+
 // An amount as the file writes it, and read back with either decimal
 // separator ("1500,5", "1500.5", "1.500,50"); a lone "." or "," is 0.
 // Nothing for text that is no number.
@@ -84,8 +107,9 @@ std::optional<double> LeggiImporto(std::string_view testo);
 // Writes the agency's rows into the file and returns the lines written. The
 // file appears only complete: it is written beside the target and renamed
 // over it at the end, so a failure leaves no partial file (and an older file
-// of that name untouched). Throws ErroreSalvataggio (a value that cannot be
-// scrambled, a disk error) or db::DbError. Uses dich().NumRigaSalva.
+// of that name untouched). Throws ErroreSalvataggio (a line the shift of a
+// CicloSalva setting above 126 cannot scramble, a disk error) or
+// db::DbError. Uses dich().NumRigaSalva.
 long ScriviBackup(db::Connection &c, const std::string &codice, const std::filesystem::path &file,
                   char separatore, bool cripta);
 

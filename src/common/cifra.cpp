@@ -33,7 +33,7 @@ EsitoCifra sposta(std::string_view byte, std::string_view modo, long long base, 
         esito.testo = std::string(byte);
         return esito;
     }
-    esito.testo.reserve(byte.size());
+    esito.testo.resize(byte.size());
     for (std::size_t i = 0; i < byte.size(); ++i) {
         const long long c = static_cast<unsigned char>(byte[i]);
         const long long passo = base + (posizione ? static_cast<long long>(i) + 1 : 0);
@@ -53,7 +53,7 @@ EsitoCifra sposta(std::string_view byte, std::string_view modo, long long base, 
             esito.testo.clear();
             return esito;
         }
-        esito.testo.push_back(static_cast<char>(static_cast<unsigned char>(nuovo)));
+        esito.testo[i] = static_cast<char>(static_cast<unsigned char>(nuovo));
     }
     return esito;
 }

@@ -188,25 +188,29 @@ TEST_P(BackupTest, AgencyWithoutOperationsWritesNoOperationOrRegisterLine)
     }
 }
 
-// A byte that scrambling would push past 255 fails the backup; neither a
-// partial file nor a changed older file is left behind.
-TEST_P(BackupTest, UnscramblableValueFailsWithoutTouchingTheTarget)
+// A backup that fails half-way (here the database, at its last table)
+// leaves neither a partial file nor a changed older file behind. A letter
+// the scrambling would push past 255 fails nothing: it goes as a code.
+TEST_P(BackupTest, FailedBackupLeavesTheTargetUntouched)
 {
     const auto f = file("c.VEL");
     scriviFile(f, "vecchio");
-    db().execute("UPDATE PCOL SET CNOME = ? WHERE OCOD = '01' AND CCOD = '2'", {"BIANCHI \xC3\xBF"});
-    try {
-        S::ScriviBackup(db(), "01", f, S::SeparatoreNormale, true);
-        FAIL() << "the backup should have failed";
-    } catch (const S::ErroreSalvataggio &e) {
-        EXPECT_NE(std::string(e.what()).find("La riga 23 (tabella PCOL)"), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find("supererebbe il codice 255"), std::string::npos) << e.what();
-    }
+    db().failAtStatement(14);
+    EXPECT_THROW(S::ScriviBackup(db(), "01", f, S::SeparatoreNormale, true), vel::db::DbError);
+    db().failAtStatement(0);
     EXPECT_EQ(leggiFile(f), "vecchio");
     for (const auto &voce : std::filesystem::directory_iterator(home_))
         EXPECT_EQ(voce.path().filename().string().find("tmp"), std::string::npos) << voce.path();
-    // Unscrambled, the same value is written.
+
+    db().execute("UPDATE PCOL SET CNOME = ? WHERE OCOD = '01' AND CCOD = '2'", {"BIANCHI \xC3\xBF \xC3\xB9"});
+    EXPECT_EQ(S::ScriviBackup(db(), "01", f, S::SeparatoreNormale, true), 23);
+    std::string ultima = righeDi(leggiFile(f)).back();
+    for (char &ch : ultima)
+        ch = static_cast<char>(static_cast<unsigned char>(ch) - 5); // line 23 moves by 5
+    EXPECT_NE(ultima.find("\xA6" "BIANCHI \x81" "FF; \xF9\xA6"), std::string::npos) << ultima;
+    // Unscrambled, the same value is its bytes.
     EXPECT_EQ(S::ScriviBackup(db(), "01", f, S::SeparatoreNormale, false), 23);
+    EXPECT_NE(righeDi(leggiFile(f)).back().find("\xA6" "BIANCHI \xFF \xF9\xA6"), std::string::npos);
 }
 
 // ---- Bad input: the database stays as it was and the cause is told ------

@@ -135,8 +135,8 @@ TEST_F(FSalvaTest, BackupModeProposesTheNameAndWritesTheFile)
 
 TEST_F(FSalvaTest, FailedBackupSaysSoAndLeavesNoFile)
 {
-    db().execute("UPDATE PCOL SET CNOME = ? WHERE OCOD = '01'", {"\xC3\xBF"});
-    const auto f = backup(true);
+    // A folder that does not exist: the file cannot be created.
+    const auto f = backup(true, "assente/b.VEL");
     EXPECT_FALSE(std::filesystem::exists(f));
     EXPECT_EQ(boxes.lastTitle(), "Errore");
     EXPECT_TRUE(boxes.anyContains("Il file di backUp non è stato creato."));
