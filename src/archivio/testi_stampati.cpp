@@ -594,48 +594,56 @@ Sostituti accanto(const Testo &t, const Valori &nuovi, const Valori *caricati)
     return s;
 }
 
-// True when the text fits with the column left out.
-bool entraSenza(const Testo &t, const Valori &v, Sostituti s, std::string_view colonna)
+// The width at the floor, in centimetres, of what a column prints in a text
+// (for the document type, its description).
+float larghezzaIn(const Testo &t, const Valori &v, std::string_view colonna)
 {
-    lascia(s, colonna);
-    return entraCon(t, v, s);
+    std::string byte;
+    inByte(valore(v, colonna == "ADOCTP" ? kDescrizioneDocumento : colonna), byte);
+    return Larghezza(t.carattere.famiglia, t.carattere.stile, std::min(t.carattere.punti, kCorpoMinimo), byte);
 }
 
-// The width of what a column prints in a text (for the document type, its
-// description), in thousandths of the size.
-float larghezzaIn(const Testo &t, const Valori &v, const Sostituti &s, std::string_view colonna)
-{
-    const std::string_view x = valoreCon(v, s, colonna == "ADOCTP" ? kDescrizioneDocumento : colonna);
-    return Larghezza(t.carattere.famiglia, t.carattere.stile, 1000.0f, cp1252::fromUtf8(x));
-}
-
-// The columns whose values make a text too long: the first whose leaving
-// out alone lets it print whole; else, when no single one does, those that
-// must all be shortened: the widest left out one after the other until the
-// text prints (empty values are never named).
+// The columns whose values make a text too long: those that take more than
+// their fair part of its room. The room (its lines at the floor, less the
+// fixed words) is shared among the values that are not empty, the narrower
+// first: a value narrower than an equal part of what is left keeps its
+// width and leaves the rest to the others; the values wider than their part
+// are named. Then, until the text prints without those named, the widest of
+// the others too (words wrapped at blanks leave some of the room unused). An
+// empty value is never named.
 std::vector<std::string_view> responsabili(const Testo &t, const Valori &v, const std::vector<std::string_view> &ordine)
 {
     const auto &colonne = colonneDi(t);
-    std::vector<std::string_view> candidate;
+    const float minimo = std::min(t.carattere.punti, kCorpoMinimo);
+    std::vector<std::pair<float, std::string_view>> perLarghezza;
     for (std::string_view c : ordine)
         if (std::find(colonne.begin(), colonne.end(), c) != colonne.end() &&
             !vb::Trim(valore(v, c == "ADOCTP" ? kDescrizioneDocumento : c)).empty())
-            candidate.push_back(c);
-    for (std::string_view c : candidate)
-        if (entraSenza(t, v, {}, c))
-            return {c};
-    std::vector<std::pair<float, std::string_view>> perLarghezza;
-    for (std::string_view c : candidate)
-        perLarghezza.emplace_back(larghezzaIn(t, v, {}, c), c);
+            perLarghezza.emplace_back(larghezzaIn(t, v, c), c);
     std::stable_sort(perLarghezza.begin(), perLarghezza.end(),
-                     [](const auto &a, const auto &b) { return a.first > b.first; });
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    float resto = Capienza(t.carattere, t.x, t.y, t.spazio);
+    for (const Parte &p : t.parti)
+        if (!p.campo)
+            resto -= Larghezza(t.carattere.famiglia, t.carattere.stile, minimo, cp1252::fromUtf8(p.testo));
     std::vector<std::string_view> r;
     Sostituti s;
-    for (const auto &[l, c] : perLarghezza) {
-        r.push_back(c);
-        lascia(s, c);
-        if (entraCon(t, v, s))
+    std::size_t i = 0;
+    for (; i < perLarghezza.size(); ++i) {
+        const float parte = resto / static_cast<float>(perLarghezza.size() - i);
+        if (perLarghezza[i].first > parte)
             break;
+        resto -= perLarghezza[i].first;
+    }
+    for (std::size_t k = i; k < perLarghezza.size(); ++k) {
+        r.push_back(perLarghezza[k].second);
+        lascia(s, perLarghezza[k].second);
+    }
+    for (std::size_t k = i; k-- > 0;) {
+        if (!r.empty() && entraCon(t, v, s))
+            break;
+        r.push_back(perLarghezza[k].second);
+        lascia(s, perLarghezza[k].second);
     }
     return r;
 }

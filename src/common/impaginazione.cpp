@@ -375,6 +375,23 @@ std::string_view SenzaBlanchiFinali(std::string_view testo)
     return testo;
 }
 
+} // namespace
+
+float Capienza(const Carattere &carattere, float x, float y, const Spazio &spazio)
+{
+    // As the layout counts the lines of its room at the floor.
+    const float p = std::min(carattere.punti, kCorpoMinimo);
+    const float interlinea = (spazio.fondo > 0 || spazio.interlinea <= 0)
+                                 ? kInterlineaRelativa * p * kCmPerPunto
+                                 : std::max(spazio.interlinea * p / carattere.punti, p * kCmPerPunto);
+    const float fascia = spazio.fondo > 0 ? spazio.fondo - y - kDiscesa * p * kCmPerPunto
+                                          : static_cast<float>(std::max(1, spazio.righe) - 1) * spazio.interlinea;
+    const size_t righe = fascia <= 0 ? 1 : 1 + static_cast<size_t>(std::floor(fascia / interlinea + kTolleranza));
+    return static_cast<float>(righe) * std::max(0.0f, spazio.limite - x);
+}
+
+namespace {
+
 Impaginato ImpaginaVeloce(std::string_view byte, const Carattere &carattere, float x, float y, const Spazio &spazio,
                           bool soloEsito)
 {

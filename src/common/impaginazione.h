@@ -131,6 +131,10 @@ Impaginato ImpaginaByte(std::string_view byteTesto, const Carattere &carattere, 
 // its layout says, without making its lines.
 bool Entra(std::string_view byteTesto, const Carattere &carattere, float x, float y, const Spazio &spazio);
 
+// The room of a text at the floor: the width of its lines, added up, in
+// centimetres (what the letters of a text at 6 points may fill at most).
+float Capienza(const Carattere &carattere, float x, float y, const Spazio &spazio);
+
 // How a value stands in the documents that print it (archivio/
 // testi_stampati.h judges it).
 struct Giudizio {

@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -111,6 +115,216 @@ TEST(ImpaginazioneVeloce, GivesThePlainLayoutInRoomsOfEveryShape)
                         ASSERT_EQ(a.interlinea, b.interlinea);
                         ASSERT_EQ(a.oltre, b.oltre);
                     }
+}
+
+
+// ---- The line under a box and the save ---------------------------------------------------
+
+S::Valori cliente()
+{
+    return {{"ACOD", "000123"},       {"ATP", "PF"},
+            {"ARAG", "ROSSI MARIO"},  {"ACF", "RSSMRA80A01H501U"},
+            {"ARINDI", "VIA GARIBALDI 12"}, {"ARCAP", "20121"},
+            {"ARLOCA", "MILANO"},     {"ARPR", "MI"},
+            {"ANASDT", "15/04/1970"}, {"ANASLOCA", "MILANO"},
+            {"ADOCTP", "01"},         {std::string(S::kDescrizioneDocumento), "Carta d'identità"},
+            {"ADOCNUM", "CA12345BX"}, {"ADOCDT", "10/01/2020"},
+            {"ADOCAUT", "COMUNE DI MILANO"}, {"APEP", "0"}};
+}
+
+S::Valori con(S::Valori v, std::initializer_list<std::pair<const char *, std::string>> valori)
+{
+    for (const auto &[c, x] : valori)
+        v[c] = x;
+    return v;
+}
+
+// Real words one after the other, accented letters among them: the first n
+// characters of it are the value typed.
+std::string parole(int n, unsigned seme)
+{
+    static const std::vector<std::string> p = {"MINISTERO", "DELLE",   "INFRASTRUTTURE", "E",     "DEI",
+                                               "TRASPORTI", "UFFICIO", "MOTORIZZAZIONE", "CIVILE", "DI",
+                                               "SANT'ANGELO", "FORLÌ",  "CITTÀ",          "NICOLÒ", "VIA",
+                                               "GENERALE", "114/B",   "PERÙ",            "À",      "€"};
+    std::mt19937 g(seme);
+    std::u32string r;
+    while (static_cast<int>(r.size()) < n) {
+        if (!r.empty())
+            r += U' ';
+        const std::string &w = p[g() % p.size()];
+        r += QString::fromStdString(w).toStdU32String();
+    }
+    r.resize(static_cast<std::size_t>(n));
+    return QString::fromStdU32String(r).toStdString();
+}
+
+struct Bordo {
+    Archivio archivio;
+    const char *colonna;
+    S::Valori caricati;   // the record as loaded, the neighbours as they are
+    const char *come;     // what the row shows
+};
+
+// The longest value of its kind the save accepts (by halving: that many
+// characters are accepted, one more are not).
+int piuLungoAccettato(const Bordo &b, unsigned seme)
+{
+    auto accetta = [&](int n) {
+        return !S::ControllaSalvataggio(b.archivio, con(b.caricati, {{b.colonna, parole(n, seme)}}), &b.caricati);
+    };
+    int sotto = 0, sopra = 900;
+    EXPECT_FALSE(accetta(sopra));
+    while (sopra - sotto > 1) {
+        const int m = (sotto + sopra) / 2;
+        (accetta(m) ? sotto : sopra) = m;
+    }
+    return sotto;
+}
+
+// Values at the exact edge of their rooms, each with and without the values
+// printed beside it, and beside a value stored too long before: the line
+// under the box says exactly what the save does, at the edge and one
+// character past it; what is accepted beside real neighbours prints whole.
+TEST(GiudizioESalvataggio, AgreeAtTheEdgeWithAndWithoutNeighbours)
+{
+    const S::Valori agenzia = {{"ORAG", "IMMOBILIARE CENTRO S.R.L."}, {"OCF", "01234567890"}, {"OPIVA", "01234567890"},
+                               {"OINDI", "VIA ROMA 1"}, {"OCAP", "00100"}, {"OLOCA", "ROMA"}, {"OPR", "RM"}};
+    const S::Valori collaboratore = {{"CCOD", "C0042"}, {"CNOME", "BIANCHI LUCA"}, {"CCF", "BNCLCU80A01H501Z"},
+                                     {"CDATA", "01/02/2023"}};
+    const S::Valori documentoVuoto = con(cliente(), {{"ADOCTP", ""}, {std::string(S::kDescrizioneDocumento).c_str(), ""},
+                                                     {"ADOCNUM", ""}, {"ADOCDT", ""}});
+    const Bordo bordi[] = {
+        {Archivio::Anagrafe, "ARAG", cliente(), "name beside its tax code"},
+        {Archivio::Anagrafe, "ARAG", con(cliente(), {{"ACF", ""}}), "name alone"},
+        {Archivio::Anagrafe, "ADOCAUT", cliente(), "authority after the document's type, number and date"},
+        {Archivio::Anagrafe, "ADOCAUT", documentoVuoto, "authority alone"},
+        {Archivio::Anagrafe, "ARINDI", cliente(), "street beside postcode, town and province"},
+        {Archivio::Anagrafe, "ARINDI", con(cliente(), {{"ARCAP", ""}, {"ARLOCA", ""}, {"ARPR", ""}}), "street alone"},
+        {Archivio::Anagrafe, "ARLOCA", con(cliente(), {{"ARINDI", std::string(90, 'W')}}),
+         "town beside a street stored too long"},
+        {Archivio::Agenzie, "OLOCA", agenzia, "agency's town beside its province and date"},
+        {Archivio::Agenzie, "ORAG", agenzia, "agency's name"},
+        {Archivio::Collaboratori, "CNOME", collaboratore, "collaborator's name beside code and tax code"},
+        {Archivio::Collaboratori, "CNOME", con(collaboratore, {{"CCOD", ""}, {"CCF", ""}}), "collaborator's name alone"},
+        {Archivio::Operazioni, "OPDES", {{"OPNUM", "2406401"}, {"OPDES", "VENDITA"}, {"OPNATURA", "Incarico"},
+                                         {"OPSCOPO", "Esigenze di famiglia"}}, "description"},
+    };
+    std::map<std::string, int> margini;
+    for (const Bordo &b : bordi) {
+        SCOPED_TRACE(b.come);
+        // The same words for a column, with its neighbours and without.
+        const unsigned seme = static_cast<unsigned>(std::hash<std::string>{}(b.colonna));
+        const int n = piuLungoAccettato(b, seme);
+        ASSERT_GT(n, 10);
+        margini[b.come] = n;
+        for (const int k : {n, n + 1}) {
+            SCOPED_TRACE(k);
+            const S::Valori v = con(b.caricati, {{b.colonna, parole(k, seme)}});
+            const auto rifiuto = S::ControllaSalvataggio(b.archivio, v, &b.caricati);
+            const S::Giudizio g = S::Giudica(b.archivio, b.colonna, v, nullptr, &b.caricati);
+            EXPECT_EQ(g.entra, !rifiuto.has_value()) << g.documento;
+            if (rifiuto) {
+                EXPECT_EQ(rifiuto->colonna, b.colonna);
+                EXPECT_EQ(rifiuto->inEccesso, g.inEccesso);
+                EXPECT_EQ(rifiuto->inEccesso, 1);
+            }
+        }
+        // What the save takes beside real neighbours, the documents print.
+        if (std::string(b.come).find("stored too long") == std::string::npos) {
+            const S::Valori v = con(b.caricati, {{b.colonna, parole(n, seme)}});
+            EXPECT_TRUE(S::NonStampabili(b.archivio, v).empty());
+        }
+    }
+    // The neighbours count: beside them less is taken than alone.
+    EXPECT_LT(margini["name beside its tax code"], margini["name alone"]);
+    EXPECT_LT(margini["authority after the document's type, number and date"], margini["authority alone"]);
+    EXPECT_LT(margini["street beside postcode, town and province"], margini["street alone"]);
+    // Beside a value stored too long the values loaded are left out: the
+    // town takes as much as with none of them.
+    const Bordo senzaVia{Archivio::Anagrafe, "ARLOCA", con(cliente(), {{"ARINDI", ""}, {"ARCAP", ""}, {"ARPR", ""}}),
+                         ""};
+    EXPECT_EQ(margini["town beside a street stored too long"],
+              piuLungoAccettato(senzaVia, static_cast<unsigned>(std::hash<std::string>{}("ARLOCA"))));
+}
+
+// Boxes saved one at a time, each at the longest the save takes, the record
+// reloaded after each save: the record the documents then print holds every
+// value whole.
+TEST(GiudizioESalvataggio, BoxesSavedOneAtATimeAtTheLongestStillPrint)
+{
+    S::Valori record = cliente();
+    unsigned seme = 100;
+    for (const char *colonna : {"ARAG", "ARINDI", "ARLOCA", "ADOCAUT", "ANASLOCA", "ADOCNUM", "ACF"}) {
+        SCOPED_TRACE(colonna);
+        const Bordo b{Archivio::Anagrafe, colonna, record, ""};
+        const int n = piuLungoAccettato(b, ++seme);
+        record[colonna] = parole(n, seme);
+        EXPECT_TRUE(S::Giudica(Archivio::Anagrafe, colonna, record, nullptr, &b.caricati).entra);
+    }
+    EXPECT_EQ(S::NonStampabili(Archivio::Anagrafe, record), std::vector<std::string>{});
+}
+
+// The line under a box for a value loaded as stored and left as it is says
+// where it does not print; it never blocks the save of the other fields.
+TEST(GiudizioESalvataggio, AValueLoadedAsStoredIsShownButNeverBlocks)
+{
+    const S::Valori caricati = con(cliente(), {{"ARAG", std::string(150, 'W')}});
+    const S::Valori nuovi = con(caricati, {{"ARINDI", "VIA VERDI 3"}});
+    EXPECT_FALSE(S::Giudica(Archivio::Anagrafe, "ARAG", nuovi, nullptr, &caricati).entra);
+    EXPECT_TRUE(S::Giudica(Archivio::Anagrafe, "ARINDI", nuovi, nullptr, &caricati).entra);
+    EXPECT_FALSE(S::ControllaSalvataggio(Archivio::Anagrafe, nuovi, &caricati).has_value());
+}
+
+// ---- What an import names ------------------------------------------------------------------
+
+// Every text column of a customer at 250 characters, the document's type
+// left empty by the source: the fields named for the document are those
+// whose values make it too long, never the empty type.
+TEST(EsameImport, NamesTheFieldsThatMakeTheTextTooLong)
+{
+    S::Valori v = cliente();
+    unsigned seme = 300;
+    for (const char *c : {"ARAG", "ARINDI", "ARLOCA", "ANASLOCA", "ADOCNUM", "ADOCAUT"})
+        v[c] = parole(250, ++seme);
+    v["ADOCTP"] = "";
+    v[std::string(S::kDescrizioneDocumento)] = "";
+    const S::Esame e = S::Esamina(Archivio::Anagrafe, v);
+    auto nominata = [&](const char *c) {
+        return std::find(e.troppoLunghe.begin(), e.troppoLunghe.end(), c) != e.troppoLunghe.end();
+    };
+    EXPECT_FALSE(nominata("ADOCTP"));
+    EXPECT_TRUE(nominata("ADOCNUM"));
+    EXPECT_TRUE(nominata("ADOCAUT"));
+    EXPECT_TRUE(nominata("ARAG"));
+    EXPECT_TRUE(nominata("ARINDI"));
+    EXPECT_TRUE(nominata("ARLOCA"));
+    EXPECT_TRUE(e.caratteri.empty());
+    // One value too long beside short ones: that one alone.
+    const S::Valori una = con(cliente(), {{"ADOCAUT", parole(400, 1)}});
+    EXPECT_EQ(S::Esamina(Archivio::Anagrafe, una).troppoLunghe, std::vector<std::string>{"ADOCAUT"});
+}
+
+// A record's note names the fields too long, and apart the letters the
+// documents cannot print, field by field; the end message keeps one
+// sentence for each.
+TEST(EsameImport, LettersTheFontsCannotPrintAreNamedWithTheirField)
+{
+    namespace ui = vel::utilita::interno;
+    std::vector<std::string> note;
+    ui::notaStampa(note, "anagrafica 000002", Archivio::Anagrafe,
+                   con(cliente(), {{"ARAG", std::string(200, 'W')}, {"ARINDI", std::string(90, 'W')}}));
+    ui::notaStampa(note, "anagrafica 000003", Archivio::Anagrafe,
+                   con(cliente(), {{"ARAG", "POPESCU ȘTEFAN"}, {"ARLOCA", "ŁÓDŹ"}}));
+    ui::notaStampa(note, "anagrafica 000004", Archivio::Anagrafe, con(cliente(), {{"ARAG", "ROSSÀ NICOLÒ €"}}));
+    ASSERT_EQ(note, (std::vector<std::string>{"anagrafica 000002 (nome, indirizzo)",
+                                              "anagrafica 000003 (nome: carattere «Ș», località: carattere «Ł»)"}));
+    const std::string messaggio = vel::utilita::NonStampabili(note);
+    EXPECT_EQ(messaggio,
+              "\r\nImportati per intero, ma troppo lunghi per i documenti (accorciarli prima di stampare): "
+              "anagrafica 000002 (nome, indirizzo)."
+              "\r\nImportati per intero, ma con caratteri che i documenti non possono stampare (correggerli prima "
+              "di stampare): anagrafica 000003 (nome: carattere «Ș», località: carattere «Ł»).");
 }
 
 } // namespace
