@@ -34,8 +34,10 @@ using S::Archivio;
 // and small letters, digits, accented letters and the widest glyphs.
 std::string testoVario(std::mt19937 &g, int n)
 {
+    // Among them a letter outside the code page and bytes that are not
+    // UTF-8, which print as "?" where they are measured.
     static const std::string lettere[] = {"A", "B", "C", "M", "W", "I", "l", "i", "e", "o", "1", "0", ".", ",",
-                                          "'", "-", "À", "È", "ò", "€", "@", "—", "ß", "Æ"};
+                                          "'", "-", "À", "È", "ò", "€", "@", "—", "ß", "Æ", "Ș", "\xC3", "\xE2\x82"};
     std::string r;
     int k = 0;
     while (k < n) {
@@ -81,6 +83,7 @@ TEST(ImpaginazioneVeloce, GivesThePlainLayoutInEveryRoomOfTheCatalogue)
                 ASSERT_EQ(a.interlinea, b.interlinea);
                 ASSERT_EQ(a.oltre, b.oltre);
                 ASSERT_EQ(st::Entra(vel::cp1252::fromUtf8(testo), t.carattere, t.x, t.y, t.spazio), !a.oltre);
+                ASSERT_EQ(S::Entra(t, testo), !a.oltre);
                 ++confronti;
                 oltre += a.oltre;
                 piuRighe += a.righe.size() > 1;
