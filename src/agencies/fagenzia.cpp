@@ -76,7 +76,8 @@ FAGENZIA::FAGENZIA(QWidget *parent) : QWidget(parent)
     // The texts the documents print say how they stand there.
     for (const char *colonna : {"ORAG", "OINDI", "OLOCA"}) {
         SpazioNeiDocumenti(casellaDi(colonna), [this, colonna] {
-            return stampati::Giudica(stampati::Archivio::Agenzie, colonna, valoriStampa());
+            return stampati::Giudica(stampati::Archivio::Agenzie, colonna, valoriStampa(), nullptr,
+                                     stampaCaricata_ ? &*stampaCaricata_ : nullptr);
         });
     }
     topwd = casella(Frame1, "topwd", 10);

@@ -50,7 +50,8 @@ FTABCOL::FTABCOL(QWidget *parent) : FinestraTabellaLista(parent, "FTABCOL", "Tab
         {"CCOD", vCCOD}, {"CNOME", vCNOME}, {"CCF", VCCF}, {"CDATA", vCDATA}};
     for (const auto &[colonna, e] : stampate) {
         SpazioNeiDocumenti(e, [this, colonna = colonna] {
-            return stampati::Giudica(stampati::Archivio::Collaboratori, colonna, valoriStampa());
+            return stampati::Giudica(stampati::Archivio::Collaboratori, colonna, valoriStampa(), nullptr,
+                                     !Immissione && stampaCaricata_ ? &*stampaCaricata_ : nullptr);
         });
     }
     REV = new QCheckBox(Frame1);

@@ -323,9 +323,62 @@ std::vector<Testo> costruisci()
     return t;
 }
 
+// A text (UTF-8) in Windows-1252 bytes, as cp1252::fromUtf8 gives it (a
+// character outside the code page, or a sequence that is not UTF-8, as
+// '?'), into `out`: runs of ASCII copied whole.
+void inByte(std::string_view s, std::string &out)
+{
+    out.clear();
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        std::size_t j = i;
+        while (j < s.size() && static_cast<unsigned char>(s[j]) < 0x80)
+            ++j;
+        out.append(s, i, j - i);
+        i = j;
+        if (i == s.size())
+            break;
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        char32_t cp = 0;
+        int extra = 0;
+        if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            extra = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            extra = 2;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            extra = 3;
+        } else {
+            out += '?';
+            ++i;
+            continue;
+        }
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            if (i + static_cast<std::size_t>(k) >= s.size() ||
+                (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3F);
+        }
+        if (!ok) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        i += static_cast<std::size_t>(extra) + 1;
+        const int b = cp1252::fromUnicode(cp);
+        out += b < 0 ? '?' : static_cast<char>(b);
+    }
+}
+
 // The columns a text is made of: its fields, and for the values that are
 // not columns the columns they come from.
-std::vector<std::string_view> colonneDi(const Testo &t)
+std::vector<std::string_view> colonneDiTesto(const Testo &t)
 {
     std::vector<std::string_view> r;
     auto metti = [&r](std::string_view c) {
@@ -347,9 +400,26 @@ std::vector<std::string_view> colonneDi(const Testo &t)
     return r;
 }
 
+// The same, worked out once for every text of the catalogue.
+const std::vector<std::string_view> &colonneDi(const Testo &t)
+{
+    static const std::vector<std::vector<std::string_view>> indice = [] {
+        std::vector<std::vector<std::string_view>> r;
+        for (const Testo &x : Catalogo())
+            r.push_back(colonneDiTesto(x));
+        return r;
+    }();
+    const auto &c = Catalogo();
+    if (&t >= c.data() && &t < c.data() + c.size())
+        return indice[static_cast<std::size_t>(&t - c.data())];
+    thread_local std::vector<std::string_view> fuori;
+    fuori = colonneDiTesto(t);
+    return fuori;
+}
+
 bool contiene(const Testo &t, std::string_view colonna)
 {
-    const auto c = colonneDi(t);
+    const auto &c = colonneDi(t);
     return std::find(c.begin(), c.end(), colonna) != c.end();
 }
 
@@ -358,49 +428,122 @@ bool stampaPer(const Testo &t, const Valori &v)
     return !t.vale || t.vale(v);
 }
 
-// The value without its last n characters.
-std::string senzaUltimi(const std::string &s, std::size_t n)
+// Values put in place of the record's own while a text is judged (a value
+// shortened, or left out): few, looked up before the record's.
+using Sostituti = std::vector<std::pair<std::string_view, std::string_view>>;
+
+const std::string *cerca(const Valori &v, std::string_view nome)
 {
-    const std::size_t len = vb::Len(s);
-    return n >= len ? std::string() : vb::Left(s, len - n);
+    const auto i = v.find(nome);
+    return i == v.end() ? nullptr : &i->second;
 }
 
-// The value with n more characters of its own kind: its own characters
-// again, from its first (capital letters for an empty value).
-std::string conAltri(const std::string &s, std::size_t n)
+std::string_view valoreCon(const Valori &v, const Sostituti &s, std::string_view nome)
 {
-    const std::string base = vb::Trim(s).empty() ? std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ") : vb::Trim(s);
-    const std::size_t len = vb::Len(base);
-    std::string r = s;
-    for (std::size_t i = 0; i < n; ++i)
-        r += vb::Mid(base, i % len + 1, 1);
+    for (auto i = s.rbegin(); i != s.rend(); ++i)
+        if (i->first == nome)
+            return i->second;
+    return valore(v, nome);
+}
+
+// The text as it prints for the values, those of `s` in place of the
+// record's.
+std::string componi(const Testo &t, const Valori &v, const Sostituti &s)
+{
+    std::string r;
+    for (const Parte &p : t.parti) {
+        if (!p.campo) {
+            r += p.testo;
+            continue;
+        }
+        std::string x;
+        if (p.testo == kFirma && !cerca(v, kFirma))
+            x = FirmaDi(std::string(valoreCon(v, s, "ATP")), std::string(valoreCon(v, s, "ACDFIRD")),
+                        std::string(valoreCon(v, s, "ARAG")));
+        else if (p.testo == kDataStampa && !cerca(v, kDataStampa))
+            x = "00/00/0000";
+        else
+            x = std::string(valoreCon(v, s, p.testo));
+        if (p.modo == Modo::Rifilato || p.modo == Modo::RifilatoMaiuscolo)
+            x = vb::Trim(x);
+        if (p.modo == Modo::Maiuscolo || p.modo == Modo::RifilatoMaiuscolo)
+            x = vb::UCase(x);
+        r += x;
+    }
     return r;
 }
 
-bool entraCon(const Testo &t, Valori v, std::string_view colonna, const std::string &valoreColonna)
+bool entraCon(const Testo &t, const Valori &v, const Sostituti &s)
 {
-    v[std::string(colonna)] = valoreColonna;
-    return Entra(t, Componi(t, v));
+    return Entra(t, componi(t, v, s));
+}
+
+// What leaves a column out of a text: its value empty, and for the document
+// type the description that prints for it.
+void lascia(Sostituti &s, std::string_view colonna)
+{
+    s.emplace_back(colonna, std::string_view());
+    if (colonna == "ADOCTP")
+        s.emplace_back(kDescrizioneDocumento, std::string_view());
+}
+
+// The offsets at which the characters of a UTF-8 text begin, and its end.
+std::vector<std::size_t> inizi(std::string_view s)
+{
+    std::vector<std::size_t> r;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80)
+            r.push_back(i);
+    r.push_back(s.size());
+    return r;
 }
 
 // How many characters the value must lose at its end for the text to fit
-// (-1 when losing all of them is not enough).
-int daTogliere(const Testo &t, const Valori &v, std::string_view colonna)
+// (-1 when losing all of them is not enough), found by halving: the fewest
+// that let it fit, one fewer does not.
+int daTogliere(const Testo &t, const Valori &v, Sostituti s, std::string_view colonna)
 {
-    const std::string &s = valore(v, colonna);
-    const std::size_t len = vb::Len(s);
-    for (std::size_t n = 1; n <= len; ++n)
-        if (entraCon(t, v, colonna, senzaUltimi(s, n)))
-            return static_cast<int>(n);
-    return -1;
+    const std::string valoreColonna(valoreCon(v, s, colonna));
+    const std::vector<std::size_t> pos = inizi(valoreColonna);
+    const std::size_t len = pos.size() - 1;
+    s.emplace_back(colonna, std::string_view());
+    auto entraSenza = [&](std::size_t n) {
+        s.back().second = std::string_view(valoreColonna).substr(0, pos[len - std::min(n, len)]);
+        return entraCon(t, v, s);
+    };
+    if (len == 0 || !entraSenza(len))
+        return -1;
+    // Fits without `sopra` characters, not without `sotto`.
+    std::size_t sotto = 0, sopra = len;
+    while (sopra - sotto > 1) {
+        const std::size_t m = sotto + (sopra - sotto) / 2;
+        (entraSenza(m) ? sopra : sotto) = m;
+    }
+    return static_cast<int>(sopra);
 }
 
-// About how many characters of its kind the value may still take.
-int ancoraPer(const Testo &t, const Valori &v, std::string_view colonna)
+// About how many characters of its kind the value may still take: its own
+// characters again, from its first (capital letters for an empty value).
+int ancoraPer(const Testo &t, const Valori &v, Sostituti s, std::string_view colonna)
 {
-    const std::string &s = valore(v, colonna);
+    const std::string valoreColonna(valoreCon(v, s, colonna));
+    const std::string rifilato = vb::Trim(valoreColonna);
+    const std::string base = rifilato.empty() ? std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ") : rifilato;
+    const std::vector<std::size_t> pos = inizi(base);
+    const std::size_t lenBase = pos.size() - 1;
+    std::string altri = valoreColonna;
+    s.emplace_back(colonna, std::string_view());
+    auto entraCon_ = [&](std::size_t n) {
+        altri.resize(valoreColonna.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t k = i % lenBase;
+            altri.append(base, pos[k], pos[k + 1] - pos[k]);
+        }
+        s.back().second = altri;
+        return entraCon(t, v, s);
+    };
     std::size_t sotto = 0, sopra = 8;
-    while (sopra <= 1024 && entraCon(t, v, colonna, conAltri(s, sopra))) {
+    while (sopra <= 1024 && entraCon_(sopra)) {
         sotto = sopra;
         sopra *= 2;
     }
@@ -408,10 +551,7 @@ int ancoraPer(const Testo &t, const Valori &v, std::string_view colonna)
         return static_cast<int>(sotto);
     while (sopra - sotto > 1) {
         const std::size_t m = (sotto + sopra) / 2;
-        if (entraCon(t, v, colonna, conAltri(s, m)))
-            sotto = m;
-        else
-            sopra = m;
+        (entraCon_(m) ? sotto : sopra) = m;
     }
     return static_cast<int>(sotto);
 }
@@ -420,7 +560,92 @@ int ancoraPer(const Testo &t, const Valori &v, std::string_view colonna)
 // (the boxes upper-case what they hold) do not count.
 bool cambiata(const Valori &nuovi, const Valori *caricati, std::string_view colonna)
 {
-    return !caricati || vb::UCase(vb::Trim(valore(nuovi, colonna))) != vb::UCase(vb::Trim(valore(*caricati, colonna)));
+    if (!caricati)
+        return true;
+    const std::string &a = valore(nuovi, colonna);
+    const std::string &b = valore(*caricati, colonna);
+    return a != b && vb::UCase(vb::Trim(a)) != vb::UCase(vb::Trim(b));
+}
+
+// The values a changed value of the text is judged beside: the record's,
+// as the documents print them; but where the values loaded and left as
+// they were already do not print by themselves (the changed ones left out:
+// a value stored so before, which never blocks a save), without those.
+// Nothing to leave out for a new record, or a text none of whose values
+// changed.
+Sostituti accanto(const Testo &t, const Valori &nuovi, const Valori *caricati)
+{
+    Sostituti s;
+    if (!caricati)
+        return s;
+    const auto &colonne = colonneDi(t);
+    Sostituti senzaCambiate;
+    bool cambiate = false;
+    for (std::string_view c : colonne)
+        if (cambiata(nuovi, caricati, c)) {
+            cambiate = true;
+            lascia(senzaCambiate, c);
+        }
+    if (!cambiate || entraCon(t, nuovi, senzaCambiate))
+        return s;
+    for (std::string_view c : colonne)
+        if (!cambiata(nuovi, caricati, c))
+            lascia(s, c);
+    return s;
+}
+
+// The width at the floor, in centimetres, of what a column prints in a text
+// (for the document type, its description).
+float larghezzaIn(const Testo &t, const Valori &v, std::string_view colonna)
+{
+    std::string byte;
+    inByte(valore(v, colonna == "ADOCTP" ? kDescrizioneDocumento : colonna), byte);
+    return Larghezza(t.carattere.famiglia, t.carattere.stile, std::min(t.carattere.punti, kCorpoMinimo), byte);
+}
+
+// The columns whose values make a text too long: those that take more than
+// their fair part of its room. The room (its lines at the floor, less the
+// fixed words) is shared among the values that are not empty, the narrower
+// first: a value narrower than an equal part of what is left keeps its
+// width and leaves the rest to the others; the values wider than their part
+// are named. Then, until the text prints without those named, the widest of
+// the others too (words wrapped at blanks leave some of the room unused). An
+// empty value is never named.
+std::vector<std::string_view> responsabili(const Testo &t, const Valori &v, const std::vector<std::string_view> &ordine)
+{
+    const auto &colonne = colonneDi(t);
+    const float minimo = std::min(t.carattere.punti, kCorpoMinimo);
+    std::vector<std::pair<float, std::string_view>> perLarghezza;
+    for (std::string_view c : ordine)
+        if (std::find(colonne.begin(), colonne.end(), c) != colonne.end() &&
+            !vb::Trim(valore(v, c == "ADOCTP" ? kDescrizioneDocumento : c)).empty())
+            perLarghezza.emplace_back(larghezzaIn(t, v, c), c);
+    std::stable_sort(perLarghezza.begin(), perLarghezza.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    float resto = Capienza(t.carattere, t.x, t.y, t.spazio);
+    for (const Parte &p : t.parti)
+        if (!p.campo)
+            resto -= Larghezza(t.carattere.famiglia, t.carattere.stile, minimo, cp1252::fromUtf8(p.testo));
+    std::vector<std::string_view> r;
+    Sostituti s;
+    std::size_t i = 0;
+    for (; i < perLarghezza.size(); ++i) {
+        const float parte = resto / static_cast<float>(perLarghezza.size() - i);
+        if (perLarghezza[i].first > parte)
+            break;
+        resto -= perLarghezza[i].first;
+    }
+    for (std::size_t k = i; k < perLarghezza.size(); ++k) {
+        r.push_back(perLarghezza[k].second);
+        lascia(s, perLarghezza[k].second);
+    }
+    for (std::size_t k = i; k-- > 0;) {
+        if (!r.empty() && entraCon(t, v, s))
+            break;
+        r.push_back(perLarghezza[k].second);
+        lascia(s, perLarghezza[k].second);
+    }
+    return r;
 }
 
 } // namespace
@@ -455,38 +680,21 @@ const Testo &Di(Chiave chiave)
 
 std::string Componi(const Testo &t, const Valori &v)
 {
-    std::string r;
-    for (const Parte &p : t.parti) {
-        if (!p.campo) {
-            r += p.testo;
-            continue;
-        }
-        std::string s;
-        if (p.testo == kFirma && v.find(kFirma) == v.end())
-            s = FirmaDi(valore(v, "ATP"), valore(v, "ACDFIRD"), valore(v, "ARAG"));
-        else if (p.testo == kDataStampa && v.find(kDataStampa) == v.end())
-            s = "00/00/0000";
-        else
-            s = valore(v, p.testo);
-        if (p.modo == Modo::Rifilato || p.modo == Modo::RifilatoMaiuscolo)
-            s = vb::Trim(s);
-        if (p.modo == Modo::Maiuscolo || p.modo == Modo::RifilatoMaiuscolo)
-            s = vb::UCase(s);
-        r += s;
-    }
-    return r;
+    return componi(t, v, {});
 }
 
 bool Entra(const Testo &t, const std::string &testo, float dy)
 {
-    // Most texts hold their first line at their own size.
-    const std::string byte = cp1252::fromUtf8(testo);
-    if (Larghezza(t.carattere.famiglia, t.carattere.stile, t.carattere.punti, byte) <= t.spazio.limite - t.x)
-        return true;
     Spazio s = t.spazio;
     if (s.fondo > 0)
         s.fondo += dy;
-    return !Impagina(testo, t.carattere, t.x, t.y + dy, s).oltre;
+    // Plain ASCII is its own Windows-1252.
+    const auto altro = std::find_if(testo.begin(), testo.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (altro == testo.end())
+        return stampa::Entra(testo, t.carattere, t.x, t.y + dy, s);
+    thread_local std::string byte;
+    inByte(testo, byte);
+    return stampa::Entra(byte, t.carattere, t.x, t.y + dy, s);
 }
 
 const std::vector<std::string_view> &Colonne(Archivio a)
@@ -513,12 +721,15 @@ const std::vector<std::string_view> &Colonne(Archivio a)
 }
 
 Giudizio Giudica(Archivio a, std::string_view colonna, const Valori &v,
-                 const std::vector<std::string_view> *documenti)
+                 const std::vector<std::string_view> *documenti, const Valori *caricati)
 {
     Giudizio g;
     int ancora = -1;
     // A letter the fonts cannot print is named, whatever the room.
     const std::string carattere = testo::NonStampabile(valore(v, colonna));
+    // A changed value is judged beside the others as the save judges it; one
+    // loaded and left as it was, as the documents print it.
+    const bool cambiato = caricati && cambiata(v, caricati, colonna);
     for (const Testo &t : Catalogo()) {
         if (t.archivio != a || !contiene(t, colonna) || !stampaPer(t, v))
             continue;
@@ -532,8 +743,9 @@ Giudizio Giudica(Archivio a, std::string_view colonna, const Valori &v,
             return g;
         }
         g.stampato = true;
-        if (!Entra(t, Componi(t, v))) {
-            const int n = daTogliere(t, v, colonna);
+        const Sostituti s = cambiato ? accanto(t, v, caricati) : Sostituti{};
+        if (!entraCon(t, v, s)) {
+            const int n = daTogliere(t, v, s, colonna);
             if (g.entra || n < 0 || (g.inEccesso >= 0 && n > g.inEccesso)) {
                 g.inEccesso = n;
                 g.documento = std::string(t.documento);
@@ -543,7 +755,7 @@ Giudizio Giudica(Archivio a, std::string_view colonna, const Valori &v,
         }
         if (!g.entra)
             continue;
-        const int n = ancoraPer(t, v, colonna);
+        const int n = ancoraPer(t, v, s, colonna);
         if (ancora < 0 || n < ancora) {
             ancora = n;
             g.documento = std::string(t.documento);
@@ -583,7 +795,7 @@ std::optional<Rifiuto> ControllaSalvataggio(Archivio a, const Valori &nuovi, con
     for (const Testo &t : Catalogo()) {
         if (t.archivio != a || !stampaPer(t, nuovi))
             continue;
-        const std::vector<std::string_view> colonne = colonneDi(t);
+        const auto &colonne = colonneDi(t);
         std::vector<std::size_t> cambiate;
         for (std::size_t i = 0; i < ordine.size(); ++i)
             if (std::find(colonne.begin(), colonne.end(), ordine[i]) != colonne.end() &&
@@ -592,26 +804,24 @@ std::optional<Rifiuto> ControllaSalvataggio(Archivio a, const Valori &nuovi, con
         // A text made only of values as loaded never blocks the save.
         if (cambiate.empty())
             continue;
-        if (Entra(t, Componi(t, nuovi)))
-            continue;
-        // The values loaded as stored beside the changed ones (an imported
-        // name too long to print, say) never block it either: the changed
-        // values are judged as if those were not there.
-        Valori senza = nuovi;
-        for (std::string_view c : colonne)
-            if (!cambiata(nuovi, caricati, c))
-                senza[std::string(c)].clear();
-        if (Entra(t, Componi(t, senza)))
+        // The changed values beside the others, as the documents print
+        // them (without those loaded as stored where these alone already
+        // do not print): as the line under their boxes judges them.
+        const Sostituti s = accanto(t, nuovi, caricati);
+        if (entraCon(t, nuovi, s))
             continue;
         // The value to shorten: the first changed one whose shortening alone
         // lets the text print whole.
         std::size_t scelta = cambiate.front();
         int n = -1;
         for (std::size_t i : cambiate) {
-            const int k = daTogliere(t, senza, ordine[i]);
-            if (k >= 0) {
+            if (vb::Len(valore(nuovi, ordine[i])) == 0)
+                continue;
+            Sostituti senza = s;
+            senza.emplace_back(ordine[i], std::string_view());
+            if (entraCon(t, nuovi, senza)) {
                 scelta = i;
-                n = k;
+                n = daTogliere(t, nuovi, s, ordine[i]);
                 break;
             }
         }
@@ -624,7 +834,7 @@ std::optional<Rifiuto> ControllaSalvataggio(Archivio a, const Valori &nuovi, con
             continue;
         const auto &[n, documento] = *peggiore[i];
         return Rifiuto{std::string(ordine[i]), std::string(documento), n,
-                       MessaggioTroppoLungo(std::string(documento), n)};
+                       MessaggioTroppoLungo(std::string(documento), n), {}};
     }
     return std::nullopt;
 }
@@ -680,44 +890,49 @@ std::string_view NomeColonna(std::string_view colonna)
     return colonna;
 }
 
-std::vector<std::string> NonStampabili(Archivio a, const Valori &v)
+Esame Esamina(Archivio a, const Valori &v)
 {
     const auto &ordine = Colonne(a);
+    Esame e;
     std::vector<bool> troppo(ordine.size(), false);
     // Values holding a letter the documents' fonts cannot print.
-    for (std::size_t i = 0; i < ordine.size(); ++i) {
-        if (testo::NonStampabile(valore(v, ordine[i])).empty())
+    for (std::string_view colonna : ordine) {
+        std::string carattere = testo::NonStampabile(valore(v, colonna));
+        if (carattere.empty())
             continue;
         for (const Testo &t : Catalogo())
-            if (t.archivio == a && contiene(t, ordine[i]) && stampaPer(t, v)) {
-                troppo[i] = true;
+            if (t.archivio == a && contiene(t, colonna) && stampaPer(t, v)) {
+                e.caratteri.emplace_back(std::string(colonna), std::move(carattere));
                 break;
             }
     }
+    // The values that make a text too long. Whether it prints is all that is
+    // worked out here: by how much to shorten them is said where it is
+    // shown (the line under a box, the save, the refused document).
     for (const Testo &t : Catalogo()) {
         if (t.archivio != a || !stampaPer(t, v) || Entra(t, Componi(t, v)))
             continue;
-        // The value that makes the text too long: the first whose shortening
-        // alone lets it print whole, else the text's first value.
-        const auto colonne = colonneDi(t);
-        std::size_t scelta = ordine.size();
-        for (std::size_t i = 0; i < ordine.size(); ++i) {
-            if (std::find(colonne.begin(), colonne.end(), ordine[i]) == colonne.end())
-                continue;
-            if (scelta == ordine.size())
-                scelta = i;
-            if (daTogliere(t, v, ordine[i]) >= 0) {
-                scelta = i;
-                break;
-            }
-        }
-        if (scelta < ordine.size())
-            troppo[scelta] = true;
+        for (std::string_view c : responsabili(t, v, ordine))
+            troppo[static_cast<std::size_t>(std::find(ordine.begin(), ordine.end(), c) - ordine.begin())] = true;
     }
-    std::vector<std::string> r;
     for (std::size_t i = 0; i < ordine.size(); ++i)
         if (troppo[i])
-            r.emplace_back(ordine[i]);
+            e.troppoLunghe.emplace_back(ordine[i]);
+    return e;
+}
+
+std::vector<std::string> NonStampabili(Archivio a, const Valori &v)
+{
+    const Esame e = Esamina(a, v);
+    const auto &ordine = Colonne(a);
+    std::vector<std::string> r;
+    for (std::string_view c : ordine) {
+        const bool lunga = std::find(e.troppoLunghe.begin(), e.troppoLunghe.end(), c) != e.troppoLunghe.end();
+        const bool lettera = std::find_if(e.caratteri.begin(), e.caratteri.end(),
+                                          [c](const auto &x) { return x.first == c; }) != e.caratteri.end();
+        if (lunga || lettera)
+            r.emplace_back(c);
+    }
     return r;
 }
 

@@ -19,7 +19,8 @@
 //                       value loaded as stored and left unchanged never
 //                       blocks the other fields
 //   NonStampabili       the columns of a record (an imported one) that will
-//                       not print whole, for the import's end message
+//   Esamina             not print whole, for the import's end message:
+//                       whether each text prints, never by how much
 #include "common/impaginazione.h"
 
 #include <functional>
@@ -158,8 +159,14 @@ const std::vector<std::string_view> &Colonne(Archivio a);
 using Giudizio = stampa::Giudizio;
 // `documenti`: only the texts of those documents (as the print dialog names
 // them) count; nullptr: every document.
+// `caricati`: the record's values as loaded (nullptr: a new record, or
+// none known). A value the user changed is judged as the save judges it
+// (ControllaSalvataggio), so that the line under its box and the save
+// never disagree: beside the other values as the documents print them,
+// without those loaded as stored only where these alone already do not
+// print. A value as loaded is judged as the documents print it.
 Giudizio Giudica(Archivio a, std::string_view colonna, const Valori &v,
-                 const std::vector<std::string_view> *documenti = nullptr);
+                 const std::vector<std::string_view> *documenti = nullptr, const Valori *caricati = nullptr);
 
 // A save refused because a value the user changed would not print whole.
 struct Rifiuto {
@@ -171,6 +178,10 @@ struct Rifiuto {
 };
 // The check of a record about to be saved: `caricati` holds its values as
 // loaded (nullptr for a new record, whose every value counts as typed).
+// A text none of whose values changed never blocks the save; one that
+// holds a changed value is judged with every value it prints, unless the
+// unchanged ones alone (a value stored too long before, say) already do not
+// print: then the changed values are judged as if those were not there.
 std::optional<Rifiuto> ControllaSalvataggio(Archivio a, const Valori &nuovi, const Valori *caricati);
 // "Il testo non entra per intero nel documento ...: accorciarlo di N caratteri."
 std::string MessaggioTroppoLungo(const std::string &documento, int inEccesso);
@@ -178,8 +189,23 @@ std::string MessaggioTroppoLungo(const std::string &documento, int inEccesso);
 // What the user calls a printed column ("nome", "indirizzo", ...).
 std::string_view NomeColonna(std::string_view colonna);
 
-// The columns of a record whose values will not print whole, in the order
-// of Colonne.
+// What keeps a record's values (an imported one's) from printing whole.
+struct Esame {
+    // The columns whose values make a text too long, in the order of
+    // Colonne: for each text that does not print, the first value whose
+    // leaving out alone lets it print; where no single one does, the
+    // values that must all be shortened (the widest first, until the text
+    // prints). An empty value is never named.
+    std::vector<std::string> troppoLunghe;
+    // The columns holding a letter the documents' fonts cannot print, with
+    // the first such letter (UTF-8), in the order of Colonne.
+    std::vector<std::pair<std::string, std::string>> caratteri;
+};
+// Whether each text prints is all that is worked out, not by how much.
+Esame Esamina(Archivio a, const Valori &v);
+
+// The columns of a record whose values will not print whole (too long, or
+// holding a letter the fonts cannot print), in the order of Colonne.
 std::vector<std::string> NonStampabili(Archivio a, const Valori &v);
 
 // The values of the records the documents print.

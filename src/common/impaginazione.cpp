@@ -98,6 +98,314 @@ const std::array<int16_t, 256> &Tabella(Famiglia famiglia, int stile)
     return grassetto ? (corsivo ? m::ArialBoldItalic : m::ArialBold) : (corsivo ? m::ArialItalic : m::ArialRegular);
 }
 
+
+// Centimetres of a sum of widths (thousandths of the size) at `punti`
+// points, as the writer sums them.
+inline float Centimetri(int64_t somma, float punti)
+{
+    return float(somma) * punti / 1000.0f / (72.0f / 2.54f);
+}
+
+// The layout of the judgement and of the catalogue's texts, on the writer's
+// own widths: the same lines, size and verdict as Impagina with a measure
+// of Larghezza, found without measuring a piece twice. A piece's width is a
+// difference of two sums of the table's integers, so that every comparison
+// with the room is one of integers: at the size p a piece fits when its sum
+// is at most Massimo(p), the largest sum whose centimetres at p, computed as
+// Impagina computes them, stay within the room.
+class Veloce {
+public:
+    Veloce(std::string_view testo, const Carattere &c, float x, float y, const Spazio &spazio)
+        : testo_(testo), tab_(Tabella(c.famiglia, c.stile)), punti_(c.punti), x_(x), y_(y), spazio_(spazio),
+          larghezza_(spazio.limite - x), somme_(buffer())
+    {
+        for (const char ch : testo_) {
+            const int16_t w = tab_[static_cast<unsigned char>(ch)];
+            totale_ += w;
+            if (ch != ' ')
+                pieni_ += w;
+            largoMax_ = std::max<int64_t>(largoMax_, w);
+        }
+    }
+
+    // Impagina's answer; `soloEsito`: only whether it holds its room (no
+    // lines are made).
+    Impaginato impagina(bool soloEsito)
+    {
+        Impaginato r;
+        r.punti = punti_;
+        // The room at the text's own size, as Impagina measures it.
+        if (Centimetri(totale_, punti_) <= larghezza_ + kTolleranza) {
+            if (!soloEsito)
+                r.righe.emplace_back(testo_);
+            return r;
+        }
+        if (soloEsito) {
+            // Whether some size holds it: the floor does whenever a larger
+            // size does. A smaller size widens every line (its widest sum
+            // only grows) and gives the room as many lines or more, and a
+            // line filled as far as it goes from a later start, or with a
+            // wider measure, ends no earlier: so the floor needs no more
+            // lines than a larger size does, and has no fewer.
+            const float p = std::min(punti_, kCorpoMinimo);
+            const int64_t massimo = Massimo(p);
+            const size_t righe = righeA(p);
+            if (!possibile(massimo, righe)) {
+                r.oltre = true;
+                return r;
+            }
+            somma();
+            r.oltre = !perParole(massimo, righe, nullptr) && !perCaratteri(massimo, righe, nullptr);
+            return r;
+        }
+        // The sizes tried, their widest lines and their numbers of lines.
+        thread_local std::vector<float> corpi;
+        thread_local std::vector<int64_t> massimi;
+        thread_local std::vector<size_t> righe;
+        thread_local std::vector<char> prova;
+        corpi.clear();
+        for (float p = punti_; p > kCorpoMinimo + kTolleranza; p -= 0.5f)
+            corpi.push_back(p);
+        corpi.push_back(std::min(punti_, kCorpoMinimo));
+        std::vector<std::string> linee;
+        std::vector<std::string> *uscita = soloEsito ? nullptr : &linee;
+        auto esito = [&](float p, bool oltre) {
+            r.righe = std::move(linee);
+            r.punti = p;
+            r.interlinea = interlinea(p);
+            r.oltre = oltre;
+            return r;
+        };
+        // A size at which the letters alone fill more than its lines is
+        // not tried.
+        massimi.resize(corpi.size());
+        righe.resize(corpi.size());
+        prova.resize(corpi.size());
+        bool qualcuna = false;
+        for (size_t i = 0; i < corpi.size(); ++i) {
+            massimi[i] = Massimo(corpi[i]);
+            righe[i] = righeA(corpi[i]);
+            prova[i] = possibile(massimi[i], righe[i]);
+            qualcuna = qualcuna || prova[i];
+        }
+        if (qualcuna || !soloEsito)
+            somma();
+        if (qualcuna) {
+            for (size_t i = 0; i < corpi.size(); ++i)
+                if (prova[i] && perParole(massimi[i], righe[i], uscita))
+                    return esito(corpi[i], false);
+            for (size_t i = 0; i < corpi.size(); ++i)
+                if (prova[i] && perCaratteri(massimi[i], righe[i], uscita))
+                    return esito(corpi[i], false);
+        }
+        const float p = corpi.back();
+        if (!soloEsito)
+            perParole(massimi.back(), 0, uscita);
+        return esito(p, true);
+    }
+
+private:
+    // The sums of the widths of the text's first 0, 1, 2... bytes: made
+    // only for a text that needs laying out, in a buffer kept for the next.
+    static std::vector<int64_t> &buffer()
+    {
+        thread_local std::vector<int64_t> b;
+        return b;
+    }
+    void somma()
+    {
+        somme_.resize(testo_.size() + 1);
+        somme_[0] = 0;
+        for (size_t i = 0; i < testo_.size(); ++i)
+            somme_[i + 1] = somme_[i] + tab_[static_cast<unsigned char>(testo_[i])];
+    }
+    int64_t largo(size_t da, size_t a) const { return somme_[a] - somme_[da]; }
+
+    // The largest sum of widths that fits the room at the size p: the
+    // centimetres grow with the sum, so the sums that fit are those up to
+    // one.
+    int64_t Massimo(float p) const
+    {
+        auto entra = [&](int64_t s) { return Centimetri(s, punti_) * p / punti_ <= larghezza_ + kTolleranza; };
+        if (!entra(0))
+            return -1;
+        // Near it by the centimetres' own formula, then exactly, by the
+        // comparison Impagina makes.
+        const double stima = (double(larghezza_) + kTolleranza) * punti_ / p * (72.0 / 2.54) * 1000.0 / punti_;
+        int64_t s = std::max<int64_t>(0, static_cast<int64_t>(std::floor(stima)));
+        while (s > 0 && !entra(s))
+            --s;
+        while (entra(s + 1))
+            ++s;
+        return s;
+    }
+
+    float interlinea(float p) const
+    {
+        if (spazio_.fondo > 0 || spazio_.interlinea <= 0)
+            return kInterlineaRelativa * p * kCmPerPunto;
+        return std::max(spazio_.interlinea * p / punti_, p * kCmPerPunto);
+    }
+
+    size_t righeA(float p) const
+    {
+        const float fascia = spazio_.fondo > 0 ? spazio_.fondo - y_ - kDiscesa * p * kCmPerPunto
+                                               : static_cast<float>(std::max(1, spazio_.righe) - 1) * spazio_.interlinea;
+        if (fascia <= 0)
+            return 1;
+        return 1 + static_cast<size_t>(std::floor(fascia / interlinea(p) + kTolleranza));
+    }
+
+    // False when no layout can hold the text on that many lines: each line
+    // holds at most `massimo`, and the lines hold every letter that is not
+    // a blank (unless a single letter is wider than a line, which a line
+    // then takes alone).
+    bool possibile(int64_t massimo, size_t righe) const
+    {
+        if (largoMax_ > massimo)
+            return true;
+        return pieni_ <= massimo * static_cast<int64_t>(righe);
+    }
+
+    // PerParole, on sums.
+    bool perParole(int64_t massimo, size_t righeMax, std::vector<std::string> *uscita) const
+    {
+        if (uscita)
+            uscita->clear();
+        const std::string_view t = testo_;
+        const int64_t blank = tab_[static_cast<unsigned char>(' ')];
+        size_t righe = 0;
+        std::string riga;
+        bool vuota = true;
+        int64_t somma = 0;
+        auto chiudi = [&] {
+            ++righe;
+            if (uscita)
+                uscita->push_back(std::move(riga));
+            riga.clear();
+            vuota = true;
+            somma = 0;
+            return righeMax == 0 || righe <= righeMax;
+        };
+        size_t p = t.find_first_not_of(' ');
+        while (p != std::string_view::npos) {
+            size_t fine = t.find(' ', p);
+            if (fine == std::string_view::npos)
+                fine = t.size();
+            size_t a = p;
+            p = t.find_first_not_of(' ', fine);
+            if (!vuota) {
+                const int64_t unita = somma + blank + largo(a, fine);
+                if (unita <= massimo) {
+                    somma = unita;
+                    if (uscita) {
+                        riga += ' ';
+                        riga.append(t.substr(a, fine - a));
+                    }
+                    continue;
+                }
+                if (!chiudi())
+                    return false;
+            }
+            // The word begins a line: as much of it as the line holds.
+            while (largo(a, fine) > massimo) {
+                size_t n = 1;
+                while (n < fine - a && largo(a, a + n + 1) <= massimo)
+                    ++n;
+                if (uscita)
+                    riga.assign(t.substr(a, n));
+                vuota = false;
+                if (!chiudi())
+                    return false;
+                a += n;
+            }
+            if (uscita)
+                riga.assign(t.substr(a, fine - a));
+            vuota = a == fine;
+            somma = largo(a, fine);
+        }
+        if (!vuota && !chiudi())
+            return false;
+        return true;
+    }
+
+    // PerCaratteri, on sums.
+    bool perCaratteri(int64_t massimo, size_t righeMax, std::vector<std::string> *uscita) const
+    {
+        if (uscita)
+            uscita->clear();
+        const std::string_view t = testo_;
+        size_t righe = 0;
+        size_t p = t.find_first_not_of(' ');
+        while (p != std::string_view::npos) {
+            size_t n = 1;
+            while (p + n < t.size() && largo(p, p + n + 1) <= massimo)
+                ++n;
+            if (uscita) {
+                std::string riga(t.substr(p, n));
+                while (!riga.empty() && riga.back() == ' ')
+                    riga.pop_back();
+                uscita->push_back(std::move(riga));
+            }
+            ++righe;
+            if (righeMax != 0 && righe > righeMax)
+                return false;
+            p = t.find_first_not_of(' ', p + n);
+        }
+        return true;
+    }
+
+    std::string_view testo_;
+    const std::array<int16_t, 256> &tab_;
+    float punti_;
+    float x_, y_;
+    Spazio spazio_;
+    float larghezza_;
+    std::vector<int64_t> &somme_;
+    int64_t totale_ = 0;
+    int64_t pieni_ = 0;
+    int64_t largoMax_ = 0;
+};
+
+// The text's bytes without the blanks at its end, which take no room.
+std::string_view SenzaBlanchiFinali(std::string_view testo)
+{
+    while (!testo.empty() && testo.back() == ' ')
+        testo.remove_suffix(1);
+    return testo;
+}
+
+} // namespace
+
+float Capienza(const Carattere &carattere, float x, float y, const Spazio &spazio)
+{
+    // As the layout counts the lines of its room at the floor.
+    const float p = std::min(carattere.punti, kCorpoMinimo);
+    const float interlinea = (spazio.fondo > 0 || spazio.interlinea <= 0)
+                                 ? kInterlineaRelativa * p * kCmPerPunto
+                                 : std::max(spazio.interlinea * p / carattere.punti, p * kCmPerPunto);
+    const float fascia = spazio.fondo > 0 ? spazio.fondo - y - kDiscesa * p * kCmPerPunto
+                                          : static_cast<float>(std::max(1, spazio.righe) - 1) * spazio.interlinea;
+    const size_t righe = fascia <= 0 ? 1 : 1 + static_cast<size_t>(std::floor(fascia / interlinea + kTolleranza));
+    return static_cast<float>(righe) * std::max(0.0f, spazio.limite - x);
+}
+
+namespace {
+
+Impaginato ImpaginaVeloce(std::string_view byte, const Carattere &carattere, float x, float y, const Spazio &spazio,
+                          bool soloEsito)
+{
+    byte = SenzaBlanchiFinali(byte);
+    // A room that holds nothing, or no size: the plain layout, which knows
+    // what to do with them.
+    if (carattere.punti <= 0 || spazio.limite - x + kTolleranza < 0) {
+        return Impagina(byte, x, y, carattere.punti, spazio, [&carattere](std::string_view pezzo) {
+            return Larghezza(carattere.famiglia, carattere.stile, carattere.punti, pezzo);
+        });
+    }
+    return Veloce(byte, carattere, x, y, spazio).impagina(soloEsito);
+}
+
 } // namespace
 
 float Larghezza(Famiglia famiglia, int stile, float punti, std::string_view byteTesto)
@@ -107,7 +415,7 @@ float Larghezza(Famiglia famiglia, int stile, float punti, std::string_view byte
     for (const char c : byteTesto)
         somma += t[static_cast<unsigned char>(c)];
     // As the writer sums it: thousandths of the size, points to centimetres.
-    return float(somma) * punti / 1000.0f / (72.0f / 2.54f);
+    return Centimetri(somma, punti);
 }
 
 Impaginato Impagina(std::string_view testo, float x, float y, float punti, const Spazio &spazio, const Misura &misura)
@@ -177,9 +485,17 @@ Impaginato Impagina(std::string_view testo, float x, float y, float punti, const
 Impaginato Impagina(const std::string &testo, const Carattere &carattere, float x, float y, const Spazio &spazio)
 {
     const std::string byte = cp1252::fromUtf8(testo);
-    return Impagina(byte, x, y, carattere.punti, spazio, [&carattere](std::string_view pezzo) {
-        return Larghezza(carattere.famiglia, carattere.stile, carattere.punti, pezzo);
-    });
+    return ImpaginaVeloce(byte, carattere, x, y, spazio, false);
+}
+
+Impaginato ImpaginaByte(std::string_view byteTesto, const Carattere &carattere, float x, float y, const Spazio &spazio)
+{
+    return ImpaginaVeloce(byteTesto, carattere, x, y, spazio, false);
+}
+
+bool Entra(std::string_view byteTesto, const Carattere &carattere, float x, float y, const Spazio &spazio)
+{
+    return !ImpaginaVeloce(byteTesto, carattere, x, y, spazio, true).oltre;
 }
 
 } // namespace vel::stampa

@@ -119,8 +119,21 @@ struct Carattere {
 };
 
 // The layout of a text (UTF-8) printed in `carattere` at x, y in its room,
-// measured with the writer's own widths.
+// measured with the writer's own widths. The same lines, size and verdict
+// as the layout above with a measure of Larghezza, found in one pass over
+// the text's widths at each size (a size its room cannot hold the text at
+// even in the widths of its letters alone is not tried).
 Impaginato Impagina(const std::string &testo, const Carattere &carattere, float x, float y, const Spazio &spazio);
+// The same for a text in Windows-1252 bytes.
+Impaginato ImpaginaByte(std::string_view byteTesto, const Carattere &carattere, float x, float y,
+                        const Spazio &spazio);
+// True when the text (Windows-1252 bytes) holds its room: what `oltre` of
+// its layout says, without making its lines.
+bool Entra(std::string_view byteTesto, const Carattere &carattere, float x, float y, const Spazio &spazio);
+
+// The room of a text at the floor: the width of its lines, added up, in
+// centimetres (what the letters of a text at 6 points may fill at most).
+float Capienza(const Carattere &carattere, float x, float y, const Spazio &spazio);
 
 // How a value stands in the documents that print it (archivio/
 // testi_stampati.h judges it).

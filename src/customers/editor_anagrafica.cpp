@@ -288,7 +288,11 @@ stampati::Valori EditorAnagrafica::valoriStampa() const
 void EditorAnagrafica::collegaSpazi()
 {
     const auto giudica = [this](const char *colonna) {
-        return [this, colonna] { return stampati::Giudica(stampati::Archivio::Anagrafe, colonna, valoriStampa()); };
+        // As the save judges it (the values as loaded beside it).
+        return [this, colonna] {
+            return stampati::Giudica(stampati::Archivio::Anagrafe, colonna, valoriStampa(), nullptr,
+                                     stampaCaricata_ ? &*stampaCaricata_ : nullptr);
+        };
     };
     const std::pair<const char *, QLineEdit *> caselle[] = {
         {"ARAG", varag},         {"ARINDI", varindi},         {"ARLOCA", varloca},

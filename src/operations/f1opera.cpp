@@ -343,7 +343,8 @@ QGridLayout *F1OPERA::costruisciTesta()
     testa->addWidget(vOPSCOPO, 1, 5);
     const auto giudica = [this](const char *colonna) {
         return [this, colonna] {
-            return stampati::Giudica(stampati::Archivio::Operazioni, colonna, stampati::ValoriDi(Record()));
+            return stampati::Giudica(stampati::Archivio::Operazioni, colonna, stampati::ValoriDi(Record()), nullptr,
+                                     StampaCaricata ? &*StampaCaricata : nullptr);
         };
     };
     SpazioNeiDocumenti(static_cast<TestoLimitato *>(vOPDES), giudica("OPDES"));

@@ -159,6 +159,8 @@ void AggiungiCampoAdatto(Ostrel &w, const CampoTesto &campo, const std::string &
 
 void AggiungiCampo(Ostrel &w, float x, float y, const std::string &value, float width, const std::string &name)
 {
+    // A letter the fonts cannot show refuses the mandate, as in every document.
+    stampa::SoloStampabili(value);
     w.AddField(name, 0, x, y, width, 0.34f, cp1252::fromUtf8(value), 0, "", kSenzaBordo);
 }
 

@@ -5,6 +5,7 @@
 #include "common/errori.h"
 #include "pdf/core/ostrel.h"
 #include "platform/cp1252.h"
+#include "platform/testo_normale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,8 +96,26 @@ void TroppoLungo(const std::string &testo, int inEccesso)
                                 " per stare per intero nel suo spazio del documento: accorcialo e stampa di nuovo.");
 }
 
+void NonStampabile(const std::string &testo, const std::string &carattere)
+{
+    // "Il carattere «Ș» non si può stampare nei documenti", after the text.
+    std::string perche = testo::MessaggioCarattere(carattere);
+    if (perche.rfind("Il ", 0) == 0)
+        perche[0] = 'i';
+    throw ErroreNumerato(6, "Nel testo \"" + testo + "\" " + perche +
+                                ": correggilo e stampa di nuovo.");
+}
+
+void SoloStampabili(const std::string &testo)
+{
+    const std::string carattere = testo::NonStampabile(testo);
+    if (!carattere.empty())
+        NonStampabile(testo, carattere);
+}
+
 void Penna::Testo(float x, float y, const std::string &testo, const Spazio &spazio)
 {
+    SoloStampabili(testo);
     const std::string byte = cp1252::fromUtf8(testo);
     const Impaginato imp = Adatta(x, y, byte, spazio);
     if (imp.righe.size() == 1 && imp.punti == punti_) {
@@ -110,10 +129,13 @@ void Penna::Testo(float x, float y, const std::string &testo, const Spazio &spaz
         // document is not written; the error names the text to shorten.
         // By how many characters: the fewest that, taken off its end, let
         // it print whole.
-        std::size_t n = 1;
-        while (n < byte.size() && Adatta(x, y, byte.substr(0, byte.size() - n), spazio).oltre)
-            ++n;
-        TroppoLungo(cp1252::toUtf8(byte), static_cast<int>(n));
+        // Found by halving: that many fewer fit, one fewer still does not.
+        std::size_t sotto = 0, sopra = byte.size();
+        while (sopra - sotto > 1) {
+            const std::size_t m = sotto + (sopra - sotto) / 2;
+            (Adatta(x, y, byte.substr(0, byte.size() - m), spazio).oltre ? sotto : sopra) = m;
+        }
+        TroppoLungo(cp1252::toUtf8(byte), static_cast<int>(sopra));
     }
     if (imp.punti != punti_)
         w_.SetFont(famiglia_, imp.punti, stile_);

@@ -5,7 +5,9 @@
 // a value by as well. A text its room cannot hold even at the floor (a
 // value stored or imported longer than prints whole) is neither cut nor
 // printed over what follows it: the document is not written, and the error
-// says which text to shorten.
+// says which text to shorten. A text holding a character the fonts cannot
+// print is refused the same way, naming the character, never printed as
+// "?".
 //
 // A Penna wraps the writer of one document and keeps the font in force, so
 // that a text printed smaller leaves the next text with the font it asked for.
@@ -62,6 +64,13 @@ private:
 // the floor: the error names it, for the user to shorten, and says by how
 // many characters at its end (0: not said).
 [[noreturn]] void TroppoLungo(const std::string &testo, int inEccesso = 0);
+
+// Refuses the document of a text (UTF-8) holding a character the
+// documents' fonts cannot print (it would print as "?"), as a text too long
+// is refused: the error names the text and the character.
+[[noreturn]] void NonStampabile(const std::string &testo, const std::string &carattere);
+// Refuses it (NonStampabile) when the text holds such a character.
+void SoloStampabili(const std::string &testo);
 
 // The style, then a text (UTF-8) straight on a writer at x, y, not fitted
 // (the landscape list lays out its own lines).

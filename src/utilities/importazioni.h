@@ -116,7 +116,9 @@ EsitoImport ImportaVondema(db::Connection &conn, SorgenteDati &sorgente, const P
 // codes added, in the source's order (the last one becomes current).
 // Database errors (db::DbError) reach the caller after the rollback.
 // The lines of an import's end message that name the records whose values
-// the documents will not print whole ("" when none).
+// the documents will not print whole ("" when none): one sentence for the
+// values too long, one for the letters the documents cannot print, each
+// naming its first 20 records.
 std::string NonStampabili(const std::vector<std::string> &note);
 
 // `nonStampabili`, when given, receives the agencies added whose values the

@@ -259,13 +259,20 @@ std::string riepilogo(const EsitoImport &e)
 void notaStampa(std::vector<std::string> &note, const std::string &chi, stampati::Archivio archivio,
                 const stampati::Valori &valori)
 {
-    const std::vector<std::string> colonne = stampati::NonStampabili(archivio, valori);
-    if (colonne.empty())
-        return;
-    std::string nota = chi + " (";
-    for (std::size_t i = 0; i < colonne.size(); ++i)
-        nota += (i ? ", " : "") + std::string(stampati::NomeColonna(colonne[i]));
-    note.push_back(nota + ")");
+    const stampati::Esame esame = stampati::Esamina(archivio, valori);
+    if (!esame.troppoLunghe.empty()) {
+        std::string nota = chi + " (";
+        for (std::size_t i = 0; i < esame.troppoLunghe.size(); ++i)
+            nota += (i ? ", " : "") + std::string(stampati::NomeColonna(esame.troppoLunghe[i]));
+        note.push_back(nota + ")");
+    }
+    if (!esame.caratteri.empty()) {
+        std::string nota = chi + " (";
+        for (std::size_t i = 0; i < esame.caratteri.size(); ++i)
+            nota += (i ? ", " : "") + std::string(stampati::NomeColonna(esame.caratteri[i].first)) + ": carattere «"
+                    + esame.caratteri[i].second + "»";
+        note.push_back(nota + ")");
+    }
 }
 
 void notaCliente(std::vector<std::string> &note, db::Connection &conn, std::map<std::string, std::string> &descrizioni,
@@ -490,18 +497,42 @@ std::string NuovoNumeroImport(db::Connection &conn, const std::string &agenzia, 
 }
 
 
-std::string NonStampabili(const std::vector<std::string> &note)
+namespace {
+
+// A note of a letter the documents cannot print ends with the letter
+// between its quotes (notaStampa): "anagrafica 000003 (nome: carattere «Ș»)".
+bool notaDiCarattere(const std::string &nota)
+{
+    static const std::string fine = "»)";
+    return nota.size() >= fine.size() && nota.compare(nota.size() - fine.size(), fine.size(), fine) == 0;
+}
+
+// One sentence of the end message: its words, then the first records.
+std::string frase(const std::string &parole, const std::vector<const std::string *> &note)
 {
     if (note.empty())
         return {};
     // A long list is cut: the first records tell the user what to look for.
     constexpr std::size_t kMassimo = 20;
-    std::string s = "\r\nImportati per intero, ma troppo lunghi per i documenti (accorciarli prima di stampare): ";
+    std::string s = "\r\n" + parole;
     for (std::size_t i = 0; i < note.size() && i < kMassimo; ++i)
-        s += (i ? "; " : "") + note[i];
+        s += (i ? "; " : "") + *note[i];
     if (note.size() > kMassimo)
         s += "; e altri " + std::to_string(note.size() - kMassimo);
     return s + ".";
+}
+
+} // namespace
+
+std::string NonStampabili(const std::vector<std::string> &note)
+{
+    std::vector<const std::string *> lunghe, lettere;
+    for (const std::string &n : note)
+        (notaDiCarattere(n) ? lettere : lunghe).push_back(&n);
+    return frase("Importati per intero, ma troppo lunghi per i documenti (accorciarli prima di stampare): ", lunghe)
+           + frase("Importati per intero, ma con caratteri che i documenti non possono stampare (correggerli prima "
+                   "di stampare): ",
+                   lettere);
 }
 
 } // namespace vel::utilita

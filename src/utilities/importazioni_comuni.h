@@ -114,7 +114,10 @@ EsitoImport esito(EsitoImport::Tipo tipo, std::string titolo, std::string testo,
 // The part of the final message about what was left out.
 std::string riepilogo(const EsitoImport &e);
 // Notes a record the import wrote ("anagrafica 000012") whose values the
-// documents will not print whole.
+// documents will not print whole: the fields too long ("anagrafica 000012
+// (nome, indirizzo)"), and apart the fields holding a letter the fonts
+// cannot print, with the letter ("anagrafica 000012 (nome: carattere «Ș»)").
+// Whether each text prints is all that is worked out, not by how much.
 void notaStampa(std::vector<std::string> &note, const std::string &chi, stampati::Archivio archivio,
                 const stampati::Valori &valori);
 // The same for an imported customer; `descrizioni` keeps the identity

@@ -110,6 +110,29 @@ TEST_P(TestLimitiImport, ValuesTooLongForTheDocumentsGoInWholeAndAreNamed)
     EXPECT_EQ(elenco.find("anagrafica 000001"), std::string::npos) << e.testo;
 }
 
+// A letter the documents cannot print goes in whole too; the end message
+// names the record, the field and the letter, apart from the values too
+// long.
+TEST_P(TestLimitiImport, LettersTheDocumentsCannotPrintGoInWholeAndAreNamed)
+{
+    const std::string nome = "POPESCU ȘTEFAN";
+    const auto nuva = file("nuva.db");
+    creaNuva(nuva);
+    esegui(nuva, "UPDATE ANAPO SET ARAG = ? WHERE ACOD = '000002'", {nome});
+    esegui(nuva, "UPDATE ANAPO SET ARINDI = ? WHERE ACOD = '000001'", {"VIA " + std::string(246, 'M')});
+    const u::EsitoImport e = importa(true, nuva);
+    ASSERT_TRUE(e.ok()) << e.testo;
+    EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE OCOD = '01' AND ACOD = '000002'"), nome);
+    EXPECT_NE(e.testo.find("troppo lunghi per i documenti (accorciarli prima di stampare): anagrafica 000001 "
+                           "(indirizzo)."),
+              std::string::npos)
+        << e.testo;
+    EXPECT_NE(e.testo.find("con caratteri che i documenti non possono stampare (correggerli prima di stampare): "
+                           "anagrafica 000002 (nome: carattere «Ș»)."),
+              std::string::npos)
+        << e.testo;
+}
+
 // The agencies import adds an agency with any name its column holds, and
 // says which ones the documents will not print whole.
 TEST_P(TestLimitiImport, TheAgenciesImportTakesEveryNameItsColumnHolds)
