@@ -427,8 +427,9 @@ std::optional<Orologio::time_point> daAttendere(const Seguite &s)
         if (v.finita)
             continue;
         std::lock_guard<std::mutex> lk(v.stato->m);
+        // Ended, its end is on its way to the run.
         Orologio::time_point quando = Orologio::time_point::max();
-        if (!v.stato->avviata)
+        if (!v.stato->finita && !v.stato->avviata)
             quando = ora + 100ms; // still asking the desktop
         else if (!v.stato->finita)
             quando = v.stato->inizio + std::max(v.stato->grazia, s.durataMassima + v.stato->permanenza);
