@@ -157,9 +157,9 @@ std::string pulito(std::string s)
 enum class Registrato { Si, No, NonSo };
 
 // The desktop's answers, shared by the openings under way together (a print
-// run's documents hold them until the run's outcome has been told): each
-// question is asked once, by the first opening that needs it, the others
-// waiting for its answer.
+// run's documents hold them until the run is over): each question is asked
+// once, by the first opening that needs it, the others waiting for its
+// answer.
 struct Risposte {
     std::mutex m;
     std::map<std::string, std::shared_future<std::optional<std::string>>> tipi; // by query and extension
