@@ -1,8 +1,10 @@
 // Outside programs: opening a file never waits on the viewer the opener
 // may keep in the foreground, yet an opener that fails is still told,
-// within its grace period or whenever it gives up later; every child is
-// reaped, and only by its own waiter; the program registered for a file's
-// kind is found as the desktop names it, and with none nothing is started.
+// within its grace period or whenever it gives up later, a run's failures
+// in one call however their ends are spread; every child is reaped, and
+// only by its own waiter; the program registered for a file's kind is found
+// as the desktop names it, asked once for a run while the window goes on,
+// and with none nothing is started.
 #include "platform/launcher.h"
 #include "support/apritore_finto.h"
 #include "support/cartella_temporanea.h"
