@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
@@ -17,6 +18,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <future>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <poll.h>
@@ -28,19 +31,6 @@
 extern char **environ;
 
 namespace vel {
-
-struct AperturaInCorso {
-    std::mutex m;
-    std::condition_variable cv;
-    bool finita = false;
-    int status = 0; // waitpid's status once finita; -1 when it could not be read
-    std::chrono::steady_clock::time_point limite;
-    std::chrono::milliseconds grazia{0};
-    std::string programma;
-    // Set when the opening was given back as opened while its opener still
-    // ran: the waiter calls it with the status once the opener has ended.
-    std::function<void(int status)> allaFine;
-};
 
 namespace {
 
@@ -166,61 +156,190 @@ std::string pulito(std::string s)
 
 enum class Registrato { Si, No, NonSo };
 
+// The desktop's answers, shared by the openings under way together (a print
+// run's documents hold them until the run is over): each question is asked
+// once, by the first opening that needs it, the others waiting for its
+// answer.
+struct Risposte {
+    std::mutex m;
+    std::map<std::string, std::shared_future<std::optional<std::string>>> tipi; // by query and extension
+    std::map<std::string, std::shared_future<Registrato>> programmi;            // by query and kind
+};
+
+std::mutex g_risposteM;
+std::weak_ptr<Risposte> g_risposte;
+
+// The answers of the openings under way, new ones when there are none.
+std::shared_ptr<Risposte> risposteInCorso()
+{
+    std::lock_guard<std::mutex> lk(g_risposteM);
+    std::shared_ptr<Risposte> r = g_risposte.lock();
+    if (!r) {
+        r = std::make_shared<Risposte>();
+        g_risposte = r;
+    }
+    return r;
+}
+
+// The answer to `chiave`: asked through `chiedi` when nobody has asked it
+// yet, else the one given (or awaited); `altrimenti` should asking fail.
+template <class T, class F>
+T unaVolta(std::mutex &m, std::map<std::string, std::shared_future<T>> &risposte, const std::string &chiave, F chiedi,
+           T altrimenti)
+{
+    std::promise<T> promessa;
+    std::shared_future<T> risposta;
+    bool tocca = false;
+    {
+        std::lock_guard<std::mutex> lk(m);
+        auto [voce, nuova] = risposte.try_emplace(chiave);
+        if (nuova) {
+            voce->second = promessa.get_future().share();
+            tocca = true;
+        }
+        risposta = voce->second;
+    }
+    if (tocca) {
+        try {
+            promessa.set_value(chiedi());
+        } catch (...) {
+            promessa.set_value(altrimenti);
+        }
+    }
+    return risposta.get();
+}
+
 // Whether the desktop names a program for the kind `tipo` (a mime type)
 // whose .desktop file exists; NonSo when the mime query cannot be run or
 // fails.
-Registrato programmaPer(const std::string &mimeQuery, const std::string &tipo)
+Registrato programmaPer(Risposte &risposte, const std::string &mimeQuery, const std::string &tipo)
 {
-    std::string uscita;
-    if (!leggiUscita({mimeQuery, "query", "default", tipo}, uscita, 5s))
-        return Registrato::NonSo;
-    // The first line names the program (some list several, with ';').
-    const std::string riga = uscita.substr(0, uscita.find('\n'));
-    std::size_t da = 0;
-    while (da <= riga.size()) {
-        const std::size_t fine = std::min(riga.find(';', da), riga.size());
-        const std::string id = pulito(riga.substr(da, fine - da));
-        if (!id.empty() && EsisteDesktopFile(id))
-            return Registrato::Si;
-        da = fine + 1;
-    }
-    return Registrato::No;
+    auto chiedi = [&] {
+        std::string uscita;
+        if (!leggiUscita({mimeQuery, "query", "default", tipo}, uscita, 5s))
+            return Registrato::NonSo;
+        // The first line names the program (some list several, with ';').
+        const std::string riga = uscita.substr(0, uscita.find('\n'));
+        std::size_t da = 0;
+        while (da <= riga.size()) {
+            const std::size_t fine = std::min(riga.find(';', da), riga.size());
+            const std::string id = pulito(riga.substr(da, fine - da));
+            if (!id.empty() && EsisteDesktopFile(id))
+                return Registrato::Si;
+            da = fine + 1;
+        }
+        return Registrato::No;
+    };
+    return unaVolta(risposte.m, risposte.programmi, mimeQuery + '\n' + tipo, chiedi, Registrato::NonSo);
 }
 
-// The kind of an existing file or folder named by its path, as the mime
-// query gives it; nothing for an address, a path that does not exist (the
-// opener tells that) or a kind the query cannot tell.
-std::optional<std::string> tipoDi(const std::string &mimeQuery, const std::string &bersaglio)
+// The kind of an existing file named by its path, as the mime query gives
+// it (the files of one extension are taken to be of one kind); nothing when
+// the query cannot tell.
+std::optional<std::string> tipoDi(Risposte &risposte, const std::string &mimeQuery, const std::string &file)
 {
-    if (bersaglio.empty() || bersaglio.front() != '/')
-        return std::nullopt;
-    std::error_code ec;
-    const std::filesystem::file_status stato = std::filesystem::status(bersaglio, ec);
-    if (ec || !std::filesystem::exists(stato))
-        return std::nullopt;
-    if (std::filesystem::is_directory(stato))
-        return std::string("inode/directory");
-    std::string uscita;
-    if (!leggiUscita({mimeQuery, "query", "filetype", bersaglio}, uscita, 5s))
-        return std::nullopt;
-    const std::string tipo = pulito(uscita.substr(0, uscita.find_first_of(";\n")));
-    if (tipo.empty() || tipo.find('/') == std::string::npos)
-        return std::nullopt;
-    return tipo;
+    auto chiedi = [&]() -> std::optional<std::string> {
+        std::string uscita;
+        if (!leggiUscita({mimeQuery, "query", "filetype", file}, uscita, 5s))
+            return std::nullopt;
+        const std::string tipo = pulito(uscita.substr(0, uscita.find_first_of(";\n")));
+        if (tipo.empty() || tipo.find('/') == std::string::npos)
+            return std::nullopt;
+        return tipo;
+    };
+    std::string estensione = std::filesystem::path(file).extension().string();
+    std::transform(estensione.begin(), estensione.end(), estensione.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    const std::string chiave = mimeQuery + '\n' + (estensione.size() > 1 ? estensione : file);
+    return unaVolta(risposte.m, risposte.tipi, chiave, chiedi, std::optional<std::string>());
+}
+
+} // namespace
+
+// ---- An opening under way ------------------------------------------------------------
+
+namespace {
+
+// How an opening stands; its thread writes it, the waits read it.
+struct StatoApertura {
+    std::mutex m;
+    std::condition_variable cv;
+    bool avviata = false; // the opener has started: its grace period runs
+    bool finita = false;  // the opening has ended
+    LaunchResult fine;    // how, once finita
+    Orologio::time_point inizio{};
+    Orologio::time_point finitaAlle{};
+    Orologio::duration grazia{};
+    Orologio::duration permanenza{};
+    // Set by the run that follows the opening: told (on the opening's
+    // thread) once it has ended.
+    std::function<void()> allaFine;
+};
+
+} // namespace
+
+struct AperturaInCorso {
+    std::shared_ptr<StatoApertura> stato;
+    // Keeps the desktop's answers for the openings made meanwhile (never
+    // held by the opening's own thread, which may last as long as a viewer).
+    std::shared_ptr<Risposte> risposte;
+};
+
+namespace {
+
+void segnaAvvio(StatoApertura &a)
+{
+    std::lock_guard<std::mutex> lk(a.m);
+    a.avviata = true;
+    a.inizio = Orologio::now();
+    a.cv.notify_all();
+}
+
+void segnaFine(StatoApertura &a, LaunchResult esito)
+{
+    std::function<void()> poi;
+    {
+        std::lock_guard<std::mutex> lk(a.m);
+        a.fine = std::move(esito);
+        a.finita = true;
+        a.finitaAlle = Orologio::now();
+        a.cv.notify_all();
+        poi = std::move(a.allaFine);
+    }
+    if (poi)
+        poi();
+}
+
+// On the opening's thread: waits for the opener `pid` (started) and records
+// how it ended.
+void attendiOpener(StatoApertura &a, pid_t pid, const std::string &programma)
+{
+    const int status = attendiFiglio(pid);
+    LaunchResult r;
+    r.started = true;
+    leggiStato(r, status, programma);
+    segnaFine(a, std::move(r));
 }
 
 // ---- Openings that fail after they were given back --------------------------------
 
-// The openings of one call of EsitiApertura still running when it gave
-// them back.
+// One opening of a run, as the run sees it.
+struct Voce {
+    std::shared_ptr<StatoApertura> stato; // nullptr for a result taken as it was given
+    bool finita = false;                  // its end is known to the run
+    bool nonRiuscita = false;
+    bool detta = false;
+    LaunchResult esito;
+};
+
+// The openings of one run, followed once the window was given back.
 struct Seguite {
     std::mutex m;
-    std::size_t restanti = 0;                     // still running
-    std::vector<AperturaNonRiuscita> nonRiuscite; // ended in failure, not told yet
-    Orologio::time_point primaNonRiuscita{};      // when the first of those ended
-    Orologio::duration raccolta{};                // how long the others are awaited then
-    bool ripresa = false;                         // a later look is already planned
-    AvvisoAperture avviso;                        // used on the windows' thread only
+    std::vector<Voce> voci;
+    Orologio::duration durataMassima{}; // how long the slowest failure of the run took
+    bool detto = false;                 // the run's failures have been told
+    bool ripresa = false;               // a later look is already planned
+    AvvisoAperture avviso;              // used on the windows' thread only
 };
 
 // The object on the windows' thread that the waiters send the late outcomes
@@ -265,9 +384,9 @@ void spedisci(std::function<void()> f)
         QMetaObject::invokeMethod(g_postino, std::move(f), Qt::QueuedConnection);
 }
 
-// Windows' thread only: the awaits under way, and the openings whose
-// failures came meanwhile (told once the awaits are over, so that no box
-// comes up in the middle of another opening's wait).
+// Windows' thread only: the awaits under way, and the runs whose failures
+// came meanwhile (told once the awaits are over, so that no box comes up in
+// the middle of another opening's wait).
 int g_attese = 0;
 std::vector<std::shared_ptr<Seguite>> g_rinviate;
 
@@ -296,8 +415,38 @@ private:
     bool finestre_;
 };
 
-// On the windows' thread: tells the failures seen so far, once every
-// opening of the call has ended or the others were awaited long enough.
+// With `s` locked: nothing when every opener of the run still running is
+// taken to stay (it has outlived the slowest failure of its run by its
+// `stay`, and its grace period is over); else when to look again
+// (Orologio::time_point::max() when the end of an opener will say).
+std::optional<Orologio::time_point> daAttendere(const Seguite &s)
+{
+    const Orologio::time_point ora = Orologio::now();
+    std::optional<Orologio::time_point> prossima;
+    for (const Voce &v : s.voci) {
+        if (v.finita)
+            continue;
+        std::lock_guard<std::mutex> lk(v.stato->m);
+        // Ended, its end is on its way to the run.
+        Orologio::time_point quando = Orologio::time_point::max();
+        if (!v.stato->finita && !v.stato->avviata)
+            quando = ora + 100ms; // still asking the desktop
+        else if (!v.stato->finita)
+            quando = v.stato->inizio + std::max(v.stato->grazia, s.durataMassima + v.stato->permanenza);
+        if (quando > ora)
+            prossima = std::min(prossima.value_or(quando), quando);
+    }
+    return prossima;
+}
+
+// How long an opening that ended took, from its opener's start.
+Orologio::duration durata(const StatoApertura &a)
+{
+    return a.avviata ? a.finitaAlle - a.inizio : Orologio::duration::zero();
+}
+
+// On the windows' thread: tells the run's failures not told yet, once every
+// opener of the run has ended or is taken to stay; after that, at once.
 void racconta(const std::shared_ptr<Seguite> &s)
 {
     if (g_attese > 0) {
@@ -308,28 +457,36 @@ void racconta(const std::shared_ptr<Seguite> &s)
     std::vector<AperturaNonRiuscita> nonRiuscite;
     {
         std::lock_guard<std::mutex> lk(s->m);
-        if (s->nonRiuscite.empty())
+        const bool daDire = std::any_of(s->voci.begin(), s->voci.end(),
+                                        [](const Voce &v) { return v.finita && v.nonRiuscita && !v.detta; });
+        if (!daDire)
             return;
-        const Orologio::time_point entro = s->primaNonRiuscita + s->raccolta;
-        const Orologio::time_point ora = Orologio::now();
-        if (s->restanti > 0 && ora < entro) {
-            if (!s->ripresa) {
-                s->ripresa = true;
-                const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(entro - ora) + 1ms;
-                QTimer::singleShot(resta, postino(), [s] {
-                    {
-                        std::lock_guard<std::mutex> lk(s->m);
-                        s->ripresa = false;
-                    }
-                    racconta(s);
-                });
+        if (!s->detto) {
+            if (const auto prossima = daAttendere(*s)) {
+                if (!s->ripresa && *prossima != Orologio::time_point::max()) {
+                    s->ripresa = true;
+                    const auto resta =
+                        std::chrono::duration_cast<std::chrono::milliseconds>(*prossima - Orologio::now()) + 1ms;
+                    QTimer::singleShot(std::max(resta, 1ms), postino(), [s] {
+                        {
+                            std::lock_guard<std::mutex> lk(s->m);
+                            s->ripresa = false;
+                        }
+                        racconta(s);
+                    });
+                }
+                return;
             }
-            return;
         }
-        nonRiuscite.swap(s->nonRiuscite);
+        s->detto = true;
+        for (std::size_t i = 0; i < s->voci.size(); ++i) {
+            Voce &v = s->voci[i];
+            if (v.finita && v.nonRiuscita && !v.detta) {
+                v.detta = true;
+                nonRiuscite.push_back({i, v.esito});
+            }
+        }
     }
-    std::sort(nonRiuscite.begin(), nonRiuscite.end(),
-              [](const AperturaNonRiuscita &a, const AperturaNonRiuscita &b) { return a.indice < b.indice; });
     try {
         s->avviso(nonRiuscite);
     } catch (const std::exception &e) {
@@ -339,37 +496,44 @@ void racconta(const std::shared_ptr<Seguite> &s)
     }
 }
 
-// On the waiter's thread: the opening `indice` of `s`, given back as
-// opened, has ended with `status`. Only an exit with a failure code is told
-// (a signal is the user or the system ending a viewer).
-void finitaDopo(const std::shared_ptr<Seguite> &s, std::size_t indice, LaunchResult esito,
-                const std::string &programma, int status)
+// On the opening's thread: the opening `indice` of `s`, given back as
+// opened, has ended. Only an exit with a failure code, or no opener
+// started, is a failure (a signal is the user or the system ending a
+// viewer).
+void finitaDopo(const std::shared_ptr<Seguite> &s, std::size_t indice)
 {
-    leggiStato(esito, status, programma);
-    const bool fallita = status != -1 && WIFEXITED(status) && WEXITSTATUS(status) != 0;
     {
         std::lock_guard<std::mutex> lk(s->m);
-        --s->restanti;
-        if (fallita) {
-            if (s->nonRiuscite.empty())
-                s->primaNonRiuscita = Orologio::now();
-            s->nonRiuscite.push_back({indice, std::move(esito)});
+        Voce &v = s->voci[indice];
+        Orologio::duration quanto{};
+        {
+            std::lock_guard<std::mutex> lkStato(v.stato->m);
+            v.esito = v.stato->fine;
+            quanto = durata(*v.stato);
         }
-        if (s->nonRiuscite.empty())
+        v.finita = true;
+        v.nonRiuscita = !v.esito.started || v.esito.exitCode > 0;
+        if (v.nonRiuscita)
+            s->durataMassima = std::max(s->durataMassima, quanto);
+        if (!std::any_of(s->voci.begin(), s->voci.end(),
+                         [](const Voce &w) { return w.finita && w.nonRiuscita && !w.detta; }))
             return;
     }
     spedisci([s] { racconta(s); });
 }
 
-// Waits for the opener until it ends or its grace period is over.
-void attendi(AperturaInCorso &a, bool finestre)
+// Waits for the opening until it ends or its opener's grace period is over.
+void attendi(StatoApertura &a, bool finestre)
 {
     std::unique_lock<std::mutex> lk(a.m);
-    while (!a.finita) {
-        if (Orologio::now() >= a.limite)
+    for (;;) {
+        if (a.finita || (a.avviata && Orologio::now() >= a.inizio + a.grazia))
             break;
         if (!finestre) {
-            a.cv.wait_until(lk, a.limite);
+            if (a.avviata)
+                a.cv.wait_until(lk, a.inizio + a.grazia);
+            else
+                a.cv.wait(lk);
             continue;
         }
         // The windows go on painting and their timers run; what the user
@@ -379,16 +543,27 @@ void attendi(AperturaInCorso &a, bool finestre)
         lk.lock();
         if (a.finita)
             break;
-        const auto resta = a.limite - Orologio::now();
+        Orologio::duration resta = 10ms;
+        if (a.avviata)
+            resta = std::min<Orologio::duration>(resta, a.inizio + a.grazia - Orologio::now());
         if (resta > Orologio::duration::zero())
-            a.cv.wait_for(lk, std::min<Orologio::duration>(resta, 10ms));
+            a.cv.wait_for(lk, resta);
     }
 }
 
-// The outcomes of the openings, each awaited within its grace period when
-// `attendere`; those still running are handed to `seFallisconoDopo`.
-std::vector<LaunchResult> segui(const std::vector<LaunchResult> &aperture, AvvisoAperture seFallisconoDopo,
-                                bool attendere)
+// The openings' outcomes as known at the end of the wait, and whether the
+// failures among them are the run's to tell now (the caller does): every
+// opening has ended, or those still running are taken to stay, or none has
+// failed yet. When not, nothing is to be told now: the run's failures,
+// these among them, are told through the avviso once the run is settled.
+struct Seguito {
+    std::vector<LaunchResult> esiti;
+    bool dettiOra = true;
+};
+
+// Follows the openings of a run, each awaited first within its grace
+// period when `attendere`; those still running are watched for `avviso`.
+Seguito segui(const std::vector<LaunchResult> &aperture, AvvisoAperture avviso, bool attendere)
 {
     const bool finestre = suFinestre();
     if (attendere) {
@@ -396,41 +571,57 @@ std::vector<LaunchResult> segui(const std::vector<LaunchResult> &aperture, Avvis
         // Started side by side, the openings' grace periods overlap.
         for (const LaunchResult &r : aperture)
             if (r.inCorso)
-                attendi(*r.inCorso, finestre);
+                attendi(*r.inCorso->stato, finestre);
     }
 
-    std::shared_ptr<Seguite> seguite;
-    std::unique_lock<std::mutex> lkSeguite;
-    if (finestre && seFallisconoDopo) {
+    const bool seguire = finestre && avviso;
+    auto s = std::make_shared<Seguite>();
+    s->avviso = std::move(avviso);
+    if (seguire)
         postino();
-        seguite = std::make_shared<Seguite>();
-        seguite->avviso = std::move(seFallisconoDopo);
-        // Held while the openings are handed over, so that none of them is
-        // told before all are counted.
-        lkSeguite = std::unique_lock<std::mutex>(seguite->m);
-    }
-    std::vector<LaunchResult> esiti;
-    esiti.reserve(aperture.size());
+    // Held while the openings are handed over, so that none of them is told
+    // before all are counted.
+    std::unique_lock<std::mutex> lk(s->m);
+    Seguito seguito;
+    bool inCorso = false;
     for (std::size_t i = 0; i < aperture.size(); ++i) {
         const LaunchResult &r = aperture[i];
-        LaunchResult esito = r;
-        esito.inCorso = nullptr;
+        Voce v;
+        v.esito = r;
+        v.esito.inCorso = nullptr;
+        v.finita = true;
         if (r.inCorso) {
-            AperturaInCorso &a = *r.inCorso;
-            std::lock_guard<std::mutex> lk(a.m);
+            v.stato = r.inCorso->stato;
+            StatoApertura &a = *v.stato;
+            std::lock_guard<std::mutex> lkStato(a.m);
             if (a.finita) {
-                leggiStato(esito, a.status, a.programma);
-            } else if (seguite) {
-                ++seguite->restanti;
-                seguite->raccolta = std::max<Orologio::duration>(seguite->raccolta, a.grazia);
-                a.allaFine = [seguite, i, esito, programma = a.programma](int status) {
-                    finitaDopo(seguite, i, esito, programma, status);
-                };
+                v.esito = a.fine;
+                if (!MotivoApertura(v.esito).empty())
+                    s->durataMassima = std::max(s->durataMassima, durata(a));
+            } else {
+                v.finita = false;
+                inCorso = true;
+                if (seguire)
+                    a.allaFine = [s, i] { finitaDopo(s, i); };
             }
         }
-        esiti.push_back(std::move(esito));
+        v.nonRiuscita = v.finita && !MotivoApertura(v.esito).empty();
+        seguito.esiti.push_back(v.esito);
+        s->voci.push_back(std::move(v));
     }
-    return esiti;
+    const bool nonRiuscite = std::any_of(s->voci.begin(), s->voci.end(), [](const Voce &v) { return v.nonRiuscita; });
+    seguito.dettiOra = !seguire || !inCorso || !nonRiuscite || !daAttendere(*s);
+    if (seguito.dettiOra) {
+        // Told by the caller: an opener taken to stay that fails after all
+        // is told by itself.
+        for (Voce &v : s->voci)
+            v.detta = v.nonRiuscita;
+        s->detto = nonRiuscite;
+        return seguito;
+    }
+    lk.unlock();
+    spedisci([s] { racconta(s); });
+    return seguito;
 }
 
 AvvisoAperture perUna(std::function<void(const LaunchResult &)> seFallisce)
@@ -442,21 +633,43 @@ AvvisoAperture perUna(std::function<void(const LaunchResult &)> seFallisce)
     };
 }
 
+// Runs `lavoro` off the windows' thread, which goes on painting meanwhile
+// (what the user types or clicks waits for the end); elsewhere, right here.
+template <class F>
+auto senzaFermare(F lavoro) -> decltype(lavoro())
+{
+    if (!suFinestre())
+        return lavoro();
+    Attesa attesa(true);
+    auto risultato = std::async(std::launch::async, std::move(lavoro));
+    while (risultato.wait_for(10ms) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return risultato.get();
+}
+
 } // namespace
 
-std::vector<LaunchResult> EsitiApertura(const std::vector<LaunchResult> &aperture, AvvisoAperture seFallisconoDopo)
+void SeguiAperture(const std::vector<LaunchResult> &aperture, AvvisoAperture nonRiuscite)
 {
-    return segui(aperture, std::move(seFallisconoDopo), true);
+    const Seguito seguito = segui(aperture, nonRiuscite, true);
+    if (!seguito.dettiOra || !nonRiuscite)
+        return;
+    std::vector<AperturaNonRiuscita> ora;
+    for (std::size_t i = 0; i < seguito.esiti.size(); ++i)
+        if (!MotivoApertura(seguito.esiti[i]).empty())
+            ora.push_back({i, seguito.esiti[i]});
+    if (!ora.empty())
+        nonRiuscite(ora);
 }
 
 LaunchResult EsitoApertura(const LaunchResult &r, std::function<void(const LaunchResult &)> seFallisceDopo)
 {
-    return segui({r}, perUna(std::move(seFallisceDopo)), true).front();
+    return segui({r}, perUna(std::move(seFallisceDopo)), true).esiti.front();
 }
 
 void SeguiApertura(const LaunchResult &r, std::function<void(const LaunchResult &)> seFallisce)
 {
-    const LaunchResult esito = segui({r}, perUna(seFallisce), false).front();
+    const LaunchResult esito = segui({r}, perUna(seFallisce), false).esiti.front();
     if (seFallisce && !MotivoApertura(esito).empty())
         seFallisce(esito);
 }
@@ -479,47 +692,67 @@ std::string MotivoApertura(const LaunchResult &r)
 
 LaunchResult Launcher::open(const std::string &target)
 {
-    // With no program for the file's kind the opener would only give up,
-    // after trying whatever it knows (browsers among them) for seconds.
-    if (const std::optional<std::string> tipo = tipoDi(options_.mimeQuery, target);
-        tipo && programmaPer(options_.mimeQuery, *tipo) == Registrato::No) {
-        LaunchResult r;
-        r.exitCode = 3;
-        r.error = "nessun programma è registrato per i file di tipo " + *tipo;
+    auto stato = std::make_shared<StatoApertura>();
+    stato->grazia = options_.grace;
+    stato->permanenza = options_.stay;
+    // An address, or a path that does not exist (the opener says so), goes
+    // straight to the opener.
+    std::error_code ec;
+    const std::filesystem::file_status presente =
+        target.empty() || target.front() != '/' ? std::filesystem::file_status() : std::filesystem::status(target, ec);
+    if (ec || !std::filesystem::exists(presente)) {
+        pid_t pid = 0;
+        LaunchResult r = avvia({options_.opener, target}, nullptr, &pid);
+        if (!r.started)
+            return r;
+        r.exitCode = 0;
+        segnaAvvio(*stato);
+        std::thread([stato, pid, programma = options_.opener] { attendiOpener(*stato, pid, programma); }).detach();
+        r.inCorso = std::make_shared<AperturaInCorso>(AperturaInCorso{std::move(stato), nullptr});
         return r;
     }
-    // The opener may run the viewer in the foreground until the user
-    // closes it: it is never waited for here. A thread of its own waits
-    // for it, which reaps it and tells EsitiApertura how it ended.
-    pid_t pid = 0;
-    LaunchResult r = avvia({options_.opener, target}, nullptr, &pid);
-    if (!r.started)
-        return r;
-    r.exitCode = 0;
-    auto apertura = std::make_shared<AperturaInCorso>();
-    apertura->limite = Orologio::now() + options_.grace;
-    apertura->grazia = options_.grace;
-    apertura->programma = options_.opener;
-    std::thread([apertura, pid] {
-        const int status = attendiFiglio(pid);
-        std::function<void(int)> poi;
-        {
-            std::lock_guard<std::mutex> lk(apertura->m);
-            apertura->status = status;
-            apertura->finita = true;
-            apertura->cv.notify_all();
-            poi = std::move(apertura->allaFine);
+    // A file or folder: the desktop is asked, on the opening's own thread,
+    // which program opens its kind. With none the opener would only give
+    // up, after trying whatever it knows (browsers among them) for
+    // seconds. Otherwise the opener is started, and since it may run the
+    // viewer in the foreground until the user closes it, the thread waits
+    // for it, which reaps it and tells how it ended.
+    std::shared_ptr<Risposte> risposte = risposteInCorso();
+    std::thread([stato, risposte, opener = options_.opener, mimeQuery = options_.mimeQuery, target,
+                 cartella = std::filesystem::is_directory(presente)]() mutable {
+        const std::optional<std::string> tipo =
+            cartella ? std::optional<std::string>("inode/directory") : tipoDi(*risposte, mimeQuery, target);
+        const bool nessuno = tipo && programmaPer(*risposte, mimeQuery, *tipo) == Registrato::No;
+        risposte.reset();
+        if (nessuno) {
+            LaunchResult r;
+            r.exitCode = 3;
+            r.error = "nessun programma è registrato per i file di tipo " + *tipo;
+            segnaFine(*stato, std::move(r));
+            return;
         }
-        if (poi)
-            poi(status);
+        pid_t pid = 0;
+        LaunchResult r = avvia({opener, target}, nullptr, &pid);
+        if (!r.started) {
+            segnaFine(*stato, std::move(r));
+            return;
+        }
+        segnaAvvio(*stato);
+        attendiOpener(*stato, pid, opener);
     }).detach();
-    r.inCorso = std::move(apertura);
+    LaunchResult r;
+    r.started = true;
+    r.exitCode = 0;
+    r.inCorso = std::make_shared<AperturaInCorso>(AperturaInCorso{std::move(stato), std::move(risposte)});
     return r;
 }
 
 bool Launcher::canOpenFolders()
 {
-    return programmaPer(options_.mimeQuery, "inode/directory") == Registrato::Si;
+    std::shared_ptr<Risposte> risposte = risposteInCorso();
+    return senzaFermare([risposte, mimeQuery = options_.mimeQuery] {
+        return programmaPer(*risposte, mimeQuery, "inode/directory") == Registrato::Si;
+    });
 }
 
 LaunchResult Launcher::runAndWait(const std::vector<std::string> &argv)

@@ -117,20 +117,15 @@ void AvvisiStampa::NonAperti(const std::vector<ContestoStampa::DocumentoScritto>
     if (aperture.empty())
         return;
     // Every opening of the run was started without waiting; their outcomes
-    // are collected now, each within its grace period. Openers that give up
-    // later are told together, in the same words, when they do.
-    const std::vector<LaunchResult> esiti =
-        EsitiApertura(aperture, [percorsi, titolo](const std::vector<AperturaNonRiuscita> &nonRiuscite) {
-            std::vector<NonAperto> nonAperti;
-            for (const auto &n : nonRiuscite)
-                nonAperti.push_back({percorsi[n.indice], MotivoApertura(n.esito)});
-            diNonAperti(nonAperti, titolo);
-        });
-    std::vector<NonAperto> nonAperti;
-    for (std::size_t i = 0; i < esiti.size(); ++i)
-        if (std::string perche = MotivoApertura(esiti[i]); !perche.empty())
-            nonAperti.push_back({percorsi[i], std::move(perche)});
-    diNonAperti(nonAperti, titolo);
+    // are followed together now: one box, now or when the last opener that
+    // gives up late does, names every document of the run that did not
+    // open.
+    SeguiAperture(aperture, [percorsi, titolo](const std::vector<AperturaNonRiuscita> &nonRiuscite) {
+        std::vector<NonAperto> nonAperti;
+        for (const auto &n : nonRiuscite)
+            nonAperti.push_back({percorsi[n.indice], MotivoApertura(n.esito)});
+        diNonAperti(nonAperti, titolo);
+    });
 }
 
 } // namespace vel

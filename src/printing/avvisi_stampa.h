@@ -20,8 +20,9 @@ public:
     // opened, one box names them and their folder, and offers to open the
     // folder where a program is registered for folders. Nothing when every
     // document written was opened. An opener still running after its grace
-    // period gives the window back; should it give up later, the box comes
-    // then, naming the documents of the run that did not open.
+    // period gives the window back; should one give up later, the box comes
+    // once every opener of the run has ended or is taken for a viewer that
+    // stays, naming every document of the run that did not open.
     static void NonAperti(const std::vector<ContestoStampa::DocumentoScritto> &scritti, const std::string &titolo);
 };
 

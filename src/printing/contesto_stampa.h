@@ -126,7 +126,7 @@ public:
     // A document ended by Conferma: its path and, when it was to be opened,
     // its opening. The opener is not waited for: it may keep the viewer in
     // the foreground. Whether it failed is asked once the run has ended
-    // (EsitiApertura), so the grace periods of the openings overlap.
+    // (SeguiAperture), so the grace periods of the openings overlap.
     struct DocumentoScritto {
         std::filesystem::path percorso;
         bool daAprire = false;

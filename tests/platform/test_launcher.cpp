@@ -1,8 +1,10 @@
 // Outside programs: opening a file never waits on the viewer the opener
 // may keep in the foreground, yet an opener that fails is still told,
-// within its grace period or whenever it gives up later; every child is
-// reaped, and only by its own waiter; the program registered for a file's
-// kind is found as the desktop names it, and with none nothing is started.
+// within its grace period or whenever it gives up later, a run's failures
+// in one call however their ends are spread; every child is reaped, and
+// only by its own waiter; the program registered for a file's kind is found
+// as the desktop names it, asked once for a run while the window goes on,
+// and with none nothing is started.
 #include "platform/launcher.h"
 #include "support/apritore_finto.h"
 #include "support/cartella_temporanea.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -78,6 +81,16 @@ bool attendiEventi(F fatto)
     return fatto();
 }
 
+// Serves the event loop for that long.
+void servi(std::chrono::milliseconds quanto)
+{
+    const auto fine = std::chrono::steady_clock::now() + quanto;
+    while (std::chrono::steady_clock::now() < fine) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
 // Serves the event loop once every opener of `a` has ended and been reaped,
 // so that what their ends send has come.
 void servitiGliEsiti(const ApritoreFinto &a)
@@ -85,12 +98,24 @@ void servitiGliEsiti(const ApritoreFinto &a)
     for (const auto &avvio : a.avvii())
         attendiEventi([&] { return !ApritoreFinto::inCorso(avvio.pid); });
     veltest::nessunoZombie();
-    const auto fine = std::chrono::steady_clock::now() + 200ms;
-    while (std::chrono::steady_clock::now() < fine) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(10ms);
-    }
+    servi(200ms);
 }
+
+// What a run's handler was told, call by call.
+struct Chiamate {
+    std::vector<std::vector<AperturaNonRiuscita>> volte;
+    AvvisoAperture avviso()
+    {
+        return [this](const std::vector<AperturaNonRiuscita> &n) { volte.push_back(n); };
+    }
+    std::vector<std::size_t> indici(std::size_t volta) const
+    {
+        std::vector<std::size_t> out;
+        for (const auto &n : volte.at(volta))
+            out.push_back(n.indice);
+        return out;
+    }
+};
 
 // What an opening's late-failure handler was told.
 struct Tardivi {
@@ -236,67 +261,81 @@ TEST(Launcher, AnOpenerThatGivesUpAfterItsGraceIsToldWhenItDoes)
     EXPECT_TRUE(veltest::nessunoZombie());
 }
 
-TEST(Launcher, OpeningsOfOneCallThatGiveUpLateAreToldTogether)
+TEST(Launcher, ARunsFailuresAreToldInOneCallHoweverTheirEndsAreSpread)
+{
+    const auto app = applicazione();
+    ApritoreFinto subito(ApritoreFinto::Fallisce, 4);
+    ApritoreFinto tardi(ApritoreFinto::FallisceDopo, 3);
+    Launcher fallisce({subito.programma(), "/nonexistent/xdg-mime", std::chrono::milliseconds(600000)});
+    // No opener of this run is taken for a viewer that stays while the
+    // test lasts.
+    Launcher rinuncia({tardi.programma(), "/nonexistent/xdg-mime", 300ms, std::chrono::milliseconds(600000)});
+
+    // One opener fails within its grace period, three give up later, one
+    // after the other.
+    Chiamate chiamate;
+    SeguiAperture({fallisce.open("/tmp/A.PDF"), rinuncia.open("/tmp/B.PDF"), rinuncia.open("/tmp/C.PDF"),
+                   rinuncia.open("/tmp/D.PDF")},
+                  chiamate.avviso());
+    EXPECT_TRUE(chiamate.volte.empty()); // the window is back meanwhile
+    const auto avvii = tardi.attendiAvvii(3);
+    ASSERT_EQ(avvii.size(), 3u);
+    for (const char *file : {"C.PDF", "B.PDF"}) {
+        SCOPED_TRACE(file);
+        tardi.concludi(file);
+        for (const auto &a : avvii)
+            if (fs::path(a.bersaglio).filename() == file)
+                ASSERT_TRUE(attendiEventi([&] { return !ApritoreFinto::inCorso(a.pid); }));
+        servi(200ms);
+        EXPECT_TRUE(chiamate.volte.empty());
+    }
+    tardi.concludi("D.PDF");
+    ASSERT_TRUE(attendiEventi([&] { return !chiamate.volte.empty(); }));
+    servitiGliEsiti(tardi);
+    // All of them in one call, in their order, each with how it ended.
+    ASSERT_EQ(chiamate.volte.size(), 1u);
+    EXPECT_EQ(chiamate.indici(0), (std::vector<std::size_t>{0, 1, 2, 3}));
+    std::vector<int> codici;
+    for (const auto &n : chiamate.volte[0])
+        codici.push_back(n.esito.exitCode);
+    EXPECT_EQ(codici, (std::vector<int>{4, 3, 3, 3}));
+    EXPECT_TRUE(veltest::nessunoZombie());
+}
+
+TEST(Launcher, AnOpenerStillRunningLongAfterItsRunsFailuresIsTakenToStay)
 {
     const auto app = applicazione();
     ApritoreFinto tardi(ApritoreFinto::FallisceDopo, 3);
+    ApritoreFinto lento(ApritoreFinto::FallisceDopo, 4);
     ApritoreFinto viewer(ApritoreFinto::Resta);
-    Launcher rinuncia({tardi.programma(), "/nonexistent/xdg-mime", 300ms});
-    Launcher mostra({viewer.programma(), "/nonexistent/xdg-mime", 300ms});
-    ApritoreFinto subito(ApritoreFinto::Fallisce, 4);
-    Launcher fallisce({subito.programma(), "/nonexistent/xdg-mime", std::chrono::milliseconds(600000)});
+    Launcher rinuncia({tardi.programma(), "/nonexistent/xdg-mime", 200ms});
+    Launcher tarda({lento.programma(), "/nonexistent/xdg-mime", 200ms});
+    Launcher mostra({viewer.programma(), "/nonexistent/xdg-mime", 200ms});
 
-    // Openers of one call that give up late ...
-    std::vector<std::vector<AperturaNonRiuscita>> chiamate;
-    AvvisoAperture avviso = [&](const std::vector<AperturaNonRiuscita> &n) { chiamate.push_back(n); };
-    std::vector<LaunchResult> aperture = {fallisce.open("/tmp/A.PDF"), rinuncia.open("/tmp/B.PDF"),
-                                          rinuncia.open("/tmp/C.PDF"), rinuncia.open("/tmp/D.PDF")};
-    std::vector<LaunchResult> esiti = EsitiApertura(aperture, avviso);
-    ASSERT_EQ(esiti.size(), 4u);
-    EXPECT_EQ(esiti[0].exitCode, 4); // known within the grace: given back, never told later
-    for (int i = 1; i < 4; ++i)
-        EXPECT_EQ(MotivoApertura(esiti[i]), "") << i;
-    ASSERT_EQ(tardi.attendiAvvii(3).size(), 3u);
+    Chiamate chiamate;
+    SeguiAperture({rinuncia.open("/tmp/E.PDF"), mostra.open("/tmp/F.PDF"), rinuncia.open("/tmp/G.PDF"),
+                   tarda.open("/tmp/H.PDF")},
+                  chiamate.avviso());
+    ASSERT_EQ(tardi.attendiAvvii(2).size(), 2u);
+    ASSERT_EQ(lento.attendiAvvii(1).size(), 1u);
+    // Two give up; the viewer and the slow opener go on long after: taken
+    // to stay, they hold the run's box no longer, and the viewer is never
+    // told.
     tardi.concludi();
-    // ... are told in one call, in their order.
-    ASSERT_TRUE(attendiEventi([&] { return !chiamate.empty(); }));
-    servitiGliEsiti(tardi);
-    ASSERT_EQ(chiamate.size(), 1u);
-    ASSERT_EQ(chiamate[0].size(), 3u);
-    for (std::size_t k = 0; k < 3; ++k) {
-        EXPECT_EQ(chiamate[0][k].indice, k + 1);
-        EXPECT_EQ(chiamate[0][k].esito.exitCode, 3);
-    }
-
-    // Beside a viewer that stays open, they are told all the same, and the
-    // viewer never is.
-    chiamate.clear();
-    ApritoreFinto tardi2(ApritoreFinto::FallisceDopo, 3);
-    Launcher rinuncia2({tardi2.programma(), "/nonexistent/xdg-mime", 300ms});
-    aperture = {rinuncia2.open("/tmp/E.PDF"), mostra.open("/tmp/F.PDF"), rinuncia2.open("/tmp/G.PDF")};
-    esiti = EsitiApertura(aperture, avviso);
-    for (const LaunchResult &e : esiti)
-        EXPECT_EQ(MotivoApertura(e), "");
-    ASSERT_EQ(tardi2.attendiAvvii(2).size(), 2u);
-    tardi2.concludi();
-    ASSERT_TRUE(attendiEventi([&] {
-        std::size_t n = 0;
-        for (const auto &c : chiamate)
-            n += c.size();
-        return n == 2;
-    }));
-    std::vector<std::size_t> detti;
-    for (const auto &c : chiamate)
-        for (const auto &n : c)
-            detti.push_back(n.indice);
-    EXPECT_EQ(detti, (std::vector<std::size_t>{0, 2}));
+    ASSERT_TRUE(attendiEventi([&] { return !chiamate.volte.empty(); }));
+    ASSERT_EQ(chiamate.volte.size(), 1u);
+    EXPECT_EQ(chiamate.indici(0), (std::vector<std::size_t>{0, 2}));
+    EXPECT_TRUE(ApritoreFinto::inCorso(viewer.avvii().at(0).pid));
+    // One taken to stay that fails after all is still told, by itself.
+    lento.concludi();
+    ASSERT_TRUE(attendiEventi([&] { return chiamate.volte.size() == 2; }));
+    EXPECT_EQ(chiamate.indici(1), std::vector<std::size_t>{3});
+    EXPECT_EQ(chiamate.volte[1][0].esito.exitCode, 4);
     viewer.terminaTutti();
     servitiGliEsiti(viewer);
-    servitiGliEsiti(tardi2);
-    std::size_t n = 0;
-    for (const auto &c : chiamate)
-        n += c.size();
-    EXPECT_EQ(n, 2u);
+    servitiGliEsiti(tardi);
+    servitiGliEsiti(lento);
+    EXPECT_EQ(chiamate.volte.size(), 2u);
     EXPECT_TRUE(veltest::nessunoZombie());
 }
 
@@ -409,19 +448,76 @@ TEST_F(Desktop, WithNoProgramForAFilesKindNothingIsStarted)
         ApritoreFinto opener(ApritoreFinto::Fallisce, 0);
         Launcher launcher({opener.programma(), query.programma(), std::chrono::milliseconds(600000)});
         query.risponde(c.risposta, c.codice);
-        const LaunchResult r = launcher.open(c.bersaglio);
+        const LaunchResult esito = EsitoApertura(launcher.open(c.bersaglio), {});
         EXPECT_EQ(query.domande(), c.domande);
         if (c.avviato) {
-            ASSERT_TRUE(r.started) << r.error;
+            ASSERT_TRUE(esito.started) << esito.error;
             EXPECT_EQ(opener.attendiAvvii(1).size(), 1u);
             continue;
         }
-        // Said at once, and nothing was started.
-        EXPECT_FALSE(r.started);
-        EXPECT_EQ(r.inCorso, nullptr);
-        EXPECT_EQ(MotivoApertura(EsitoApertura(r, {})),
-                  "sul computer non è installato un programma per questo tipo di file");
+        // Said as soon as the desktop has answered, and nothing was started.
+        EXPECT_FALSE(esito.started);
+        EXPECT_EQ(MotivoApertura(esito), "sul computer non è installato un programma per questo tipo di file");
         EXPECT_TRUE(opener.avvii().empty());
+    }
+    EXPECT_TRUE(veltest::nessunoZombie());
+}
+
+TEST_F(Desktop, TheDesktopIsAskedOncePerRunWhileTheWindowGoesOn)
+{
+    const auto app = applicazione();
+    const fs::path cartella = dati.percorso() / "stampe";
+    fs::create_directories(cartella);
+    std::vector<std::string> pdf;
+    for (const char *nome : {"VENDITA-FC ROSSI.PDF", "VENDITA-DPF ROSSI.PDF", "VENDITA-SAR ROSSI.PDF",
+                             "VENDITA-INFP ROSSI.PDF"}) {
+        pdf.push_back((cartella / nome).string());
+        std::ofstream(pdf.back()) << "%PDF-1.4\n";
+    }
+    for (const bool registrato : {false, true}) {
+        SCOPED_TRACE(registrato);
+        ApritoreFinto viewer(ApritoreFinto::Resta);
+        Launcher launcher({viewer.programma(), query.programma(), 200ms});
+        query.risponde(registrato ? "gestore-file.desktop\n" : "");
+        // The desktop keeps every question waiting: the documents are
+        // handed over all the same.
+        query.trattieni();
+        std::vector<LaunchResult> aperture;
+        for (const std::string &p : pdf)
+            aperture.push_back(launcher.open(p));
+        // The window's timers go on while the run waits for the answer;
+        // the third lets the desktop answer.
+        QTimer timer;
+        int giri = 0;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (++giri == 3)
+                query.rilascia();
+        });
+        timer.start(20);
+        Chiamate chiamate;
+        SeguiAperture(aperture, chiamate.avviso());
+        timer.stop();
+        EXPECT_GE(giri, 3);
+
+        // One question of each kind for the four documents.
+        std::vector<std::string> domande = query.domande();
+        std::sort(domande.begin(), domande.end());
+        ASSERT_EQ(domande.size(), 2u) << ::testing::PrintToString(domande);
+        EXPECT_EQ(domande[0], "query default application/pdf");
+        EXPECT_EQ(domande[1].rfind("query filetype " + cartella.string() + "/VENDITA-", 0), 0u) << domande[1];
+        if (registrato) {
+            EXPECT_TRUE(chiamate.volte.empty());
+            EXPECT_EQ(viewer.attendiAvvii(4).size(), 4u);
+            viewer.terminaTutti();
+            servitiGliEsiti(viewer);
+            continue;
+        }
+        // With no program, the four are told at once, and nothing started.
+        ASSERT_EQ(chiamate.volte.size(), 1u);
+        EXPECT_EQ(chiamate.indici(0), (std::vector<std::size_t>{0, 1, 2, 3}));
+        for (const auto &n : chiamate.volte[0])
+            EXPECT_EQ(MotivoApertura(n.esito), "sul computer non è installato un programma per questo tipo di file");
+        EXPECT_TRUE(viewer.avvii().empty());
     }
     EXPECT_TRUE(veltest::nessunoZombie());
 }

@@ -2,9 +2,11 @@
 // viewer that stays in the foreground holds neither the run nor the window
 // and is never told as a failure, an opener that fails is still told once
 // the run ends, or when it gives up if that is later (the window given back
-// meanwhile), with no program for PDF files nothing is started and the run
-// says so at once, every opener is reaped; and opening the folder is
-// offered only where a program is registered for folders.
+// meanwhile) in one box for the run however their ends are spread, with no
+// program for PDF files nothing is started and the run says so at once (the
+// desktop asked once for the run, the window going on meanwhile), every
+// opener is reaped; and opening the folder is offered only where a program
+// is registered for folders.
 #include "printing/fixture.h"
 #include "printing/ffas2.h"
 #include "support/apritore_finto.h"
@@ -144,6 +146,69 @@ TEST_F(AperturaDocumentiTest, WithNoProgramForPdfFilesNothingIsStartedAndTheRunS
     EXPECT_TRUE(viewer.avvii().empty());
     const auto domande = query.domande();
     EXPECT_NE(std::find(domande.begin(), domande.end(), "query default application/pdf"), domande.end());
+}
+
+TEST_F(AperturaDocumentiTest, ARunAsksTheDesktopOnceWhileTheWindowGoesOn)
+{
+    ApritoreFinto viewer(ApritoreFinto::Resta);
+    QueryMimeFinta query; // names no program, for PDF files or folders
+    vel::Launcher reale({viewer.programma(), query.programma(), 1500ms});
+    vel::Launcher::setInstance(&reale);
+    // The desktop keeps its answers waiting; the window's timers go on
+    // meanwhile, and the third lets it answer.
+    query.trattieni();
+    QTimer timer;
+    int giri = 0;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (++giri == 3)
+            query.rilascia();
+    });
+    timer.start(20);
+
+    EXPECT_TRUE(stampa("000001", {1, 4, 5}));
+    timer.stop();
+    EXPECT_GE(giri, 3);
+    ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
+    EXPECT_EQ(boxes.lastText(), nonAperti(kNessunProgramma));
+    EXPECT_TRUE(viewer.avvii().empty());
+    // Asked once for the run's three documents.
+    const auto domande = query.domande();
+    EXPECT_EQ(std::count(domande.begin(), domande.end(), "query default application/pdf"), 1);
+    EXPECT_EQ(std::count_if(domande.begin(), domande.end(),
+                            [](const std::string &d) { return d.rfind("query filetype ", 0) == 0; }),
+              1)
+        << ::testing::PrintToString(domande);
+}
+
+TEST_F(AperturaDocumentiTest, ARunsFailuresComeInOneBoxHoweverTheirEndsAreSpread)
+{
+    ApritoreFinto tardi(ApritoreFinto::FallisceDopo, 3);
+    // Nothing is taken for a viewer that stays while the test lasts.
+    vel::Launcher reale({tardi.programma(), "/nonexistent/xdg-mime", 300ms, std::chrono::milliseconds(600000)});
+    vel::Launcher::setInstance(&reale);
+
+    // The first document's opener fails within its grace period; the run
+    // ends and the dialog closes while the others still try.
+    tardi.concludi(dpf);
+    EXPECT_TRUE(stampa("000001", {1, 4, 5}));
+    const auto avvii = tardi.attendiAvvii(3);
+    EXPECT_EQ(bersagli(avvii), documenti());
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+
+    // They give up one at a time: nothing is said until the last has.
+    tardi.concludi(sar);
+    for (const auto &a : avvii)
+        if (fs::path(a.bersaglio).filename() == sar)
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !ApritoreFinto::inCorso(a.pid); }, 60000));
+    QTest::qWait(300);
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+    tardi.concludi(ip);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.count() > 0; }, 60000));
+    EXPECT_TRUE(nessunoZombie());
+    QTest::qWait(200);
+    ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
+    EXPECT_EQ(boxes.last().title, "Stampa Documenti");
+    EXPECT_EQ(boxes.lastText(), nonAperti(kNessunProgramma));
 }
 
 TEST_F(AperturaDocumentiTest, TheListCheckResultThatDoesNotOpenIsNamedWhenItsOpenerGivesUp)

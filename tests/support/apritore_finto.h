@@ -4,7 +4,8 @@
 // notes its pid and the target it was given, then either stays in the
 // foreground as a viewer does (it becomes `sleep 30`, same pid), ends at
 // once with an exit code, or ends with it only once the test says so
-// (concludi()), as an opener that gives up after trying for seconds.
+// (concludi(), for all of them or for one file), as an opener that gives up
+// after trying for seconds.
 //
 //     ApritoreFinto viewer(ApritoreFinto::Resta);
 //     vel::Launcher launcher({viewer.programma(), "/nonexistent/xdg-mime"});
@@ -97,7 +98,9 @@ public:
         if (modo == Resta)
             s << "exec sleep 30\n";
         else if (modo == FallisceDopo) // a minute at most
-            s << "i=0\nwhile [ ! -e '" << segnale_.string() << "' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n";
+            s << "uno=\"" << segnale_.string() << "-$(basename \"$1\")\"\n"
+              << "i=0\nwhile [ ! -e '" << segnale_.string()
+              << "' ] && [ ! -e \"$uno\" ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n";
         if (modo != Resta)
             s << "exit " << codice << "\n";
         s.close();
@@ -135,6 +138,12 @@ public:
     // FallisceDopo: the openers started, and those yet to start, end now
     // with their exit code.
     void concludi() const { std::ofstream(segnale_).put('\n'); }
+    // FallisceDopo: the opener of that file (by its name) ends now, or as
+    // soon as it starts.
+    void concludi(const std::filesystem::path &bersaglio) const
+    {
+        std::ofstream(segnale_.string() + "-" + bersaglio.filename().string()).put('\n');
+    }
 
     // Whether that opener still runs (alive and not a zombie).
     static bool inCorso(pid_t pid)
@@ -167,6 +176,8 @@ private:
 // program opens (inode/directory for a folder, application/pdf for a .pdf
 // or .PDF, application/octet-stream otherwise), and "query default" with
 // the text and exit code given to risponde() (by default: names nothing).
+// Between trattieni() and rilascia() every question waits for its answer,
+// as a desktop busy elsewhere keeps it waiting (a minute at most).
 class QueryMimeFinta {
 public:
     QueryMimeFinta() : cartella_("vel-xdg-mime")
@@ -174,9 +185,12 @@ public:
         programma_ = cartella_.percorso() / "xdg-mime";
         domande_ = cartella_.percorso() / "domande.txt";
         risposta_ = cartella_.percorso() / "risposta.txt";
+        trattenuta_ = cartella_.percorso() / "trattenuta";
         risponde("");
         std::ofstream s(programma_);
         s << "#!/bin/sh\n"
+          << "i=0\nwhile [ -e '" << trattenuta_.string()
+          << "' ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done\n"
           << "echo \"$*\" >> '" << domande_.string() << "'\n"
           << "if [ \"$2\" = filetype ]; then\n"
           << "  if [ -d \"$3\" ]; then echo inode/directory\n"
@@ -200,6 +214,9 @@ public:
         std::ofstream(risposta_.string() + ".codice") << codice;
     }
 
+    void trattieni() { std::ofstream(trattenuta_).put('\n'); }
+    void rilascia() { std::filesystem::remove(trattenuta_); }
+
     // The questions asked so far, in order; forgets them.
     std::vector<std::string> domande()
     {
@@ -219,6 +236,7 @@ private:
     std::filesystem::path programma_;
     std::filesystem::path domande_;
     std::filesystem::path risposta_;
+    std::filesystem::path trattenuta_;
 };
 
 } // namespace veltest
