@@ -24,10 +24,9 @@ DaParteInTransazione::~DaParteInTransazione() = default;
 
 void DaParteInTransazione::aggiungi(const std::string &nome, const std::vector<Titolare> &titolari)
 {
-    for (const Voce &v : voci_) {
-        if (v.nome == nome)
-            return;
-    }
+    // An import names a folder per record: a set, not a search of the list.
+    if (!nomi_.insert(nome).second)
+        return;
     voci_.push_back(Voce{nome, titolari});
 }
 

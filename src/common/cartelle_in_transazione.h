@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace vel::cartelle {
@@ -97,6 +98,7 @@ private:
         std::vector<Titolare> titolari;
     };
     std::vector<Voce> voci_;
+    std::unordered_set<std::string> nomi_;  // the names in voci_, each once
     std::vector<std::pair<std::string, std::string>> daRiportare_;
     std::optional<Blocco> blocco_;
     std::unique_ptr<Giornale> giornale_;
