@@ -23,6 +23,59 @@ bool asciiPulito(std::string_view s, bool righe)
     return true;
 }
 
+// Calls f with every code point of a valid UTF-8 text until f says false;
+// false when the text is not valid UTF-8 or f stopped.
+template <typename F>
+bool ogniCarattere(std::string_view s, F f)
+{
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        char32_t cp;
+        std::size_t n;
+        if (c < 0x80) {
+            cp = c;
+            n = 1;
+        } else if ((c & 0xE0) == 0xC0 && c >= 0xC2) {
+            cp = c & 0x1F;
+            n = 2;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            n = 3;
+        } else {
+            return false; // four bytes and anything else: the slow road
+        }
+        if (i + n > s.size())
+            return false;
+        for (std::size_t k = 1; k < n; ++k) {
+            const unsigned char d = static_cast<unsigned char>(s[i + k]);
+            if ((d & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        if ((n == 3 && cp < 0x800) || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        if (!f(cp))
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+// True when the text is as Normalizza leaves it, told without Qt for the
+// letters of Europe's alphabets: below U+0300 no character is composed
+// with another or replaced by NFC.
+bool giaNormale(std::string_view s, bool righe)
+{
+    return ogniCarattere(s, [righe](char32_t cp) {
+        if (cp >= 0x20 && cp < 0x7F)
+            return true;
+        if (righe && cp == '\n')
+            return true;
+        return cp >= 0xA0 && cp < 0x300 && cp != 0xAD;
+    });
+}
+
 // A line break: CR, LF, next line, the line and paragraph separators.
 bool aCapo(QChar c)
 {
@@ -32,7 +85,7 @@ bool aCapo(QChar c)
 
 std::string normalizza(std::string_view utf8, bool righe)
 {
-    if (asciiPulito(utf8, righe))
+    if (asciiPulito(utf8, righe) || giaNormale(utf8, righe))
         return std::string(utf8);
     QString s = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     QString out;
@@ -71,6 +124,9 @@ std::string NonStampabile(std::string_view utf8)
             break;
         }
     if (ascii)
+        return {};
+    // Every character a letter, sign or blank of the code page: the common case.
+    if (ogniCarattere(utf8, [](char32_t cp) { return cp >= 0x20 && (cp < 0x7F || cp >= 0xA0) && cp1252::fromUnicode(cp) >= 0; }))
         return {};
     const QString s = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     const auto cps = s.toUcs4();

@@ -61,6 +61,36 @@ std::string Trim(std::string_view s)
 
 std::string UCase(std::string_view s)
 {
+    // The letters of Western Europe, the common case, without a round trip
+    // through UTF-16: ASCII, and U+00E0..U+00FE but the division sign,
+    // whose capitals are 0x20 below them.
+    {
+        std::string r(s);
+        bool semplice = true;
+        for (std::size_t i = 0; i < r.size() && semplice; ++i) {
+            const unsigned char c = static_cast<unsigned char>(r[i]);
+            if (c < 0x80) {
+                if (c >= 'a' && c <= 'z')
+                    r[i] = static_cast<char>(c - 'a' + 'A');
+            } else if (c == 0xC2 && i + 1 < r.size()) {
+                // U+0080..U+00BF: none is a small letter but the micro sign.
+                const unsigned char d = static_cast<unsigned char>(r[i + 1]);
+                semplice = (d & 0xC0) == 0x80 && d != 0xB5;
+                ++i;
+            } else if (c == 0xC3 && i + 1 < r.size()) {
+                const unsigned char d = static_cast<unsigned char>(r[i + 1]);
+                if ((d & 0xC0) != 0x80 || d == 0xBF)
+                    semplice = false; // ÿ's capital is outside Latin-1
+                else if (d >= 0xA0 && d != 0xB7)
+                    r[i + 1] = static_cast<char>(d - 0x20);
+                ++i;
+            } else {
+                semplice = false;
+            }
+        }
+        if (semplice)
+            return r;
+    }
     // The classic upper-casing maps character by character: "ß" stays "ß".
     QString q = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
     for (QChar &c : q) {

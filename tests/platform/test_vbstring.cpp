@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -46,6 +48,21 @@ TEST(VbStrings, CountCharactersNotBytes)
     EXPECT_EQ(vb::Mid(s, 20), "");
     EXPECT_EQ(vb::Left(s, 50), s);
     EXPECT_EQ(vb::Right(s, 0), "");
+}
+
+// Every letter of the Latin alphabets goes up as Qt's per-character rule
+// takes it, whether a short cut serves it or not (µ and ÿ have capitals
+// outside Latin-1; ß has none).
+TEST(VbStrings, UpperCaseOfEveryLatinLetterIsQtsOwn)
+{
+    for (char32_t cp = 0x20; cp < 0x250; ++cp) {
+        if (cp >= 0x7F && cp < 0xA0)
+            continue;
+        QString c = QString::fromUcs4(&cp, 1);
+        const QString atteso = c.at(0).isLower() && !c.at(0).toUpper().isNull() ? QString(c.at(0).toUpper()) : c;
+        const std::string parola = "a" + c.toStdString() + "z";
+        EXPECT_EQ(vb::UCase(parola), "A" + atteso.toStdString() + "Z") << "U+" << std::hex << static_cast<unsigned>(cp);
+    }
 }
 
 TEST(VbStrings, CaseAndBlanks)
