@@ -7,8 +7,8 @@
 // Stampabili/* imports each source twice in one iteration: once with names
 // that print (varied people's names), once with names of 120 characters
 // that will not print whole (varied too: each its own people's names one
-// after the other), and reports both times and their ratio (the target:
-// at most 1.3). In Vondema the names are also those of the signatories and
+// after the other), and reports each kind's best time and their ratio (the
+// target: at most 1.3). In Vondema the names are also those of the signatories and
 // beneficial owners, which print in further texts.
 #include "platform/db/database.h"
 #include "platform/db/schema.h"
@@ -19,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -231,17 +232,18 @@ void BM_Stampabili(benchmark::State &state)
     // The sources are made before the timing starts.
     sorgente(Nuva, Nomi::Stampabili);
     sorgente(Nuva, Nomi::Lunghi);
-    double stampabili = 0, lunghi = 0;
+    // Each kind's best time: what the import costs, the machine's other
+    // work left out (the two kinds alternate, so both meet the same).
+    double stampabili = 1e9, lunghi = 1e9;
     std::size_t nominatiStampabili = 0, nominatiLunghi = 0;
     for (auto _ : state) {
-        stampabili += importa(Nuva, Nomi::Stampabili, nominatiStampabili, state);
-        lunghi += importa(Nuva, Nomi::Lunghi, nominatiLunghi, state);
+        stampabili = std::min(stampabili, importa(Nuva, Nomi::Stampabili, nominatiStampabili, state));
+        lunghi = std::min(lunghi, importa(Nuva, Nomi::Lunghi, nominatiLunghi, state));
     }
     if (nominatiStampabili != 0 || nominatiLunghi < static_cast<std::size_t>(Righe))
         state.SkipWithError("the names that print are named, or those that do not are not");
-    const double n = static_cast<double>(state.iterations());
-    state.counters["stampabili_s"] = stampabili / n;
-    state.counters["lunghi_s"] = lunghi / n;
+    state.counters["stampabili_s"] = stampabili;
+    state.counters["lunghi_s"] = lunghi;
     state.counters["rapporto"] = lunghi / stampabili;
     state.counters["nominati"] = static_cast<double>(nominatiLunghi);
 }
@@ -250,7 +252,7 @@ void BM_Stampabili(benchmark::State &state)
 
 BENCHMARK(BM_Importa<true>)->Name("ImportaNuva/30000")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Importa<false>)->Name("ImportaVondema/30000")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Stampabili<true>)->Name("Stampabili/Nuva/30000")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Stampabili<false>)->Name("Stampabili/Vondema/30000")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Stampabili<true>)->Name("Stampabili/Nuva/30000")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Stampabili<false>)->Name("Stampabili/Vondema/30000")->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();

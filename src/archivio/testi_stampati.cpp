@@ -448,30 +448,244 @@ std::string_view valoreCon(const Valori &v, const Sostituti &s, std::string_view
 
 // The text as it prints for the values, those of `s` in place of the
 // record's.
+// What a field of a text prints: its value as the text's mode gives it.
+std::string testoCampo(const Parte &p, const Valori &v, const Sostituti &s)
+{
+    std::string x;
+    if (p.testo == kFirma && !cerca(v, kFirma))
+        x = FirmaDi(std::string(valoreCon(v, s, "ATP")), std::string(valoreCon(v, s, "ACDFIRD")),
+                    std::string(valoreCon(v, s, "ARAG")));
+    else if (p.testo == kDataStampa && !cerca(v, kDataStampa))
+        x = "00/00/0000";
+    else
+        x = std::string(valoreCon(v, s, p.testo));
+    if (p.modo == Modo::Rifilato || p.modo == Modo::RifilatoMaiuscolo)
+        x = vb::Trim(x);
+    if (p.modo == Modo::Maiuscolo || p.modo == Modo::RifilatoMaiuscolo)
+        x = vb::UCase(x);
+    return x;
+}
+
 std::string componi(const Testo &t, const Valori &v, const Sostituti &s)
 {
     std::string r;
-    for (const Parte &p : t.parti) {
-        if (!p.campo) {
-            r += p.testo;
-            continue;
-        }
-        std::string x;
-        if (p.testo == kFirma && !cerca(v, kFirma))
-            x = FirmaDi(std::string(valoreCon(v, s, "ATP")), std::string(valoreCon(v, s, "ACDFIRD")),
-                        std::string(valoreCon(v, s, "ARAG")));
-        else if (p.testo == kDataStampa && !cerca(v, kDataStampa))
-            x = "00/00/0000";
-        else
-            x = std::string(valoreCon(v, s, p.testo));
-        if (p.modo == Modo::Rifilato || p.modo == Modo::RifilatoMaiuscolo)
-            x = vb::Trim(x);
-        if (p.modo == Modo::Maiuscolo || p.modo == Modo::RifilatoMaiuscolo)
-            x = vb::UCase(x);
-        r += x;
-    }
+    for (const Parte &p : t.parti)
+        r += p.campo ? testoCampo(p, v, s) : std::string(p.testo);
     return r;
 }
+
+// The widths of the texts of one record, summed from the widths of their
+// pieces: a field's value is measured once per mode and font, whichever
+// texts print it. A text whose sum holds the first line of its room prints
+// whole without being composed or laid out; the imports judge every record
+// this way, most of whose texts are short.
+class SommeRecord {
+public:
+    explicit SommeRecord(const Valori &v) : v_(v)
+    {
+        const Indice &x = indice();
+        if (somme_.size() < x.campi * kVarianti) {
+            somme_.assign(x.campi * kVarianti, 0);
+            giro_.assign(x.campi * kVarianti, 0);
+        }
+        if (++corrente_ == 0) {
+            for (auto *g : {&giro_, &giroValori_, &giroByte_, &fatti_})
+                std::fill(g->begin(), g->end(), 0u);
+            corrente_ = 1;
+        }
+    }
+
+    // True when the text `i` of the catalogue prints on its first line at
+    // its own size.
+    bool entraSubito(std::size_t i)
+    {
+        const Indice &x = indice();
+        const Testo &t = Catalogo()[i];
+        int64_t somma = x.fisse[i];
+        const int tab = tabella(t.carattere);
+        for (const auto &[parte, campo] : x.campiDi[i])
+            somma += larghezza(t.parti[parte], campo, tab, t.carattere);
+        return stampa::EntraInUnaRiga(somma, t.carattere, t.x, t.spazio);
+    }
+
+    // The places in Colonne(its record) of the columns text `i` is made of.
+    static const std::vector<std::size_t> &colonneInOrdine(std::size_t i) { return indice().inOrdine[i]; }
+
+    // Whether text `i` prints whole, laid out in its room; texts made of the
+    // same words and fields are composed once.
+    bool entra(std::size_t i)
+    {
+        const Indice &x = indice();
+        const Testo &t = Catalogo()[i];
+        const std::size_t g = x.gruppo[i];
+        if (composti_.size() < x.gruppi) {
+            composti_.resize(x.gruppi);
+            fatti_.resize(x.gruppi);
+        }
+        if (fatti_[g] != corrente_) {
+            std::string &testo = composti_[g];
+            testo.clear();
+            const auto &campi = x.campiDi[i];
+            auto campo = campi.begin();
+            for (std::size_t k = 0; k < t.parti.size(); ++k) {
+                if (campo != campi.end() && campo->first == k) {
+                    testo += byteDi(t.parti[k], campo->second);
+                    ++campo;
+                } else {
+                    testo += x.byteFissi[i][k];
+                }
+            }
+            fatti_[g] = corrente_;
+        }
+        return stampa::Entra(composti_[g], t.carattere, t.x, t.y, t.spazio);
+    }
+
+private:
+    static constexpr std::size_t kVarianti = 4 * 8; // modes x fonts
+
+    struct Indice {
+        std::size_t campi = 0;
+        std::vector<std::string_view> nomi;                                // per field: its column
+        std::vector<int64_t> fisse;                                        // per text: its fixed words
+        std::vector<std::vector<std::pair<std::size_t, std::size_t>>> campiDi; // per text: (part, field)
+        std::vector<std::vector<std::size_t>> inOrdine;                    // per text: see colonneInOrdine
+        std::vector<std::vector<std::string>> byteFissi;                   // per text and part: its fixed words
+        std::vector<std::size_t> gruppo;                                   // per text: its words and fields
+        std::size_t gruppi = 0;
+    };
+    static const Indice &indice()
+    {
+        static const Indice x = [] {
+            Indice r;
+            std::vector<std::string_view> nomi;
+            for (const Testo &t : Catalogo()) {
+                int64_t fisse = 0;
+                std::vector<std::pair<std::size_t, std::size_t>> campi;
+                std::vector<std::string> byteFissi(t.parti.size());
+                for (std::size_t k = 0; k < t.parti.size(); ++k) {
+                    const Parte &p = t.parti[k];
+                    if (!p.campo) {
+                        byteFissi[k] = cp1252::fromUtf8(p.testo);
+                        fisse += stampa::SommaLarghezze(t.carattere, byteFissi[k]);
+                        continue;
+                    }
+                    auto n = std::find(nomi.begin(), nomi.end(), p.testo);
+                    if (n == nomi.end())
+                        n = nomi.insert(nomi.end(), p.testo);
+                    campi.emplace_back(k, static_cast<std::size_t>(n - nomi.begin()));
+                }
+                r.fisse.push_back(fisse);
+                r.campiDi.push_back(std::move(campi));
+                r.byteFissi.push_back(std::move(byteFissi));
+                const auto &ordine = Colonne(t.archivio);
+                std::vector<std::size_t> inOrdine;
+                for (std::string_view c : colonneDi(t)) {
+                    const auto k = std::find(ordine.begin(), ordine.end(), c);
+                    if (k != ordine.end())
+                        inOrdine.push_back(static_cast<std::size_t>(k - ordine.begin()));
+                }
+                r.inOrdine.push_back(std::move(inOrdine));
+            }
+            r.campi = nomi.size();
+            r.nomi = std::move(nomi);
+            const std::vector<Testo> &c = Catalogo();
+            auto stesseParti = [](const Testo &a, const Testo &b) {
+                return std::equal(a.parti.begin(), a.parti.end(), b.parti.begin(), b.parti.end(),
+                                  [](const Parte &p, const Parte &q) {
+                                      return p.testo == q.testo && p.campo == q.campo && p.modo == q.modo;
+                                  });
+            };
+            for (std::size_t i = 0; i < c.size(); ++i) {
+                std::size_t g = r.gruppi;
+                for (std::size_t j = 0; j < i; ++j)
+                    if (stesseParti(c[i], c[j])) {
+                        g = r.gruppo[j];
+                        break;
+                    }
+                if (g == r.gruppi)
+                    ++r.gruppi;
+                r.gruppo.push_back(g);
+            }
+            return r;
+        }();
+        return x;
+    }
+    static int tabella(const stampa::Carattere &c)
+    {
+        return (c.famiglia == stampa::Famiglia::Times ? 4 : 0) + (c.stile & 3);
+    }
+    int64_t larghezza(const Parte &p, std::size_t campo, int tab, const stampa::Carattere &c)
+    {
+        const std::size_t k = campo * kVarianti + static_cast<std::size_t>(p.modo) * 8 + static_cast<std::size_t>(tab);
+        if (giro_[k] != corrente_) {
+            somme_[k] = stampa::SommaLarghezze(c, byteDi(p, campo));
+            giro_[k] = corrente_;
+        }
+        return somme_[k];
+    }
+    // The field's value as it prints, in Windows-1252, made once per mode.
+    const std::string &byteDi(const Parte &p, std::size_t campo)
+    {
+        const std::size_t k = campo * 4 + static_cast<std::size_t>(p.modo);
+        if (byte_.size() < indice().campi * 4) {
+            byte_.resize(indice().campi * 4);
+            giroByte_.assign(indice().campi * 4, 0);
+        }
+        if (giroByte_[k] != corrente_) {
+            const std::string x = testoDi(p, campo);
+            if (std::any_of(x.begin(), x.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; }))
+                inByte(x, byte_[k]);
+            else
+                byte_[k] = x;
+            giroByte_[k] = corrente_;
+        }
+        return byte_[k];
+    }
+
+    // testoCampo, the value read once for every text that prints it.
+    std::string testoDi(const Parte &p, std::size_t campo)
+    {
+        if (p.testo == kFirma || p.testo == kDataStampa)
+            return testoCampo(p, v_, {});
+        if (valori_.size() < indice().campi) {
+            valori_.assign(indice().campi, nullptr);
+            giroValori_.assign(indice().campi, 0);
+        }
+        const std::string *&x = valori_[campo];
+        if (giroValori_[campo] != corrente_) {
+            x = &valore(v_, p.testo);
+            giroValori_[campo] = corrente_;
+        }
+        std::string r = *x;
+        if (p.modo == Modo::Rifilato || p.modo == Modo::RifilatoMaiuscolo)
+            r = vb::Trim(r);
+        if (p.modo == Modo::Maiuscolo || p.modo == Modo::RifilatoMaiuscolo)
+            r = vb::UCase(r);
+        return r;
+    }
+
+    const Valori &v_;
+    // The record's pieces, kept from one record to the next (their memory
+    // with them); a piece counts for the record whose round made it.
+    static thread_local std::vector<const std::string *> valori_;
+    static thread_local std::vector<uint32_t> giroValori_;
+    static thread_local std::vector<std::string> byte_;
+    static thread_local std::vector<uint32_t> giroByte_;
+    static thread_local std::vector<std::string> composti_;
+    static thread_local std::vector<uint32_t> fatti_;
+    static thread_local std::vector<int64_t> somme_;
+    static thread_local std::vector<uint32_t> giro_;
+    static thread_local uint32_t corrente_;
+};
+thread_local std::vector<const std::string *> SommeRecord::valori_;
+thread_local std::vector<uint32_t> SommeRecord::giroValori_;
+thread_local std::vector<std::string> SommeRecord::byte_;
+thread_local std::vector<uint32_t> SommeRecord::giroByte_;
+thread_local std::vector<std::string> SommeRecord::composti_;
+thread_local std::vector<uint32_t> SommeRecord::fatti_;
+thread_local std::vector<int64_t> SommeRecord::somme_;
+thread_local std::vector<uint32_t> SommeRecord::giro_;
+thread_local uint32_t SommeRecord::corrente_ = 0;
 
 bool entraCon(const Testo &t, const Valori &v, const Sostituti &s)
 {
@@ -909,8 +1123,37 @@ Esame Esamina(Archivio a, const Valori &v)
     // The values that make a text too long. Whether it prints is all that is
     // worked out here: by how much to shorten them is said where it is
     // shown (the line under a box, the save, the refused document).
-    for (const Testo &t : Catalogo()) {
-        if (t.archivio != a || !stampaPer(t, v) || Entra(t, Componi(t, v)))
+    SommeRecord somme(v);
+    const std::vector<Testo> &catalogo = Catalogo();
+    // Whether the texts print for this record, by the rule they share.
+    std::vector<std::pair<bool (*)(const Valori &), bool>> regole;
+    auto stampa = [&](const Testo &t) {
+        if (!t.vale)
+            return true;
+        for (const auto &[r, esito] : regole)
+            if (r == t.vale)
+                return esito;
+        regole.emplace_back(t.vale, t.vale(v));
+        return regole.back().second;
+    };
+    // A text whose values are all named already (or empty) can add nothing.
+    std::vector<char> vuota(ordine.size(), -1);
+    auto giaNominati = [&](std::size_t i) {
+        for (std::size_t k : SommeRecord::colonneInOrdine(i)) {
+            if (troppo[k])
+                continue;
+            if (vuota[k] < 0) {
+                const std::string_view c = ordine[k];
+                vuota[k] = vb::Trim(valore(v, c == "ADOCTP" ? kDescrizioneDocumento : c)).empty();
+            }
+            if (!vuota[k])
+                return false;
+        }
+        return true;
+    };
+    for (std::size_t i = 0; i < catalogo.size(); ++i) {
+        const Testo &t = catalogo[i];
+        if (t.archivio != a || !stampa(t) || somme.entraSubito(i) || giaNominati(i) || somme.entra(i))
             continue;
         for (std::string_view c : responsabili(t, v, ordine))
             troppo[static_cast<std::size_t>(std::find(ordine.begin(), ordine.end(), c) - ordine.begin())] = true;

@@ -119,11 +119,17 @@ public:
         : testo_(testo), tab_(Tabella(c.famiglia, c.stile)), punti_(c.punti), x_(x), y_(y), spazio_(spazio),
           larghezza_(spazio.limite - x), somme_(buffer())
     {
+        int64_t parola = 0;
         for (const char ch : testo_) {
             const int16_t w = tab_[static_cast<unsigned char>(ch)];
             totale_ += w;
-            if (ch != ' ')
+            if (ch != ' ') {
                 pieni_ += w;
+                parola += w;
+                parolaMax_ = std::max(parolaMax_, parola);
+            } else {
+                parola = 0;
+            }
             largoMax_ = std::max<int64_t>(largoMax_, w);
         }
     }
@@ -154,6 +160,8 @@ public:
                 r.oltre = true;
                 return r;
             }
+            if (certo(massimo, righe))
+                return r;
             somma();
             r.oltre = !perParole(massimo, righe, nullptr) && !perCaratteri(massimo, righe, nullptr);
             return r;
@@ -267,6 +275,17 @@ private:
         return pieni_ <= massimo * static_cast<int64_t>(righe);
     }
 
+    // True when wrapping at blanks surely holds the text on that many lines:
+    // no word is wider than a line, and a line closes only when the next
+    // word does not fit, so every closed line holds more than `massimo`
+    // less the widest word and a blank, and the line's last blank is not
+    // printed; a text needing more lines would be wider than `righe` times
+    // `massimo` less the widest word.
+    bool certo(int64_t massimo, size_t righe) const
+    {
+        return parolaMax_ <= massimo && totale_ <= static_cast<int64_t>(righe) * (massimo - parolaMax_);
+    }
+
     // PerParole, on sums.
     bool perParole(int64_t massimo, size_t righeMax, std::vector<std::string> *uscita) const
     {
@@ -365,6 +384,7 @@ private:
     int64_t totale_ = 0;
     int64_t pieni_ = 0;
     int64_t largoMax_ = 0;
+    int64_t parolaMax_ = 0;  // the widest run of letters between blanks
 };
 
 // The text's bytes without the blanks at its end, which take no room.
@@ -491,6 +511,23 @@ Impaginato Impagina(const std::string &testo, const Carattere &carattere, float 
 Impaginato ImpaginaByte(std::string_view byteTesto, const Carattere &carattere, float x, float y, const Spazio &spazio)
 {
     return ImpaginaVeloce(byteTesto, carattere, x, y, spazio, false);
+}
+
+int64_t SommaLarghezze(const Carattere &carattere, std::string_view byteTesto)
+{
+    const auto &tab = Tabella(carattere.famiglia, carattere.stile);
+    int64_t somma = 0;
+    for (const char ch : byteTesto)
+        somma += tab[static_cast<unsigned char>(ch)];
+    return somma;
+}
+
+bool EntraInUnaRiga(int64_t somma, const Carattere &carattere, float x, const Spazio &spazio)
+{
+    // The rooms the layout leaves to its plain form are not judged here.
+    if (carattere.punti <= 0 || spazio.limite - x + kTolleranza < 0)
+        return false;
+    return Centimetri(somma, carattere.punti) <= spazio.limite - x + kTolleranza;
 }
 
 bool Entra(std::string_view byteTesto, const Carattere &carattere, float x, float y, const Spazio &spazio)

@@ -13,6 +13,7 @@
 //
 // Widths are those of the PDF writer's own standard fonts (the tables of
 // pdf/core/fontmetrics.h, which Ostrel::TextLength sums), in centimetres.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -117,6 +118,14 @@ struct Carattere {
     float punti = 10;
     int stile = 0;
 };
+
+// The sum of the writer's widths of a text (Windows-1252 bytes) in the
+// font's table, in thousandths of the size: what a line's width is made of.
+int64_t SommaLarghezze(const Carattere &carattere, std::string_view byteTesto);
+// True when a text whose widths sum to `somma` (SommaLarghezze; blanks at
+// its end may be counted too) prints on the first line of its room at its
+// own size, as the layout finds it: such a text prints whole as it is.
+bool EntraInUnaRiga(int64_t somma, const Carattere &carattere, float x, const Spazio &spazio);
 
 // The layout of a text (UTF-8) printed in `carattere` at x, y in its room,
 // measured with the writer's own widths. The same lines, size and verdict
