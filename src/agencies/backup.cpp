@@ -119,25 +119,6 @@ void aggiungiCodice(std::string &out, char32_t cp)
     out += Terminatore;
 }
 
-void aggiungiUtf8(std::string &out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // The code that begins `byte` (at its introducer), as the writer makes it:
 // its length and character, or 0 when the bytes are no such code. A letter
 // of the code page may come as a code too (a scrambled line writes so the
@@ -400,31 +381,14 @@ void AggiungiTestoInByte(std::string &out, std::string_view s)
         if (ascii == s.size())
             return;
         i = ascii;
-        const unsigned char c = static_cast<unsigned char>(s[i]);
         char32_t cp = 0;
-        std::size_t seguono = 0;
-        if ((c & 0xE0) == 0xC0) {
-            cp = c & 0x1F;
-            seguono = 1;
-        } else if ((c & 0xF0) == 0xE0) {
-            cp = c & 0x0F;
-            seguono = 2;
-        } else if ((c & 0xF8) == 0xF0) {
-            cp = c & 0x07;
-            seguono = 3;
-        }
-        bool ok = seguono > 0 && i + seguono < s.size();
-        for (std::size_t k = 1; ok && k <= seguono; ++k) {
-            const unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            ok = (cc & 0xC0) == 0x80;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (!ok) {
+        const std::size_t n = cp1252::decodeUtf8(s, i, cp);
+        if (n == 0) {
             out += '?';
             ++i;
             continue;
         }
-        i += seguono + 1;
+        i += n;
         const int b = cp1252::fromUnicode(cp);
         if (!scrittoComeCodice(cp, b))
             out += static_cast<char>(b);
@@ -458,7 +422,7 @@ std::string TestoDaByte(std::string_view byte)
         char32_t cp = 0;
         const std::size_t lungo = leggiCodice(byte.substr(p), cp);
         if (lungo) {
-            aggiungiUtf8(out, cp);
+            cp1252::appendUtf8(out, cp);
             i = p + lungo;
         } else {
             out += cp1252::toUtf8(byte.substr(p, 1));

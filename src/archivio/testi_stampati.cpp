@@ -339,38 +339,14 @@ void inByte(std::string_view s, std::string &out)
         i = j;
         if (i == s.size())
             break;
-        const unsigned char c = static_cast<unsigned char>(s[i]);
         char32_t cp = 0;
-        int extra = 0;
-        if ((c & 0xE0) == 0xC0) {
-            cp = c & 0x1F;
-            extra = 1;
-        } else if ((c & 0xF0) == 0xE0) {
-            cp = c & 0x0F;
-            extra = 2;
-        } else if ((c & 0xF8) == 0xF0) {
-            cp = c & 0x07;
-            extra = 3;
-        } else {
+        const std::size_t n = cp1252::decodeUtf8(s, i, cp);
+        if (n == 0) {
             out += '?';
             ++i;
             continue;
         }
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            if (i + static_cast<std::size_t>(k) >= s.size() ||
-                (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3F);
-        }
-        if (!ok) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        i += static_cast<std::size_t>(extra) + 1;
+        i += n;
         const int b = cp1252::fromUnicode(cp);
         out += b < 0 ? '?' : static_cast<char>(b);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Windows-1252, the single-byte code page of backup files, the scramblers,
 // the settings file and the text of PDF standard fonts.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,14 @@ std::string fromUtf8(std::string_view utf8);
 // (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 control of the same value,
 // so every byte string survives a round trip.
 std::string toUtf8(std::string_view bytes);
+
+// The code point of the UTF-8 sequence that begins at s[i] (its lead byte
+// and continuation bytes, as every reader of the program takes them): its
+// length in bytes, or 0 when the bytes there are no such sequence.
+std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t &cp);
+
+// Appends the UTF-8 form of a code point.
+void appendUtf8(std::string &out, char32_t cp);
 
 // The Unicode code point of one cp1252 byte.
 char32_t toUnicode(unsigned char byte);

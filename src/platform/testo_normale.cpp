@@ -139,8 +139,8 @@ std::string NonStampabile(std::string_view utf8)
         // A combining mark is shown on the letter it sits on.
         QString r;
         if (i > 0 && QChar::category(cp) == QChar::Mark_NonSpacing)
-            r += QString::fromUcs4(&cps[i - 1], 1);
-        r += QString::fromUcs4(&cps[i], 1);
+            r += QString::fromUcs4(reinterpret_cast<const char32_t *>(&cps[i - 1]), 1);
+        r += QString::fromUcs4(reinterpret_cast<const char32_t *>(&cps[i]), 1);
         return r.toStdString();
     }
     return {};
