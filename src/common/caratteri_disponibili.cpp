@@ -193,8 +193,9 @@ private:
         const QRect box(casella->mapTo(finestra, QPoint(0, 0)), casella->size());
         const std::vector<QRect> ingombri = OccupatoNellaFinestra(finestra, casella, etichetta_);
         const QRect area = finestra->rect();
+        // The box itself is read too: the line never lies over its text.
         const auto libero = [&](const QRect &r) {
-            return area.contains(r) &&
+            return area.contains(r) && !r.intersects(box) &&
                    std::none_of(ingombri.begin(), ingombri.end(), [&](const QRect &o) { return o.intersects(r); });
         };
         if (posto_ && lasciata.topLeft() == *posto_ && libero(QRect(*posto_, misura)))
@@ -235,8 +236,11 @@ private:
                     }
                 }
         }
-        if (!scelto)
-            scelto = QPoint(dentro(box.right() - w + 1), box.bottom() - h + 1);
+        if (!scelto) {
+            // Inside the box, over its right end, where a text typed from
+            // the left reaches last.
+            scelto = QPoint(dentro(box.right() - w - 1), box.top() + std::max(0, (box.height() - h) / 2));
+        }
         posto_ = *scelto;
         etichetta_->move(*scelto);
     }
