@@ -22,6 +22,7 @@
 #include "support/database_motore.h"
 #include "support/installati.h"
 #include "support/liste.h"
+#include "support/due_postazioni.h"
 #include "support/principale_in_prova.h"
 
 #include <QAction>
@@ -39,47 +40,24 @@
 namespace veltest {
 namespace {
 
-enum class Motore { SQLite, PostgreSQL };
-
 const std::string Agenzia = "IMMOBILIARE CITTÀ DI MONTEPULCIANO & FIGLI S.R.L.";
 const std::string AgenziaRinominata = "MONTEPULCIANO CASE SOCIETÀ COOPERATIVA";
 
-class EliminazioneDuePostazioni : public ::testing::TestWithParam<Motore> {
+class EliminazioneDuePostazioni : public ::testing::TestWithParam<Motore>, protected DuePostazioni {
 protected:
+    EliminazioneDuePostazioni() : DuePostazioni("vel-elimina") {}
+
     void SetUp() override
     {
         if (GetParam() == Motore::PostgreSQL)
             VEL_RICHIEDI_POSTGRES();
-        vel::db::Connection &c = archivioSuMotore(home.percorso(), GetParam() == Motore::PostgreSQL, "elimina",
-                                                  file(), schema_, Agenzia);
-        vel::CaricaTBRIS(c, "01");
+        vel::db::Connection &c = creaArchivio(GetParam(), "elimina", Agenzia);
         cliente(c, 56, "VERDI LUCA", "VRDLCU80A01H501U");
         cliente(c, 57, "ROSSI MARIO", "RSSMRA80A01H501U");
-        auto &d = vel::dich();
-        d.CodAgenzia = "01";
-        d.RagAgenzia = Agenzia;
-        vel::CaricaParametriAgenzia("01");
-
-        vel::RegistraFinestre();
-        f0 = std::make_unique<vel::F0>();
-        f0->resize(1280, 800);
-        f0->show();
-        f0->MostraBarre(true);
+        apriPrincipale(Agenzia);
     }
 
-    void TearDown() override
-    {
-        chiudiTutto(f0);
-        auto &d = vel::dich();
-        altra_.reset();
-        eliminaSchema(d.Conn.get(), schema_);
-        d.Conn.reset();
-        vel::Clock::reset();
-        vel::setProgramFolder({});
-        vel::resetDichiarazioni();
-    }
-
-    std::string file() const { return (home.percorso() / "VEL.db").string(); }
+    void TearDown() override { chiudi(); }
 
     // A company abroad: what a save checks of it is all there.
     static void cliente(vel::db::Connection &c, int prog, const std::string &rag, const std::string &cf)
@@ -88,14 +66,6 @@ protected:
                   "ARLOCA, ARPR) VALUES ('01', ?, ?, 'PNF', ?, ?, '1', '20210305', '100', 'LUSSEMBURGO', "
                   "'RUE DE L''ÉGLISE 7', 'LUSSEMBURGO', 'EE')",
                   {prog, vel::Anagrafe::CodiceDi(prog), rag, cf});
-    }
-
-    // The other workstation's connection to the same archive.
-    vel::db::Connection &altra()
-    {
-        if (!altra_)
-            altra_ = altraConnessione(file(), schema_);
-        return *altra_;
     }
 
     vel::F2ANALISTA *clienti()
@@ -132,11 +102,6 @@ protected:
 
     std::string altroValore(const std::string &sql) { return altra().open(sql).field(0).toText(); }
 
-    CartellaTemporanea home{"vel-elimina"};
-    vel::ScriptedMessages boxes;
-    std::unique_ptr<vel::F0> f0;
-    std::string schema_;
-    std::unique_ptr<vel::db::Connection> altra_;
 };
 
 TEST_P(EliminazioneDuePostazioni, TheDeleteRemovesOnlyTheCustomerTheUserSaw)

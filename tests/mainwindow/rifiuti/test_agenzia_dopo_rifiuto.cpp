@@ -28,6 +28,7 @@
 #include "startup/registro_finestre.h"
 #include "support/cartella_temporanea.h"
 #include "support/database_motore.h"
+#include "support/due_postazioni.h"
 #include "support/installati.h"
 #include "support/liste.h"
 #include "support/principale_in_prova.h"
@@ -56,30 +57,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Motore { SQLite, PostgreSQL };
-
 const std::string Agenzia = "IMMOBILIARE CITTÀ DI MONTEPULCIANO & FIGLI S.R.L.";
 const std::string AgenziaNuva = "Agenzia Nuvola S.r.l.";
 // In the archive before the import and after the restore; in the Nuva
 // database too, with another address (the same customer in both programs).
 const std::string Bertolini = "BERTOLINI IMMOBILIARE DELL'ÉGLISE S.A.";
 
-class AgenziaDopoRifiuto : public ::testing::TestWithParam<Motore> {
+class AgenziaDopoRifiuto : public ::testing::TestWithParam<Motore>, protected DuePostazioni {
 protected:
+    AgenziaDopoRifiuto() : DuePostazioni("vel-postazioni") {}
+
     void SetUp() override
     {
         if (GetParam() == Motore::PostgreSQL)
             VEL_RICHIEDI_POSTGRES();
-        vel::db::Connection &c = archivioSuMotore(home.percorso(), GetParam() == Motore::PostgreSQL, "postaz",
-                                                  (home.percorso() / "VEL.db").string(), schema_, Agenzia);
-        vel::CaricaTBRIS(c, "01");
+        vel::db::Connection &c = creaArchivio(GetParam(), "postaz", Agenzia);
         cliente(c, 1, "ANTONELLI MARCO & C. SOCIETÀ IN ACCOMANDITA", "CF000001", "RUE DE L'ÉGLISE 7");
         cliente(c, 2, Bertolini, "CF000002", "AVENUE MONTEREY 12");
         cliente(c, 3, "CARUSO ENRICO È FIGLI S.A.", "CF000003", "PLACE D'ARMES 3");
-        auto &d = vel::dich();
-        d.CodAgenzia = "01";
-        d.RagAgenzia = Agenzia;
-        vel::CaricaParametriAgenzia("01");
         creaNuva();
 
         vel::FStampa::Dialoghi risposte;
@@ -91,24 +86,13 @@ protected:
         };
         vel::FStampa::impostaDialoghi(std::move(risposte));
 
-        vel::RegistraFinestre();
-        f0 = std::make_unique<vel::F0>();
-        f0->resize(1280, 800);
-        f0->show();
-        f0->MostraBarre(true);
+        apriPrincipale(Agenzia);
     }
 
     void TearDown() override
     {
-        chiudiTutto(f0);
+        chiudi();
         vel::FStampa::impostaDialoghi({});
-        auto &d = vel::dich();
-        altra_.reset();
-        eliminaSchema(d.Conn.get(), schema_);
-        d.Conn.reset();
-        vel::Clock::reset();
-        vel::setProgramFolder({});
-        vel::resetDichiarazioni();
     }
 
     // A company abroad: what a save checks of it is all there.
@@ -155,13 +139,6 @@ protected:
     fs::path backup() const { return home.percorso() / "SAVE_01.VEL"; }
     fs::path pdf() const { return home.percorso() / "Elenco anagrafiche.pdf"; }
 
-    // The other workstation's connection to the same archive.
-    vel::db::Connection &altra()
-    {
-        if (!altra_)
-            altra_ = altraConnessione((home.percorso() / "VEL.db").string(), schema_);
-        return *altra_;
-    }
 
     // What the other workstation does.
     void salvaDallAltra()
@@ -250,11 +227,6 @@ protected:
         return pdftest::pdftotext(pdf().string());
     }
 
-    CartellaTemporanea home{"vel-postazioni"};
-    vel::ScriptedMessages boxes;
-    std::unique_ptr<vel::F0> f0;
-    std::string schema_;
-    std::unique_ptr<vel::db::Connection> altra_;
 };
 
 TEST_P(AgenziaDopoRifiuto, AfterEachRefusalTheCaptionsAndThePrintedListNameTheAgencyAsTheArchiveHoldsIt)

@@ -19,6 +19,7 @@
 #include "support/cartella_temporanea.h"
 #include "support/database_motore.h"
 #include "support/installati.h"
+#include "support/due_postazioni.h"
 #include "support/principale_in_prova.h"
 
 #include <QAction>
@@ -40,19 +41,17 @@
 namespace veltest {
 namespace {
 
-enum class Motore { SQLite, PostgreSQL };
-
 const std::string Agenzia = "IMMOBILIARE CITTÀ DI MONTEPULCIANO & FIGLI S.R.L.";
 
-class AgenziaRinominata : public ::testing::TestWithParam<Motore> {
+class AgenziaRinominata : public ::testing::TestWithParam<Motore>, protected DuePostazioni {
 protected:
+    AgenziaRinominata() : DuePostazioni("vel-rinomina") {}
+
     void SetUp() override
     {
         if (GetParam() == Motore::PostgreSQL)
             VEL_RICHIEDI_POSTGRES();
-        vel::db::Connection &c = archivioSuMotore(home.percorso(), GetParam() == Motore::PostgreSQL, "rinomina",
-                                                  file(), schema_, Agenzia);
-        vel::CaricaTBRIS(c, "01");
+        vel::db::Connection &c = creaArchivio(GetParam(), "rinomina", Agenzia);
         for (int i = 1; i <= 2; ++i)
             c.execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ATP, ARAG, ACF, ATI, AIDT, ASTATOE, ARINDI, ARLOCA, "
                       "ARPR) VALUES ('01', ?, ?, 'PNF', ?, ?, '1', '20210305', '100', 'RUE DE L''ÉGLISE 7', "
@@ -62,40 +61,12 @@ protected:
                   "OPANN, OPLOCAZ, OPCDV, OPCDC, OPCDV1D, OPCDC1D, OPAUI, OPAUIDATA) VALUES ('01', 1, '2106401', "
                   "'20210305', '05/03/2021', 'VENDITA APPARTAMENTO', 'Mandato', 'Esigenze di famiglia', "
                   "'|0|0|0|0|0|0|0|0', '0', '0', '|000001', '|000002', '', '', '0', '')");
-        auto &d = vel::dich();
-        d.CodAgenzia = "01";
-        d.RagAgenzia = Agenzia;
-        vel::CaricaParametriAgenzia("01");
-
-        vel::RegistraFinestre();
-        f0 = std::make_unique<vel::F0>();
-        f0->resize(1280, 800);
-        f0->show();
-        f0->MostraBarre(true);
+        apriPrincipale(Agenzia);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(f0.get()));
     }
 
-    void TearDown() override
-    {
-        chiudiTutto(f0);
-        auto &d = vel::dich();
-        altra_.reset();
-        eliminaSchema(d.Conn.get(), schema_);
-        d.Conn.reset();
-        vel::Clock::reset();
-        vel::setProgramFolder({});
-        vel::resetDichiarazioni();
-    }
+    void TearDown() override { chiudi(); }
 
-    std::string file() const { return (home.percorso() / "VEL.db").string(); }
-
-    // The other workstation's connection to the same archive.
-    vel::db::Connection &altra()
-    {
-        if (!altra_)
-            altra_ = altraConnessione(file(), schema_);
-        return *altra_;
-    }
     void rinominaDallAltra(const std::string &nome)
     {
         altra().execute("UPDATE AGENZIE SET ORAG = ? WHERE OCOD = '01'", {nome});
@@ -148,11 +119,6 @@ protected:
         FAIL() << "no command " << id << " in " << menu;
     }
 
-    CartellaTemporanea home{"vel-rinomina"};
-    vel::ScriptedMessages boxes;
-    std::unique_ptr<vel::F0> f0;
-    std::string schema_;
-    std::unique_ptr<vel::db::Connection> altra_;
 };
 
 // Every way this workstation opens or brings a window forward, after the

@@ -21,6 +21,7 @@
 #include "startup/registro_finestre.h"
 #include "support/cartella_temporanea.h"
 #include "support/database_motore.h"
+#include "support/due_postazioni.h"
 #include "support/installati.h"
 
 #include <QCoreApplication>
@@ -39,8 +40,6 @@
 namespace veltest {
 namespace {
 
-enum class Motore { SQLite, PostgreSQL };
-
 const std::string Agenzia = "IMMOBILIARE CITTÀ DI MONTEPULCIANO & FIGLI S.R.L. €";
 const std::string AgenziaImportata = "AGENZIA DELL'ALTRA POSTAZIONE SOCIETÀ COOPERATIVA";
 
@@ -53,53 +52,23 @@ std::string lungo(const std::string &inizio)
     return s;
 }
 
-class RifiutoArchivio : public ::testing::TestWithParam<Motore> {
+class RifiutoArchivio : public ::testing::TestWithParam<Motore>, protected DuePostazioni {
 protected:
+    RifiutoArchivio() : DuePostazioni("vel-rifiuto") {}
+
     void SetUp() override
     {
         if (GetParam() == Motore::PostgreSQL)
             VEL_RICHIEDI_POSTGRES();
-        vel::db::Connection &c = archivioSuMotore(home.percorso(), GetParam() == Motore::PostgreSQL, "rifiuto", file(),
-                                                  schema_, Agenzia);
-        auto &d = vel::dich();
-        vel::CaricaTBRIS(c, "01");
+        vel::db::Connection &c = creaArchivio(GetParam(), "rifiuto", Agenzia);
         for (int i = 1; i <= 3; ++i)
             cliente(c, i, lungo("CLIENTE " + std::to_string(i)));
         operazione(c, 1, "2106401", lungo("VENDITA APPARTAMENTO"), "|000001", "|000002");
         registrazione(c, 7, "2106401", "|000001");
-        d.CodAgenzia = "01";
-        d.RagAgenzia = Agenzia;
-        vel::CaricaParametriAgenzia("01");
-
-        vel::RegistraFinestre();
-        f0 = std::make_unique<vel::F0>();
-        f0->resize(1280, 800);
-        f0->show();
+        apriPrincipale(Agenzia, false);
     }
 
-    void TearDown() override
-    {
-        f0.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        vel::WindowRegistry::clear();
-        auto &d = vel::dich();
-        altra_.reset();
-        eliminaSchema(d.Conn.get(), schema_);
-        d.Conn.reset();
-        vel::Clock::reset();
-        vel::setProgramFolder({});
-        vel::resetDichiarazioni();
-    }
-
-    std::string file() const { return (home.percorso() / "VEL.db").string(); }
-
-    // The other workstation's connection to the same archive.
-    vel::db::Connection &altra()
-    {
-        if (!altra_)
-            altra_ = altraConnessione(file(), schema_);
-        return *altra_;
-    }
+    void TearDown() override { chiudi(); }
 
     static void cliente(vel::db::Connection &c, int prog, const std::string &rag)
     {
@@ -162,11 +131,6 @@ protected:
         return t;
     }
 
-    CartellaTemporanea home{"vel-rifiuto"};
-    vel::ScriptedMessages boxes;
-    std::unique_ptr<vel::F0> f0;
-    std::string schema_;
-    std::unique_ptr<vel::db::Connection> altra_;
 };
 
 TEST_P(RifiutoArchivio, ARefusedSaveShowsTheArchiveAndTheAgencyAsTheyNowAre)
