@@ -68,21 +68,7 @@ protected:
                   {prog, vel::Anagrafe::CodiceDi(prog), rag, cf});
     }
 
-    vel::F2ANALISTA *clienti()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return dynamic_cast<vel::F2ANALISTA *>(f0->archivio("F2ANALISTA"));
-    }
-
-    // The caption the user reads at the top of the main window: its own,
-    // with that of the archive shown maximised inside it.
-    std::string titoli()
-    {
-        std::string t = f0->windowTitle().toStdString();
-        if (vel::F2ANALISTA *w = clienti())
-            t += " | " + w->windowTitle().toStdString();
-        return t;
-    }
+    vel::F2ANALISTA *clienti() { return dynamic_cast<vel::F2ANALISTA *>(finestraArchivio("F2ANALISTA")); }
 
     // A button of the main window's toolbar "Base", clicked.
     void premiBase(int id)
@@ -154,7 +140,7 @@ TEST_P(EliminazioneDuePostazioni, TheDeleteRemovesOnlyTheCustomerTheUserSaw)
     ASSERT_TRUE(w->IGANA->currentItem());
     EXPECT_EQ(w->IGANA->currentItem()->text(4).toStdString(), "BIANCHI ANNA");
     EXPECT_EQ(w->IGANA->topLevelItemCount(), 2);
-    const std::string t = titoli();
+    const std::string t = titoli("F2ANALISTA");
     EXPECT_NE(t.find("Agenzia: " + AgenziaRinominata), std::string::npos) << t;
     EXPECT_EQ(t.find(Agenzia), std::string::npos) << t;
 

@@ -18,6 +18,10 @@
 #include "support/database_motore.h"
 #include "support/principale_in_prova.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+
 #include <memory>
 #include <string>
 
@@ -62,6 +66,24 @@ struct DuePostazioni {
         if (!altra_)
             altra_ = altraConnessione(file(), schema_);
         return *altra_;
+    }
+
+    // The archive window `nome` the main window holds, once the closed ones
+    // are gone.
+    QWidget *finestraArchivio(const std::string &nome)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return f0->archivio(nome);
+    }
+
+    // The caption the user reads at the top of the main window: its own,
+    // with that of the archive window `nome` shown maximised inside it.
+    std::string titoli(const std::string &nome)
+    {
+        std::string t = f0->windowTitle().toStdString();
+        if (QWidget *w = finestraArchivio(nome))
+            t += " | " + w->windowTitle().toStdString();
+        return t;
     }
 
     // Every window closed, both connections and the archive gone.

@@ -164,21 +164,7 @@ protected:
         ASSERT_TRUE(e.ok) << e.causa;
     }
 
-    vel::F2ANALISTA *clienti()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return dynamic_cast<vel::F2ANALISTA *>(f0->archivio("F2ANALISTA"));
-    }
-
-    // The caption the user reads at the top of the main window: its own,
-    // with that of the archive shown maximised inside it.
-    std::string titoli()
-    {
-        std::string t = f0->windowTitle().toStdString();
-        if (vel::F2ANALISTA *w = clienti())
-            t += " | " + w->windowTitle().toStdString();
-        return t;
-    }
+    vel::F2ANALISTA *clienti() { return dynamic_cast<vel::F2ANALISTA *>(finestraArchivio("F2ANALISTA")); }
 
     // A click on the customer's row of the list.
     static void scegli(vel::F2ANALISTA &w, const std::string &nome) { clicSullaRiga(w.IGANA, 4, nome); }
@@ -235,7 +221,7 @@ TEST_P(AgenziaDopoRifiuto, AfterEachRefusalTheCaptionsAndThePrintedListNameTheAg
     vel::F2ANALISTA *w = archivioScelto(*f0, 803, "F2ANALISTA") ? clienti() : nullptr;
     ASSERT_TRUE(w);
     ASSERT_EQ(w->editor()->varag->text().toStdString(), "ANTONELLI MARCO & C. SOCIETÀ IN ACCOMANDITA");
-    ASSERT_NE(titoli().find("Agenzia: " + Agenzia), std::string::npos) << titoli();
+    ASSERT_NE(titoli("F2ANALISTA").find("Agenzia: " + Agenzia), std::string::npos) << titoli("F2ANALISTA");
 
     // The other workstation saves the agency, then imports it from Nuva:
     // customer 000001 is another one now, the agency renamed. The user here
@@ -255,7 +241,7 @@ TEST_P(AgenziaDopoRifiuto, AfterEachRefusalTheCaptionsAndThePrintedListNameTheAg
               "RUE DU FOSSÉ 1");
 
     EXPECT_EQ(d.RagAgenzia, AgenziaNuva);
-    std::string t = titoli();
+    std::string t = titoli("F2ANALISTA");
     EXPECT_NE(t.find("VEL - ["), std::string::npos) << t;
     EXPECT_NE(t.find("LISTA ANAGRAFICHE  Agenzia: " + AgenziaNuva + "] | "), std::string::npos) << t;
     EXPECT_EQ(t.find(Agenzia), std::string::npos) << t;
@@ -289,7 +275,7 @@ TEST_P(AgenziaDopoRifiuto, AfterEachRefusalTheCaptionsAndThePrintedListNameTheAg
               "AVENUE MONTEREY 12");
 
     EXPECT_EQ(d.RagAgenzia, Agenzia);
-    t = titoli();
+    t = titoli("F2ANALISTA");
     EXPECT_NE(t.find("LISTA ANAGRAFICHE  Agenzia: " + Agenzia + "] | "), std::string::npos) << t;
     EXPECT_EQ(t.find(AgenziaNuva), std::string::npos) << t;
     w = clienti();

@@ -72,21 +72,8 @@ protected:
         altra().execute("UPDATE AGENZIE SET ORAG = ? WHERE OCOD = '01'", {nome});
     }
 
-    // The archive window in use, once the closed ones are gone.
-    QWidget *inUso()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return f0->archivio(vel::dich().FormAttivo);
-    }
-
-    // The main window's caption, then the archive window's.
-    std::string titoli()
-    {
-        std::string t = f0->windowTitle().toStdString();
-        if (QWidget *w = inUso())
-            t += " | " + w->windowTitle().toStdString();
-        return t;
-    }
+    // The main window's caption, then the archive window's in use.
+    std::string titoli() { return DuePostazioni::titoli(vel::dich().FormAttivo); }
 
     // A button of one of the main window's toolbars, clicked.
     void premi(const char *barra, int id)

@@ -115,21 +115,6 @@ protected:
         t.commit();
     }
 
-    QWidget *archivio(const std::string &nome)
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return f0->archivio(nome);
-    }
-
-    // The caption the user reads at the top of the main window: its own,
-    // with that of the archive shown maximised inside it.
-    std::string titoli(const std::string &nome)
-    {
-        std::string t = f0->windowTitle().toStdString();
-        if (QWidget *w = archivio(nome))
-            t += " | " + w->windowTitle().toStdString();
-        return t;
-    }
 
 };
 
@@ -189,7 +174,7 @@ TEST_P(RifiutoArchivio, ARefusedSaveShowsTheArchiveAndTheAgencyAsTheyNowAre)
         auto &d = vel::dich();
         d.FormAttivo = c.finestra;
         ASSERT_TRUE(f0->ApriArchivio(c.finestra));
-        QWidget *w = archivio(c.finestra);
+        QWidget *w = finestraArchivio(c.finestra);
         ASSERT_TRUE(w);
         ASSERT_NE(titoli(c.finestra).find(Agenzia), std::string::npos) << titoli(c.finestra);
 
