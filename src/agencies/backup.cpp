@@ -372,31 +372,15 @@ void AggiungiTestoInByte(std::string &out, std::string_view s)
 {
     // UTF-8 read as cp1252::fromUtf8 reads it, so that text of the code
     // page gives the bytes every older backup holds.
-    std::size_t i = 0;
-    while (i < s.size()) {
-        std::size_t ascii = i;
-        while (ascii < s.size() && static_cast<unsigned char>(s[ascii]) < 0x80)
-            ++ascii;
-        out.append(s.data() + i, ascii - i);
-        if (ascii == s.size())
-            return;
-        i = ascii;
-        char32_t cp = 0;
-        const std::size_t n = cp1252::decodeUtf8(s, i, cp);
-        if (n == 0) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        i += n;
+    cp1252::appendFromUtf8(out, s, [](std::string &o, char32_t cp) {
         const int b = cp1252::fromUnicode(cp);
         if (!scrittoComeCodice(cp, b))
-            out += static_cast<char>(b);
+            o += static_cast<char>(b);
         else if (scalare(cp))
-            aggiungiCodice(out, cp);
+            aggiungiCodice(o, cp);
         else
-            out += '?';
-    }
+            o += '?';
+    });
 }
 
 std::string TestoInByte(std::string_view utf8)

@@ -330,26 +330,10 @@ void inByte(std::string_view s, std::string &out)
 {
     out.clear();
     out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) {
-        std::size_t j = i;
-        while (j < s.size() && static_cast<unsigned char>(s[j]) < 0x80)
-            ++j;
-        out.append(s, i, j - i);
-        i = j;
-        if (i == s.size())
-            break;
-        char32_t cp = 0;
-        const std::size_t n = cp1252::decodeUtf8(s, i, cp);
-        if (n == 0) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        i += n;
+    cp1252::appendFromUtf8(out, s, [](std::string &o, char32_t cp) {
         const int b = cp1252::fromUnicode(cp);
-        out += b < 0 ? '?' : static_cast<char>(b);
-    }
+        o += b < 0 ? '?' : static_cast<char>(b);
+    });
 }
 
 // The columns a text is made of: its fields, and for the values that are

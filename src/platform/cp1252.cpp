@@ -93,19 +93,10 @@ std::string fromUtf8(std::string_view s)
 {
     std::string out;
     out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) {
-        char32_t cp = 0;
-        const std::size_t n = decodeUtf8(s, i, cp);
-        if (n == 0) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        i += n;
+    appendFromUtf8(out, s, [](std::string &o, char32_t cp) {
         const int b = fromUnicode(cp);
-        out += b < 0 ? '?' : static_cast<char>(b);
-    }
+        o += b < 0 ? '?' : static_cast<char>(b);
+    });
     return out;
 }
 

@@ -24,6 +24,33 @@ std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t &cp);
 // Appends the UTF-8 form of a code point.
 void appendUtf8(std::string &out, char32_t cp);
 
+// Reads a UTF-8 text as fromUtf8 does, appending to `out`: runs of ASCII
+// are copied whole, every other character goes to `altro(out, cp)`, and a
+// byte that begins no UTF-8 sequence becomes '?'.
+template <class Altro>
+void appendFromUtf8(std::string &out, std::string_view s, Altro altro)
+{
+    std::size_t i = 0;
+    while (i < s.size()) {
+        std::size_t ascii = i;
+        while (ascii < s.size() && static_cast<unsigned char>(s[ascii]) < 0x80)
+            ++ascii;
+        out.append(s.data() + i, ascii - i);
+        if (ascii == s.size())
+            return;
+        i = ascii;
+        char32_t cp = 0;
+        const std::size_t n = decodeUtf8(s, i, cp);
+        if (n == 0) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        i += n;
+        altro(out, cp);
+    }
+}
+
 // The Unicode code point of one cp1252 byte.
 char32_t toUnicode(unsigned char byte);
 
