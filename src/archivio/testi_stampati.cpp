@@ -772,7 +772,7 @@ Sostituti accanto(const Testo &t, const Valori &nuovi, const Valori *caricati)
 // (for the document type, its description).
 float larghezzaIn(const Testo &t, const Valori &v, std::string_view colonna)
 {
-    std::string byte;
+    thread_local std::string byte;
     inByte(valore(v, colonna == "ADOCTP" ? kDescrizioneDocumento : colonna), byte);
     return Larghezza(t.carattere.famiglia, t.carattere.stile, std::min(t.carattere.punti, kCorpoMinimo), byte);
 }
