@@ -83,6 +83,31 @@ protected:
         digita(e.vadocaut, "COMUNE DI MILANO");
         e.vasex->setEditText("M");
     }
+
+    // A customer stored as `nome` (an import) is loaded in the record
+    // dialog and left as it is while the address is changed and saved: the
+    // line under the name's box then, and the save goes through with the
+    // name kept as stored.
+    std::string nomeLasciatoEAltroSalvato(const std::string &nome)
+    {
+        identificato(nome);
+        vel::dich().AnaCod = "000001";
+        vel::F9ANA f;
+        mostra(&f);
+        vel::EditorAnagrafica &e = *f.editor();
+        EXPECT_EQ(e.varag->text().toStdString(), nome);
+        QTest::mouseClick(e.varag, Qt::LeftButton);
+        const std::string linea = riga(e.varag);
+        completa(e);
+        e.AnaTab->setCurrentIndex(0);
+        digita(e.varindi, "VIA VERDI 3");
+        boxes.clear();
+        QTest::mouseClick(e.bRegistra1[0], Qt::LeftButton);
+        EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+        EXPECT_EQ(valore("SELECT ARINDI FROM ANAGRAFE WHERE ACOD = '000001'"), "VIA VERDI 3");
+        EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE ACOD = '000001'"), nome);
+        return linea;
+    }
 };
 
 } // namespace
@@ -151,23 +176,8 @@ TEST_F(EditorCaratteriTest, WidestGlyphsAreRefusedOnSavingSayingByHowMuch)
 // its line says so, and the save of another field goes through.
 TEST_F(EditorCaratteriTest, ANameStoredLongerNeverBlocksTheSaveOfTheOtherFields)
 {
-    const std::string lungo(120, 'W');
-    identificato(lungo);
-    vel::dich().AnaCod = "000001";
-    vel::F9ANA f;
-    mostra(&f);
-    vel::EditorAnagrafica &e = *f.editor();
-    EXPECT_EQ(e.varag->text().toStdString(), lungo);
-    QTest::mouseClick(e.varag, Qt::LeftButton);
-    EXPECT_EQ(riga(e.varag).rfind("Troppo lungo di ", 0), 0u) << riga(e.varag);
-    completa(e);
-    e.AnaTab->setCurrentIndex(0);
-    digita(e.varindi, "VIA VERDI 3");
-    boxes.clear();
-    QTest::mouseClick(e.bRegistra1[0], Qt::LeftButton);
-    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
-    EXPECT_EQ(valore("SELECT ARINDI FROM ANAGRAFE WHERE ACOD = '000001'"), "VIA VERDI 3");
-    EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE ACOD = '000001'"), lungo);
+    const std::string linea = nomeLasciatoEAltroSalvato(std::string(120, 'W'));
+    EXPECT_EQ(linea.rfind("Troppo lungo di ", 0), 0u) << linea;
 }
 
 // A town the type-ahead proposes from the municipality table, longer than
@@ -285,22 +295,7 @@ TEST_F(EditorCaratteriTest, LettersTheDocumentsCannotPrintAreNamedAndRefusedPast
 // the letter.
 TEST_F(EditorCaratteriTest, ANameStoredWithALetterTheDocumentsCannotPrintNeverBlocksTheOtherFields)
 {
-    const std::string nome = "\u0218TEF\u0102NESCU \u021aICU";
-    identificato(nome);
-    vel::dich().AnaCod = "000001";
-    vel::F9ANA f;
-    mostra(&f);
-    vel::EditorAnagrafica &e = *f.editor();
-    QTest::mouseClick(e.varag, Qt::LeftButton);
-    EXPECT_EQ(riga(e.varag), vel::testo::MessaggioCarattere("\u0218"));
-    completa(e);
-    e.AnaTab->setCurrentIndex(0);
-    digita(e.varindi, "VIA VERDI 3");
-    boxes.clear();
-    QTest::mouseClick(e.bRegistra1[0], Qt::LeftButton);
-    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
-    EXPECT_EQ(valore("SELECT ARINDI FROM ANAGRAFE WHERE ACOD = '000001'"), "VIA VERDI 3");
-    EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE ACOD = '000001'"), nome);
+    EXPECT_EQ(nomeLasciatoEAltroSalvato("\u0218TEF\u0102NESCU \u021aICU"), vel::testo::MessaggioCarattere("\u0218"));
 }
 
 // Every municipality of the program's table is a town or a birth place

@@ -228,6 +228,12 @@ TEST_F(DigitazioneTest, PastedTabsAndLineBreaksBecomeBlanksInEveryOneLineBox)
         {"VIA ROMA 1\r40100 BOLOGNA\n\n", "VIA ROMA 1 40100 BOLOGNA"},
         {"A\u2028B\u2029C", "A B C"},
         {"\t\tX", "  X"},
+        // As the user meant it: a soft hyphen gone, a decomposed accent
+        // composed; letters of any script kept.
+        {"ROS\u00adSI", "ROSSI"},
+        {"E\u0301", "\u00c9"},
+        {"NICCOLO\u0300 BE\u0301RENGER\u00ad", "NICCOL\u00d2 B\u00c9RENGER"},
+        {"\u0218TEF\u0102NESCU \U0001F3E0", "\u0218TEF\u0102NESCU \U0001F3E0"},
     };
     for (QLineEdit *e : {nome, titolare, combo->lineEdit()}) {
         for (const auto &c : casi) {
@@ -256,11 +262,10 @@ void tasto(QWidget *w, const QString &t)
     QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, t, Qt::NoModifier);
 }
 
-// What the user pastes or types into a one-line box (its own, a combo box's
-// editor, one with a limit) is normalised: a tab a blank, a soft hyphen
-// gone, a decomposed accent composed, an accent typed after its letter
-// composed with it, the cursor after the letter; a limit counts the text
-// normalised. Text set by code is left as it is.
+// What the user types into a one-line box (its own, a combo box's editor,
+// one with a limit) is normalised as what is pasted is (above): an accent
+// typed after its letter composed with it, the cursor after the letter; a
+// limit counts the text normalised. Text set by code is left as it is.
 TEST_F(DigitazioneTest, WhatTheUserPutsIntoAOneLineBoxIsNormalised)
 {
     auto *nome = finestra.aggiungi<QLineEdit>("varag");
@@ -270,24 +275,9 @@ TEST_F(DigitazioneTest, WhatTheUserPutsIntoAOneLineBoxIsNormalised)
     vel::limitaDigitazione(limitata, 5);
     finestra.mostra();
 
-    const struct {
-        const char *incollato;
-        const char *atteso;
-    } casi[] = {
-        {"DE\tROSSI", "DE ROSSI"},
-        {"ROS\u00adSI", "ROSSI"},
-        {"E\u0301", "\u00c9"},
-        {"NICCOLO\u0300 BE\u0301RENGER\u00ad", "NICCOL\u00d2 B\u00c9RENGER"},
-        {"\u0218TEF\u0102NESCU \U0001F3E0", "\u0218TEF\u0102NESCU \U0001F3E0"},
-    };
     for (QLineEdit *e : {nome, combo->lineEdit()}) {
-        for (const auto &c : casi) {
-            e->setFocus();
-            e->selectAll();
-            incolla(e, testo(c.incollato));
-            EXPECT_EQ(e->text(), testo(c.atteso)) << e->objectName().toStdString() << " <- " << c.incollato;
-        }
         // An accent typed after its letter, and one pasted after it.
+        e->setFocus();
         e->selectAll();
         QTest::keyClicks(e, "PERCHE");
         tasto(e, QString(QChar(0x0300)));
