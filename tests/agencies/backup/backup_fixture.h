@@ -14,8 +14,11 @@
 #include "platform/settings.h"
 #include "support/cartella_temporanea.h"
 #include "support/database_motore.h"
+#include "support/installati.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 #include <atomic>
 #include <chrono>
@@ -182,5 +185,38 @@ inline bool saltaPostgres(Motore m)
     const char *s = std::getenv("VEL_TEST_PG_CONNSTR");
     return m == Motore::PostgreSQL && (!s || !*s);
 }
+
+// The tests that run on both engines: the engine is the parameter, or the
+// first of a tuple of them; the archive holds the rows of popola() unless
+// the fixture starts from an empty one (vuoto).
+template <class Parametro>
+class BackupSuMotore : public BackupBase, public ::testing::TestWithParam<Parametro> {
+protected:
+    explicit BackupSuMotore(bool vuoto = false) : vuoto_(vuoto) {}
+
+    static Motore motore(Motore m) { return m; }
+    template <class... Altri>
+    static Motore motore(const std::tuple<Motore, Altri...> &p)
+    {
+        return std::get<0>(p);
+    }
+
+    void SetUp() override
+    {
+        const Motore m = motore(this->GetParam());
+        if (saltaPostgres(m))
+            VEL_MANCA("PostgreSQL: VEL_TEST_PG_CONNSTR not set (scripts/with-postgres.sh)");
+        preparaStato();
+        apriDatabase(m);
+        if (!vuoto_)
+            popola();
+    }
+    void TearDown() override { chiudi(); }
+
+    std::filesystem::path file(const std::string &nome) const { return home_ / nome; }
+
+private:
+    bool vuoto_;
+};
 
 } // namespace veltest

@@ -21,20 +21,8 @@ std::string nomeForma(Forma f)
     return f == Forma::Normale ? "Normale" : f == Forma::Cifrata ? "Cifrata" : "Web";
 }
 
-class BackupTest : public BackupBase, public ::testing::TestWithParam<Motore> {
+class BackupTest : public BackupSuMotore<Motore> {
 protected:
-    void SetUp() override
-    {
-        if (saltaPostgres(GetParam()))
-            VEL_MANCA("PostgreSQL: VEL_TEST_PG_CONNSTR not set (scripts/with-postgres.sh)");
-        preparaStato();
-        apriDatabase(GetParam());
-        popola();
-    }
-    void TearDown() override { chiudi(); }
-
-    std::filesystem::path file(const std::string &nome) const { return home_ / nome; }
-
     S::Intestazione intestazione(const std::filesystem::path &p)
     {
         std::string motivo;
@@ -48,18 +36,7 @@ protected:
 
 // ---- Round trip on every engine, in every form ---------------------------
 
-class RoundTrip : public BackupBase, public ::testing::TestWithParam<std::tuple<Motore, Forma>> {
-protected:
-    void SetUp() override
-    {
-        if (saltaPostgres(std::get<0>(GetParam())))
-            VEL_MANCA("PostgreSQL: VEL_TEST_PG_CONNSTR not set (scripts/with-postgres.sh)");
-        preparaStato();
-        apriDatabase(std::get<0>(GetParam()));
-        popola();
-    }
-    void TearDown() override { chiudi(); }
-};
+class RoundTrip : public BackupSuMotore<std::tuple<Motore, Forma>> {};
 
 TEST_P(RoundTrip, RestoresIdenticalRowsAndLeavesOtherAgenciesAlone)
 {

@@ -9,20 +9,8 @@ namespace {
 
 namespace S = vel::Salvataggio;
 
-class LunghezzeCodici : public BackupBase, public ::testing::TestWithParam<Motore> {
+class LunghezzeCodici : public BackupSuMotore<Motore> {
 protected:
-    void SetUp() override
-    {
-        if (saltaPostgres(GetParam()))
-            VEL_MANCA("PostgreSQL: VEL_TEST_PG_CONNSTR not set (scripts/with-postgres.sh)");
-        preparaStato();
-        apriDatabase(GetParam());
-        popola();
-    }
-    void TearDown() override { chiudi(); }
-
-    std::filesystem::path file(const std::string &nome) const { return home_ / nome; }
-
     vel::ScriptedMessages boxes;
 };
 

@@ -112,18 +112,7 @@ const std::vector<std::string> nomi = {
     "NI\xC3\x91O \xE2\x82\xAC \xC5\xB8 m\xC3\xBCller \xC3\xBA\xC3\xBB\xC3\xBD\xC3\xBE\xC3\xBF",   // the code page's own
 };
 
-class TestoInArchivio : public BackupBase, public ::testing::TestWithParam<std::tuple<Motore, Forma>> {
-protected:
-    void SetUp() override
-    {
-        if (saltaPostgres(std::get<0>(GetParam())))
-            VEL_MANCA("PostgreSQL: VEL_TEST_PG_CONNSTR not set (scripts/with-postgres.sh)");
-        preparaStato();
-        apriDatabase(std::get<0>(GetParam()));
-        popola();
-    }
-    void TearDown() override { chiudi(); }
-};
+class TestoInArchivio : public BackupSuMotore<std::tuple<Motore, Forma>> {};
 
 TEST_P(TestoInArchivio, EveryCharacterComesBackByteForByte)
 {
@@ -195,16 +184,9 @@ INSTANTIATE_TEST_SUITE_P(Motori, TestoInArchivio,
 
 // ---- An archive that fits the code page keeps today's bytes --------------
 
-class FileDiSempre : public BackupBase, public ::testing::TestWithParam<Motore> {
+class FileDiSempre : public BackupSuMotore<Motore> {
 protected:
-    void SetUp() override
-    {
-        if (saltaPostgres(GetParam()))
-            VEL_MANCA("PostgreSQL: VEL_TEST_PG_CONNSTR not set (scripts/with-postgres.sh)");
-        preparaStato();
-        apriDatabase(GetParam());
-    }
-    void TearDown() override { chiudi(); }
+    FileDiSempre() : BackupSuMotore(true) {}
 };
 
 // The expected bytes are written out by hand: they are those of every
