@@ -175,6 +175,21 @@ protected:
     std::string schema_;
 };
 
+// The values of a line of a backup with the usual separator, the table's
+// name first.
+inline std::vector<std::string> valoriRiga(const std::string &riga)
+{
+    std::vector<std::string> v;
+    std::size_t inizio = 1;
+    for (;;) {
+        const std::size_t p = riga.find('\xA6', inizio);
+        v.push_back(riga.substr(inizio, p == std::string::npos ? std::string::npos : p - inizio));
+        if (p == std::string::npos)
+            return v;
+        inizio = p + 1;
+    }
+}
+
 inline std::string nomeMotore(Motore m)
 {
     return m == Motore::SQLite ? "SQLite" : "PostgreSQL";

@@ -120,25 +120,14 @@ TEST_P(BackupTest, WritesTablesInOrderWithCleanedValuesAndAmounts)
     EXPECT_EQ(righe[0], "\xA6" "AGENZIE\xA6" "01\xA6Rossi & Figli s.r.l.\xA6RSSMRA80A01H501U\xA6" "01234567890\xA6"
                         "VIA ROMA 1\xA6" "00100\xA6ROMA\xA6RM\xA6\xC9X\xA3");
 
-    auto valori = [&](const std::string &riga) {
-        std::vector<std::string> v;
-        std::size_t i = 0;
-        for (;;) {
-            const std::size_t p = riga.find('\xA6', i);
-            v.push_back(riga.substr(i, p == std::string::npos ? std::string::npos : p - i));
-            if (p == std::string::npos)
-                return v;
-            i = p + 1;
-        }
-    };
-    // OPDES is the 7th column of OPERAZIONI: value 8 of the line.
-    EXPECT_EQ(valori(righe[4])[8], "VENDITA  APPARTAMENTO ROMA");
-    EXPECT_EQ(valori(righe[5])[8], "A B C~D") << "separator and control characters become blanks";
-    EXPECT_EQ(valori(righe[4]).size(), 2u + 20u);
+    // OPDES is the 7th column of OPERAZIONI: value 7 after the table's name.
+    EXPECT_EQ(valoriRiga(righe[4])[7], "VENDITA  APPARTAMENTO ROMA");
+    EXPECT_EQ(valoriRiga(righe[5])[7], "A B C~D") << "separator and control characters become blanks";
+    EXPECT_EQ(valoriRiga(righe[4]).size(), 1u + 20u);
     // RIMP and RIMPC, columns 9 and 10 of REGAUI.
     std::vector<std::pair<std::string, std::string>> importi;
     for (int r = 9; r < 14; ++r)
-        importi.emplace_back(valori(righe[r])[10], valori(righe[r])[11]);
+        importi.emplace_back(valoriRiga(righe[r])[9], valoriRiga(righe[r])[10]);
     EXPECT_EQ(importi, (std::vector<std::pair<std::string, std::string>>{
                            {"1500,", "987654321,99"}, {"0", ",07"}, {"1234,5", ""}, {",07", "0"}, {"987654321,99", "1500,"}}));
 

@@ -14,25 +14,11 @@ protected:
     vel::ScriptedMessages boxes;
 };
 
-// The values of a backup line (the table's name first).
-std::vector<std::string> valori(const std::string &riga)
-{
-    std::vector<std::string> v;
-    std::size_t inizio = 1;
-    for (;;) {
-        const std::size_t p = riga.find('\xA6', inizio);
-        v.push_back(riga.substr(inizio, p == std::string::npos ? std::string::npos : p - inizio));
-        if (p == std::string::npos)
-            return v;
-        inizio = p + 1;
-    }
-}
-
 // Value n (0 = OCOD) of the first line of the table; gives the line's number.
 long cambia(std::vector<std::string> &righe, const std::string &tabella, std::size_t n, const std::string &valore)
 {
     for (std::size_t i = 0; i < righe.size(); ++i) {
-        std::vector<std::string> v = valori(righe[i]);
+        std::vector<std::string> v = valoriRiga(righe[i]);
         if (v.front() != tabella)
             continue;
         v.at(n + 1) = valore;
