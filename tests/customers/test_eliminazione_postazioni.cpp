@@ -52,21 +52,12 @@ protected:
         if (GetParam() == Motore::PostgreSQL)
             VEL_RICHIEDI_POSTGRES();
         vel::db::Connection &c = creaArchivio(GetParam(), "elimina", Agenzia);
-        cliente(c, 56, "VERDI LUCA", "VRDLCU80A01H501U");
-        cliente(c, 57, "ROSSI MARIO", "RSSMRA80A01H501U");
+        clienteEstero(c, 56, "VERDI LUCA", "VRDLCU80A01H501U");
+        clienteEstero(c, 57, "ROSSI MARIO", "RSSMRA80A01H501U");
         apriPrincipale(Agenzia);
     }
 
     void TearDown() override { chiudi(); }
-
-    // A company abroad: what a save checks of it is all there.
-    static void cliente(vel::db::Connection &c, int prog, const std::string &rag, const std::string &cf)
-    {
-        c.execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ATP, ARAG, ACF, ATI, AIDT, ASTATOE, VASTATOE, ARINDI, "
-                  "ARLOCA, ARPR) VALUES ('01', ?, ?, 'PNF', ?, ?, '1', '20210305', '100', 'LUSSEMBURGO', "
-                  "'RUE DE L''ÉGLISE 7', 'LUSSEMBURGO', 'EE')",
-                  {prog, vel::Anagrafe::CodiceDi(prog), rag, cf});
-    }
 
     vel::F2ANALISTA *clienti() { return dynamic_cast<vel::F2ANALISTA *>(finestraArchivio("F2ANALISTA")); }
 

@@ -5,6 +5,7 @@
 // workstation's own connection to the same archive. A fixture holds one:
 // it makes the archive with creaArchivio(), fills it, shows the main window
 // with apriPrincipale() and ends with chiudi().
+#include "archivio/anagrafica.h"
 #include "common/caricatbris.h"
 #include "common/dichiarazioni.h"
 #include "mainwindow/agenzia_corrente.h"
@@ -42,6 +43,17 @@ struct DuePostazioni {
             archivioSuMotore(home.percorso(), motore == Motore::PostgreSQL, prefisso, file(), schema_, agenzia);
         vel::CaricaTBRIS(c, "01");
         return c;
+    }
+
+    // A company abroad in the agency "01": what a save checks of it is all
+    // there.
+    static void clienteEstero(vel::db::Connection &c, int prog, const std::string &rag, const std::string &cf,
+                              const std::string &indirizzo = "RUE DE L'ÉGLISE 7")
+    {
+        c.execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ATP, ARAG, ACF, ATI, AIDT, ASTATOE, VASTATOE, ARINDI, "
+                  "ARLOCA, ARPR) VALUES ('01', ?, ?, 'PNF', ?, ?, '1', '20210305', '100', 'LUSSEMBURGO', ?, "
+                  "'LUSSEMBURGO', 'EE')",
+                  {prog, vel::Anagrafe::CodiceDi(prog), rag, cf, indirizzo});
     }
 
     // The agency "01", named `agenzia`, made current and the main window

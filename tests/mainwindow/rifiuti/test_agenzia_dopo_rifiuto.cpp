@@ -72,9 +72,9 @@ protected:
         if (GetParam() == Motore::PostgreSQL)
             VEL_RICHIEDI_POSTGRES();
         vel::db::Connection &c = creaArchivio(GetParam(), "postaz", Agenzia);
-        cliente(c, 1, "ANTONELLI MARCO & C. SOCIETÀ IN ACCOMANDITA", "CF000001", "RUE DE L'ÉGLISE 7");
-        cliente(c, 2, Bertolini, "CF000002", "AVENUE MONTEREY 12");
-        cliente(c, 3, "CARUSO ENRICO È FIGLI S.A.", "CF000003", "PLACE D'ARMES 3");
+        clienteEstero(c, 1, "ANTONELLI MARCO & C. SOCIETÀ IN ACCOMANDITA", "CF000001", "RUE DE L'ÉGLISE 7");
+        clienteEstero(c, 2, Bertolini, "CF000002", "AVENUE MONTEREY 12");
+        clienteEstero(c, 3, "CARUSO ENRICO È FIGLI S.A.", "CF000003", "PLACE D'ARMES 3");
         creaNuva();
 
         vel::FStampa::Dialoghi risposte;
@@ -93,16 +93,6 @@ protected:
     {
         chiudi();
         vel::FStampa::impostaDialoghi({});
-    }
-
-    // A company abroad: what a save checks of it is all there.
-    static void cliente(vel::db::Connection &c, int prog, const std::string &rag, const std::string &cf,
-                        const std::string &indirizzo)
-    {
-        c.execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ATP, ARAG, ACF, ATI, AIDT, ASTATOE, VASTATOE, ARINDI, "
-                  "ARLOCA, ARPR) VALUES ('01', ?, ?, 'PNF', ?, ?, '1', '20210305', '100', 'LUSSEMBURGO', ?, "
-                  "'LUSSEMBURGO', 'EE')",
-                  {prog, vel::Anagrafe::CodiceDi(prog), rag, cf, indirizzo});
     }
 
     // The Nuva database: the agency under another name; customer 000001

@@ -53,10 +53,7 @@ protected:
             VEL_RICHIEDI_POSTGRES();
         vel::db::Connection &c = creaArchivio(GetParam(), "rinomina", Agenzia);
         for (int i = 1; i <= 2; ++i)
-            c.execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ATP, ARAG, ACF, ATI, AIDT, ASTATOE, ARINDI, ARLOCA, "
-                      "ARPR) VALUES ('01', ?, ?, 'PNF', ?, ?, '1', '20210305', '100', 'RUE DE L''ÉGLISE 7', "
-                      "'LUSSEMBURGO', 'EE')",
-                      {i, "00000" + std::to_string(i), "CLIENTE " + std::to_string(i), "CF00000" + std::to_string(i)});
+            clienteEstero(c, i, "CLIENTE " + std::to_string(i), "CF00000" + std::to_string(i));
         c.execute("INSERT INTO OPERAZIONI (OCOD, OPROG, OPNUM, OPDATA, OPDATAV, OPDES, OPNATURA, OPSCOPO, OPRB, "
                   "OPANN, OPLOCAZ, OPCDV, OPCDC, OPCDV1D, OPCDC1D, OPAUI, OPAUIDATA) VALUES ('01', 1, '2106401', "
                   "'20210305', '05/03/2021', 'VENDITA APPARTAMENTO', 'Mandato', 'Esigenze di famiglia', "

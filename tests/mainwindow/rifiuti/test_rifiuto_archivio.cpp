@@ -72,13 +72,7 @@ protected:
 
     static void cliente(vel::db::Connection &c, int prog, const std::string &rag)
     {
-        char codice[8];
-        std::snprintf(codice, sizeof codice, "%06d", prog);
-        // A company abroad: what a save checks of it is all there.
-        c.execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ATP, ARAG, ACF, ATI, AIDT, ASTATOE, ARINDI, ARLOCA, "
-                  "ARPR) VALUES ('01', ?, ?, 'PNF', ?, ?, '1', '20210305', '100', 'RUE DE L''ÉGLISE 7', "
-                  "'LUSSEMBURGO', 'EE')",
-                  {prog, std::string(codice), rag, "CF" + std::string(codice)});
+        clienteEstero(c, prog, rag, "CF" + vel::Anagrafe::CodiceDi(prog));
     }
     static void operazione(vel::db::Connection &c, int prog, const std::string &num, const std::string &des,
                            const std::string &cdv, const std::string &cdc)
