@@ -357,12 +357,34 @@ TEST_P(FinestraElenco, ForeignLettersPrintAsTheyAreStored)
         const std::string acod = "0000" + std::to_string(aprog);
         cliente("AG1", aprog++, acod, {n, "PF", "X", "VIA ROMA 1", "", "ROMA", "RM", "", "", "", "", "", ""});
     }
+    // A company of 120 characters wraps in its cell, every word inside the
+    // page.
+    std::string societa = "COOPERATIVA EDILIZIA \u0218TEF\u0102NESCU \u0141UKASZ \u0110UR\u0110EVI\u0106";
+    while (vel::vb::Len(societa) < 115)
+        societa += " \u015eAH\u0130N";
+    cliente("AG1", aprog, "0000" + std::to_string(aprog), {societa, "PNF", "X", "VIA ROMA 1", "", "ROMA", "RM", "",
+                                                          "", "", "", "", ""});
     stampa("F2ANALISTA");
     const std::string t = testo(pdf_);
     for (const std::string &n : nomi)
         EXPECT_NE(t.find(n), std::string::npos) << n << "\n" << t;
     EXPECT_EQ(t.find('?'), std::string::npos) << t;
     EXPECT_NE(t.find("ROSSI MARIO"), std::string::npos) << t;
+    const std::vector<Parola> stampate = parole(pdf_);
+    for (const Parola &p : stampate) {
+        EXPECT_GE(p.xMin, 0) << p.testo;
+        EXPECT_LE(p.xMax, 842 + 0.5) << p.testo;
+        EXPECT_GE(p.yMin, 0) << p.testo;
+        EXPECT_LE(p.yMax, 595 + 0.5) << p.testo;
+    }
+    std::size_t da = 0;
+    while (da < societa.size()) {
+        const std::size_t a = std::min(societa.find(' ', da), societa.size());
+        const std::string parola = societa.substr(da, a - da);
+        EXPECT_TRUE(std::any_of(stampate.begin(), stampate.end(), [&](const Parola &p) { return p.testo == parola; }))
+            << parola;
+        da = a + 1;
+    }
 }
 
 TEST_P(FinestraElenco, WindowShowsTheListItPrints)
