@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <cstdio>
+
 namespace vel::testo {
 
 namespace {
@@ -97,9 +99,22 @@ std::string normalizza(std::string_view utf8, bool righe)
             if (c == u'\r' && i + 1 < s.size() && s.at(i + 1) == u'\n')
                 ++i;
             out += righe ? u'\n' : u' ';
-        } else if (c == QChar(0x00AD)) {
-            continue;
         } else if (c.category() == QChar::Other_Control) {
+            out += u' ';
+        } else if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+            const char32_t cp = QChar::surrogateToUcs4(c, s.at(i + 1));
+            ++i;
+            if (QChar::category(cp) == QChar::Other_Format)
+                continue;
+            out += c;
+            out += s.at(i);
+        } else if (c.category() == QChar::Other_Format) {
+            // Shows nothing (the soft hyphen, zero-width spaces and
+            // joiners, direction marks, the word joiner, the byte-order
+            // mark): nobody meant it.
+            continue;
+        } else if (c.category() == QChar::Separator_Space && c != u' ' && c != QChar(0x00A0)) {
+            // A blank the documents' code page does not have.
             out += u' ';
         } else {
             out += c;
@@ -115,40 +130,96 @@ std::string NormalizzaRighe(std::string_view utf8) { return normalizza(utf8, tru
 
 bool Normale(std::string_view utf8) { return asciiPulito(utf8, false) || Normalizza(utf8) == utf8; }
 
+namespace {
+
+// A tab, CR and LF print: as a blank, or as a line break where the text's
+// room has more lines (printing/testo_adatto.h).
+bool aCapoOTab(char32_t cp)
+{
+    return cp == '\t' || cp == '\n' || cp == '\r';
+}
+
+// True for a character that shows nothing where it stands: controls,
+// blanks, line and paragraph separators, format characters and the other
+// code points Unicode ignores by default (variation selectors, fillers).
+bool invisibile(char32_t cp)
+{
+    switch (QChar::category(cp)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        break;
+    }
+    return cp == 0x034F || cp == 0x115F || cp == 0x1160 || cp == 0x3164 || cp == 0xFFA0 ||
+           (cp >= 0x17B4 && cp <= 0x17B5) || (cp >= 0x180B && cp <= 0x180F) || (cp >= 0xFE00 && cp <= 0xFE0F) ||
+           (cp >= 0xFFF0 && cp <= 0xFFF8) || (cp >= 0x1BCA0 && cp <= 0x1BCA3) ||
+           (cp >= 0xE0000 && cp <= 0xE0FFF);
+}
+
+} // namespace
+
 std::string NonStampabile(std::string_view utf8)
 {
     bool ascii = true;
     for (unsigned char c : utf8)
-        if (c >= 0x80 || c < 0x20 || c == 0x7F) {
+        if (c >= 0x80 || ((c < 0x20 || c == 0x7F) && !aCapoOTab(c))) {
             ascii = false;
             break;
         }
     if (ascii)
         return {};
     // Every character a letter, sign or blank of the code page: the common case.
-    if (ogniCarattere(utf8, [](char32_t cp) { return cp >= 0x20 && (cp < 0x7F || cp >= 0xA0) && cp1252::fromUnicode(cp) >= 0; }))
+    if (ogniCarattere(utf8, [](char32_t cp) {
+            return aCapoOTab(cp) || (cp >= 0x20 && (cp < 0x7F || cp >= 0xA0) && cp1252::fromUnicode(cp) >= 0);
+        }))
         return {};
-    const QString s = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    const auto cps = s.toUcs4();
-    for (qsizetype i = 0; i < cps.size(); ++i) {
-        const char32_t cp = cps[i];
+    // Decoded by hand: Qt would drop a byte-order mark at the start.
+    char32_t prima = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t cp = 0;
+        std::size_t n = cp1252::decodeUtf8(utf8, i, cp);
+        if (n == 0) {   // not UTF-8: it would print as "?"
+            cp = 0xFFFD;
+            n = 1;
+        }
+        i += n;
         const bool controllo = cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
-        const bool stampa = !controllo && cp1252::fromUnicode(cp) >= 0;
-        if (stampa)
-            continue;
-        // A combining mark is shown on the letter it sits on.
-        QString r;
-        if (i > 0 && QChar::category(cp) == QChar::Mark_NonSpacing)
-            r += QString::fromUcs4(reinterpret_cast<const char32_t *>(&cps[i - 1]), 1);
-        r += QString::fromUcs4(reinterpret_cast<const char32_t *>(&cps[i]), 1);
-        return r.toStdString();
+        const bool stampa = aCapoOTab(cp) || (!controllo && cp1252::fromUnicode(cp) >= 0);
+        if (!stampa) {
+            // A combining mark is shown on the letter it sits on.
+            std::string r;
+            if (prima != 0 && QChar::category(cp) == QChar::Mark_NonSpacing && !invisibile(prima))
+                cp1252::appendUtf8(r, prima);
+            cp1252::appendUtf8(r, cp);
+            return r;
+        }
+        prima = cp;
     }
     return {};
 }
 
+std::string NomeCarattere(std::string_view carattere)
+{
+    // The last code point: the one that does not print.
+    std::size_t i = carattere.size();
+    while (i > 0 && (static_cast<unsigned char>(carattere[i - 1]) & 0xC0) == 0x80)
+        --i;
+    char32_t cp = 0;
+    if (i > 0 && cp1252::decodeUtf8(carattere, i - 1, cp) != 0 && invisibile(cp)) {
+        char codice[16];
+        std::snprintf(codice, sizeof codice, "U+%04X", static_cast<unsigned>(cp));
+        return std::string(codice) + " (invisibile)";
+    }
+    return "«" + std::string(carattere) + "»";
+}
+
 std::string MessaggioCarattere(std::string_view carattere)
 {
-    return "Il carattere «" + std::string(carattere) + "» non si può stampare nei documenti";
+    return "Il carattere " + NomeCarattere(carattere) + " non si può stampare nei documenti";
 }
 
 } // namespace vel::testo

@@ -4,6 +4,7 @@
 #include "archivio/operazione_inserimenti.h"
 #include "common/funzioni.h"
 #include "platform/messagebox.h"
+#include "platform/testo_normale.h"
 #include "utilities/controlli_sorgente.h"
 
 #include <QString>
@@ -13,6 +14,13 @@
 #include <charconv>
 
 namespace vel::utilita {
+
+namespace {
+
+// What a note of a letter the documents cannot print says before the letter.
+constexpr const char *kCarattere = ": carattere ";
+
+} // namespace
 
 namespace interno {
 
@@ -269,8 +277,8 @@ void notaStampa(std::vector<std::string> &note, const std::string &chi, stampati
     if (!esame.caratteri.empty()) {
         std::string nota = chi + " (";
         for (std::size_t i = 0; i < esame.caratteri.size(); ++i)
-            nota += (i ? ", " : "") + std::string(stampati::NomeColonna(esame.caratteri[i].first)) + ": carattere «"
-                    + esame.caratteri[i].second + "»";
+            nota += (i ? ", " : "") + std::string(stampati::NomeColonna(esame.caratteri[i].first)) + kCarattere
+                    + testo::NomeCarattere(esame.caratteri[i].second);
         note.push_back(nota + ")");
     }
 }
@@ -499,12 +507,11 @@ std::string NuovoNumeroImport(db::Connection &conn, const std::string &agenzia, 
 
 namespace {
 
-// A note of a letter the documents cannot print ends with the letter
-// between its quotes (notaStampa): "anagrafica 000003 (nome: carattere «Ș»)".
+// A note of a letter the documents cannot print names the letter
+// (notaStampa): "anagrafica 000003 (nome: carattere «Ș»)".
 bool notaDiCarattere(const std::string &nota)
 {
-    static const std::string fine = "»)";
-    return nota.size() >= fine.size() && nota.compare(nota.size() - fine.size(), fine.size(), fine) == 0;
+    return nota.find(kCarattere) != std::string::npos;
 }
 
 // One sentence of the end message: its words, then the first records.

@@ -1,5 +1,6 @@
-// Text as the user meant it: composed, controls as blanks, soft hyphens
-// gone; and the letters the documents' code page cannot print, named.
+// Text as the user meant it: composed, controls as blanks, characters that
+// show nothing gone, foreign blanks plain; and the letters the documents'
+// code page cannot print, named.
 #include "platform/testo_normale.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,15 @@ const CasoNormale kCasi[] = {
     {"LoneCrAndLf", "A\rB\nC", "A B C", "A\nB\nC"},
     {"LineSeparators", "A\u2028B\u2029C", "A B C", "A\nB\nC"},
     {"SoftHyphenRemoved", "ROS\u00adSI", "ROSSI", "ROSSI"},
+    // Pasted from a web page or a PDF: what shows nothing goes.
+    {"ZeroWidthSpaceRemoved", "ROSSI\u200b MARIO", "ROSSI MARIO", "ROSSI MARIO"},
+    {"DirectionMarksRemoved", "\u200eROSSI\u200f \u202aMARIO\u202c", "ROSSI MARIO", "ROSSI MARIO"},
+    {"WordJoinerAndByteOrderMarkRemoved", "\ufeffROS\u2060SI", "ROSSI", "ROSSI"},
+    {"JoinersRemoved", "A\u200cB\u200dC", "ABC", "ABC"},
+    // Other blanks become plain ones; the no-break space the code page has stays.
+    {"ForeignBlanksArePlain", "VIA\u2003ROMA\u202f1\u3000B\u205fC\u2009D", "VIA ROMA 1 B C D",
+     "VIA ROMA 1 B C D"},
+    {"NoBreakSpaceKept", "N.\u00a012", "N.\u00a012", "N.\u00a012"},
     {"C1ControlsAreBlanks", "A\u0085B\u0090C\u009fD", "A B C D", "A\nB C D"},
     {"OtherC0ControlsAreBlanks", std::string("A\x01" "B\x1b" "C\x7f" "D"), "A B C D", "A B C D"},
     {"EmojiUnchanged", "CASA \U0001F3E0 \u20ac", "CASA \U0001F3E0 \u20ac", "CASA \U0001F3E0 \u20ac"},
@@ -77,7 +87,16 @@ TEST(NonStampabileTest, NamesTheFirstLetterTheDocumentsCannotPrint)
         {"CASA \U0001F3E0", "\U0001F3E0"},
         // A mark the code page cannot compose is named with its letter.
         {"MO\u0328NICA", "O\u0328"},
-        {"A\tB", "\t"},
+        // A tab, CR and LF print (a blank or a line break); other controls do not.
+        {"A\tB", ""},
+        {"VENDITA APPARTAMENTO\nCON BOX", ""},
+        {"VIA ROMA\r\n1\rB", ""},
+        {std::string("A\x07" "B"), "\x07"},
+        {"A\u0085B", "\u0085"},
+        // Stored before normalisation: named, though nothing shows.
+        {"ROSSI\u200b MARIO", "\u200b"},
+        {"VIA\u2003ROMA", "\u2003"},
+        {"\ufeffROSSI", "\ufeff"},
         // Everything the code page has prints.
         {"CAF\u00c9 \u20ac 10 \u0160KODA \u017dELEZNIK \u0152UVRE \u00ab\u00bb \u00e0\u00e8\u00ec\u00f2\u00f9", ""},
         {"ROSSI MARIO", ""},
@@ -88,4 +107,30 @@ TEST(NonStampabileTest, NamesTheFirstLetterTheDocumentsCannotPrint)
         EXPECT_EQ(NonStampabile(testo), atteso);
     }
     EXPECT_EQ(MessaggioCarattere("\u0218"), "Il carattere \u00ab\u0218\u00bb non si pu\u00f2 stampare nei documenti");
+}
+
+// A character that shows nothing is named by its code, never by an empty
+// pair of guillemets.
+TEST(NonStampabileTest, NamesWhatShowsNothingByItsCode)
+{
+    const std::pair<std::string, std::string> casi[] = {
+        {"\u0218", "\u00ab\u0218\u00bb"},
+        {"O\u0328", "\u00abO\u0328\u00bb"},
+        {"\U0001F3E0", "\u00ab\U0001F3E0\u00bb"},
+        {"\u200b", "U+200B (invisibile)"},
+        {"\u200e", "U+200E (invisibile)"},
+        {"\u2060", "U+2060 (invisibile)"},
+        {"\ufeff", "U+FEFF (invisibile)"},
+        {"\u3000", "U+3000 (invisibile)"},
+        {"\x07", "U+0007 (invisibile)"},
+        {"\u0085", "U+0085 (invisibile)"},
+        {"\ufe0f", "U+FE0F (invisibile)"},
+        {"\U000E0041", "U+E0041 (invisibile)"},
+    };
+    for (const auto &[carattere, nome] : casi) {
+        SCOPED_TRACE(carattere);
+        EXPECT_EQ(NomeCarattere(carattere), nome);
+    }
+    EXPECT_EQ(MessaggioCarattere(NonStampabile("ROSSI\u200b MARIO")),
+              "Il carattere U+200B (invisibile) non si pu\u00f2 stampare nei documenti");
 }
