@@ -16,6 +16,46 @@ namespace {
 
 constexpr float kTolleranza = 1e-4f;
 
+// A text as it prints: a tab is a blank, CR LF or a lone CR a line break
+// (as the boxes would have normalised them); the blanks and line breaks at
+// its end take no room, nor does a run of them before its first word that
+// holds a line break. `copia` keeps the text when it had to change.
+std::string_view ComeStampa(std::string_view testo, std::string &copia)
+{
+    if (testo.find_first_of("\t\r") != std::string_view::npos) {
+        copia.clear();
+        copia.reserve(testo.size());
+        for (size_t i = 0; i < testo.size(); ++i) {
+            const char c = testo[i];
+            if (c == '\t') {
+                copia += ' ';
+            } else if (c == '\r') {
+                copia += '\n';
+                if (i + 1 < testo.size() && testo[i + 1] == '\n')
+                    ++i;
+            } else {
+                copia += c;
+            }
+        }
+        testo = copia;
+    }
+    while (!testo.empty() && (testo.back() == ' ' || testo.back() == '\n'))
+        testo.remove_suffix(1);
+    const size_t parola = testo.find_first_not_of(" \n");
+    if (parola != std::string_view::npos && testo.substr(0, parola).find('\n') != std::string_view::npos)
+        testo.remove_prefix(parola);
+    return testo;
+}
+
+// The text with its line breaks as blanks: how it prints where its room has
+// one line, or where its lines as broken do not fit.
+std::string Piatto(std::string_view testo)
+{
+    std::string s(testo);
+    std::replace(s.begin(), s.end(), '\n', ' ');
+    return s;
+}
+
 // The text's lines at the width `larghezza`, broken at blanks; a word wider
 // than a whole line is broken where the line is full. `misura` gives a
 // piece's width. False when more than `massimo` lines are needed (0: any
@@ -88,6 +128,30 @@ bool PerCaratteri(std::string_view testo, float larghezza, Misura misura, size_t
     return true;
 }
 
+// The lines of a text whose line breaks hold: each of its paragraphs laid
+// out by `disponi` (PerParole or PerCaratteri, on as many lines as it
+// takes), an empty one as an empty line. False when more than `massimo`
+// lines are needed.
+template <class Disponi>
+bool PerParagrafi(std::string_view testo, size_t massimo, std::vector<std::string> &righe, Disponi disponi)
+{
+    righe.clear();
+    std::vector<std::string> parte;
+    for (size_t da = 0;;) {
+        const size_t a = std::min(testo.find('\n', da), testo.size());
+        disponi(testo.substr(da, a - da), parte);
+        if (parte.empty())
+            righe.emplace_back();
+        for (std::string &r : parte)
+            righe.push_back(std::move(r));
+        if (massimo != 0 && righe.size() > massimo)
+            return false;
+        if (a == testo.size())
+            return true;
+        da = a + 1;
+    }
+}
+
 const std::array<int16_t, 256> &Tabella(Famiglia famiglia, int stile)
 {
     namespace m = vel::pdf::fontmetrics;
@@ -113,10 +177,18 @@ inline float Centimetri(int64_t somma, float punti)
 // with the room is one of integers: at the size p a piece fits when its sum
 // is at most Massimo(p), the largest sum whose centimetres at p, computed as
 // Impagina computes them, stay within the room.
+//
+// A text with line breaks (as ComeStampa leaves it) is laid out as Impagina
+// lays it out: at a size whose room has more than one line, first with its
+// breaks holding, then with them as blanks. The sums are those of the text
+// with its breaks as blanks: a piece laid out between two breaks never
+// holds one.
 class Veloce {
 public:
     Veloce(std::string_view testo, const Carattere &c, float x, float y, const Spazio &spazio)
-        : testo_(testo), tab_(Tabella(c.famiglia, c.stile)), punti_(c.punti), x_(x), y_(y), spazio_(spazio),
+        : originale_(testo), aCapo_(testo.find('\n') != std::string_view::npos),
+          piatto_(aCapo_ ? Piatto(testo) : std::string()), testo_(aCapo_ ? std::string_view(piatto_) : testo),
+          tab_(Tabella(c.famiglia, c.stile)), punti_(c.punti), x_(x), y_(y), spazio_(spazio),
           larghezza_(spazio.limite - x), somme_(buffer())
     {
         int64_t parola = 0;
@@ -141,7 +213,7 @@ public:
         Impaginato r;
         r.punti = punti_;
         // The room at the text's own size, as Impagina measures it.
-        if (Centimetri(totale_, punti_) <= larghezza_ + kTolleranza) {
+        if (!aCapoA(punti_) && Centimetri(totale_, punti_) <= larghezza_ + kTolleranza) {
             if (!soloEsito)
                 r.righe.emplace_back(testo_);
             return r;
@@ -152,7 +224,8 @@ public:
             // only grows) and gives the room as many lines or more, and a
             // line filled as far as it goes from a later start, or with a
             // wider measure, ends no earlier: so the floor needs no more
-            // lines than a larger size does, and has no fewer.
+            // lines than a larger size does, and has no fewer. The same
+            // holds of every paragraph of a text whose breaks hold.
             const float p = std::min(punti_, kCorpoMinimo);
             const int64_t massimo = Massimo(p);
             const size_t righe = righeA(p);
@@ -163,7 +236,11 @@ public:
             if (certo(massimo, righe))
                 return r;
             somma();
-            r.oltre = !perParole(massimo, righe, nullptr) && !perCaratteri(massimo, righe, nullptr);
+            const bool aCapo = aCapoA(p);
+            r.oltre = !(aCapo && perParole(massimo, righe, nullptr, true)) &&
+                      !perParole(massimo, righe, nullptr, false) &&
+                      !(aCapo && perCaratteri(massimo, righe, nullptr, true)) &&
+                      !perCaratteri(massimo, righe, nullptr, false);
             return r;
         }
         // The sizes tried, their widest lines and their numbers of lines.
@@ -176,7 +253,7 @@ public:
             corpi.push_back(p);
         corpi.push_back(std::min(punti_, kCorpoMinimo));
         std::vector<std::string> linee;
-        std::vector<std::string> *uscita = soloEsito ? nullptr : &linee;
+        std::vector<std::string> *uscita = &linee;
         auto esito = [&](float p, bool oltre) {
             r.righe = std::move(linee);
             r.punti = p;
@@ -196,19 +273,19 @@ public:
             prova[i] = possibile(massimi[i], righe[i]);
             qualcuna = qualcuna || prova[i];
         }
-        if (qualcuna || !soloEsito)
-            somma();
+        somma();
         if (qualcuna) {
             for (size_t i = 0; i < corpi.size(); ++i)
-                if (prova[i] && perParole(massimi[i], righe[i], uscita))
+                if (prova[i] && ((aCapoA(corpi[i]) && perParole(massimi[i], righe[i], uscita, true)) ||
+                                 perParole(massimi[i], righe[i], uscita, false)))
                     return esito(corpi[i], false);
             for (size_t i = 0; i < corpi.size(); ++i)
-                if (prova[i] && perCaratteri(massimi[i], righe[i], uscita))
+                if (prova[i] && ((aCapoA(corpi[i]) && perCaratteri(massimi[i], righe[i], uscita, true)) ||
+                                 perCaratteri(massimi[i], righe[i], uscita, false)))
                     return esito(corpi[i], false);
         }
         const float p = corpi.back();
-        if (!soloEsito)
-            perParole(massimi.back(), 0, uscita);
+        perParole(massimi.back(), 0, uscita, false);
         return esito(p, true);
     }
 
@@ -264,6 +341,10 @@ private:
         return 1 + static_cast<size_t>(std::floor(fascia / interlinea(p) + kTolleranza));
     }
 
+    // True when the text's line breaks may hold at the size p: it has some,
+    // and its room has more than one line there.
+    bool aCapoA(float p) const { return aCapo_ && righeA(p) >= 2; }
+
     // False when no layout can hold the text on that many lines: each line
     // holds at most `massimo`, and the lines hold every letter that is not
     // a blank (unless a single letter is wider than a line, which a line
@@ -286,14 +367,50 @@ private:
         return parolaMax_ <= massimo && totale_ <= static_cast<int64_t>(righe) * (massimo - parolaMax_);
     }
 
-    // PerParole, on sums.
-    bool perParole(int64_t massimo, size_t righeMax, std::vector<std::string> *uscita) const
+    // The lines of the paragraphs between the text's line breaks, each laid
+    // out by `disponi(da, a, righe)`, an empty one as an empty line: as
+    // PerParagrafi.
+    template <class Disponi>
+    bool perParagrafi(size_t righeMax, std::vector<std::string> *uscita, Disponi disponi) const
+    {
+        size_t righe = 0;
+        for (size_t da = 0;;) {
+            const size_t a = std::min(originale_.find('\n', da), originale_.size());
+            const size_t prima = righe;
+            if (!disponi(da, a, righe))
+                return false;
+            if (righe == prima) {
+                ++righe;
+                if (uscita)
+                    uscita->emplace_back();
+                if (righeMax != 0 && righe > righeMax)
+                    return false;
+            }
+            if (a == originale_.size())
+                return true;
+            da = a + 1;
+        }
+    }
+
+    // PerParole, on sums; `aCapo`: with the text's line breaks holding.
+    bool perParole(int64_t massimo, size_t righeMax, std::vector<std::string> *uscita, bool aCapo) const
     {
         if (uscita)
             uscita->clear();
-        const std::string_view t = testo_;
-        const int64_t blank = tab_[static_cast<unsigned char>(' ')];
+        if (aCapo)
+            return perParagrafi(righeMax, uscita, [&](size_t da, size_t a, size_t &righe) {
+                return paroleIn(da, a, massimo, righeMax, uscita, righe);
+            });
         size_t righe = 0;
+        return paroleIn(0, testo_.size(), massimo, righeMax, uscita, righe);
+    }
+
+    // The words of the bytes [da, a) onto lines, counted on from `righe`.
+    bool paroleIn(size_t da, size_t a, int64_t massimo, size_t righeMax, std::vector<std::string> *uscita,
+                  size_t &righe) const
+    {
+        const std::string_view t = testo_.substr(0, a);
+        const int64_t blank = tab_[static_cast<unsigned char>(' ')];
         std::string riga;
         bool vuota = true;
         int64_t somma = 0;
@@ -306,20 +423,20 @@ private:
             somma = 0;
             return righeMax == 0 || righe <= righeMax;
         };
-        size_t p = t.find_first_not_of(' ');
+        size_t p = t.find_first_not_of(' ', da);
         while (p != std::string_view::npos) {
             size_t fine = t.find(' ', p);
             if (fine == std::string_view::npos)
                 fine = t.size();
-            size_t a = p;
+            size_t inizio = p;
             p = t.find_first_not_of(' ', fine);
             if (!vuota) {
-                const int64_t unita = somma + blank + largo(a, fine);
+                const int64_t unita = somma + blank + largo(inizio, fine);
                 if (unita <= massimo) {
                     somma = unita;
                     if (uscita) {
                         riga += ' ';
-                        riga.append(t.substr(a, fine - a));
+                        riga.append(t.substr(inizio, fine - inizio));
                     }
                     continue;
                 }
@@ -327,35 +444,45 @@ private:
                     return false;
             }
             // The word begins a line: as much of it as the line holds.
-            while (largo(a, fine) > massimo) {
+            while (largo(inizio, fine) > massimo) {
                 size_t n = 1;
-                while (n < fine - a && largo(a, a + n + 1) <= massimo)
+                while (n < fine - inizio && largo(inizio, inizio + n + 1) <= massimo)
                     ++n;
                 if (uscita)
-                    riga.assign(t.substr(a, n));
+                    riga.assign(t.substr(inizio, n));
                 vuota = false;
                 if (!chiudi())
                     return false;
-                a += n;
+                inizio += n;
             }
             if (uscita)
-                riga.assign(t.substr(a, fine - a));
-            vuota = a == fine;
-            somma = largo(a, fine);
+                riga.assign(t.substr(inizio, fine - inizio));
+            vuota = inizio == fine;
+            somma = largo(inizio, fine);
         }
         if (!vuota && !chiudi())
             return false;
         return true;
     }
 
-    // PerCaratteri, on sums.
-    bool perCaratteri(int64_t massimo, size_t righeMax, std::vector<std::string> *uscita) const
+    // PerCaratteri, on sums; `aCapo`: with the text's line breaks holding.
+    bool perCaratteri(int64_t massimo, size_t righeMax, std::vector<std::string> *uscita, bool aCapo) const
     {
         if (uscita)
             uscita->clear();
-        const std::string_view t = testo_;
+        if (aCapo)
+            return perParagrafi(righeMax, uscita, [&](size_t da, size_t a, size_t &righe) {
+                return caratteriIn(da, a, massimo, righeMax, uscita, righe);
+            });
         size_t righe = 0;
-        size_t p = t.find_first_not_of(' ');
+        return caratteriIn(0, testo_.size(), massimo, righeMax, uscita, righe);
+    }
+
+    bool caratteriIn(size_t da, size_t a, int64_t massimo, size_t righeMax, std::vector<std::string> *uscita,
+                     size_t &righe) const
+    {
+        const std::string_view t = testo_.substr(0, a);
+        size_t p = t.find_first_not_of(' ', da);
         while (p != std::string_view::npos) {
             size_t n = 1;
             while (p + n < t.size() && largo(p, p + n + 1) <= massimo)
@@ -374,7 +501,10 @@ private:
         return true;
     }
 
-    std::string_view testo_;
+    std::string_view originale_;   // with its line breaks
+    bool aCapo_;
+    std::string piatto_;
+    std::string_view testo_;       // the breaks as blanks
     const std::array<int16_t, 256> &tab_;
     float punti_;
     float x_, y_;
@@ -386,14 +516,6 @@ private:
     int64_t largoMax_ = 0;
     int64_t parolaMax_ = 0;  // the widest run of letters between blanks
 };
-
-// The text's bytes without the blanks at its end, which take no room.
-std::string_view SenzaBlanchiFinali(std::string_view testo)
-{
-    while (!testo.empty() && testo.back() == ' ')
-        testo.remove_suffix(1);
-    return testo;
-}
 
 } // namespace
 
@@ -415,7 +537,8 @@ namespace {
 Impaginato ImpaginaVeloce(std::string_view byte, const Carattere &carattere, float x, float y, const Spazio &spazio,
                           bool soloEsito)
 {
-    byte = SenzaBlanchiFinali(byte);
+    std::string copia;
+    byte = ComeStampa(byte, copia);
     // A room that holds nothing, or no size: the plain layout, which knows
     // what to do with them.
     if (carattere.punti <= 0 || spazio.limite - x + kTolleranza < 0) {
@@ -440,17 +563,18 @@ float Larghezza(Famiglia famiglia, int stile, float punti, std::string_view byte
 
 Impaginato Impagina(std::string_view testo, float x, float y, float punti, const Spazio &spazio, const Misura &misura)
 {
-    // Blanks at the end print nothing and take no room.
-    while (!testo.empty() && testo.back() == ' ')
-        testo.remove_suffix(1);
+    // Blanks and line breaks at the end print nothing and take no room.
+    std::string copia;
+    testo = ComeStampa(testo, copia);
+    // Its line breaks hold where the room has more than one line and the
+    // text so broken fits; elsewhere they print as blanks.
+    const bool aCapo = testo.find('\n') != std::string_view::npos;
+    const std::string piatto = aCapo ? Piatto(testo) : std::string();
+    const std::string_view unaRiga = aCapo ? std::string_view(piatto) : testo;
 
     Impaginato r;
     r.punti = punti;
     const float larghezza = spazio.limite - x;
-    if (punti <= 0 || misura(testo) <= larghezza + kTolleranza) {
-        r.righe.emplace_back(testo);
-        return r;
-    }
     // The distance of the lines and how many the room holds at the size p.
     auto interlinea = [&](float p) {
         if (spazio.fondo > 0 || spazio.interlinea <= 0)
@@ -466,6 +590,10 @@ Impaginato Impagina(std::string_view testo, float x, float y, float punti, const
             return 1;
         return 1 + static_cast<size_t>(std::floor(fascia / interlinea(p) + kTolleranza));
     };
+    if (punti <= 0 || ((!aCapo || righeA(punti) < 2) && misura(unaRiga) <= larghezza + kTolleranza)) {
+        r.righe.emplace_back(unaRiga);
+        return r;
+    }
     // The width of a piece at the size p, from its width at the text's size.
     auto misuraA = [&misura, punti](float p) {
         return [&misura, p, punti](std::string_view pezzo) { return misura(pezzo) * p / punti; };
@@ -484,21 +612,33 @@ Impaginato Impagina(std::string_view testo, float x, float y, float punti, const
         return r;
     };
     std::vector<std::string> linee;
-    // Broken at the blanks, on the lines of the room, the largest size that
-    // holds the text.
+    // Broken at the blanks (and at its line breaks), on the lines of the
+    // room, the largest size that holds the text.
     for (const float p : corpi) {
-        if (PerParole(testo, larghezza, misuraA(p), righeA(p), linee))
+        const auto m = misuraA(p);
+        if (aCapo && righeA(p) >= 2 &&
+            PerParagrafi(testo, righeA(p), linee, [&](std::string_view par, std::vector<std::string> &out) {
+                return PerParole(par, larghezza, m, 0, out);
+            }))
+            return esito(p, std::move(linee), false);
+        if (PerParole(unaRiga, larghezza, m, righeA(p), linee))
             return esito(p, std::move(linee), false);
     }
     // Then character by character, which holds a long word the blanks
     // could not.
     for (const float p : corpi) {
-        if (PerCaratteri(testo, larghezza, misuraA(p), righeA(p), linee))
+        const auto m = misuraA(p);
+        if (aCapo && righeA(p) >= 2 &&
+            PerParagrafi(testo, righeA(p), linee, [&](std::string_view par, std::vector<std::string> &out) {
+                return PerCaratteri(par, larghezza, m, 0, out);
+            }))
+            return esito(p, std::move(linee), false);
+        if (PerCaratteri(unaRiga, larghezza, m, righeA(p), linee))
             return esito(p, std::move(linee), false);
     }
     // Too long for its room: at the floor, on the lines it would need.
     const float p = corpi.back();
-    PerParole(testo, larghezza, misuraA(p), 0, linee);
+    PerParole(unaRiga, larghezza, misuraA(p), 0, linee);
     return esito(p, std::move(linee), true);
 }
 
@@ -508,17 +648,13 @@ Impaginato Impagina(const std::string &testo, const Carattere &carattere, float 
     return ImpaginaVeloce(byte, carattere, x, y, spazio, false);
 }
 
-Impaginato ImpaginaByte(std::string_view byteTesto, const Carattere &carattere, float x, float y, const Spazio &spazio)
-{
-    return ImpaginaVeloce(byteTesto, carattere, x, y, spazio, false);
-}
-
 int64_t SommaLarghezze(const Carattere &carattere, std::string_view byteTesto)
 {
     const auto &tab = Tabella(carattere.famiglia, carattere.stile);
     int64_t somma = 0;
+    // A tab, CR or line break takes a blank's room on one line.
     for (const char ch : byteTesto)
-        somma += tab[static_cast<unsigned char>(ch)];
+        somma += tab[static_cast<unsigned char>(ch == '\t' || ch == '\r' || ch == '\n' ? ' ' : ch)];
     return somma;
 }
 

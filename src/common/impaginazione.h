@@ -11,6 +11,13 @@
 // a floor of 6 points that nothing goes below. Nothing is ever cut: a text
 // its room cannot hold even at the floor is not printed at all.
 //
+// A line break in a text (a multi-line description, or an address stored
+// with CR LF) starts a new line where the room has more than one line at the
+// size tried and the text so broken fits there; elsewhere it prints as a
+// blank between the words. A tab prints as a blank, CR LF or a lone CR as a
+// line break, as the boxes would have normalised them. No line of a layout
+// holds a control byte.
+//
 // Widths are those of the PDF writer's own standard fonts (the tables of
 // pdf/core/fontmetrics.h, which Ostrel::TextLength sums), in centimetres.
 #include <cstdint>
@@ -100,9 +107,10 @@ struct Impaginato {
 // starts from, in centimetres.
 using Misura = std::function<float(std::string_view)>;
 
-// The layout of a text (Windows-1252 bytes; blanks at its end take no room)
-// beginning at x on the base line y, at `punti` points and smaller, in its
-// room. `misura` gives widths at `punti`.
+// The layout of a text (Windows-1252 bytes; blanks and line breaks at its
+// end take no room) beginning at x on the base line y, at `punti` points and
+// smaller, in its room. `misura` gives widths at `punti`, of pieces that
+// hold no control byte.
 Impaginato Impagina(std::string_view byteTesto, float x, float y, float punti, const Spazio &spazio,
                     const Misura &misura);
 
@@ -120,7 +128,8 @@ struct Carattere {
 };
 
 // The sum of the writer's widths of a text (Windows-1252 bytes) in the
-// font's table, in thousandths of the size: what a line's width is made of.
+// font's table, in thousandths of the size: what a line's width is made of
+// (a tab, CR or line break counted as the blank it is on one line).
 int64_t SommaLarghezze(const Carattere &carattere, std::string_view byteTesto);
 // True when a text whose widths sum to `somma` (SommaLarghezze; blanks at
 // its end may be counted too) prints on the first line of its room at its
@@ -133,9 +142,6 @@ bool EntraInUnaRiga(int64_t somma, const Carattere &carattere, float x, const Sp
 // the text's widths at each size (a size its room cannot hold the text at
 // even in the widths of its letters alone is not tried).
 Impaginato Impagina(const std::string &testo, const Carattere &carattere, float x, float y, const Spazio &spazio);
-// The same for a text in Windows-1252 bytes.
-Impaginato ImpaginaByte(std::string_view byteTesto, const Carattere &carattere, float x, float y,
-                        const Spazio &spazio);
 // True when the text (Windows-1252 bytes) holds its room: what `oltre` of
 // its layout says, without making its lines.
 bool Entra(std::string_view byteTesto, const Carattere &carattere, float x, float y, const Spazio &spazio);

@@ -67,7 +67,7 @@ public:
             motore::spezza(
                 static_cast<int>(t.size()), spazio,
                 [&](int i) { return static_cast<double>(larghezze_[b[i]]) * punti_ / 1000.0; },
-                [&](int i) { return b[i] == ' '; }, linee);
+                [&](int i) { return b[i] == ' '; }, [&](int i) { return b[i] == '\n'; }, linee);
         }
 
         void accoda(double x, double y, const std::string &t, Linea l)

@@ -77,12 +77,13 @@ public:
         {
             const int n = static_cast<int>(t.size());
             const auto blank = [&](int i) { return t[i] == u' '; };
+            const auto aCapo = [&](int i) { return t[i] == u'\n'; };
             if (semplice(t))
                 motore::spezza(n, spazio, [&](int i) { return static_cast<double>(glifo(t[i]).avanzo); }, blank,
-                               linee);
+                               aCapo, linee);
             else
                 motore::spezza(n, spazio, [&](int i) { return metriche_.horizontalAdvance(t.mid(i, 1)); }, blank,
-                               linee);
+                               aCapo, linee);
         }
 
         // Queues a line of the text with its top-left corner at (x, y).
@@ -138,7 +139,7 @@ public:
         bool semplice(const QString &t)
         {
             for (QChar c : t)
-                if (!glifo(c).indice)
+                if (!glifo(c).indice && c != u'\n')   // a line break is never drawn
                     return false;
             return true;
         }

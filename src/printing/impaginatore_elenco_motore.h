@@ -41,11 +41,13 @@ struct Linea {
 };
 
 // Breaks a text of n characters into lines no wider than `spazio`: at
-// blanks, inside a word only when the word alone is wider. The blank at a
-// break is dropped; every other character is kept. avanzo(i) is the width
-// of character i, blank(i) tells a blank.
-template <class Avanzo, class Blank>
-void spezza(int n, double spazio, Avanzo avanzo, Blank blank, std::vector<Linea> &linee)
+// blanks, inside a word only when the word alone is wider, and at every
+// line break (aCapo(i)), which begins a new line (an empty one after
+// another break). The blank or line break at a break is dropped; every
+// other character is kept. avanzo(i) is the width of character i,
+// blank(i) tells a blank.
+template <class Avanzo, class Blank, class ACapo>
+void spezza(int n, double spazio, Avanzo avanzo, Blank blank, ACapo aCapo, std::vector<Linea> &linee)
 {
     linee.clear();
     int da = 0;
@@ -53,13 +55,23 @@ void spezza(int n, double spazio, Avanzo avanzo, Blank blank, std::vector<Linea>
     while (da < n) {
         double w = 0;
         int i = da, ultimo = -1;
+        bool forzata = false;
         for (; i < n; ++i) {
+            if (aCapo(i)) {
+                forzata = true;
+                break;
+            }
             const double a = avanzo(i);
             if (w + a > margine && i > da)
                 break;
             if (blank(i))
                 ultimo = i;
             w += a;
+        }
+        if (forzata) {
+            linee.push_back({da, i - da});
+            da = i + 1;
+            continue;
         }
         if (i == n) {
             linee.push_back({da, n - da});
@@ -78,6 +90,35 @@ void spezza(int n, double spazio, Avanzo avanzo, Blank blank, std::vector<Linea>
     }
     if (linee.empty())
         linee.push_back({0, 0});
+}
+
+// A cell's text as it prints (UTF-8): a tab is a blank, CR LF or a lone CR
+// a line break, as the boxes would have normalised them; the blanks and
+// line breaks at its ends take no room.
+inline std::string ComeStampa(const std::string &testo)
+{
+    if (testo.find_first_of("\t\r\n") == std::string::npos)
+        return testo;
+    std::string r;
+    r.reserve(testo.size());
+    for (std::size_t i = 0; i < testo.size(); ++i) {
+        const char c = testo[i];
+        if (c == '\t') {
+            r += ' ';
+        } else if (c == '\r') {
+            r += '\n';
+            if (i + 1 < testo.size() && testo[i + 1] == '\n')
+                ++i;
+        } else {
+            r += c;
+        }
+    }
+    const std::size_t fine = r.find_last_not_of(" \n");
+    r.erase(fine == std::string::npos ? 0 : fine + 1);
+    const std::size_t inizio = r.find_first_not_of(" \n");
+    if (inizio != std::string::npos && r.find('\n') < inizio)
+        r.erase(0, inizio);
+    return r;
 }
 
 template <class S> class Impaginatore {
@@ -161,12 +202,32 @@ private:
         for (const Riga &r : e_.righe)
             n += r.celle.size();
         celle_.reserve(n);
+        aCapo_.reserve(n);
         for (const Riga &r : e_.righe) {
             inizioRiga_.push_back(celle_.size());
-            for (const std::string &c : r.celle)
-                celle_.push_back(c.empty() ? Testo() : s_.testo(c));
+            for (const std::string &c : r.celle) {
+                const std::string t = ComeStampa(c);
+                celle_.push_back(t.empty() ? Testo() : s_.testo(t));
+                aCapo_.push_back(t.find('\n') != std::string::npos);
+            }
         }
         inizioRiga_.push_back(celle_.size());
+    }
+
+    // True when the cell's text holds a line break.
+    bool aCapoIn(std::size_t riga, std::size_t c) const { return aCapo_[inizioRiga_[riga] + c]; }
+
+    // The width of a text on one line, or of its widest line where it holds
+    // line breaks.
+    double larghezzaNaturale(Stile &s, const Testo &t, bool aCapo)
+    {
+        if (!aCapo)
+            return s.larghezza(t);
+        s.righe(t, 1e30, linee_);
+        double w = 0;
+        for (const Linea &l : linee_)
+            w = std::max(w, s.larghezza(t, l));
+        return w;
     }
 
     std::size_t quanteCelle(std::size_t riga) const { return inizioRiga_[riga + 1] - inizioRiga_[riga]; }
@@ -193,7 +254,7 @@ private:
                 const Testo &t = cellaDi(r, i);
                 if (t.size() == 0)
                     continue;
-                const double l = s.larghezza(t) + 2 * margine_;
+                const double l = larghezzaNaturale(s, t, aCapoIn(r, i)) + 2 * margine_;
                 if (l > massimo[i])
                     massimo[i] = l;
             }
@@ -270,7 +331,7 @@ private:
             if (t.size() == 0)
                 continue;
             // One line when it fits: the common case, measured once.
-            if (s.larghezza(t) <= spazio(c) + 0.01)
+            if (!aCapoIn(riga, c) && s.larghezza(t) <= spazio(c) + 0.01)
                 continue;
             s.righe(t, spazio(c), linee_);
             massimo = std::max(massimo, static_cast<int>(linee_.size()));
@@ -316,11 +377,12 @@ private:
     }
 
     // Queues the lines [prima, prima + n) of a cell's text from y down.
-    void cella(Stile &s, std::size_t colonna, double y, const Testo &t, bool aDestra, int prima, int n)
+    void cella(Stile &s, std::size_t colonna, double y, const Testo &t, bool aDestra, int prima, int n,
+               bool aCapo = false)
     {
         if (t.size() == 0 || colonna >= w_.size())
             return;
-        if (prima == 0 && n >= 1 && !aDestra && s.larghezza(t) <= spazio(colonna) + 0.01) {
+        if (prima == 0 && n >= 1 && !aDestra && !aCapo && s.larghezza(t) <= spazio(colonna) + 0.01) {
             s.accoda(x_[colonna] + margine_, y, t, Linea{0, static_cast<int>(t.size())});
             return;
         }
@@ -358,7 +420,8 @@ private:
             for (std::size_t c = 0; c < celle; ++c) {
                 const Testo &t = cellaDi(z.riga, c);
                 if (t.size() != 0)
-                    cella(s, c, y, t, c < e_.colonne.size() && e_.colonne[c].aDestra, z.prima, z.linee);
+                    cella(s, c, y, t, c < e_.colonne.size() && e_.colonne[c].aDestra, z.prima, z.linee,
+                          aCapoIn(z.riga, c));
             }
             y += s.altezza * z.linee;
         }
@@ -389,6 +452,7 @@ private:
     int lineeTitoli_ = 0;
     std::vector<Testo> titoliColonne_;
     std::vector<Testo> celle_;
+    std::vector<char> aCapo_;
     std::vector<std::size_t> inizioRiga_;
     std::vector<double> x_, w_;
     std::vector<Linea> linee_;

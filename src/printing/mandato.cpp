@@ -140,8 +140,9 @@ std::string valore(const DatiStampa &d, const CampoTesto &campo)
 // fits its width where it can. A value wider still stays whole in the field,
 // for the viewer to show (the mandate is filled in the viewer, which sizes
 // and scrolls its fields); the font of the page is put back after it.
-void AggiungiCampoAdatto(Ostrel &w, const CampoTesto &campo, const std::string &testo)
+void AggiungiCampoAdatto(Ostrel &w, const CampoTesto &campo, const std::string &valore)
 {
+    const std::string testo = stampa::SuUnaRiga(valore);
     const float larghezza = campo.fine > 0 ? campo.fine - campo.x : campo.larghezza;
     const std::string byte = cp1252::fromUtf8(testo);
     float punti = kCorpoCampi;
@@ -161,7 +162,8 @@ void AggiungiCampo(Ostrel &w, float x, float y, const std::string &value, float 
 {
     // A letter the fonts cannot show refuses the mandate, as in every document.
     stampa::SoloStampabili(value);
-    w.AddField(name, 0, x, y, width, 0.34f, cp1252::fromUtf8(value), 0, "", kSenzaBordo);
+    // A field holds one line: a line break stored in the value is a blank.
+    w.AddField(name, 0, x, y, width, 0.34f, cp1252::fromUtf8(stampa::SuUnaRiga(value)), 0, "", kSenzaBordo);
 }
 
 void StampaCIM(ContestoStampa &c, DatiStampa &d)

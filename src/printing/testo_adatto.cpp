@@ -65,19 +65,15 @@ void Penna::Scrivi(const stampati::Testo &t, const std::string &testo, float dy)
     Testo(t.x, t.y + dy, testo, spazio);
 }
 
-void Scrivi(Ostrel &w, float x, float y, const std::string &testo, const Stile &stile)
+std::string SuUnaRiga(std::string testo)
 {
-    const std::string font = NomeFamiglia(stile.famiglia);
-    if (stile.famiglia != Famiglia::Invariata)
-        w.SetFont(font, 0, 0);
-    if (stile.punti > 0)
-        w.SetFont(font, static_cast<float>(stile.punti), stile.stile);
-    w.DrawText(x, y, cp1252::fromUtf8(testo), 1);
+    std::replace_if(testo.begin(), testo.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+    return testo;
 }
 
 bool Penna::Entra(float x, const std::string &testo, float limite)
 {
-    return w_.TextLength(cp1252::fromUtf8(testo)) <= limite - x + kTolleranza;
+    return w_.TextLength(cp1252::fromUtf8(SuUnaRiga(testo))) <= limite - x + kTolleranza;
 }
 
 Impaginato Penna::Adatta(float x, float y, const std::string &byteTesto, const Spazio &spazio)
@@ -141,7 +137,8 @@ void Penna::Testo(float x, float y, const std::string &testo, const Spazio &spaz
         w_.SetFont(famiglia_, imp.punti, stile_);
     float riga = y;
     for (const std::string &linea : imp.righe) {
-        w_.DrawText(x, riga, linea, 1);
+        if (!linea.empty())   // an empty line between two line breaks
+            w_.DrawText(x, riga, linea, 1);
         riga += imp.interlinea;
     }
     if (imp.punti != punti_)

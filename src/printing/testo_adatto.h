@@ -72,9 +72,8 @@ private:
 // Refuses it (NonStampabile) when the text holds such a character.
 void SoloStampabili(const std::string &testo);
 
-// The style, then a text (UTF-8) straight on a writer at x, y, not fitted
-// (the landscape list lays out its own lines).
-void Scrivi(Ostrel &w, float x, float y, const std::string &testo, const Stile &stile);
+// The text as it prints on one line: every tab, CR and line break a blank.
+std::string SuUnaRiga(std::string testo);
 
 } // namespace stampa
 } // namespace vel

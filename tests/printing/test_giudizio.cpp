@@ -31,8 +31,10 @@ using S::Archivio;
 
 // A text of n characters as values hold them: words of varied lengths,
 // single and double blanks, now and then a word longer than a line, capital
-// and small letters, digits, accented letters and the widest glyphs.
-std::string testoVario(std::mt19937 &g, int n)
+// and small letters, digits, accented letters and the widest glyphs; with
+// `righe`, now and then a line break (an empty line too), a CR LF or a tab
+// between two words, as a description stored before may hold them.
+std::string testoVario(std::mt19937 &g, int n, bool righe = false)
 {
     // Among them a letter outside the code page and bytes that are not
     // UTF-8, which print as "?" where they are measured.
@@ -45,7 +47,8 @@ std::string testoVario(std::mt19937 &g, int n)
         for (int i = 0; i < parola && k < n; ++i, ++k)
             r += lettere[g() % std::size(lettere)];
         if (k < n) {
-            r += ' ';
+            const unsigned a = righe ? g() % 40 : 0;
+            r += a >= 1 && a <= 4 ? "\n" : a == 5 ? "\r\n" : a == 6 ? "\t" : a == 7 ? "\n\n" : " ";
             ++k;
             if (g() % 7 == 0 && k < n) {
                 r += ' ';
@@ -73,8 +76,8 @@ TEST(ImpaginazioneVeloce, GivesThePlainLayoutInEveryRoomOfTheCatalogue)
     int confronti = 0, oltre = 0, piuRighe = 0;
     for (const S::Testo &t : S::Catalogo()) {
         for (const int n : {5, 30, 70, 120, 250, 600}) {
-            for (int k = 0; k < 4; ++k) {
-                const std::string testo = testoVario(g, n);
+            for (int k = 0; k < 6; ++k) {
+                const std::string testo = testoVario(g, n, k >= 4);
                 const st::Impaginato a = semplice(testo, t.carattere, t.x, t.y, t.spazio);
                 const st::Impaginato b = st::Impagina(testo, t.carattere, t.x, t.y, t.spazio);
                 SCOPED_TRACE(std::to_string(static_cast<int>(t.chiave)) + ": " + testo);
@@ -108,7 +111,7 @@ TEST(ImpaginazioneVeloce, GivesThePlainLayoutInRoomsOfEveryShape)
             for (const int stile : {0, 1, 2, 3})
                 for (const float punti : {6.0f, 7.5f, 9.0f, 12.0f, 14.0f, 20.0f})
                     for (const int n : {1, 3, 15, 60, 200}) {
-                        const std::string testo = testoVario(g, n);
+                        const std::string testo = testoVario(g, n, n % 2 == 1);
                         const st::Carattere c{f, punti, stile};
                         const st::Impaginato a = semplice(testo, c, 1.0f, 10.0f, s);
                         const st::Impaginato b = st::Impagina(testo, c, 1.0f, 10.0f, s);

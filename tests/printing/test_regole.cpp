@@ -122,9 +122,10 @@ TEST_F(RegoleTest, TypedStylesChooseFamilySizeAndStyle)
     ASSERT_TRUE(doc);
     vel::Ostrel &w = doc->writer();
     w.BeginPage();
-    vel::stampa::Scrivi(w, 2, 3, "Times grassetto", vel::stampa::Times(12, 1));
-    vel::stampa::Scrivi(w, 2, 4, "stesso carattere", vel::stampa::Invariato());
-    vel::stampa::Scrivi(w, 2, 5, "Arial corsivo è", vel::stampa::Corpo(9, 2));
+    vel::stampa::Penna pen(w);
+    pen.Scrivi(2, 3, "Times grassetto", vel::stampa::Times(12, 1));
+    pen.Scrivi(2, 4, "stesso carattere", vel::stampa::Invariato());
+    pen.Scrivi(2, 5, "Arial corsivo è", vel::stampa::Corpo(9, 2));
     doc->Conferma(false);
     const std::string testo = pdftest::pdftotext(pdf.string());
     EXPECT_NE(testo.find("stesso carattere"), std::string::npos);
@@ -145,7 +146,7 @@ TEST_F(RegoleTest, DocumentDroppedWithoutConfermaLeavesTheTargetAsItWas)
         auto doc = c.Inizia(pdf);
         ASSERT_TRUE(doc);
         doc->writer().BeginPage();
-        vel::stampa::Scrivi(doc->writer(), 2, 3, "a metà", vel::stampa::Times(12, 1));
+        vel::stampa::Penna(doc->writer()).Scrivi(2, 3, "a metà", vel::stampa::Times(12, 1));
         EXPECT_EQ(file(home.percorso()).size(), 4u); // the temporary file beside the target
     }
     EXPECT_EQ(file(home.percorso()), (std::vector<std::string>{"VEL.db", "prova.pdf", "stampe"}));

@@ -8,6 +8,7 @@
 #include "pdf/core/ostrel.h"
 #include "platform/cp1252.h"
 #include "printing/contesto_stampa.h"
+#include "pdf/support/pdftools.h"
 #include "support/cartella_temporanea.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,65 @@ TEST_F(TestoAdattoTest, TextWrapsOntoTheLinesOfItsRoomAtTheLargestSizeThatHoldsI
     EXPECT_GE(stretto.punti, kCorpoMinimo);
     EXPECT_FALSE(stretto.oltre);
     EXPECT_LE(10.0f + (stretto.righe.size() - 1) * stretto.interlinea, 11.2f);
+}
+
+// A line break prints as a line break where the room has more lines and
+// the text so broken fits, else as a blank between the words; a stored tab
+// prints as a blank and a stored CR LF or CR as a line break. No line holds
+// a control byte, and no word is lost or joined to another.
+TEST_F(TestoAdattoTest, LineBreaksStartALineWhereTheRoomHasOneElseTheyAreBlanks)
+{
+    const Spazio dueRighe = FinoAlFondo(10.0f + 0.55f);   // two lines at 10 points
+    const Spazio quattroRighe = FinoAlFondo(10.0f + 1.4f);
+    struct Caso {
+        const char *nome;
+        std::string testo;
+        Spazio spazio;
+        std::vector<std::string> righe;
+    };
+    const Caso casi[] = {
+        {"TypedWithEnter", "VENDITA APPARTAMENTO\nCON BOX", dueRighe, {"VENDITA APPARTAMENTO", "CON BOX"}},
+        {"OneLineRoom", "VENDITA APPARTAMENTO\nCON BOX", Spazio{}, {"VENDITA APPARTAMENTO CON BOX"}},
+        {"StoredCrLf", "VIA ROMA 12\r\nINT. 4", dueRighe, {"VIA ROMA 12", "INT. 4"}},
+        {"StoredCr", "VIA ROMA 12\rINT. 4", dueRighe, {"VIA ROMA 12", "INT. 4"}},
+        {"StoredCrLfOnOneLine", "VIA ROMA 12\r\nINT. 4", Spazio{}, {"VIA ROMA 12 INT. 4"}},
+        {"StoredTab", "DE\tROSSI", dueRighe, {"DE ROSSI"}},
+        {"PastedWithItsLineEnd", "VENDITA APPARTAMENTO\r\n", dueRighe, {"VENDITA APPARTAMENTO"}},
+        {"BreaksAtBothEnds", "\n\nCASA\n", dueRighe, {"CASA"}},
+        {"EmptyLineKept", "CASA\n\nBOX", quattroRighe, {"CASA", "", "BOX"}},
+        // More lines than the room has: the breaks print as blanks.
+        {"MoreBreaksThanLines", "CASA\nBOX\nGIARDINO", dueRighe, {"CASA BOX GIARDINO"}},
+        {"AccentsAndEuro", "CITT\u00c0 \u20ac 250.000\nPERCH\u00c9 L'ACQUA", dueRighe,
+         {"CITT\u00c0 \u20ac 250.000", "PERCH\u00c9 L'ACQUA"}},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        const auto imp = adatta(2.0f, 10, c.testo, c.spazio);
+        EXPECT_FALSE(imp.oltre);
+        EXPECT_EQ(imp.punti, 10);
+        std::vector<std::string> righe;
+        for (const std::string &r : imp.righe) {
+            EXPECT_EQ(r.find_first_of("\t\r\n"), std::string::npos) << r;
+            righe.push_back(vel::cp1252::toUtf8(r));
+        }
+        EXPECT_EQ(righe, c.righe);
+    }
+
+    // Printed: every word on the page, in order, none joined, no control
+    // byte in the file.
+    pen_->Testo(2.0f, 10.0f, "VENDITA APPARTAMENTO\nCON BOX", dueRighe);
+    pen_->Testo(2.0f, 12.0f, "VIA ROMA 12\r\nINT.\t4", Spazio{});
+    doc_->writer().EndPage();
+    doc_->Conferma(false);
+    const std::string pdf = (cartella_.percorso() / "prova.pdf").string();
+    const std::string testo = pdftest::pdftotext(pdf);
+    EXPECT_NE(testo.find("VENDITA APPARTAMENTO\nCON BOX"), std::string::npos) << testo;
+    EXPECT_NE(testo.find("VIA ROMA 12 INT. 4"), std::string::npos) << testo;
+    const std::string file = pdftest::readFile(pdf);
+    for (const char *unito : {"APPARTAMENTOCON", "12INT"})
+        EXPECT_EQ(file.find(unito), std::string::npos) << unito;
+    const std::regex controllo(R"(\(([^()\\]|\\.)*[\x09\x0A\x0D]([^()\\]|\\.)*\) Tj)");
+    EXPECT_FALSE(std::regex_search(file, controllo));
 }
 
 TEST_F(TestoAdattoTest, AWordLongerThanALineIsBrokenNeverCut)

@@ -387,6 +387,50 @@ TEST_P(FinestraElenco, ForeignLettersPrintAsTheyAreStored)
     }
 }
 
+// A description typed on two lines, and an address or a description stored
+// with CR LF or a tab, print with their line breaks in their cells, the
+// words on either side never joined, by the writer's own fonts; the same
+// with a foreign letter in the list, which Qt paints.
+TEST_P(FinestraElenco, LineBreaksStartANewLineInTheirCell)
+{
+    operazione("AG1", 6, "2107801", "VENDITA APPARTAMENTO\nCON BOX", "|000001", "|000002");
+    operazione("AG1", 7, "2107802", "LOCAZIONE NEGOZIO\r\nVIA\tDANTE", "|000001", "|000002");
+    cliente("AG1", 9, "000009", {"GIALLI PIERO", "PF", "GLLPRI70A01H501X", "VIA ROMA 12\r\nINT. 4", "00100", "ROMA",
+                                 "RM", "", "", "", "", "", ""});
+    for (const bool estero : {false, true}) {
+        SCOPED_TRACE(estero ? "painted by Qt" : "our writer");
+        if (estero)
+            cliente("AG1", 10, "000010", {"\u0218TEF\u0102NESCU ION", "PF", "X", "", "", "", "", "", "", "", "", "",
+                                          ""});
+        for (const auto &[finestra, prima, seconda] :
+             {std::tuple{"F1OPERA", "APPARTAMENTO", "CON"}, std::tuple{"F1OPERA", "NEGOZIO", "VIA"},
+              std::tuple{"F2ANALISTA", "12", "INT."}}) {
+            SCOPED_TRACE(finestra);
+            stampa(finestra);
+            const std::vector<Parola> w = parole(pdf_);
+            const auto trova = [&](const std::string &t) {
+                return std::find_if(w.begin(), w.end(), [&](const Parola &p) { return p.testo == t; });
+            };
+            const auto a = trova(prima), b = trova(seconda);
+            ASSERT_NE(a, w.end()) << prima;
+            ASSERT_NE(b, w.end()) << seconda;
+            // The second line begins under the first, in the same cell.
+            EXPECT_GT(b->yMin, a->yMax - 0.5) << testo(pdf_);
+            const std::string t = testo(pdf_);
+            for (const char *unito : {"APPARTAMENTOCON", "NEGOZIOVIA", "12INT"})
+                EXPECT_EQ(t.find(unito), std::string::npos) << t;
+            if (std::string(finestra) == "F1OPERA")
+                EXPECT_NE(t.find("VIA DANTE"), std::string::npos) << t;
+            // A list in the code page keeps the writer's own fonts.
+            const std::string fonts = pdftest::pdffonts(pdf_).out;
+            if (!estero) {
+                EXPECT_NE(fonts.find("Arial"), std::string::npos) << fonts;
+                EXPECT_EQ(fonts.find("DejaVu"), std::string::npos) << fonts;
+            }
+        }
+    }
+}
+
 TEST_P(FinestraElenco, WindowShowsTheListItPrints)
 {
     vel::dich().FormAttivo = "F4AUI";
