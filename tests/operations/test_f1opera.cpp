@@ -7,7 +7,10 @@
 #include "archivio/operazione.h"
 #include "operations/registrazione.h"
 #include "platform/vbstring.h"
+#include "common/caratteri_disponibili.h"
+#include "support/digita.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -16,6 +19,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace veltest;
 using vel::dich;
@@ -36,7 +40,23 @@ TEST_F(OperazioniTest, TypicalRoadFromNewOperationToRegistration)
     EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI"), 0);
     EXPECT_EQ(dich().FormAttivo, "F1OPERA");
 
-    f.vOPDES->setPlainText("VENDITA APPARTAMENTO VIA ROMA");
+    // The description as a user types it, on two lines, with an apostrophe,
+    // an accent and the euro sign: no letter the documents cannot print.
+    f.resize(1280, 700);
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QTest::mouseClick(f.vOPDES->viewport(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), f.vOPDES);
+    digita(f.vOPDES, QString::fromUtf8("VENDITA DELL'APPARTAMENTO IN VIA ROMA"));
+    QTest::keyClick(f.vOPDES, Qt::Key_Return);
+    digita(f.vOPDES, QString::fromUtf8("CITT\u00c0 DI CASTELLO \u20ac 250.000"));
+    const std::string descrizione = "VENDITA DELL'APPARTAMENTO IN VIA ROMA\nCITT\u00c0 DI CASTELLO \u20ac 250.000";
+    EXPECT_EQ(f.vOPDES->toPlainText().toStdString(), descrizione);
+    const QLabel *linea = vel::EtichettaDisponibili(f.vOPDES);
+    ASSERT_TRUE(linea && linea->isVisible());
+    EXPECT_EQ(linea->text().toStdString().rfind("Spazio nei documenti: ancora circa ", 0), 0u)
+        << linea->text().toStdString();
     aggiungi(f, 1, "000002");
     ASSERT_EQ(tabelleChieste, std::vector<std::string>{"ANAOPE"});
     aggiungi(f, 4, "000001");
@@ -46,9 +66,10 @@ TEST_F(OperazioniTest, TypicalRoadFromNewOperationToRegistration)
     EXPECT_EQ(valore("SELECT OPCDC FROM OPERAZIONI"), "|000001");
     EXPECT_EQ(valore("SELECT OPCDV1D FROM OPERAZIONI"), "BIANCHI SRL");
     EXPECT_EQ(valore("SELECT OPANN || OPAUI || OPNUM || OPDATA FROM OPERAZIONI"), "002106401" "20210305");
+    EXPECT_EQ(valore("SELECT OPDES FROM OPERAZIONI"), descrizione);
     // The search text is computed at the save, with the parties' names.
     const std::string ricope = valore("SELECT RICOPE FROM OPERAZIONI");
-    EXPECT_NE(ricope.find("VENDITA APPARTAMENTO VIA ROMA"), std::string::npos);
+    EXPECT_NE(ricope.find(descrizione), std::string::npos);
     EXPECT_NE(ricope.find("BIANCHI SRLVERDI LUCA"), std::string::npos);
     EXPECT_NE(ricope.find("ROSSI MARIO"), std::string::npos);
     // The seller tree: the customer with its signatory and owner under it.

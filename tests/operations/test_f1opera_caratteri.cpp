@@ -2,6 +2,7 @@
 // types them: taken whole, the line under the box saying how they stand in
 // the documents, and a save refusing one no document prints whole.
 #include "platform/testo_normale.h"
+#include "platform/vbstring.h"
 #include "support/linee_libere.h"
 #include <QClipboard>
 #include "fixture.h"
@@ -133,4 +134,48 @@ TEST_F(OperazioniCaratteriTest, DescriptionPastedArrivesNormalisedAndTheLineHide
     f.vOPDES->selectAll();
     digita(QString::fromUtf8("VENDITA A \u0218TEF\u0102NESCU"));
     EXPECT_EQ(riga(f.vOPDES), vel::testo::MessaggioCarattere("\u0218"));
+}
+
+// A line copied from a word processor or a spreadsheet cell comes with its
+// line end, and text copied from a web page with characters that show
+// nothing: the description keeps the line break, the one-line boxes take a
+// blank, what shows nothing goes; the line under each box says the value
+// fits, and the save writes it.
+TEST_F(OperazioniCaratteriTest, ALinePastedWithItsLineEndOrInvisibleCharactersIsSaved)
+{
+    inserisci(1, "2106401", "05/03/2021", "");
+    auto &f = mostra();
+    QTest::mouseClick(f.vOPDES->viewport(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), f.vOPDES);
+    f.vOPDES->selectAll();
+    QApplication::clipboard()->setText(QString::fromUtf8("VENDITA APPARTAMENTO CON BOX\r\n"));
+    QTest::keyClick(f.vOPDES, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.vOPDES->toPlainText().toStdString(), "VENDITA APPARTAMENTO CON BOX\n");
+    EXPECT_EQ(riga(f.vOPDES).rfind("Spazio nei documenti: ancora circa ", 0), 0u) << riga(f.vOPDES);
+
+    QTest::mouseClick(f.VOPNATURA->lineEdit(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), f.VOPNATURA);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QApplication::clipboard()->setText(QString::fromUtf8("\u200eINCARICO\u200b DI\u2003MEDIAZIONE\u2060\r\n"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.VOPNATURA->currentText().trimmed().toStdString(), "INCARICO DI MEDIAZIONE");
+    EXPECT_EQ(riga(f.VOPNATURA).rfind("Spazio nei documenti: ancora circa ", 0), 0u) << riga(f.VOPNATURA);
+
+    boxes.clear();
+    QTest::mouseClick(f.bRegistra1, Qt::LeftButton);
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+    EXPECT_EQ(valore("SELECT OPDES FROM OPERAZIONI WHERE OPROG = 1"), "VENDITA APPARTAMENTO CON BOX\n");
+    EXPECT_EQ(vel::vb::Trim(valore("SELECT OPNATURA FROM OPERAZIONI WHERE OPROG = 1")), "INCARICO DI MEDIAZIONE");
+}
+
+// A description stored before with a character that shows nothing (an
+// older version, SQL): the line under the box names it by its code, and a
+// save of the unchanged description is not refused for it.
+TEST_F(OperazioniCaratteriTest, AStoredCharacterThatShowsNothingIsNamedByItsCode)
+{
+    inserisci(1, "2106401", "05/03/2021", "VENDITA\u200b VILLA");
+    auto &f = mostra();
+    QTest::mouseClick(f.vOPDES->viewport(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), f.vOPDES);
+    EXPECT_EQ(riga(f.vOPDES), "Il carattere U+200B (invisibile) non si pu\u00f2 stampare nei documenti");
 }

@@ -300,5 +300,40 @@ TEST_F(DocumentiTest, NaturalPersonWithProxyGetsProxyDeclarationSignedSmaller)
                 {false, false, false, true, true, true, true, false});
 }
 
+// A description typed on two lines, with an apostrophe, an accent and "€",
+// prints on every document that prints it, every word whole and in order,
+// none joined to the next: as one line where its room has one, on two lines
+// on the cover, whose room has two.
+TEST_F(DocumentiTest, ADescriptionOnTwoLinesPrintsEveryWordOnEveryDocument)
+{
+    const std::string prima = "VENDITA DELL'APPARTAMENTO IN CITT\u00c0";
+    const std::string seconda = "CON BOX \u20ac 250.000";
+    db().execute("UPDATE OPERAZIONI SET OPDES = ? WHERE OPROG = 1", {prima + "\n" + seconda});
+    programmaLista();
+    for (const bool societa : {false, true}) {
+        const std::string codice = societa ? "000010" : "000001";
+        SCOPED_TRACE(codice);
+        fs::remove_all(cartellaOperazione());
+        boxes.clear();
+        const bool chiuso = societa ? stampaSpuntati(codice, {0, 2, 4}) : stampaSpuntati(codice, {0, 1, 4});
+        ASSERT_TRUE(chiuso) << boxes.lastText();
+        EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+        const std::vector<std::string> scritti = file(cartellaOperazione());
+        ASSERT_EQ(scritti.size(), 3u);
+        for (const std::string &nome : scritti) {
+            SCOPED_TRACE(nome);
+            const fs::path pdf = cartellaOperazione() / nome;
+            EXPECT_EQ(pdftest::qpdfCheck(pdf.string()).exitCode, 0);
+            std::string testo;
+            for (const char c : pdftest::pdftotext(pdf.string()))
+                if (!std::isspace(static_cast<unsigned char>(c)) || (!testo.empty() && testo.back() != ' '))
+                    testo += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
+            EXPECT_NE(testo.find(prima + " " + seconda), std::string::npos) << testo;
+            if (nome.find("-FC ") != std::string::npos)
+                verificaVoci(pdf, {{1, 4, 24.5f, prima}, {1, 4, 24.5f + 1.2f * 12 * 2.54f / 72, seconda}});
+        }
+    }
+}
+
 } // namespace
 } // namespace veltest

@@ -69,16 +69,26 @@ TEST_P(TestTestoImportato, VondemaStoresTheTextTheUserMeantAndKeepsTheDescriptio
     esegui(f, "UPDATE ANAPO SET ARAG = ?, ARINDI = ? WHERE APROG = 2", {"DE\tROS\u00ADSI", kIndirizzo});
     const std::string rumeno = "\u0218TEF\u0102NESCU \u021AICU";
     esegui(f, "UPDATE ANAPO SET ARAG = ? WHERE APROG = 3", {rumeno});
-    esegui(f, "UPDATE VNDREG SET ODAT = ? WHERE ODAT = '|06/03/2024'", {"|06/03/2024|VENDITA\r\nVILLA\u00AD"});
+    esegui(f, "UPDATE VNDREG SET ODAT = ? WHERE ODAT = '|06/03/2024'",
+           {"|06/03/2024|VENDITA\r\nVILLA\u00AD CON\tGIARDINO\r\n"});
+    // Copied from a web page: a zero-width space, direction marks, a word
+    // joiner and foreign blanks, which show nothing or nothing else.
+    esegui(f, "UPDATE ANAPO SET ARINDI = ? WHERE APROG = 3", {"\u200eVIA\u2003ROMA\u200b 12\u2060/B\u202f\u200f"});
 
     const u::EsitoImport e = importa(false, f);
     ASSERT_TRUE(e.ok()) << e.testo;
+    EXPECT_EQ(cliente("ARINDI", "T1"), "VIA ROMA 12/B ");
+    // A description's line break is no letter the documents cannot print:
+    // only the Romanian name is named.
+    EXPECT_EQ(e.testo.find("descrizione"), std::string::npos) << e.testo;
+    EXPECT_EQ(e.testo.find("invisibile"), std::string::npos) << e.testo;
+    EXPECT_NE(e.testo.find("carattere \u00ab\u0218\u00bb"), std::string::npos) << e.testo;
     EXPECT_EQ(cliente("ARAG", "T2"), "TITOLARE \u00C9");
     EXPECT_EQ(cliente("ARAG", "000002"), "DE ROSSI");
     EXPECT_EQ(cliente("ARINDI", "000002"), vel::testo::Normalizza(kIndirizzo));
     EXPECT_EQ(cliente("ARAG", "T1"), rumeno);
     EXPECT_EQ(valore("SELECT COUNT(*) FROM OPERAZIONI WHERE OCOD = '01' AND OPDES = ? AND OPDATAV = ?",
-                     {"VENDITA\nVILLA", "06/03/2024"}),
+                     {"VENDITA\nVILLA CON GIARDINO\n", "06/03/2024"}),
               "1");
 }
 
