@@ -370,8 +370,10 @@ namespace {
 // its stored number, not one shown, names its registrations. A number that
 // another operation of the agency also carries (older data) names only the
 // rows dated as this operation's registration, and only when it is marked.
+// `bloccate`: read again by a delete that checks them and writes them,
+// locked until its transaction ends.
 db::Recordset registrazioniAttive(db::Connection &c, const std::string &agenzia, int oprog, std::string opnum,
-                                  bool *marcata = nullptr)
+                                  bool *marcata = nullptr, bool bloccate = false)
 {
     std::string dataRegistrazione;
     bool segnata = false;
@@ -396,21 +398,66 @@ db::Recordset registrazioniAttive(db::Connection &c, const std::string &agenzia,
         if (segnata)
             p.push_back(dataRegistrazione);
     }
-    return c.open(sql + " ORDER BY RPROG", p, tabellaRegistro);
+    sql += " ORDER BY RPROG";
+    if (bloccate)
+        sql += Caricamento::ClausolaBlocco(c);
+    return c.open(sql, p, tabellaRegistro);
+}
+
+// Every column of the current register row, as read.
+Caricamento::ValoriCaricati rigaRegistro(const db::Recordset &rs)
+{
+    std::vector<std::string> nomi;
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        nomi.push_back(rs.fieldName(i));
+    return Caricamento::ValoriCaricati(rs, std::vector<std::string_view>(nomi.begin(), nomi.end()));
+}
+
+// True when the rows `reg` (from its first) are the rows seen, in order,
+// every column as read. Leaves `reg` on its first row.
+bool righeComeViste(db::Recordset &reg, const std::vector<Caricamento::ValoriCaricati> &viste)
+{
+    bool uguali = reg.recordCount() == static_cast<long>(viste.size());
+    for (std::size_t i = 0; uguali && i < viste.size(); ++i, reg.moveNext())
+        uguali = viste[i].Uguali(reg);
+    reg.moveFirst();
+    return uguali;
 }
 
 } // namespace
 
+RegistrazioneVista Registrazione(db::Connection &c, const std::string &agenzia, int oprog, const std::string &opnum)
+{
+    RegistrazioneVista vista;
+    bool marcata = false;
+    for (db::Recordset reg = registrazioniAttive(c, agenzia, oprog, opnum, &marcata); !reg.eof(); reg.moveNext())
+        vista.righe.push_back(rigaRegistro(reg));
+    vista.registrata = marcata || !vista.righe.empty();
+    return vista;
+}
+
 bool Registrata(db::Connection &c, const std::string &agenzia, int oprog, const std::string &opnum)
 {
-    bool marcata = false;
-    const bool righe = !registrazioniAttive(c, agenzia, oprog, opnum, &marcata).eof();
-    return marcata || righe;
+    return Registrazione(c, agenzia, oprog, opnum).registrata;
+}
+
+std::string MessaggioEliminazioneSparita(const std::string &opnum, bool annullamento)
+{
+    return "L'operazione " + opnum + " non è più nell'archivio come era stata caricata: è stata eliminata o "
+        "sostituita nel frattempo (da un altro utente, da un'importazione o da un ripristino). Nessuna operazione "
+        "è stata " + (annullamento ? "annullata." : "eliminata.");
+}
+
+std::string MessaggioEliminazioneModificata(const std::string &opnum, bool annullamento)
+{
+    return "L'operazione " + opnum + " è stata modificata nel frattempo da un'altra postazione: non è stata "
+        + (annullamento ? "annullata" : "eliminata") + " e l'operazione viene mostrata com'è ora nell'archivio.";
 }
 
 EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, int oprog, const std::string &opnum,
                           bool manutenzione, const std::string &oggi,
-                          const std::optional<Operazione::RigaCaricata> &caricata)
+                          const std::optional<Operazione::RigaCaricata> &caricata,
+                          const std::optional<RegistrazioneVista> &vista)
 {
     EsitoEliminazione esito;
     try {
@@ -418,26 +465,43 @@ EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, int opr
         // Always in this order: operations, then register.
         c.lockAllocation("OPERAZIONI", agenzia);
         c.lockAllocation("REGAUI", agenzia);
-        db::Recordset op = c.open("SELECT * FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?", {agenzia, oprog},
-                                  tabellaOperazioni);
-        if (caricata && (op.eof() || !identita(op).stessaOperazione(*caricata))) {
-            esito.sostituita = true;
-            esito.errore = MessaggioSostituita(caricata->OPNUM);
+        db::Recordset op = c.open("SELECT * FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?"
+                                      + Caricamento::ClausolaBlocco(c),
+                                  {agenzia, oprog}, tabellaOperazioni);
+        // Another operation under the key (or none) is a row replaced, as
+        // for a save.
+        using Caricamento::StatoRiga;
+        StatoRiga stato = StatoRiga::ComeCaricata;
+        if (caricata)
+            stato = op.eof() || !identita(op).stessaOperazione(*caricata) ? StatoRiga::Sparita
+                : caricata->colonne.Uguali(op)                            ? StatoRiga::ComeCaricata
+                                                                          : StatoRiga::Modificata;
+        bool registrata = false;
+        db::Recordset reg = registrazioniAttive(c, agenzia, oprog, opnum, &registrata, true);
+        registrata = registrata || !reg.eof();
+        if (stato == StatoRiga::ComeCaricata && vista
+            && (registrata != vista->registrata || !righeComeViste(reg, vista->righe)))
+            stato = StatoRiga::Modificata;
+        if (stato != StatoRiga::ComeCaricata) {
+            // Told in the words of the question the user answered.
+            const bool annullamento = vista ? vista->registrata : registrata;
+            const std::string numero = caricata ? caricata->OPNUM : opnum;
+            const Caricamento::EsitoEliminazione rifiuto = Caricamento::EliminazioneRifiutata(
+                stato, MessaggioEliminazioneSparita(numero, annullamento),
+                MessaggioEliminazioneModificata(numero, annullamento));
+            esito.sostituita = rifiuto.tipo == Caricamento::EsitoEliminazione::Tipo::Sparita;
+            esito.modificata = rifiuto.tipo == Caricamento::EsitoEliminazione::Tipo::Modificata;
+            esito.errore = rifiuto.messaggio;
             return esito;
         }
-        bool registrata = false;
-        {
-            db::Recordset reg = registrazioniAttive(c, agenzia, oprog, opnum, &registrata);
-            registrata = registrata || !reg.eof();
-            for (; !reg.eof(); reg.moveNext()) {
-                if (manutenzione) {
-                    reg.deleteCurrent();
-                } else {
-                    reg.set("RCS", "2");
-                    reg.set("RCSD", "Annullata");
-                    reg.set("RCSDT", oggi);
-                    reg.update();
-                }
+        for (; !reg.eof(); reg.moveNext()) {
+            if (manutenzione) {
+                reg.deleteCurrent();
+            } else {
+                reg.set("RCS", "2");
+                reg.set("RCSD", "Annullata");
+                reg.set("RCSDT", oggi);
+                reg.update();
             }
         }
         std::vector<Titolare> titolari;

@@ -185,23 +185,38 @@ EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Oper
 
 // ---- Delete or annul ----------------------------------------------------------
 
-// True when the operation has a registration: it is marked OPAUI "1", or an
-// active register row (state "0" or "1") names it as its operation (rows
-// older than that column: carry its number). The operation's number is the
-// stored one (`opnum`, as shown, only for an operation not stored); when
-// another operation of the agency carries the same number, only the rows
-// dated as the operation's registration (OPAUIDATAV) of a marked operation
-// are its own. Throws db::DbError.
+// The operation's registration as the delete's question found it: whether
+// the operation is registered (marked OPAUI "1", or active register rows,
+// state "0" or "1", name it as its operation; rows older than that column:
+// carry its number), which asks for its annulment rather than its delete,
+// and those rows by key, every column as read. The operation's number is
+// the stored one (`opnum`, as shown, only for an operation not stored);
+// when another operation of the agency carries the same number, only the
+// rows dated as the operation's registration (OPAUIDATAV) of a marked
+// operation are its own. Throws db::DbError.
+struct RegistrazioneVista {
+    bool registrata = false;
+    std::vector<Caricamento::ValoriCaricati> righe;
+};
+RegistrazioneVista Registrazione(db::Connection &c, const std::string &agenzia, int oprog, const std::string &opnum);
+// Registrazione(...).registrata.
 bool Registrata(db::Connection &c, const std::string &agenzia, int oprog, const std::string &opnum);
 
 inline constexpr const char *DomandaAnnulla =
     "Per questa operazione è stato registrato l'Archivio Unico. Confermi l'annullamento?";
 inline constexpr const char *DomandaElimina = "Confermi l'Eliminazione di questa operazione?";
 
+// Why the operation the user asked to delete (or, `annullamento`, to annul)
+// was left as it is: no longer in the archive as loaded, or changed
+// meanwhile by another workstation (its row, or its registration).
+std::string MessaggioEliminazioneSparita(const std::string &opnum, bool annullamento);
+std::string MessaggioEliminazioneModificata(const std::string &opnum, bool annullamento);
+
 struct EsitoEliminazione {
     bool fatta = false;
     bool annullata = false;   // annulled (OPANN "1") rather than deleted
-    bool sostituita = false;  // the row loaded is gone or replaced: nothing done
+    bool sostituita = false;  // the row loaded is gone or replaced: nothing done (errore says why)
+    bool modificata = false;  // the row or its registration changed meanwhile: nothing done (errore says why)
     std::string errore;
     // A deleted operation's attachment folder, set apart once the delete is
     // committed (ELIMINATE_..., with a marker naming the operation): what
@@ -211,19 +226,26 @@ struct EsitoEliminazione {
 };
 
 // In one transaction: an operation without registration is deleted; with
-// one, its active register rows (as Registrata finds them) are annulled
+// one, its active register rows (as Registrazione finds them) are annulled
 // ("2", "Annullata", oggi), or deleted in maintenance mode, and the
 // operation gets OPANN "1". No other operation's registration is touched.
-// An operation loaded from a row (`caricata`, when given) that is gone or
-// no longer the one loaded is not touched: sostituita, errore says why. Its
-// identity is enough: other columns changed meanwhile do not stop the
-// delete or the annulment the user asked for (an annulment writes only
-// OPANN and the register rows' state). An operation with a folder to set
-// apart is not deleted while another program keeps the lock of the
-// attachment folders: errore says so.
+// What the user saw is checked first, read again inside the transaction
+// with the rows locked (archivio/riga_caricata.h): an operation loaded
+// from a row (`caricata`, when given) that is gone or no longer the one
+// loaded is not touched (sostituita), nor one whose row no longer holds
+// every column as loaded (modificata); and when the question was asked on
+// a registration state (`vista`, when given), nothing is done unless the
+// operation's active register rows are still those rows, every column as
+// read (modificata: a registration made, annulled or changed meanwhile is
+// never annulled, nor is its operation deleted, by a stale question).
+// Refused, errore says why in the words of the question asked, and no
+// folder moves. An operation with a folder to set apart is not deleted
+// while another program keeps the lock of the attachment folders: errore
+// says so.
 EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, int oprog, const std::string &opnum,
                           bool manutenzione, const std::string &oggi,
-                          const std::optional<Operazione::RigaCaricata> &caricata = std::nullopt);
+                          const std::optional<Operazione::RigaCaricata> &caricata = std::nullopt,
+                          const std::optional<RegistrazioneVista> &vista = std::nullopt);
 
 // ---- Parties --------------------------------------------------------------------
 

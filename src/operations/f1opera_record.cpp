@@ -239,21 +239,28 @@ void F1OPERA::Elimina()
 {
     const int prog = chiave(vOPROG);
     const std::string numero = testoPulito(vOPNUM);
-    bool registrata = false;
+    // The registration the question is asked on: the delete goes on only
+    // while it is still as read now.
+    Operazioni::RegistrazioneVista vista;
     try {
-        registrata = Operazioni::Registrata(connessione(), dich().CodAgenzia, prog, numero);
+        vista = Operazioni::Registrazione(connessione(), dich().CodAgenzia, prog, numero);
     } catch (const std::exception &e) {
         errori::mostra(e);
         return;
     }
-    const char *domanda = registrata ? Operazioni::DomandaAnnulla : Operazioni::DomandaElimina;
+    const char *domanda = vista.registrata ? Operazioni::DomandaAnnulla : Operazioni::DomandaElimina;
     if (MsgBox(domanda, vbYesNo + vbDefaultButton2 + vbInformation, "Richiesta conferma") != vbYes)
         return;
     dich().ProgOperazione = prog;
+    // An operation never saved has no row of its own: nothing is deleted.
+    if (OperazioneNuova || !RigaCaricata) {
+        Lista();
+        return;
+    }
     const Operazioni::EsitoEliminazione esito = Operazioni::Elimina(
-        connessione(), dich().CodAgenzia, prog, numero, dich().ModoManutenzione, oggi(),
-        OperazioneNuova ? std::nullopt : RigaCaricata);
-    if (esito.sostituita) {
+        connessione(), dich().CodAgenzia, prog, numero, dich().ModoManutenzione, oggi(), RigaCaricata, vista);
+    if (esito.sostituita || esito.modificata) {
+        // The operation under the key as it now stands, or the first one.
         MsgBox(esito.errore, vbExclamation);
         ArchivioCambiatoDopoRifiuto([this] { Lista(); });
         return;

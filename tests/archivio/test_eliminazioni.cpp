@@ -4,9 +4,12 @@
 // freed code, an import, a restore), then A deletes (or annuls) the row it
 // loaded. Only the row A saw goes: otherwise nothing of the archive changes
 // (nor anything an agency's delete would take with it) and A is told why.
+// An operation's delete also goes by the registration its question was
+// asked on: a registration made, annulled or changed meanwhile stops it.
 #include "archivio/agenzia.h"
 #include "archivio/anagrafica.h"
 #include "archivio/collaboratori.h"
+#include "archivio/operazione.h"
 #include "archivio/registro.h"
 #include "archivio/tabelle_rischio.h"
 
@@ -28,6 +31,7 @@ namespace Ag = vel::Agenzie;
 namespace Co = vel::Collaboratori;
 namespace TR = vel::TabelleRischio;
 namespace R = vel::RegistroAUI;
+namespace O = vel::Operazioni;
 using vel::Caricamento::EsitoEliminazione;
 using vel::db::Connection;
 
@@ -52,11 +56,12 @@ protected:
         SchemaDbTest::TearDown();
     }
 
-    // The agency with a customer, a collaborator, a risk answer and a
-    // registration.
+    // The agency with a customer, a collaborator, a risk answer, an
+    // operation not registered (58, 2107702) and one registered (59,
+    // 2107701) with its registration.
     void righeIniziali()
     {
-        for (const char *t : {"AGENZIE", "ANAGRAFE", "PCOL", "TBRIS", "REGAUI", "VNDDOCFAS"})
+        for (const char *t : {"AGENZIE", "ANAGRAFE", "PCOL", "TBRIS", "REGAUI", "VNDDOCFAS", "OPERAZIONI"})
             db->execute(std::string("DELETE FROM ") + t);
         db->execute("INSERT INTO AGENZIE (OCOD, ORAG, OCF, OPIVA, OINDI, OCAP, OLOCA, OPR, OPWD) VALUES "
                     "('01', 'IMMOBILIARE SANT''ANTONIO – CITTÀ DI FORLÌ', '01234567890', '01234567890', "
@@ -69,6 +74,18 @@ protected:
         db->execute("INSERT INTO TBRIS (OCOD, TRTIPO, TRCOD, TRDES, TRVAL, TRDEF) VALUES "
                     "('01', 'A2', '01', 'Commercio all''ingrosso', '2', 'Default')");
         registrazione(*db, "2107701", "|000056");
+        operazione(*db, 58, "2107702", "VENDITA APPARTAMENTO DELL'ARCIPRETE – 250.000 €");
+        operazione(*db, 59, "2107701", "VENDITA VILLA CON GIARDINO");
+        db->execute("UPDATE OPERAZIONI SET OPAUI = '1', OPAUIDATA = '20210318', OPAUIDATAV = '18/03/2021' "
+                    "WHERE OPROG = 59");
+    }
+    static void operazione(Connection &c, int prog, const std::string &numero, const std::string &descrizione)
+    {
+        c.execute("INSERT INTO OPERAZIONI (OCOD, OPROG, OPNUM, OPDATA, OPDATAV, OPDES, OPNATURA, OPSCOPO, OPRB, "
+                  "OPANN, OPLOCAZ, OPCDV, OPCDC, OPCDV1D, OPCDC1D, OPAUI, OPAUIDATA) VALUES ('01', ?, ?, "
+                  "'20210310', '10/03/2021', ?, 'Mandato', 'Esigenze di famiglia', '|0|0|0|0|0|0|0|0', '0', '0', "
+                  "'|000056', '', 'VERDI LUCA', '', '0', '')",
+                  {prog, numero, descrizione});
     }
     static void cliente(Connection &c, int prog, const std::string &nome, const std::string &cf)
     {
@@ -92,7 +109,8 @@ protected:
         for (const char *sql : {"SELECT * FROM AGENZIE ORDER BY OCOD", "SELECT * FROM ANAGRAFE ORDER BY OCOD, APROG",
                                 "SELECT * FROM PCOL ORDER BY OCOD, CCOD",
                                 "SELECT * FROM TBRIS ORDER BY OCOD, TRTIPO, TRCOD",
-                                "SELECT * FROM REGAUI ORDER BY OCOD, RPROG", "SELECT * FROM VNDDOCFAS ORDER BY ACOD"}) {
+                                "SELECT * FROM REGAUI ORDER BY OCOD, RPROG", "SELECT * FROM VNDDOCFAS ORDER BY ACOD",
+                                "SELECT * FROM OPERAZIONI ORDER BY OCOD, OPROG"}) {
             for (auto rs = db->open(sql); !rs.eof(); rs.moveNext()) {
                 for (int i = 0; i < rs.fieldCount(); ++i)
                     s += rs.field(i).toText() + "|";
@@ -140,6 +158,39 @@ TEST_P(EliminazioniDueUtentiTest, ADeleteRemovesOnlyTheRowTheUserSaw)
     const std::string registrazioneSostituita = "La registrazione 2107701 non è più nell'archivio come era stata "
                                                 "caricata: è stata eliminata o sostituita nel frattempo (da un altro "
                                                 "utente, da un'importazione o da un ripristino). Non è stata annullata.";
+    // A loads the operation and is asked its question (delete, or annul
+    // its registration); its answer deletes or annuls it.
+    const auto operazioneCaricata = [&](int prog, bool manutenzione) {
+        return [&a, prog, manutenzione]() -> Elimina {
+            const O::Operazione op = *O::Carica(a, "01", prog);
+            const O::RegistrazioneVista vista = O::Registrazione(a, "01", prog, op.OPNUM);
+            return [&a, op, vista, manutenzione] {
+                const O::EsitoEliminazione e =
+                    O::Elimina(a, "01", op.OPROG, op.OPNUM, manutenzione, "19/03/2021", op.caricata, vista);
+                if (!e.fatta && !e.sostituita && !e.modificata)
+                    ADD_FAILURE() << e.errore;
+                EXPECT_EQ(e.annullata, e.fatta && vista.registrata);
+                return Esito{e.fatta ? T::Eliminata : e.sostituita ? T::Sparita : T::Modificata, e.errore};
+            };
+        };
+    };
+    const auto eliminaOperazione = [&](int prog) {
+        return [&b, prog] { b.execute("DELETE FROM OPERAZIONI WHERE OCOD = '01' AND OPROG = ?", {prog}); };
+    };
+    // Another operation under the key, as an import or a restore puts it.
+    const auto altraOperazione = [&](int prog) {
+        return [&b, prog] { operazione(b, prog, "2107703", "LOCAZIONE NEGOZIO IN VIA EMILIA"); };
+    };
+    const std::string nonEliminata = "L'operazione 2107702 è stata modificata nel frattempo da un'altra postazione: "
+                                     "non è stata eliminata e l'operazione viene mostrata com'è ora nell'archivio.";
+    const std::string eliminataSparita = "L'operazione 2107702 non è più nell'archivio come era stata caricata: è "
+                                         "stata eliminata o sostituita nel frattempo (da un altro utente, da "
+                                         "un'importazione o da un ripristino). Nessuna operazione è stata eliminata.";
+    const std::string nonAnnullata = "L'operazione 2107701 è stata modificata nel frattempo da un'altra postazione: "
+                                     "non è stata annullata e l'operazione viene mostrata com'è ora nell'archivio.";
+    const std::string annullataSparita = "L'operazione 2107701 non è più nell'archivio come era stata caricata: è "
+                                         "stata eliminata o sostituita nel frattempo (da un altro utente, da "
+                                         "un'importazione o da un ripristino). Nessuna operazione è stata annullata.";
     const Riga righe[] = {
         {"Customer",
          [&]() -> Elimina {
@@ -211,7 +262,7 @@ TEST_P(EliminazioniDueUtentiTest, ADeleteRemovesOnlyTheRowTheUserSaw)
                       "postazione. Nessun dato è stato eliminato."},
          {T::Modificata, agenziaModificata},
          "SELECT (SELECT COUNT(*) FROM AGENZIE) + (SELECT COUNT(*) FROM ANAGRAFE) + (SELECT COUNT(*) FROM PCOL) "
-         "+ (SELECT COUNT(*) FROM REGAUI) + (SELECT COUNT(*) FROM VNDDOCFAS)"},
+         "+ (SELECT COUNT(*) FROM REGAUI) + (SELECT COUNT(*) FROM VNDDOCFAS) + (SELECT COUNT(*) FROM OPERAZIONI)"},
         {"RegistrationAnnulled",
          [&]() -> Elimina {
              const auto caricata = R::Carica(a, "01", 4)->dati.caricata;
@@ -225,6 +276,60 @@ TEST_P(EliminazioniDueUtentiTest, ADeleteRemovesOnlyTheRowTheUserSaw)
          {T::Sparita, registrazioneSostituita},
          {T::Sparita, registrazioneSostituita},
          "SELECT COUNT(*) FROM REGAUI WHERE RCS <> '2'"},
+        {"Operation", operazioneCaricata(58, false),
+         [&] {
+             // B's nature, purpose and risk answers, saved as its window saves them.
+             O::Operazione ob = *O::Carica(b, "01", 58);
+             ob.OPNATURA = "Incarico";
+             ob.OPSCOPO = "Esigenze aziendali";
+             ob.OPRB = "|2|1|3|0|4|1|2|0";
+             const O::EsitoSalvataggio e = O::Salva(b, "01", ob, false);
+             ASSERT_TRUE(e.salvata) << e.errore;
+         },
+         eliminaOperazione(58), altraOperazione(58),
+         {T::Modificata, nonEliminata}, {T::Sparita, eliminataSparita}, {T::Sparita, eliminataSparita},
+         "SELECT COUNT(*) FROM OPERAZIONI WHERE OPROG = 58"},
+        {"OperationRegisteredMeanwhile", operazioneCaricata(58, false),
+         [&] {
+             // B registers it from its registration tab.
+             R::DatiRegistrazione r;
+             r.RPROG = O::NuovoProgressivo(b, "01", O::Progressivo::Registro);
+             r.VDT = "19/03/2021";
+             r.vdti = "10/03/2021";
+             r.VNUM = r.vOPNUM = "2107702";
+             r.vdiv = "242";
+             r.vtipod = "0=Normale";
+             r.VCAU = "8202 Contratto DEFINITIVO";
+             r.vimp = "250.000,00";
+             r.vimpc = "0,00";
+             r.vtmp = "BONIFICO";
+             r.RCDV = "|000056";
+             const R::EsitoSalvataggio e =
+                 R::RegistraDaOperazione(b, "01", r, true, O::ChiaveOperazione::Progressivo(58));
+             ASSERT_TRUE(e.salvata()) << e.errore;
+         },
+         eliminaOperazione(58), altraOperazione(58),
+         {T::Modificata, nonEliminata}, {T::Sparita, eliminataSparita}, {T::Sparita, eliminataSparita},
+         "SELECT COUNT(*) FROM OPERAZIONI WHERE OPROG = 58"},
+        // A's question asked for the annulment of the registration.
+        {"RegisteredOperation", operazioneCaricata(59, false),
+         [&] {
+             // B annuls the registration from the register window.
+             const R::EsitoAnnullamento e = R::Annulla(b, "01", 4, "19/03/2021", R::Carica(b, "01", 4)->dati.caricata);
+             ASSERT_TRUE(e.eliminata()) << e.messaggio;
+         },
+         eliminaOperazione(59), altraOperazione(59),
+         {T::Modificata, nonAnnullata}, {T::Sparita, annullataSparita}, {T::Sparita, annullataSparita},
+         // annulled: the registration and the operation
+         "SELECT (SELECT COUNT(*) FROM REGAUI WHERE RCS <> '2') + 1 - "
+         "(SELECT COUNT(*) FROM OPERAZIONI WHERE OPROG = 59 AND OPANN = '1')"},
+        // In maintenance mode the annulment deletes the registration.
+        {"RegisteredOperationInMaintenance", operazioneCaricata(59, true),
+         [&] { b.execute("UPDATE REGAUI SET RIMP = 155000 WHERE RPROG = 4"); },
+         eliminaOperazione(59), altraOperazione(59),
+         {T::Modificata, nonAnnullata}, {T::Sparita, annullataSparita}, {T::Sparita, annullataSparita},
+         "SELECT (SELECT COUNT(*) FROM REGAUI) + 1 - "
+         "(SELECT COUNT(*) FROM OPERAZIONI WHERE OPROG = 59 AND OPANN = '1')"},
     };
     for (const Riga &r : righe) {
         SCOPED_TRACE(r.nome);

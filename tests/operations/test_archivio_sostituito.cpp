@@ -241,7 +241,8 @@ TEST_P(ArchivioSostituitoTest, DeleteNeverRemovesTheOperationThatReplacedTheOneS
     boxes.answerNext(vel::vbYes);
     f.Elimina();
     EXPECT_EQ(fotografia(db()), prima);
-    EXPECT_EQ(boxes.lastText(), vel::Operazioni::MessaggioSostituita("2106401"));
+    // Told in the delete's words: the user saved nothing.
+    EXPECT_EQ(boxes.lastText(), vel::Operazioni::MessaggioEliminazioneSparita("2106401", false));
     EXPECT_EQ(f.vOPNUM->text().toStdString(), "2406401");
 }
 

@@ -4,7 +4,8 @@
 // the user here edits another field and presses the save button. Nothing is
 // written over the other workstation's change, the user is told in one
 // sentence, and the window shows the record as it now stands; the user's
-// edit made again on it is then saved beside the other's.
+// edit made again on it is then saved beside the other's. A delete asked
+// while the other workstation registers the operation goes likewise.
 #include "archivio/anagrafica.h"
 #include "archivio/operazione.h"
 #include "archivio/registro.h"
@@ -40,9 +41,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace veltest {
 namespace {
@@ -242,6 +245,123 @@ TEST_P(DuePostazioniTest, OperationsWindowNeverUndoesTheOtherWorkstationsNatureA
     EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
     // (The window writes the nature and the purpose as its combos show them.)
     EXPECT_EQ(valore(riga), " Incarico| Esigenze aziendali||2|1|3|0|4|1|2|0|" + Descrizione + " – ROGITO");
+}
+
+// The message boxes while the other workstation is at work: when the box
+// `domanda` shows, `intanto` runs once (the user has not answered yet);
+// then the scripted boxes answer it and record it.
+class MentreChiede : public vel::MessageService {
+public:
+    MentreChiede(vel::ScriptedMessages &boxes, std::string domanda, std::function<void()> intanto)
+        : boxes_(boxes), domanda_(std::move(domanda)), intanto_(std::move(intanto))
+    {
+        vel::setMessageService(this);
+    }
+    ~MentreChiede() override { vel::setMessageService(&boxes_); }
+    int show(const vel::MessageBoxRequest &r) override
+    {
+        if (intanto_ && r.text == domanda_)
+            std::exchange(intanto_, nullptr)();
+        return boxes_.show(r);
+    }
+
+private:
+    vel::ScriptedMessages &boxes_;
+    std::string domanda_;
+    std::function<void()> intanto_;
+};
+
+// The operations window asks to delete an operation that is not
+// registered; while the question is open the other workstation registers
+// it. "Sì" then deletes nothing and annuls nothing: the user is told in the
+// delete's words and the window shows the operation as registered. Asked
+// again, the user annuls the registration.
+TEST_P(DuePostazioniTest, OperationsWindowDeleteNeverAnnulsARegistrationMadeWhileItAsked)
+{
+    operazioni = std::make_unique<vel::F1OPERA>();
+    vel::F1OPERA &f = *operazioni;
+    f.resize(1280, 800);
+    f.show();
+    ASSERT_EQ(f.vOPNUM->text().toStdString(), "2106401");
+    ASSERT_EQ(f.vOPAUIDATA->text().toStdString(), "");
+
+    std::string registrata;
+    MentreChiede mentre(boxes, O::DomandaElimina, [&] {
+        // The other workstation's registration tab confirms it.
+        R::DatiRegistrazione r;
+        r.RPROG = O::NuovoProgressivo(altra(), "01", O::Progressivo::Registro);
+        r.VDT = r.vdti = "05/03/2021";
+        r.VNUM = r.vOPNUM = "2106401";
+        r.vdiv = "242";
+        r.vtipod = "0=Normale";
+        r.VCAU = "8202 Contratto DEFINITIVO";
+        r.vimp = "185.000,00";
+        r.vimpc = "0,00";
+        r.vtmp = "BONIFICO";
+        r.vnote = "SALDO AL ROGITO, CAPARRA DI 1.000 € GIÀ VERSATA";
+        r.RCDV = "|000001";
+        r.RCDC = "|000002";
+        const R::EsitoSalvataggio e =
+            R::RegistraDaOperazione(altra(), "01", r, true, O::ChiaveOperazione::Progressivo(1));
+        ASSERT_TRUE(e.salvata()) << e.errore;
+        registrata = std::to_string(e.RPROG);
+    });
+    const std::string archivio = "SELECT (SELECT OPNUM || '|' || OPANN || '|' || OPAUI || '|' || OPAUIDATAV FROM "
+                                 "OPERAZIONI WHERE OPROG = 1) || '|' || (SELECT RNUM || '|' || RCS FROM REGAUI)";
+    boxes.clear();
+    boxes.answerNext(vel::vbYes);
+    f.Elimina();
+    ASSERT_FALSE(registrata.empty());
+    EXPECT_EQ(boxes.count(), 2) << boxes.lastText();
+    EXPECT_EQ(boxes.boxes().front().text, O::DomandaElimina);
+    EXPECT_EQ(boxes.lastText(), "L'operazione 2106401 è stata modificata nel frattempo da un'altra postazione: non "
+                                "è stata eliminata e l'operazione viene mostrata com'è ora nell'archivio.");
+    EXPECT_EQ(valore(archivio), "2106401|0|1|05/03/2021|2106401|0");
+    // The window shows the operation with its registration.
+    EXPECT_EQ(f.vOPNUM->text().toStdString(), "2106401");
+    EXPECT_EQ(f.vOPDES->toPlainText().toStdString(), Descrizione);
+    EXPECT_EQ(f.vOPAUIDATA->text().toStdString(), "05/03/2021");
+    EXPECT_EQ(f.reg->VRPROG->text().toStdString(), registrata);
+    EXPECT_EQ(f.reg->vimp->text().toStdString(), "185.000,00");
+
+    // Asked again, the question is the annulment's, and "Sì" annuls.
+    boxes.clear();
+    boxes.answerNext(vel::vbYes);
+    f.Elimina();
+    ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
+    EXPECT_EQ(boxes.lastText(), O::DomandaAnnulla);
+    EXPECT_EQ(valore(archivio), "2106401|1|1|05/03/2021|2106401|2");
+}
+
+// A new operation begun here and never saved owns no row: when the other
+// workstation's save took its key meanwhile, "Sì" to the delete removes
+// nothing of the other's.
+TEST_P(DuePostazioniTest, OperationsWindowDeleteOfAnOperationNeverSavedRemovesNothing)
+{
+    operazioni = std::make_unique<vel::F1OPERA>();
+    vel::F1OPERA &f = *operazioni;
+    f.resize(1280, 800);
+    f.show();
+    f.NuovoRec();
+    const int chiave = f.vOPROG->text().toInt();
+    ASSERT_GT(chiave, 1);
+
+    O::Operazione b;
+    b.OPROG = O::NuovoProgressivo(altra(), "01", O::Progressivo::Operazioni);
+    ASSERT_EQ(b.OPROG, chiave);
+    b.OPDATAV = "05/03/2021";
+    b.OPNUM = O::NuovoNumero(altra(), "01", O::Numerazione::Operazioni, b.OPDATAV);
+    b.OPDES = "LOCAZIONE NEGOZIO IN VIA DELL'INDIPENDENZA – 1.200 € AL MESE";
+    b.OPRB = "|0|0|0|0|0|0|0|0";
+    ASSERT_TRUE(O::Salva(altra(), "01", b, true).salvata);
+    const std::string riga = "SELECT COUNT(*) || '|' || COALESCE(MAX(OPDES), '') FROM OPERAZIONI WHERE OPROG = ?";
+    const std::string prima = valore(riga, {chiave});
+
+    boxes.clear();
+    boxes.answerNext(vel::vbYes);
+    f.Elimina();
+    EXPECT_EQ(valore(riga, {chiave}), prima);
+    EXPECT_EQ(prima, "1|" + b.OPDES);
 }
 
 // The operations window while the other workstation's save of the

@@ -233,7 +233,9 @@ TEST_P(DueUtentiTest, NoInterleavingSharesANumberOrTouchesTheOtherUsersRegistrat
              const O::EsitoEliminazione e = O::Elimina(db(), "AG1", 4, oa.OPNUM, false, "18/03/2021", oa.caricata);
              EXPECT_FALSE(e.fatta);
              EXPECT_TRUE(e.sostituita);
-             EXPECT_EQ(e.errore, O::MessaggioSostituita("2107701"));
+             EXPECT_EQ(e.errore, "L'operazione 2107701 non è più nell'archivio come era stata caricata: è stata "
+                                 "eliminata o sostituita nel frattempo (da un altro utente, da un'importazione o "
+                                 "da un ripristino). Nessuna operazione è stata annullata.");
              const R::EsitoAnnullamento an = R::Annulla(db(), "AG1", 4, "18/03/2021", ra.caricata);
              EXPECT_EQ(an.tipo, R::EsitoAnnullamento::Tipo::Sparita);
              EXPECT_EQ(an.messaggio, R::MsgAnnullamentoSostituita("2107701"));
@@ -588,6 +590,45 @@ TEST_P(DueUtentiTest, ASaveWaitingForAnotherUsersWriteSeesIt)
     EXPECT_EQ(valore("SELECT OPDES || '|' || OPNATURA FROM OPERAZIONI WHERE OPROG = 4"), "DI A|Mandato");
     EXPECT_EQ(numero("SELECT RIMP FROM REGAUI WHERE RPROG = 4"), 20.0);
     EXPECT_EQ(valore("SELECT RNOTE FROM REGAUI WHERE RPROG = 4"), "");
+}
+
+// A delete that begins while another user's transaction annuls the
+// operation's registration (the register window's annulment, which takes
+// no allocation lock: it holds the register row) waits for it, then finds
+// the registration its question was asked on annulled: it neither annuls
+// the operation nor deletes it.
+TEST_P(DueUtentiTest, ADeleteWaitingForAnotherUsersAnnulmentSeesIt)
+{
+    auto altra = apriAltra();
+    Utente a{db()};
+    O::Operazione nuova = a.nuova("DI A");
+    a.salva(nuova);
+    a.registra(a.registrazione(nuova, "2107701"), 4);
+    const O::Operazione oa = *O::Carica(db(), "AG1", 4);
+    const O::RegistrazioneVista vista = O::Registrazione(db(), "AG1", 4, oa.OPNUM);
+    ASSERT_TRUE(vista.registrata);
+    O::EsitoEliminazione esito;
+    std::atomic<bool> finito{false};
+    {
+        vel::db::Transaction t(*altra);
+        const R::EsitoAnnullamento an =
+            R::Annulla(*altra, "AG1", 4, "18/03/2021", R::Carica(*altra, "AG1", 4)->dati.caricata);
+        ASSERT_TRUE(an.eliminata()) << an.messaggio;
+        std::thread utenteA([&] {
+            esito = O::Elimina(db(), "AG1", 4, oa.OPNUM, false, "18/03/2021", oa.caricata, vista);
+            finito = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_FALSE(finito) << "the delete did not wait for the annulment in progress";
+        t.commit();
+        utenteA.join();
+    }
+    EXPECT_FALSE(esito.fatta);
+    EXPECT_TRUE(esito.modificata);
+    EXPECT_EQ(esito.errore, "L'operazione 2107701 è stata modificata nel frattempo da un'altra postazione: non è "
+                            "stata annullata e l'operazione viene mostrata com'è ora nell'archivio.");
+    EXPECT_EQ(operazioni(), (std::map<int, std::string>{{4, "2107701|DI A|0"}}));
+    EXPECT_EQ(registro(), (std::map<int, std::string>{{4, "2107701|2107701|2"}}));
 }
 
 // A save that begins while another user numbers an operation waits for it,
