@@ -468,9 +468,12 @@ TEST_P(AnagrafeTest, CustomerNamedByOperationOrRegisterIsNotDeleted)
         EXPECT_EQ(e.tipo, A::EsitoEliminazione::Tipo::Collegata) << codice;
         EXPECT_EQ(e.messaggio, *A::MotivoNonEliminabile(*db, "01", codice));
     }
+    // Another agency's customer with the same code and key is not touched.
+    cliente("02", 3, "000003", "OMONIMO");
     EXPECT_TRUE(A::Elimina(*db, "01", A::CaricaPerCodice(*db, "01", "000003")->riga).eliminata());
-    EXPECT_EQ(righe().size(), 3u);
-    EXPECT_EQ(valore("SELECT COUNT(*) FROM ANAGRAFE WHERE ACOD = '000003'"), "0");
+    EXPECT_EQ(righe().size(), 4u);
+    EXPECT_EQ(valore("SELECT COUNT(*) FROM ANAGRAFE WHERE OCOD = '01' AND ACOD = '000003'"), "0");
+    EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE OCOD = '02' AND ACOD = '000003'"), "OMONIMO");
 }
 
 TEST_P(AnagrafeTest, BlankRecordsArePurgedPerAgency)
