@@ -68,6 +68,13 @@ public:
     // caption names no agency keeps its own.
     virtual void AggiornaTitolo() {}
 
+    // Shows again, in place, what the archive now holds: the list read
+    // again and the row shown loaded again. Called by a modal window over
+    // this one that found the archive changed under it and stays open
+    // (closing this window, as ArchivioCambiato does, would destroy it). A
+    // window without it keeps what it shows.
+    virtual void MostraArchivio() {}
+
     // The text of the search box that means no filter.
     static constexpr const char *NessunFiltro = "Cerca...  ";
     // The search box's text as it stands now; NessunFiltro while no main

@@ -564,6 +564,13 @@ void F1OPERA::BRegAnn()
     Lista();
 }
 
+void F1OPERA::MostraArchivio()
+{
+    dich().UltimoNumero = testo(vOPNUM);
+    dich().ProgOperazione = vOPROG->text().trimmed().toInt();
+    Lista();
+}
+
 QMenu *F1OPERA::MenuLista(int riga, int colonna)
 {
     if (riga < 1 || riga > IGOPE->topLevelItemCount() || colonna < 0 || colonna >= nColonne)

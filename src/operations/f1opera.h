@@ -75,6 +75,11 @@ public:
     std::string TestoCerca() const;
     // Shows or hides the annulled operations.
     void BRegAnn() override;
+    // The list read again and the operation shown looked for in it again
+    // (by its number and key) and loaded, without closing the window (the
+    // print dialog over it, after a run refused because the archive
+    // changed).
+    void MostraArchivio() override;
     // Shows the tab 1..3 after its checks (2 and 3 save the operation first).
     void ImpostaBottoni(int Indice);
     // The list row shown (1-based) and making a row current, which loads it.

@@ -30,8 +30,10 @@ class ContestoStampa;
 class RapportoStampa {
 public:
     enum class Motivo {
-        Rifiutata,        // nothing is printed: the operation number names no folder
-        ArchivioCambiato, // nothing is printed: a row is missing or the operation changed under the dialog
+        Rifiutata,        // nothing is printed: the operation number names no folder, or the operations
+                          // window shows the operation otherwise than the archive holds it
+        ArchivioCambiato, // nothing is printed: a row is missing, or a record the dialog loaded (the
+                          // operation, the customer, its signatory or proxy, an owner) changed under it
         SenzaFirmatario,  // the run stops at the legal-person declaration without a signatory
         ModelloMancante,  // a document's template is missing or unreadable: that document is not written
         Errore,           // a document failed: its own words, the error number and description

@@ -360,7 +360,8 @@ bool OperazioneAncoraQuella(DatiStampa &d, RapportoStampa &rapporto)
     auto identita = [](const Operazioni::Operazione &r) {
         return std::array<std::string, 3>{r.OPNUM, r.OPDATA, r.OPDES};
     };
-    bool diversa = identita(*ora) != identita(*d.operazione);
+    const bool cambiata = identita(*ora) != identita(*d.operazione);
+    bool diversa = cambiata;
     if (d.vista) {
         // The window's boxes as the user sees them: the description compared
         // without regard to case and outer blanks, which its box may change.
@@ -372,7 +373,10 @@ bool OperazioneAncoraQuella(DatiStampa &d, RapportoStampa &rapporto)
                       normale(mostrata->OPDES) != normale(d.operazione->OPDES);
     }
     if (diversa) {
-        rapporto.NonScritto(RapportoStampa::Motivo::ArchivioCambiato,
+        // Only a change in the archive has the windows show it anew: a
+        // description typed in the window and not saved stays there, for
+        // the user to save.
+        rapporto.NonScritto(cambiata ? RapportoStampa::Motivo::ArchivioCambiato : RapportoStampa::Motivo::Rifiutata,
                             "L'operazione " + opnum +
                                 " mostrata nella finestra delle operazioni non è quella dell'archivio: un altro utente "
                                 "l'ha eliminata o modificata, oppure la descrizione è stata cambiata senza salvarla. "
@@ -385,11 +389,79 @@ bool OperazioneAncoraQuella(DatiStampa &d, RapportoStampa &rapporto)
 
 namespace {
 
+enum class Confronto { ComeCaricata, Sparita, Modificata };
+
+// The agency's customer row under the code as the archive holds it now,
+// against the record the dialog loaded from it (nothing: no row had the
+// code then).
+Confronto ConfrontaSoggetto(const std::string &codice, const std::optional<Anagrafe::Anagrafica> &caricata)
+{
+    const db::Recordset rs =
+        connessione().open("SELECT * FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ?", {dich().CodAgenzia, codice});
+    if (!caricata)
+        return rs.eof() ? Confronto::ComeCaricata : Confronto::Modificata;
+    if (rs.eof())
+        return Confronto::Sparita;
+    return !caricata->riga || caricata->riga->colonne.Uguali(rs) ? Confronto::ComeCaricata : Confronto::Modificata;
+}
+
+} // namespace
+
+bool SoggettiAncoraQuelli(const DatiStampa &d, RapportoStampa &rapporto)
+{
+    const Anagrafe::Anagrafica &cl = *d.cliente;
+    // Each named by its code and its name as the dialog loaded it (the name
+    // the customer's row keeps beside the code when it was not found).
+    auto nome = [](const std::optional<Anagrafe::Anagrafica> &r, const std::string &accanto) {
+        return stampa::Rifilato(r ? r->ARAG : accanto);
+    };
+    const std::string cliente = "anagrafica " + stampa::Rifilato(cl.ACOD) + " " + stampa::Rifilato(cl.ARAG);
+    struct Soggetto {
+        std::string chi;
+        bool femminile;
+        std::string codice;
+        const std::optional<Anagrafe::Anagrafica> &caricato;
+    };
+    std::vector<Soggetto> soggetti;
+    soggetti.push_back({"L'" + cliente, true, cl.ACOD, d.cliente});
+    if (!cl.ACDFIR.empty())
+        soggetti.push_back({std::string(stampa::Rifilato(cl.ATP) == "PNF" ? "Il firmatario " : "Il procuratore ") +
+                                cl.ACDFIR + " " + nome(d.firmatario, cl.ACDFIRD) + " dell'" + cliente,
+                            false, cl.ACDFIR, d.firmatario});
+    static const char *const ordinale[] = {"", "primo", "secondo", "terzo"};
+    for (size_t k = 1; k <= 3; ++k)
+        if (!cl.ACDTIT[k].empty())
+            soggetti.push_back({std::string("Il ") + ordinale[k] + " titolare effettivo " + cl.ACDTIT[k] + " " +
+                                    nome(d.titolari[k], cl.ACDTITD[k]) + " dell'" + cliente,
+                                false, cl.ACDTIT[k], d.titolari[k]});
+    for (const Soggetto &s : soggetti) {
+        switch (ConfrontaSoggetto(s.codice, s.caricato)) {
+        case Confronto::ComeCaricata:
+            continue;
+        case Confronto::Sparita:
+            rapporto.NonScritto(RapportoStampa::Motivo::ArchivioCambiato,
+                                s.chi + " non si trova più nell'archivio: un altro utente " +
+                                    (s.femminile ? "l'ha eliminata" : "l'ha eliminato") +
+                                    ". Nessun documento stampato.");
+            return false;
+        case Confronto::Modificata:
+            rapporto.NonScritto(RapportoStampa::Motivo::ArchivioCambiato,
+                                s.chi + (s.femminile ? " è stata modificata" : " è stato modificato") +
+                                    " nell'archivio da un altro utente. Nessun documento stampato: controllare i "
+                                    "dati ora mostrati e ripetere la stampa.");
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
 bool Giro(ContestoStampa &c, DatiStampa &d, const std::array<bool, 8> &ck)
 {
     auto &s = dich();
     RapportoStampa &rapporto = c.rapporto();
-    if (!RigheTrovate(d, rapporto) || !OperazioneAncoraQuella(d, rapporto))
+    if (!RigheTrovate(d, rapporto) || !OperazioneAncoraQuella(d, rapporto) || !SoggettiAncoraQuelli(d, rapporto))
         return false;
     // The agency as the archive holds it now, not as the dialog loaded it:
     // another workstation may have renamed it since. Every writer of the run

@@ -82,9 +82,20 @@ bool RigheTrovate(const DatiStampa &dati, RapportoStampa &rapporto);
 // The operation read again by its key just before printing: true when it
 // is still the row the dialog loaded (number, date, description) and the
 // one the operations window shows; then the documents read it as it stands.
-// Otherwise the report says so (the row is gone, or it is no longer that
-// operation) and nothing may be printed.
+// Otherwise the report says so and nothing may be printed: the row is gone
+// or is no longer that operation (ArchivioCambiato), or the window shows
+// it otherwise than the archive holds it, a description typed and not
+// saved (Rifiutata: the archive did not change).
 bool OperazioneAncoraQuella(DatiStampa &dati, RapportoStampa &rapporto);
+
+// The customer, its signatory or proxy (ACDFIR) and its beneficial owners
+// (ACDTIT1..3) read again by their codes just before printing: true when
+// each is still the row the dialog loaded, every column as loaded (a code
+// that named no row still names none); the documents then print them as
+// loaded, which is as the archive holds them. Otherwise the report names
+// the first that is gone or changed (ArchivioCambiato) and nothing may be
+// printed.
+bool SoggettiAncoraQuelli(const DatiStampa &dati, RapportoStampa &rapporto);
 
 // True for a "dd/mm/yyyy" text that is a real date.
 bool DataStampaValida(const std::string &data);
@@ -128,8 +139,11 @@ bool EseguiDocumento(RapportoStampa &rapporto, const std::string &prefisso, cons
 // The print run: for the boxes ticked in ck (0 cover, 1 DPF, 2 DPG, 3 DPFP,
 // 4 SAR, 5 INFP, 6 list check, 7 mandate) in that order. Reports and prints
 // nothing when the operation or the customer row is missing or the
-// operation folder cannot be named, or when the operation read again by its
-// key is gone or is no longer the one shown (OperazioneAncoraQuella); stops
+// operation folder cannot be named, when the operation read again by its
+// key is gone or is no longer the one shown (OperazioneAncoraQuella), or
+// when the customer, its signatory or proxy or an owner is no longer as the
+// dialog loaded it (SoggettiAncoraQuelli); the agency is read again and
+// printed as the archive now holds it (the dialog does not show it); stops
 // at the legal-person declaration when the customer has no signatory code.
 // The documents written (and those the viewer could not open) are then in
 // c.Scritti(). True when the run completed.

@@ -126,11 +126,9 @@ void F3STAMPA::CaricaCollaboratori()
 void F3STAMPA::CaricaDati()
 {
     auto &d = dich();
-    try {
-        CaricaRighe(dati_, d.ProgOperazione, d.CodSoggetto);
-    } catch (const std::exception &e) {
-        MsgBox(std::string("Errore nella lettura dei dati da stampare: ") + errori::testo(e), vbExclamation, "Errore");
-    }
+    progOperazione_ = d.ProgOperazione;
+    codSoggetto_ = d.CodSoggetto;
+    leggiRighe();
     if (dati_.operazione)
         vDTSTA->setText(q(Funzioni::InvertiData(dati_.operazione->OPDATA)));
     for (int i = 0; i <= 4; ++i)
@@ -139,6 +137,37 @@ void F3STAMPA::CaricaDati()
     if (d.EdizioneTolve)
         chkTolve->setChecked(true);
     CK[7]->setVisible(false);
+    dichiarazione_ = 0;
+    mostraRighe();
+    for (int i : {4, 5, 6})
+        CK[i]->setChecked(true);
+    for (auto *c : CK)
+        grassetto(c, c->isChecked());
+    if (vista_) {
+        OPNatura->setText(q(vista_->Natura()));
+        OPScopo->setText(q(vista_->Scopo()));
+    }
+}
+
+void F3STAMPA::RicaricaDati()
+{
+    leggiRighe();
+    mostraRighe();
+    for (auto *c : CK)
+        grassetto(c, c->isChecked());
+}
+
+void F3STAMPA::leggiRighe()
+{
+    try {
+        CaricaRighe(dati_, progOperazione_, codSoggetto_);
+    } catch (const std::exception &e) {
+        MsgBox(std::string("Errore nella lettura dei dati da stampare: ") + errori::testo(e), vbExclamation, "Errore");
+    }
+}
+
+void F3STAMPA::mostraRighe()
+{
     // A long text shows its beginning, as a user reads it.
     if (dati_.operazione) {
         DesOpe->setText(q(dati_.operazione->OPDES));
@@ -148,20 +177,35 @@ void F3STAMPA::CaricaDati()
         NomeCli->setText(q(dati_.cliente->ARAG));
         NomeCli->setCursorPosition(0);
     }
-    for (int i = 1; i <= 3; ++i)
-        CK[i]->setEnabled(false);
     dati_.NomeCli = testo(NomeCli);
+    // Only the declaration that suits the customer's kind can be ticked.
     const int dichiarazione = PreimpostaFirma(dati_);
-    CK[dichiarazione]->setChecked(true);
-    CK[dichiarazione]->setEnabled(true);
-    for (int i : {4, 5, 6})
-        CK[i]->setChecked(true);
-    for (auto *c : CK)
-        grassetto(c, c->isChecked());
-    if (vista_) {
-        OPNatura->setText(q(vista_->Natura()));
-        OPScopo->setText(q(vista_->Scopo()));
+    if (dichiarazione != dichiarazione_) {
+        for (int i = 1; i <= 3; ++i) {
+            CK[i]->setChecked(false);
+            CK[i]->setEnabled(false);
+        }
+        CK[dichiarazione]->setChecked(true);
+        CK[dichiarazione]->setEnabled(true);
+        dichiarazione_ = dichiarazione;
     }
+}
+
+void F3STAMPA::MostraArchivio()
+{
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *archivio = dynamic_cast<ArchiveWindow *>(w)) {
+            archivio->MostraArchivio();
+            break;
+        }
+    RicaricaDati();
+}
+
+void F3STAMPA::Avvisi::NonScritto(Motivo motivo, const std::string &testo)
+{
+    if (motivo == Motivo::ArchivioCambiato)
+        archivioCambiato = true;
+    AvvisiStampa::NonScritto(motivo, testo);
 }
 
 // ---- Handlers --------------------------------------------------------------------------------
@@ -239,11 +283,14 @@ void F3STAMPA::EseguiStampa()
     std::array<bool, 8> ck{};
     for (int i = 0; i < 8; ++i)
         ck[i] = CK[i]->isChecked() && (i != 7 || CK[7]->isVisibleTo(this));
+    avvisi_.archivioCambiato = false;
     const bool completa = StampaDocumenti(contesto_, dati_, ck);
     AvvisiStampa::NonAperti(contesto_.Scritti(), "Stampa Documenti");
     contesto_.AzzeraScritti();
     if (completa)
         accept();
+    else if (avvisi_.archivioCambiato)
+        MostraArchivio();
 }
 
 void apriStampaDocumenti(QWidget *finestraOperazioni)

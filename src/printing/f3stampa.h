@@ -5,6 +5,11 @@
 // customer's kind, and its print button validates the print date and runs
 // the print run of printing/documenti.h, then closes.
 //
+// A run refused because a record changed in the archive under the dialog
+// leaves it open: the archive window below shows the archive anew in place
+// (ArchiveWindow::MostraArchivio; closing it would destroy the dialog) and
+// the dialog its records, so that printing again prints what it shows.
+//
 // The dialog owns its print context (the writers of its documents) and
 // reads the operations window below it through a VistaOperazioni.
 #include <QDialog>
@@ -42,6 +47,16 @@ public:
     // The loaders (run by the constructor).
     void CaricaCollaboratori();
     void CaricaDati();
+    // The records read again, for the operation and the party the dialog
+    // was opened for: the operation's description, the customer's name,
+    // the signature line and, when the customer's kind now asks for
+    // another one, the declaration box. What the user set for this print
+    // (the date, nature and purpose, the collaborator, the other ticks)
+    // stays.
+    void RicaricaDati();
+    // After a run refused because the archive changed: the archive window
+    // below shows the archive anew, then the dialog its records.
+    void MostraArchivio();
     // The print button: the print date checked, then the print run; the
     // dialog closes when the run completed.
     void cmdApri_Click();
@@ -89,6 +104,10 @@ private:
     void costruisciCollaboratore(QVBoxLayout *principale);
     void costruisciBottoni(QVBoxLayout *principale);
     void grassetto(QCheckBox *casella, bool attivo);
+    // The records of the operation and the party read (an error is shown),
+    // then put into the boxes they fill (mostraRighe).
+    void leggiRighe();
+    void mostraRighe();
     // How the boxes' values stand in the documents (f3stampa_cornici.cpp):
     // the customer's name (the file list's and the proxy's signature line),
     // the nature or purpose, a collaborator's value.
@@ -96,9 +115,23 @@ private:
     stampa::Giudizio giudicaOperazione(const char *colonna) const;
     stampa::Giudizio giudicaCollaboratore(const char *colonna) const;
 
+    // The boxes of the run; they note a run refused because the archive
+    // changed under the dialog.
+    class Avvisi : public AvvisiStampa {
+    public:
+        void NonScritto(Motivo motivo, const std::string &testo) override;
+        bool archivioCambiato = false;
+    };
+
     const VistaOperazioni *vista_;
-    AvvisiStampa avvisi_;
+    Avvisi avvisi_;
     ContestoStampa contesto_{avvisi_};
+    // The operation (OPROG) and the party (ACOD) the dialog was opened for.
+    int progOperazione_ = 0;
+    std::string codSoggetto_;
+    // The declaration box the customer's kind enabled (1..3; 0 before the
+    // first load).
+    int dichiarazione_ = 0;
     DatiStampa dati_;
     std::vector<Collaboratore> collaboratori_;
 };

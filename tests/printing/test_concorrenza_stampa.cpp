@@ -1,8 +1,12 @@
 // Printing while another user works on the same database, on SQLite and
 // on PostgreSQL: an operation deleted (and its number or key taken by a new
 // one) after the print dialog loaded it is never printed into the new
-// operation's folder, and a second user's save of a customer's document
-// list never silently overwrites the first user's ticks.
+// operation's folder; a customer, signatory, proxy or owner changed or
+// deleted while the dialog is open is never printed as it was, and the
+// operations window and the dialog then show the archive as it stands; a
+// second user's save of a customer's document list never silently
+// overwrites the first user's ticks.
+#include "operations/f1opera.h"
 #include "printing/fixture.h"
 #include "printing/ffas2.h"
 #include "printing/lista_fascicolo.h"
@@ -10,7 +14,9 @@
 #include "support/installati.h"
 
 #include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <cstdlib>
 
@@ -32,6 +38,8 @@ protected:
     }
     void TearDown() override
     {
+        stampa_.reset();
+        operazioni_.reset();
         altro_.reset();
         eliminaSchema(vel::dich().Conn.get(), schema_);
         StampaTest::TearDown();
@@ -73,8 +81,43 @@ protected:
         return d;
     }
 
+    // The operations window showing operation 1, whose sellers are a
+    // natural person, a company with its signatory and two owners, and a
+    // natural person with a proxy; then the print dialog over it, as the
+    // window opens it, for the seller `codice` with only the declaration
+    // box `dichiarazione` ticked.
+    vel::F3STAMPA &stampaSopraOperazioni(const std::string &codice, int dichiarazione)
+    {
+        stampa_.reset();
+        operazioni_.reset();
+        db().execute("UPDATE OPERAZIONI SET OPCDV = '|000001|000010|000003', OPCDV1D = 'ROSSI MARIO' "
+                     "WHERE OCOD = '01' AND OPROG = 1");
+        vel::F1OPERA::RigaCorrente = 0;
+        vel::dich().UltimoNumero = "2106401";
+        operazioni_ = std::make_unique<vel::F1OPERA>();
+        EXPECT_EQ(operazioni_->vOPNUM->text().toStdString(), "2106401");
+        vel::dich().AnaCod = codice;
+        vel::dich().CodSoggetto = codice;
+        stampa_ = std::make_unique<vel::F3STAMPA>(operazioni_.get(), operazioni_.get());
+        for (auto *c : stampa_->CK)
+            c->setChecked(false);
+        EXPECT_TRUE(stampa_->CK[dichiarazione]->isEnabled());
+        stampa_->CK[dichiarazione]->setChecked(true);
+        return *stampa_;
+    }
+    // The names of the sellers the operations window shows.
+    std::vector<std::string> venditori() const
+    {
+        std::vector<std::string> v;
+        for (int i = 0; i < operazioni_->IGVEN->topLevelItemCount(); ++i)
+            v.push_back(operazioni_->IGVEN->topLevelItem(i)->text(1).toStdString());
+        return v;
+    }
+
     std::string schema_;
     std::unique_ptr<vel::db::Connection> altro_;
+    std::unique_ptr<vel::F1OPERA> operazioni_;
+    std::unique_ptr<vel::F3STAMPA> stampa_;
 };
 
 TEST_P(ConcorrenzaStampa, OperationDeletedWhileTheDialogIsOpenIsNotPrinted)
@@ -143,6 +186,134 @@ TEST_P(ConcorrenzaStampa, OperationThatIsNoLongerTheOneShownIsNotPrinted)
     EXPECT_EQ(giusta->result(), QDialog::Accepted);
     EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
     EXPECT_EQ(file(cartellaOperazione()).size(), 4u);
+}
+
+// The print dialog open over the operations window while the other user
+// changes a record the documents print. The print button then writes
+// nothing and names the record; the operations window and the dialog show
+// the archive as it now stands, and pressing again prints that, in the
+// document and in its file's name. The other user saving a record again
+// without changing it refuses nothing.
+TEST_P(ConcorrenzaStampa, ARecordChangedWhileTheDialogIsOpenIsNotPrintedAsItWas)
+{
+    const std::string sospeso = "Nessun documento stampato: controllare i dati ora mostrati e ripetere la stampa.";
+    const std::string societa = "dell'anagrafica 000010 SOCIETÀ IMMOBILIARE NORD S.R.L.";
+    const struct Caso {
+        const char *caso;
+        const char *codice;
+        int dichiarazione;
+        const char *cambio;
+        std::string messaggio;   // "": nothing changed, the first press prints
+        // What the operations window and the dialog then show: the sellers,
+        // the description, the customer's name.
+        std::vector<std::string> venditori;
+        std::string descrizione, nomeCli;
+        // The file the second press writes ("": none) and a text it prints.
+        std::string documento, stampato;
+    } casi[] = {
+        {"saved again unchanged", "000001", 1,
+         "UPDATE ANAGRAFE SET ARAG = ARAG, ACF = ACF WHERE OCOD = '01' AND ACOD IN ('000001', '000011')", "",
+         {"ROSSI MARIO", "SOCIETÀ IMMOBILIARE NORD S.R.L.", "VERDI ANNA"}, "Vendita appartamento via Roma 12",
+         "ROSSI MARIO", "VENDITAAPPARTAMENTOVIAROMA-DPF ROSSIMARIO.PDF", "ROSSI MARIO"},
+        {"customer renamed", "000001", 1,
+         "UPDATE ANAGRAFE SET ARAG = 'ROSSI MARIO GIUSEPPE' WHERE OCOD = '01' AND ACOD = '000001'",
+         "L'anagrafica 000001 ROSSI MARIO è stata modificata nell'archivio da un altro utente. " + sospeso,
+         {"ROSSI MARIO GIUSEPPE", "SOCIETÀ IMMOBILIARE NORD S.R.L.", "VERDI ANNA"},
+         "Vendita appartamento via Roma 12", "ROSSI MARIO GIUSEPPE",
+         "VENDITAAPPARTAMENTOVIAROMA-DPF ROSSIMARIOGIUSEPPE.PDF", "ROSSI MARIO GIUSEPPE"},
+        {"signatory renamed", "000010", 2,
+         "UPDATE ANAGRAFE SET ARAG = 'NERI PAOLA FRANCESCA' WHERE OCOD = '01' AND ACOD = '000011'",
+         "Il firmatario 000011 NERI PAOLA " + societa + " è stato modificato nell'archivio da un altro utente. " +
+             sospeso,
+         {"ROSSI MARIO GIUSEPPE", "SOCIETÀ IMMOBILIARE NORD S.R.L.", "VERDI ANNA"},
+         "Vendita appartamento via Roma 12", "SOCIETÀ IMMOBILIARE NORD S.R.L.",
+         "VENDITAAPPARTAMENTOVIAROMA-DPG SOCIETIMMOBILIARENOR.PDF", "NERI PAOLA FRANCESCA"},
+        {"second owner moved", "000010", 2,
+         "UPDATE ANAGRAFE SET ARINDI = 'CORSO VITTORIO EMANUELE II 101' WHERE OCOD = '01' AND ACOD = '000013'",
+         "Il secondo titolare effettivo 000013 VIOLA ELENA " + societa +
+             " è stato modificato nell'archivio da un altro utente. " + sospeso,
+         {"ROSSI MARIO GIUSEPPE", "SOCIETÀ IMMOBILIARE NORD S.R.L.", "VERDI ANNA"},
+         "Vendita appartamento via Roma 12", "SOCIETÀ IMMOBILIARE NORD S.R.L.",
+         "VENDITAAPPARTAMENTOVIAROMA-DPG SOCIETIMMOBILIARENOR.PDF", "CORSO VITTORIO EMANUELE II 101"},
+        {"proxy renamed", "000003", 3,
+         "UPDATE ANAGRAFE SET ARAG = 'BIANCHI LUCA ALBERTO' WHERE OCOD = '01' AND ACOD = '000002'",
+         "Il procuratore 000002 BIANCHI LUCA dell'anagrafica 000003 VERDI ANNA è stato modificato nell'archivio da "
+         "un altro utente. " +
+             sospeso,
+         {"ROSSI MARIO GIUSEPPE", "SOCIETÀ IMMOBILIARE NORD S.R.L.", "VERDI ANNA"},
+         "Vendita appartamento via Roma 12", "VERDI ANNA", "VENDITAAPPARTAMENTOVIAROMA-DPFP VERDIANNA.PDF",
+         "BIANCHI LUCA ALBERTO"},
+        {"operation's description changed", "000001", 1,
+         "UPDATE OPERAZIONI SET OPDES = 'Vendita attico via Roma 14' WHERE OCOD = '01' AND OPROG = 1",
+         "L'operazione 2106401 mostrata nella finestra delle operazioni non è quella dell'archivio: un altro utente "
+         "l'ha eliminata o modificata, oppure la descrizione è stata cambiata senza salvarla. Nessun documento "
+         "stampato: salvare o riaprire l'operazione e ripetere la stampa.",
+         {"ROSSI MARIO GIUSEPPE", "SOCIETÀ IMMOBILIARE NORD S.R.L.", "VERDI ANNA"}, "Vendita attico via Roma 14",
+         "ROSSI MARIO GIUSEPPE", "VENDITAATTICOVIAROMA-DPF ROSSIMARIOGIUSEPPE.PDF", "Vendita attico via Roma 14"},
+        {"customer deleted", "000001", 1, "DELETE FROM ANAGRAFE WHERE OCOD = '01' AND ACOD = '000001'",
+         "L'anagrafica 000001 ROSSI MARIO GIUSEPPE non si trova più nell'archivio: un altro utente l'ha eliminata. "
+         "Nessun documento stampato.",
+         {"SOCIETÀ IMMOBILIARE NORD S.R.L.", "VERDI ANNA"}, "Vendita attico via Roma 14", "", "", ""},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.caso);
+        vel::F3STAMPA &d = stampaSopraOperazioni(c.codice, c.dichiarazione);
+        const std::vector<std::string> prima = file(cartellaOperazione());
+        boxes.clear();
+        altroUtente().execute(c.cambio);
+        QTest::mouseClick(d.cmdApri, Qt::LeftButton);
+        if (!c.messaggio.empty()) {
+            EXPECT_NE(d.result(), QDialog::Accepted);
+            ASSERT_EQ(boxes.count(), 1);
+            EXPECT_EQ(boxes.lastTitle(), "Stampa Documenti");
+            EXPECT_EQ(boxes.lastText(), c.messaggio);
+            EXPECT_EQ(file(cartellaOperazione()), prima);
+
+            // The archive as it now stands, behind the dialog and in it.
+            EXPECT_EQ(venditori(), c.venditori);
+            EXPECT_EQ(operazioni_->vOPDES->toPlainText().toStdString(), c.descrizione);
+            ASSERT_TRUE(operazioni_->IGOPE->currentItem());
+            EXPECT_EQ(operazioni_->IGOPE->currentItem()->text(3).toStdString(), c.descrizione);
+            EXPECT_EQ(d.DesOpe->text().toStdString(), c.descrizione);
+            if (!c.nomeCli.empty())
+                EXPECT_EQ(d.NomeCli->text().toStdString(), c.nomeCli);
+            EXPECT_TRUE(d.CK[c.dichiarazione]->isChecked());
+
+            boxes.clear();
+            QTest::mouseClick(d.cmdApri, Qt::LeftButton);
+        }
+        if (c.documento.empty()) {
+            EXPECT_NE(d.result(), QDialog::Accepted);
+            ASSERT_EQ(boxes.count(), 1);
+            EXPECT_EQ(boxes.lastText(), "L'anagrafica del soggetto non si trova nell'archivio: nessun documento "
+                                        "stampato.");
+            EXPECT_EQ(file(cartellaOperazione()), prima);
+            continue;
+        }
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+        const fs::path pdf = cartellaOperazione() / c.documento;
+        ASSERT_TRUE(fs::exists(pdf)) << ::testing::PrintToString(file(cartellaOperazione()));
+        const std::string testo = pdftest::pdftotext(pdf.string());
+        EXPECT_NE(testo.find(c.stampato), std::string::npos) << testo;
+    }
+
+    // A description typed in the window and not saved, with the archive
+    // unchanged: refused as before, and left in the window for the user to
+    // save.
+    vel::F3STAMPA &d = stampaSopraOperazioni("000010", 2);
+    operazioni_->show();
+    QTest::mouseClick(operazioni_->vOPDES->viewport(), Qt::LeftButton);
+    QTest::keyClick(operazioni_->vOPDES, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(operazioni_->vOPDES, " CON BOX");
+    boxes.clear();
+    QTest::mouseClick(d.cmdApri, Qt::LeftButton);
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_NE(boxes.lastText().find("la descrizione è stata cambiata senza salvarla"), std::string::npos)
+        << boxes.lastText();
+    EXPECT_EQ(operazioni_->vOPDES->toPlainText().toStdString(), "Vendita attico via Roma 14 CON BOX");
+    EXPECT_EQ(d.DesOpe->text().toStdString(), "Vendita attico via Roma 14");
 }
 
 TEST_P(ConcorrenzaStampa, SecondUserSaveOfTheDocumentListNeverOverwritesTheFirst)
