@@ -10,13 +10,48 @@
 // Esamina/<kind>: what an import works out for each customer (the fields
 // that do not print), with a name that prints and with one of 120
 // characters that does not; both per record.
+//
+// Tasto/<box>: what the user waits for at each key in the window: a real
+// key press on the focused box of a real window (offscreen), timed from the
+// press to the end of the events it sets off: the box's check and
+// normalisation, the judgement, the line's text and place, and the window
+// painted. Over a value of up to 2,500 varied characters, as PerTasto:
+//  - vOPDES: the operations window's description (multi-line), typed key by
+//    key to 2,500 characters;
+//  - varag: the customer record dialog's name, whose box takes 70
+//    characters from the user: a name of 2,500 stored whole (as an import
+//    stores it), taken away key by key with Backspace;
+//  - NomeCli: the customer-file check list's name box, in its large type,
+//    typed key by key to 2,500 characters.
+// Reports the mean and the longest key (also in the thread's processor
+// time) and, as ultimi100_ms, the mean of the 100 keys at the longest
+// values (the last typed, the first taken away); the target is one frame,
+// 16 ms, a key.
 #include "archivio/testi_stampati.h"
+#include "common/caratteri_disponibili.h"
+#include "common/caricatbris.h"
+#include "common/dichiarazioni.h"
+#include "customers/editor_anagrafica.h"
+#include "customers/f9ana.h"
+#include "operations/f1opera.h"
+#include "platform/messagebox.h"
+#include "printing/ffas2.h"
+#include "support/archivio_bench.h"
 #include "support/dati_vari.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -175,11 +210,202 @@ void BM_Esamina(benchmark::State &state)
     state.SetLabel(lunghi ? "nomi che non si stampano" : "nomi che si stampano");
 }
 
+// ---- A key in the window ---------------------------------------------------------------
+
+// The agency, a customer whose name of 2,500 characters an import stored
+// whole, and an operation of that customer with no description yet.
+struct ArchivioFinestre : velbench::DatabaseBench {
+    ArchivioFinestre() : DatabaseBench("giudizio")
+    {
+        vel::db::Connection &c = db();
+        c.execute("INSERT INTO AGENZIE (OCOD, ORAG, OCF, OPIVA, OINDI, OCAP, OLOCA, OPR, OPWD) VALUES ('01', "
+                  "'IMMOBILIARE SANT''ANDREA DI NICOLÒ & FIGLI S.R.L.', '01234567890', '01234567890', "
+                  "'VIA DEI MILLE 12', '47121', 'FORLÌ', 'FC', '')");
+        vel::CaricaTBRIS(c, "01");
+        c.execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ATP, ARAG, ACF, ARINDI, ARCAP, ARLOCA, ARPR, ASTATOE, "
+                  "ADOCTP, ADOCNUM, ADOCAUT) VALUES ('01', 1, '000001', 'PF', ?, 'RSSMRA70D15F205X', "
+                  "'VIA GARIBALDI 12', '20121', 'MILANO', 'MI', '086', '01', 'CA12345BX', 'COMUNE DI MILANO')",
+                  {testoVario(11)});
+        c.execute("INSERT INTO OPERAZIONI (OCOD, OPROG, OPNUM, OPDATA, OPDATAV, OPDES, OPNATURA, OPSCOPO, OPRB, "
+                  "OPANN, OPLOCAZ, OPCDV, OPCDC, OPAUI, OPAUIDATA) VALUES ('01', 1, '2106401', '20210305', "
+                  "'05/03/2021', '', 'Mandato', 'Esigenze di famiglia', '|0|0|0|0|0|0|0|0', '0', '0', "
+                  "'|000001', '', '0', '')");
+        auto &d = vel::dich();
+        d.CodAgenzia = "01";
+        d.RagAgenzia = "IMMOBILIARE SANT'ANDREA DI NICOLÒ & FIGLI S.R.L.";
+        d.PivaAgenzia = "01234567890";
+        d.DataOggi = "05/03/2021";
+        d.GiorniMese = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        d.AnaCod = "000001";
+        d.CodSoggetto = "000001";
+    }
+};
+
+ArchivioFinestre &archivio()
+{
+    static ArchivioFinestre a;
+    return a;
+}
+
+// The window shown and active: an archive window at 1280 x 800, a dialog
+// at its own size.
+void mostra(QWidget &finestra, bool grande)
+{
+    if (grande)
+        finestra.resize(1280, 800);
+    finestra.show();
+    QApplication::setActiveWindow(&finestra);
+    if (!QTest::qWaitForWindowActive(&finestra))
+        throw std::runtime_error("la finestra non diventa attiva");
+}
+
+// One key as a keyboard sends it to the focused box: a letter or sign by
+// its code, any other character (accents, "€") as the text it types.
+void premi(QWidget *w, QChar c)
+{
+    if (c.unicode() >= 0x20 && c.unicode() < 0x7f)
+        QTest::keyClick(w, c.toLatin1());
+    else
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// The characters the box holds.
+int lunghezza(const QWidget *casella)
+{
+    if (const auto *e = qobject_cast<const QLineEdit *>(casella))
+        return static_cast<int>(e->text().size());
+    if (const auto *t = qobject_cast<const QPlainTextEdit *>(casella))
+        return static_cast<int>(t->toPlainText().size());
+    return -1;
+}
+
+// The processor time of this thread, in seconds.
+double cpu()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The keys, timed one by one from the press to the end of the events it
+// sets off; the counters as PerTasto's, and the longest key in processor
+// time too (tasto_max_cpu_ms): on a busy machine the longest in real time
+// may be a wait for the processor.
+void tasti(benchmark::State &state, const std::function<std::unique_ptr<QWidget>(QWidget *&casella)> &apri,
+           const std::function<void(QWidget *casella, int n)> &tasto, int quanti, int lunghezzaFinale,
+           const char *nome)
+{
+    archivio();
+    vel::ScriptedMessages boxes;
+    double massimo = 0, massimoCpu = 0, totale = 0, ultimi = 0;
+    long premuti = 0;
+    for (auto _ : state) {
+        QWidget *casella = nullptr;
+        std::unique_ptr<QWidget> finestra = apri(casella);
+        if (QApplication::focusWidget() != casella) {
+            state.SkipWithError("la casella non ha il fuoco");
+            return;
+        }
+        // Each key's time by the length it leaves.
+        std::vector<std::pair<int, double>> perLunghezza;
+        perLunghezza.reserve(static_cast<size_t>(quanti));
+        for (int n = 0; n < quanti; ++n) {
+            const double c0 = cpu();
+            const auto t0 = std::chrono::steady_clock::now();
+            tasto(casella, n);
+            QCoreApplication::processEvents();
+            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            massimoCpu = std::max(massimoCpu, cpu() - c0);
+            massimo = std::max(massimo, s);
+            totale += s;
+            perLunghezza.emplace_back(lunghezza(casella), s);
+            ++premuti;
+        }
+        std::sort(perLunghezza.begin(), perLunghezza.end(), std::greater<>());
+        for (size_t i = 0; i < std::min<size_t>(100, perLunghezza.size()); ++i)
+            ultimi += perLunghezza[i].second;
+        // The keys reached the box and its line shows.
+        const QLabel *linea = vel::EtichettaDisponibili(casella);
+        if (lunghezza(casella) != lunghezzaFinale || !linea || !linea->isVisible()) {
+            state.SkipWithError("i tasti non sono arrivati alla casella, o la sua riga non si vede");
+            return;
+        }
+        finestra.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    if (boxes.count() > 0)
+        state.SkipWithError("la finestra ha mostrato un messaggio");
+    state.counters["tasto_medio_ms"] = totale / static_cast<double>(premuti) * 1e3;
+    state.counters["tasto_max_ms"] = massimo * 1e3;
+    state.counters["tasto_max_cpu_ms"] = massimoCpu * 1e3;
+    state.counters["ultimi100_ms"] = ultimi / (static_cast<double>(state.iterations()) * 100) * 1e3;
+    state.SetLabel(nome);
+}
+
+// The description typed into the operations window.
+void BM_TastoDescrizione(benchmark::State &state)
+{
+    const QString testo = QString::fromStdString(testoVario(21));
+    tasti(
+        state,
+        [](QWidget *&casella) {
+            vel::F1OPERA::RigaCorrente = 0;
+            auto f = std::make_unique<vel::F1OPERA>();
+            mostra(*f, true);
+            QTest::mouseClick(f->vOPDES->viewport(), Qt::LeftButton);
+            casella = f->vOPDES;
+            return f;
+        },
+        [&testo](QWidget *casella, int n) { premi(casella, testo[n]); }, static_cast<int>(testo.size()),
+        static_cast<int>(testo.size()), "vOPDES");
+}
+
+// The stored name of 2,500 characters taken away key by key.
+void BM_TastoNome(benchmark::State &state)
+{
+    tasti(
+        state,
+        [](QWidget *&casella) {
+            auto f = std::make_unique<vel::F9ANA>();
+            mostra(*f, false);
+            QLineEdit *varag = f->editor()->varag;
+            QTest::mouseClick(varag, Qt::LeftButton);
+            QTest::keyClick(varag, Qt::Key_End);
+            casella = varag;
+            return f;
+        },
+        [](QWidget *casella, int) { QTest::keyClick(casella, Qt::Key_Backspace); },
+        static_cast<int>(QString::fromStdString(testoVario(11)).size()), 0, "varag");
+}
+
+// The check list's name typed key by key.
+void BM_TastoLista(benchmark::State &state)
+{
+    const QString testo = QString::fromStdString(testoVario(31));
+    tasti(
+        state,
+        [](QWidget *&casella) {
+            auto f = std::make_unique<vel::FFAS2>("");
+            mostra(*f, false);
+            QTest::mouseClick(f->NomeCli, Qt::LeftButton);
+            casella = f->NomeCli;
+            return f;
+        },
+        [&testo](QWidget *casella, int n) { premi(casella, testo[n]); }, static_cast<int>(testo.size()),
+        static_cast<int>(testo.size()), "NomeCli");
+}
+
 } // namespace
 
 BENCHMARK(BM_PerTasto)->Name("PerTasto")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_A2500)->Name("A2500")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Salva2500)->Name("Salva2500")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Esamina)->Name("Esamina")->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TastoDescrizione)->Name("Tasto/vOPDES")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TastoNome)->Name("Tasto/varag")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TastoLista)->Name("Tasto/NomeCli")->Unit(benchmark::kMillisecond)->Iterations(1);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return velbench::eseguiBenchmark(argc, argv);
+}

@@ -60,11 +60,27 @@ std::vector<QRect> OccupatoNellaFinestra(const QWidget *finestra, const QWidget 
     const auto rettangolo = [finestra](const QWidget *w, QRect locale) {
         return QRect(w->mapTo(finestra, locale.topLeft()), locale.size());
     };
+    // Where a group draws its title (its tick too, when it has one).
+    const auto titolo = [&](const QGroupBox *g) {
+        QStyleOptionGroupBox o;
+        o.initFrom(g);
+        o.text = g->title();
+        o.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        if (g->isCheckable())
+            o.subControls |= QStyle::SC_GroupBoxCheckBox;
+        r.push_back(rettangolo(g, g->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, g)));
+    };
     for (const QWidget *w : finestra->findChildren<QWidget *>()) {
         if (!w->isVisible() || w->isWindow() || w == etichetta || w->objectName().endsWith("_disponibili"))
             continue;
-        if (casella && (w == casella || casella->isAncestorOf(w) || w->isAncestorOf(casella)))
+        if (casella && (w == casella || casella->isAncestorOf(w)))
             continue;
+        if (casella && w->isAncestorOf(casella)) {
+            // Of the frames that hold the box, only a group's title is read.
+            if (const auto *g = qobject_cast<const QGroupBox *>(w); g && !g->title().isEmpty())
+                titolo(g);
+            continue;
+        }
         // A window's part that holds others (a frame, a page, a group) hides
         // nothing where it is empty; a group's title is read, though.
         // A box made of parts (a list, a combo box) is one control.
@@ -78,19 +94,26 @@ std::vector<QRect> OccupatoNellaFinestra(const QWidget *finestra, const QWidget 
         if (controllo || !contenitore) {
             r.push_back(rettangolo(w, w->rect()));
         } else if (const auto *g = qobject_cast<const QGroupBox *>(w); g && !g->title().isEmpty()) {
-            QStyleOptionGroupBox o;
-            o.initFrom(g);
-            o.text = g->title();
-            o.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-            if (g->isCheckable())
-                o.subControls |= QStyle::SC_GroupBoxCheckBox;
-            r.push_back(rettangolo(g, g->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, g)));
+            titolo(g);
         }
     }
     return r;
 }
 
 namespace {
+
+// How the line of a box is drawn, and so how much room it takes: framed, in
+// the box's type one point smaller and not bold.
+void comeLinea(QLabel *l, const QWidget *casella)
+{
+    l->setFrameShape(QFrame::Box);
+    QFont f = casella->font();
+    f.setBold(false);
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(std::max(7.0, f.pointSizeF() - 1));
+    l->setFont(f);
+    l->setMargin(1);
+}
 
 // The line under one box. It lives as a child of the box and watches the
 // box (and, for a combo box, its editor) only through their addresses: an
@@ -158,16 +181,10 @@ private:
             delete etichetta_;
             auto *l = new QLabel(finestra);
             l->setObjectName(casella->objectName() + "_disponibili");
-            l->setFrameShape(QFrame::Box);
+            comeLinea(l, casella);
             l->setAutoFillBackground(true);
             l->setBackgroundRole(QPalette::ToolTipBase);
             l->setForegroundRole(QPalette::ToolTipText);
-            QFont f = casella->font();
-            f.setBold(false);
-            if (f.pointSizeF() > 0)
-                f.setPointSizeF(std::max(7.0, f.pointSizeF() - 1));
-            l->setFont(f);
-            l->setMargin(1);
             l->setAttribute(Qt::WA_TransparentForMouseEvents);
             etichetta_ = l;
         }
@@ -266,6 +283,28 @@ Indicatore *indicatore(const QWidget *casella)
 }
 
 } // namespace
+
+QSize MisuraLinea(const QWidget *casella, std::string_view documento)
+{
+    QLabel l;
+    comeLinea(&l, casella);
+    stampa::Giudizio troppo;
+    troppo.stampato = true;
+    troppo.entra = false;
+    troppo.documento = std::string(documento);
+    stampa::Giudizio accanto = troppo, carattere = troppo, spazio = troppo;
+    troppo.inEccesso = 99999;
+    accanto.inEccesso = -1;
+    carattere.carattere = "\u200b";
+    spazio.entra = true;
+    spazio.ancora = 99999;
+    QSize r;
+    for (const stampa::Giudizio &g : {troppo, accanto, carattere, spazio}) {
+        l.setText(TestoSpazio(g, 0, 0));
+        r = r.expandedTo(l.sizeHint());
+    }
+    return r;
+}
 
 QLabel *EtichettaDisponibili(const QWidget *casella)
 {

@@ -17,15 +17,18 @@
 // The line is a label of the box's window laid, while the box has the
 // focus, where it hides nothing the window shows: just under the box, over
 // it or beside it, else at the free place of the window nearest to the box
-// (over the box's own right end only in a window with no free place), so no
-// window changes its layout for it.
+// (over the box's own right end only in a window with no free place), so a
+// window changes its layout for it only where no place near a box is free:
+// it then keeps one in its layout (MisuraLinea).
 #include "common/impaginazione.h"
 
 #include <QPlainTextEdit>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 class QComboBox;
@@ -76,9 +79,16 @@ void SpazioNeiDocumenti(TestoLimitato *casella, GiudizioCasella giudica);
 
 // What the window shows that the line of `casella` must not hide, in the
 // window's coordinates: every visible control and label (and the title of
-// a group), but neither the box with its parts and the frames that hold
-// it, nor the parts of the window that only hold others, nor the line.
+// a group, of a group holding the box too), but neither the box with its
+// parts and the frames that hold it, nor the parts of the window that only
+// hold others, nor the line.
 std::vector<QRect> OccupatoNellaFinestra(const QWidget *finestra, const QWidget *casella, const QWidget *etichetta);
+
+// The room the line of `casella` takes for its widest texts, the box's value
+// being printed by the document `documento`: a window with no free place
+// near a box keeps one of this size for its line in its layout, under or
+// beside the box, so that the line never lies over the box.
+QSize MisuraLinea(const QWidget *casella, std::string_view documento);
 
 // The label under a box while it has the focus (nullptr until it first
 // had it): its objectName is the box's with "_disponibili".

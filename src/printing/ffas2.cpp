@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -95,6 +96,11 @@ void FFAS2::costruisci()
     cliente->addWidget(Label3);
     cliente->addWidget(NomeCli, 1);
     principale->addLayout(cliente);
+    // The name's line goes just under the box: the heading below would leave
+    // it no place but over the name being typed.
+    const QSize lineaNome = MisuraLinea(NomeCli, kDocumentoLista);
+    principale->addSpacerItem(
+        new QSpacerItem(lineaNome.width(), lineaNome.height(), QSizePolicy::Fixed, QSizePolicy::Fixed));
 
     Label1 = new QLabel("Elenco Documenti da conservare nel FASCICOLO CLIENTE (Linee guida CNDCEC)", this);
     Label1->setObjectName("Label1");
@@ -140,7 +146,10 @@ void FFAS2::costruisci()
     command3->setAutoDefault(false);
     piede->addWidget(Label2);
     piede->addWidget(UFAGG);
-    piede->addStretch();
+    // The date's line goes beside the box, before the buttons.
+    const QSize lineaData = MisuraLinea(UFAGG, kDocumentoLista);
+    piede->addSpacerItem(new QSpacerItem(lineaData.width() + 2, lineaData.height(),
+                                         QSizePolicy::Expanding, QSizePolicy::Fixed));
     piede->addWidget(cmdstampa);
     piede->addWidget(command2);
     piede->addWidget(command3);

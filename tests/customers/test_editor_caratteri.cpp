@@ -361,7 +361,8 @@ TEST_F(EditorCaratteriTest, EveryMunicipalityOfTheTableIsATownOrBirthPlace)
 }
 
 // At 1280 x 800, and larger, the line of every box of the customer windows
-// and of the check list hides no control or label of its window.
+// and of the check list, whatever the user types, hides no control, label
+// or group title of its window, nor its own box.
 TEST_F(EditorCaratteriTest, TheLineUnderEveryBoxHidesNothingOfItsWindow)
 {
     identificato("IMMOBILIARE SAN GIORGIO S.R.L. UNIPERSONALE IN LIQUIDAZIONE");

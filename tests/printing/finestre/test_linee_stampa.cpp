@@ -1,0 +1,107 @@
+// The lines under the boxes of the print dialog and of the check list it
+// opens, as the user types into them on a 1280 x 800 screen: a line never
+// lies over its own box, a group's title or any other control, whichever of
+// its texts it shows, the red ones included.
+#include "printing/fixture.h"
+
+#include "mainwindow/finestre.h"
+#include "platform/testo_normale.h"
+#include "printing/ffas2.h"
+#include "printing/registra_stampa.h"
+#include "support/finestra_in_misura.h"
+#include "support/linee_libere.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <set>
+#include <string>
+
+namespace veltest {
+namespace {
+
+class LineeStampa : public StampaTest {
+protected:
+    void SetUp() override
+    {
+        StampaTest::SetUp();
+        vel::WindowRegistry::unregister("FFAS2");
+        vel::RegistraFinestreStampa();
+    }
+    void TearDown() override
+    {
+        vel::WindowRegistry::unregister("FFAS2");
+        StampaTest::TearDown();
+    }
+};
+
+// The check list opened from the print dialog's button for a customer of
+// 120 characters: the line of the name box, in the list's large type, lies
+// under the box while the user types, never over the name (nor over the
+// heading below it), with its widest texts too: a name longer than the list
+// prints, and a letter it cannot print. The date box's line does not cover
+// the date or its caption. The list still fits the screen.
+TEST_F(LineeStampa, TheCheckListsNameBoxKeepsItsTextInSight)
+{
+    const QString nome = linee_libere::valoreLungo();
+    db().execute("UPDATE ANAGRAFE SET ARAG = ? WHERE ACOD = '000001'", {nome.toStdString()});
+    auto d = dialogo("000001");
+    d->show();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    ASSERT_EQ(d->NomeCli->text(), nome);
+
+    bool vista = false;
+    QTimer::singleShot(0, [&] {
+        auto *f = qobject_cast<vel::FFAS2 *>(QApplication::activeModalWidget());
+        if (!f) {
+            ADD_FAILURE() << "la lista non si è aperta";
+            return;
+        }
+        vista = true;
+        f->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+        EXPECT_EQ(f->NomeCli->text(), nome);
+        const auto fuori = fuoriMisura(f, QRect(0, 0, 1280, 800));
+        EXPECT_TRUE(fuori.empty()) << elenca(fuori);
+
+        std::set<std::string> testi;
+        EXPECT_GE(LineeNonCopronoNulla(f, &testi), 2);
+        EXPECT_TRUE(testi.count(vel::testo::MessaggioCarattere("\u0218"))) << testi.size();
+
+        // A name longer than the list prints whole.
+        f->NomeCli->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        QWidget *fuoco = QApplication::focusWidget();
+        ASSERT_EQ(fuoco, f->NomeCli);
+        QTest::keyClick(fuoco, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(fuoco, QString(900, u'W'));
+        const QLabel *l = vel::EtichettaDisponibili(f->NomeCli);
+        ASSERT_TRUE(l && l->isVisible());
+        EXPECT_EQ(l->text().toStdString().rfind("Troppo lungo di ", 0), 0u) << l->text().toStdString();
+        linee_libere::controlla(f, f->NomeCli, l);
+        f->reject();
+    });
+    QTest::mouseClick(d->Command2, Qt::LeftButton);
+    EXPECT_TRUE(vista);
+}
+
+// The print dialog of a company with a collaborator to choose: the lines of
+// the boxes inside the frames " Imposta solo per questa stampa: " and
+// "Scegli collaboratore da stampare.. " leave the frames' titles in sight.
+TEST_F(LineeStampa, ThePrintDialogsLinesLeaveTheFramesTitlesInSight)
+{
+    auto d = dialogo("000010");
+    d->show();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    ASSERT_TRUE(d->FCollaboratore->isVisible());
+    EXPECT_GE(LineeNonCopronoNulla(d.get()), 7);
+}
+
+} // namespace
+} // namespace veltest
