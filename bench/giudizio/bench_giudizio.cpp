@@ -17,7 +17,7 @@
 // normalisation, the judgement, the line's text and place, and the window
 // painted. Over a value of up to 2,500 varied characters, as PerTasto:
 //  - vOPDES: the operations window's description (multi-line), typed key by
-//    key to 2,500 characters;
+//    key to 2,500 characters, Enter about every 300;
 //  - varag: the customer record dialog's name, whose box takes 70
 //    characters from the user: a name of 2,500 stored whole (as an import
 //    stores it), taken away key by key with Backspace;
@@ -263,7 +263,9 @@ void mostra(QWidget &finestra, bool grande)
 // its code, any other character (accents, "€") as the text it types.
 void premi(QWidget *w, QChar c)
 {
-    if (c.unicode() >= 0x20 && c.unicode() < 0x7f)
+    if (c == u'\n')
+        QTest::keyClick(w, Qt::Key_Return);
+    else if (c.unicode() >= 0x20 && c.unicode() < 0x7f)
         QTest::keyClick(w, c.toLatin1());
     else
         QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
@@ -345,7 +347,16 @@ void tasti(benchmark::State &state, const std::function<std::unique_ptr<QWidget>
 // The description typed into the operations window.
 void BM_TastoDescrizione(benchmark::State &state)
 {
-    const QString testo = QString::fromStdString(testoVario(21));
+    // On several lines, as descriptions are typed: Enter about every 300
+    // characters.
+    QString testo = QString::fromStdString(testoVario(21));
+    for (qsizetype i = 300; i < testo.size(); i += 300) {
+        const qsizetype blank = testo.indexOf(u' ', i);
+        if (blank < 0)
+            break;
+        testo[blank] = u'\n';
+        i = blank;
+    }
     tasti(
         state,
         [](QWidget *&casella) {
