@@ -9,43 +9,13 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace vel::stampa {
 
 namespace {
 
 constexpr float kTolleranza = 1e-4f;
-
-// A text as it prints: a tab is a blank, CR LF or a lone CR a line break
-// (as the boxes would have normalised them); the blanks and line breaks at
-// its end take no room, nor does a run of them before its first word that
-// holds a line break. `copia` keeps the text when it had to change.
-std::string_view ComeStampa(std::string_view testo, std::string &copia)
-{
-    if (testo.find_first_of("\t\r") != std::string_view::npos) {
-        copia.clear();
-        copia.reserve(testo.size());
-        for (size_t i = 0; i < testo.size(); ++i) {
-            const char c = testo[i];
-            if (c == '\t') {
-                copia += ' ';
-            } else if (c == '\r') {
-                copia += '\n';
-                if (i + 1 < testo.size() && testo[i + 1] == '\n')
-                    ++i;
-            } else {
-                copia += c;
-            }
-        }
-        testo = copia;
-    }
-    while (!testo.empty() && (testo.back() == ' ' || testo.back() == '\n'))
-        testo.remove_suffix(1);
-    const size_t parola = testo.find_first_not_of(" \n");
-    if (parola != std::string_view::npos && testo.substr(0, parola).find('\n') != std::string_view::npos)
-        testo.remove_prefix(parola);
-    return testo;
-}
 
 // The text with its line breaks as blanks: how it prints where its room has
 // one line, or where its lines as broken do not fit.
@@ -551,6 +521,33 @@ Impaginato ImpaginaVeloce(std::string_view byte, const Carattere &carattere, flo
 
 } // namespace
 
+std::string_view ComeStampa(std::string_view testo, std::string &copia)
+{
+    if (testo.find_first_of("\t\r") != std::string_view::npos) {
+        copia.clear();
+        copia.reserve(testo.size());
+        for (size_t i = 0; i < testo.size(); ++i) {
+            const char c = testo[i];
+            if (c == '\t') {
+                copia += ' ';
+            } else if (c == '\r') {
+                copia += '\n';
+                if (i + 1 < testo.size() && testo[i + 1] == '\n')
+                    ++i;
+            } else {
+                copia += c;
+            }
+        }
+        testo = copia;
+    }
+    while (!testo.empty() && (testo.back() == ' ' || testo.back() == '\n'))
+        testo.remove_suffix(1);
+    const size_t parola = testo.find_first_not_of(" \n");
+    if (parola != std::string_view::npos && testo.substr(0, parola).find('\n') != std::string_view::npos)
+        testo.remove_prefix(parola);
+    return testo;
+}
+
 float Larghezza(Famiglia famiglia, int stile, float punti, std::string_view byteTesto)
 {
     const auto &t = Tabella(famiglia, stile);
@@ -612,30 +609,28 @@ Impaginato Impagina(std::string_view testo, float x, float y, float punti, const
         return r;
     };
     std::vector<std::string> linee;
-    // Broken at the blanks (and at its line breaks), on the lines of the
-    // room, the largest size that holds the text.
-    for (const float p : corpi) {
-        const auto m = misuraA(p);
-        if (aCapo && righeA(p) >= 2 &&
-            PerParagrafi(testo, righeA(p), linee, [&](std::string_view par, std::vector<std::string> &out) {
-                return PerParole(par, larghezza, m, 0, out);
-            }))
-            return esito(p, std::move(linee), false);
-        if (PerParole(unaRiga, larghezza, m, righeA(p), linee))
-            return esito(p, std::move(linee), false);
-    }
-    // Then character by character, which holds a long word the blanks
-    // could not.
-    for (const float p : corpi) {
-        const auto m = misuraA(p);
-        if (aCapo && righeA(p) >= 2 &&
-            PerParagrafi(testo, righeA(p), linee, [&](std::string_view par, std::vector<std::string> &out) {
-                return PerCaratteri(par, larghezza, m, 0, out);
-            }))
-            return esito(p, std::move(linee), false);
-        if (PerCaratteri(unaRiga, larghezza, m, righeA(p), linee))
-            return esito(p, std::move(linee), false);
-    }
+    // The largest size whose room holds the text laid out by `disponi`
+    // (PerParole or PerCaratteri): with its line breaks holding where the
+    // room has more than one line, else with them as blanks.
+    const auto primoCorpo = [&](auto disponi) -> std::optional<float> {
+        for (const float p : corpi) {
+            const auto m = misuraA(p);
+            if (aCapo && righeA(p) >= 2 &&
+                PerParagrafi(testo, righeA(p), linee, [&](std::string_view par, std::vector<std::string> &out) {
+                    return disponi(par, larghezza, m, 0, out);
+                }))
+                return p;
+            if (disponi(unaRiga, larghezza, m, righeA(p), linee))
+                return p;
+        }
+        return std::nullopt;
+    };
+    // Broken at the blanks, on the lines of the room; then character by
+    // character, which holds a long word the blanks could not.
+    if (const auto p = primoCorpo([](auto &&...a) { return PerParole(a...); }))
+        return esito(*p, std::move(linee), false);
+    if (const auto p = primoCorpo([](auto &&...a) { return PerCaratteri(a...); }))
+        return esito(*p, std::move(linee), false);
     // Too long for its room: at the floor, on the lines it would need.
     const float p = corpi.back();
     PerParole(unaRiga, larghezza, misuraA(p), 0, linee);

@@ -103,6 +103,13 @@ struct Impaginato {
     bool oltre = false;
 };
 
+// A text (UTF-8 or Windows-1252 bytes alike) as the layout takes it: a tab
+// is a blank, CR LF or a lone CR a line break (as the boxes would have
+// normalised them); the blanks and line breaks at its end take no room, nor
+// does a run of them before its first word that holds a line break.
+// `copia` keeps the text when it had to change.
+std::string_view ComeStampa(std::string_view testo, std::string &copia);
+
 // The width of a piece of text (Windows-1252 bytes) at the size the layout
 // starts from, in centimetres.
 using Misura = std::function<float(std::string_view)>;

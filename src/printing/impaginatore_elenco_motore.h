@@ -23,6 +23,7 @@
 //   void righe(t, room, lines)      wraps the text (see spezza below)
 //   void accoda(x, top, t, linea)   queues a line of the text
 //   void scarica()                  draws what was queued on the page
+#include "common/impaginazione.h"
 #include "printing/impaginatore_elenco.h"
 
 #include <algorithm>
@@ -90,35 +91,6 @@ void spezza(int n, double spazio, Avanzo avanzo, Blank blank, ACapo aCapo, std::
     }
     if (linee.empty())
         linee.push_back({0, 0});
-}
-
-// A cell's text as it prints (UTF-8): a tab is a blank, CR LF or a lone CR
-// a line break, as the boxes would have normalised them; the blanks and
-// line breaks at its ends take no room.
-inline std::string ComeStampa(const std::string &testo)
-{
-    if (testo.find_first_of("\t\r\n") == std::string::npos)
-        return testo;
-    std::string r;
-    r.reserve(testo.size());
-    for (std::size_t i = 0; i < testo.size(); ++i) {
-        const char c = testo[i];
-        if (c == '\t') {
-            r += ' ';
-        } else if (c == '\r') {
-            r += '\n';
-            if (i + 1 < testo.size() && testo[i + 1] == '\n')
-                ++i;
-        } else {
-            r += c;
-        }
-    }
-    const std::size_t fine = r.find_last_not_of(" \n");
-    r.erase(fine == std::string::npos ? 0 : fine + 1);
-    const std::size_t inizio = r.find_first_not_of(" \n");
-    if (inizio != std::string::npos && r.find('\n') < inizio)
-        r.erase(0, inizio);
-    return r;
 }
 
 template <class S> class Impaginatore {
@@ -206,9 +178,11 @@ private:
         for (const Riga &r : e_.righe) {
             inizioRiga_.push_back(celle_.size());
             for (const std::string &c : r.celle) {
-                const std::string t = ComeStampa(c);
-                celle_.push_back(t.empty() ? Testo() : s_.testo(t));
-                aCapo_.push_back(t.find('\n') != std::string::npos);
+                // As it prints: tabs as blanks, CR LF as line breaks.
+                std::string copia;
+                const std::string_view t = stampa::ComeStampa(c, copia);
+                celle_.push_back(t.empty() ? Testo() : s_.testo(std::string(t)));
+                aCapo_.push_back(t.find('\n') != std::string_view::npos);
             }
         }
         inizioRiga_.push_back(celle_.size());
