@@ -9,6 +9,7 @@
 #include "pdf/core/fontmetrics.h"
 #include "pdf/core/ostrel.h"
 #include "platform/cp1252.h"
+#include "platform/settings.h"
 #include "platform/testo_normale.h"
 #include "printing/impaginatore_elenco_motore.h"
 
@@ -25,6 +26,8 @@
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -190,21 +193,44 @@ private:
     std::string percorso_, titolo_, autore_;
 };
 
-// A temporary file beside the target, removed unless kept.
+// True when the path still names the file open as fd.
+bool mioFile(int fd, const std::string &percorso)
+{
+    struct stat aperto {}, ora {};
+    return ::fstat(fd, &aperto) == 0 && ::lstat(percorso.c_str(), &ora) == 0 && aperto.st_dev == ora.st_dev &&
+           aperto.st_ino == ora.st_ino;
+}
+
+// A temporary file beside the target, removed unless kept. Its writer holds
+// a lock on it for as long as it lives, so that the next writer of the same
+// target tells it from what a killed writer left ("." + the target's name +
+// "." and six letters, as the settings writer names its own): those, whose
+// lock it can take, it removes first.
 class FileTemporaneo {
 public:
     explicit FileTemporaneo(const std::filesystem::path &destinazione)
     {
         const std::filesystem::path cartella =
             destinazione.has_parent_path() ? destinazione.parent_path() : std::filesystem::path(".");
-        std::string modello = (cartella / ("." + destinazione.filename().string() + ".XXXXXX")).string();
-        const int fd = ::mkstemp(modello.data());
-        if (fd < 0)
-            throw std::runtime_error("Impossibile scrivere il file " + destinazione.string() + ": " +
-                                     std::error_code(errno, std::generic_category()).message());
-        ::fchmod(fd, 0644);
-        ::close(fd);
-        percorso_ = modello;
+        rimuoviAbbandonati(cartella, destinazione.filename().string());
+        for (int tentativo = 0; fd_ < 0; ++tentativo) {
+            std::string modello = (cartella / ("." + destinazione.filename().string() + ".XXXXXX")).string();
+            const int fd = ::mkostemp(modello.data(), O_CLOEXEC);
+            if (fd < 0)
+                throw std::runtime_error("Impossibile scrivere il file " + destinazione.string() + ": " +
+                                         std::error_code(errno, std::generic_category()).message());
+            // Another writer may take the new file for a leftover before
+            // this one locks it: it is then gone, and a new one is made.
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && mioFile(fd, modello)) {
+                ::fchmod(fd, 0644);
+                fd_ = fd;
+                percorso_ = modello;
+            } else {
+                ::close(fd);
+                if (tentativo == 100)
+                    throw std::runtime_error("Impossibile scrivere il file " + destinazione.string());
+            }
+        }
     }
     ~FileTemporaneo()
     {
@@ -212,6 +238,7 @@ public:
             std::error_code ec;
             std::filesystem::remove(percorso_, ec);
         }
+        ::close(fd_);
     }
     FileTemporaneo(const FileTemporaneo &) = delete;
     FileTemporaneo &operator=(const FileTemporaneo &) = delete;
@@ -224,6 +251,26 @@ public:
     }
 
 private:
+    // The temporary files of the target that no live writer holds.
+    static void rimuoviAbbandonati(const std::filesystem::path &cartella, const std::string &nome)
+    {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(cartella, ec), fine; !ec && it != fine; it.increment(ec)) {
+            const std::string voce = it->path().filename().string();
+            if (!isWritersTemporary(voce, nome))
+                continue;
+            const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+            if (fd < 0)
+                continue;
+            struct stat st {};
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                mioFile(fd, it->path().string()))
+                ::unlink(it->path().c_str());
+            ::close(fd);
+        }
+    }
+
+    int fd_ = -1;
     std::string percorso_;
 };
 
