@@ -48,6 +48,10 @@ int stampa(const Elenco &elenco, QPagedPaintDevice &dispositivo, const std::stri
 // painted by Qt instead, with the system's fonts, so that it prints as is.
 // The file is written beside `file` under a temporary name and renamed over
 // it once complete; on a failure nothing is left and `file` is untouched.
+// The temporary files that writers of `file` killed midway left are removed
+// first; the one of a writer still at work on it stays. The file's
+// properties are the same either way: the caption as title, the agency as
+// author, creator and producer, every letter kept.
 // Throws std::runtime_error (a folder that cannot be written, a full disk).
 int stampaPdf(const Elenco &elenco, const QPageLayout &pagina, const std::filesystem::path &file,
               const std::string &data);
