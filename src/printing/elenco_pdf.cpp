@@ -286,11 +286,9 @@ private:
 
 } // namespace
 
-namespace {
-
 // True when every text of the list is in Windows-1252, which the writer's
 // standard fonts print.
-bool tuttoStampabile(const Elenco &elenco)
+bool conCaratteriStandard(const Elenco &elenco)
 {
     if (!testo::NonStampabile(elenco.titolo).empty())
         return false;
@@ -303,6 +301,8 @@ bool tuttoStampabile(const Elenco &elenco)
                 return false;
     return true;
 }
+
+namespace {
 
 // Gives a finished PDF another document information dictionary through an
 // incremental update, as the standard provides: the new dictionary as a new
@@ -391,7 +391,7 @@ int stampaPdfQt(const Elenco &elenco, const QPageLayout &pagina, const std::file
 int stampaPdf(const Elenco &elenco, const QPageLayout &pagina, const std::filesystem::path &file,
               const std::string &data)
 {
-    if (!tuttoStampabile(elenco))
+    if (!conCaratteriStandard(elenco))
         return stampaPdfQt(elenco, pagina, file, data);
     FileTemporaneo temporaneo(file);
     SuperficiePdf s(pagina);

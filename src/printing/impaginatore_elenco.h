@@ -56,6 +56,23 @@ int stampa(const Elenco &elenco, QPagedPaintDevice &dispositivo, const std::stri
 int stampaPdf(const Elenco &elenco, const QPageLayout &pagina, const std::filesystem::path &file,
               const std::string &data);
 
+// True when stampaPdf writes the list with the writer's standard fonts
+// (every text in Windows-1252); false when Qt paints it with the system's.
+bool conCaratteriStandard(const Elenco &elenco);
+
+// A letter of the list that no font of the system carries: painted by Qt,
+// it shows as nothing. `riga` is its row in elenco.righe (-1 for the
+// caption), `cella` its cell, `lettera` the character (UTF-8).
+struct LetteraInvisibile {
+    int riga;
+    int cella;
+    std::string lettera;
+};
+// The first such letter of every cell, in the order of the rows. Blanks,
+// line breaks and the characters that show nothing anyway are not letters.
+// The fonts are asked once per character.
+std::vector<LetteraInvisibile> lettereSenzaFont(const Elenco &elenco);
+
 // Where each column lies across the printable area, in points from its
 // left edge: the start and the width of every column, painted on the
 // device or written as PDF with the page set-up.
