@@ -471,21 +471,6 @@ bool sameFile(const struct stat &a, const struct stat &b)
 // as the database waits for another user.
 constexpr std::chrono::milliseconds kLockWait{5000};
 
-// A temporary file of a writer beside `target`: "." + its name + "." and
-// the six letters or digits mkstemp puts in place of XXXXXX.
-bool isWritersTemporary(const std::string &name, const std::string &target)
-{
-    const std::string prefix = "." + target + ".";
-    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
-        return false;
-    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
-        const char c = name[i];
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
-            return false;
-    }
-    return true;
-}
-
 // Removes what writers killed before their rename left beside `target`.
 // Only while the caller holds the lock of the file as it now is: no writer
 // is then between its temporary file and its rename.
@@ -535,6 +520,19 @@ int writeAll(int fd, std::string_view bytes)
 }
 
 } // namespace
+
+bool isWritersTemporary(const std::string &name, const std::string &target)
+{
+    const std::string prefix = "." + target + ".";
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
 
 std::string withProfileValues(std::string_view cp1252Bytes, const std::vector<ProfileEntry> &entries)
 {

@@ -88,6 +88,11 @@ std::string withProfileValues(std::string_view cp1252Bytes, const std::vector<Pr
 // lock is held, when no writer can be at work on them.
 void WritePrivateProfileStrings(const std::vector<ProfileEntry> &entries, const std::filesystem::path &file);
 
+// True when `name` is a temporary file a writer makes beside the file named
+// `target`: "." + target + "." and the six letters or digits mkstemp puts in
+// place of XXXXXX.
+bool isWritersTemporary(const std::string &name, const std::string &target);
+
 // Removes the temporary files killed writers left beside the profile file
 // (the names WritePrivateProfileStrings gives them, nothing else), when no
 // other program holds the file's lock; else leaves them. For the start.

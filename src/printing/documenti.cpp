@@ -467,7 +467,7 @@ bool Giro(ContestoStampa &c, DatiStampa &d, const std::array<bool, 8> &ck)
     // another workstation may have renamed it since. Every writer of the run
     // takes it as author and the print date as its creation date.
     RileggiAgenzia(d);
-    Ostrel::setDefaults(cp1252::fromUtf8(vb::Trim(d.agenzia.ORAG)), s.DataVerifica);
+    Ostrel::setDefaults(Ostrel::PropertyText(vb::Trim(d.agenzia.ORAG)), s.DataVerifica);
 
     const std::string opnum = d.operazione->OPNUM;
     const auto cartella = c.CreaAllegato(opnum);

@@ -9,22 +9,29 @@
 #include "pdf/core/fontmetrics.h"
 #include "pdf/core/ostrel.h"
 #include "platform/cp1252.h"
+#include "platform/settings.h"
 #include "platform/testo_normale.h"
 #include "printing/impaginatore_elenco_motore.h"
 
+#include <QByteArray>
 #include <QMargins>
 #include <QPdfWriter>
 #include <QRect>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +40,15 @@ namespace vel::elenco {
 namespace {
 
 using motore::Linea;
+
+// The properties of a list's file: its title, and the agency that heads it
+// as author, creator and producer, never the author a print run left
+// behind. Both as Ostrel::PropertyText gives them.
+void proprietaElenco(Ostrel &o, const std::string &titolo, const std::string &agenzia)
+{
+    if (!titolo.empty())
+        o.SetDocProperty(titolo, {}, agenzia, agenzia, agenzia);
+}
 
 // The page of the writer, for the layout engine; units are points.
 class SuperficiePdf {
@@ -135,8 +151,8 @@ public:
     double altezza() const { return altezza_; }
     double daPunti(double punti) const { return punti; }
 
-    // The file to write, with its title and author (cp1252), set before
-    // the layout draws.
+    // The file to write, with its title and author (Ostrel::PropertyText),
+    // set before the layout draws.
     void file(const std::string &percorso, const std::string &titolo, const std::string &autore)
     {
         percorso_ = percorso;
@@ -151,10 +167,7 @@ public:
         o_.SetCompression(2, 0);
         o_.BeginDoc(percorso_);
         controlla();
-        // The agency that heads the list is the file's author, creator and
-        // producer too, never the author a print run left behind.
-        if (!titolo_.empty())
-            o_.SetDocProperty(titolo_, {}, autore_, autore_, autore_);
+        proprietaElenco(o_, titolo_, autore_);
         pagina();
     }
     void nuovaPagina()
@@ -190,21 +203,44 @@ private:
     std::string percorso_, titolo_, autore_;
 };
 
-// A temporary file beside the target, removed unless kept.
+// True when the path still names the file open as fd.
+bool mioFile(int fd, const std::string &percorso)
+{
+    struct stat aperto {}, ora {};
+    return ::fstat(fd, &aperto) == 0 && ::lstat(percorso.c_str(), &ora) == 0 && aperto.st_dev == ora.st_dev &&
+           aperto.st_ino == ora.st_ino;
+}
+
+// A temporary file beside the target, removed unless kept. Its writer holds
+// a lock on it for as long as it lives, so that the next writer of the same
+// target tells it from what a killed writer left ("." + the target's name +
+// "." and six letters, as the settings writer names its own): those, whose
+// lock it can take, it removes first.
 class FileTemporaneo {
 public:
     explicit FileTemporaneo(const std::filesystem::path &destinazione)
     {
         const std::filesystem::path cartella =
             destinazione.has_parent_path() ? destinazione.parent_path() : std::filesystem::path(".");
-        std::string modello = (cartella / ("." + destinazione.filename().string() + ".XXXXXX")).string();
-        const int fd = ::mkstemp(modello.data());
-        if (fd < 0)
-            throw std::runtime_error("Impossibile scrivere il file " + destinazione.string() + ": " +
-                                     std::error_code(errno, std::generic_category()).message());
-        ::fchmod(fd, 0644);
-        ::close(fd);
-        percorso_ = modello;
+        rimuoviAbbandonati(cartella, destinazione.filename().string());
+        for (int tentativo = 0; fd_ < 0; ++tentativo) {
+            std::string modello = (cartella / ("." + destinazione.filename().string() + ".XXXXXX")).string();
+            const int fd = ::mkostemp(modello.data(), O_CLOEXEC);
+            if (fd < 0)
+                throw std::runtime_error("Impossibile scrivere il file " + destinazione.string() + ": " +
+                                         std::error_code(errno, std::generic_category()).message());
+            // Another writer may take the new file for a leftover before
+            // this one locks it: it is then gone, and a new one is made.
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && mioFile(fd, modello)) {
+                ::fchmod(fd, 0644);
+                fd_ = fd;
+                percorso_ = modello;
+            } else {
+                ::close(fd);
+                if (tentativo == 100)
+                    throw std::runtime_error("Impossibile scrivere il file " + destinazione.string());
+            }
+        }
     }
     ~FileTemporaneo()
     {
@@ -212,6 +248,7 @@ public:
             std::error_code ec;
             std::filesystem::remove(percorso_, ec);
         }
+        ::close(fd_);
     }
     FileTemporaneo(const FileTemporaneo &) = delete;
     FileTemporaneo &operator=(const FileTemporaneo &) = delete;
@@ -224,16 +261,34 @@ public:
     }
 
 private:
+    // The temporary files of the target that no live writer holds.
+    static void rimuoviAbbandonati(const std::filesystem::path &cartella, const std::string &nome)
+    {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(cartella, ec), fine; !ec && it != fine; it.increment(ec)) {
+            const std::string voce = it->path().filename().string();
+            if (!isWritersTemporary(voce, nome))
+                continue;
+            const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+            if (fd < 0)
+                continue;
+            struct stat st {};
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                mioFile(fd, it->path().string()))
+                ::unlink(it->path().c_str());
+            ::close(fd);
+        }
+    }
+
+    int fd_ = -1;
     std::string percorso_;
 };
 
 } // namespace
 
-namespace {
-
 // True when every text of the list is in Windows-1252, which the writer's
 // standard fonts print.
-bool tuttoStampabile(const Elenco &elenco)
+bool conCaratteriStandard(const Elenco &elenco)
 {
     if (!testo::NonStampabile(elenco.titolo).empty())
         return false;
@@ -247,28 +302,86 @@ bool tuttoStampabile(const Elenco &elenco)
     return true;
 }
 
+namespace {
+
+// Gives a finished PDF another document information dictionary through an
+// incremental update, as the standard provides: the new dictionary as a new
+// object, a cross-reference section for it alone, and a trailer that names
+// it, the same catalogue and the previous section (/Prev). Readers take the
+// last trailer's /Info. Throws std::runtime_error.
+void nuoveInformazioni(const std::string &percorso, const std::string &dizionario)
+{
+    std::FILE *f = std::fopen(percorso.c_str(), "r+b");
+    if (!f)
+        throw std::runtime_error(std::error_code(errno, std::generic_category()).message());
+    const std::unique_ptr<std::FILE, int (*)(std::FILE *)> chiudi(f, std::fclose);
+    if (std::fseek(f, 0, SEEK_END) != 0)
+        throw std::runtime_error(std::error_code(errno, std::generic_category()).message());
+    const long lunghezza = std::ftell(f);
+    // The last trailer and its "startxref" lie in the file's last bytes.
+    const long coda = std::min<long>(lunghezza, 4096);
+    std::string fine(static_cast<std::size_t>(coda), '\0');
+    if (lunghezza < 0 || std::fseek(f, lunghezza - coda, SEEK_SET) != 0 ||
+        std::fread(fine.data(), 1, fine.size(), f) != fine.size())
+        throw std::runtime_error("il file scritto non si può rileggere");
+    const std::size_t startxref = fine.rfind("startxref");
+    const std::size_t trailer = fine.rfind("trailer", startxref);
+    std::smatch dimensione, radice, precedente, id;
+    const std::string dizionarioFinale =
+        trailer == std::string::npos ? std::string() : fine.substr(trailer, startxref - trailer);
+    const std::string dopo = startxref == std::string::npos ? std::string() : fine.substr(startxref);
+    static const std::regex reSize(R"(/Size\s+([0-9]+))"), reRoot(R"(/Root\s+([0-9]+\s+[0-9]+\s+R))"),
+        reId(R"(/ID\s*(\[[^\]]*\]))"), reXref(R"(^startxref\s+([0-9]+))");
+    if (!std::regex_search(dizionarioFinale, dimensione, reSize) ||
+        !std::regex_search(dizionarioFinale, radice, reRoot) || !std::regex_search(dopo, precedente, reXref))
+        throw std::runtime_error("il file scritto non ha la chiusura attesa");
+    const bool conId = std::regex_search(dizionarioFinale, id, reId);
+
+    const long long numero = std::stoll(dimensione.str(1));
+    std::string aggiunta = fine.empty() || fine.back() == '\n' ? "" : "\n";
+    const long long oggetto = lunghezza + static_cast<long long>(aggiunta.size());
+    aggiunta += std::to_string(numero) + " 0 obj\n" + dizionario + "\nendobj\n";
+    const long long xref = lunghezza + static_cast<long long>(aggiunta.size());
+    char voce[32];
+    std::snprintf(voce, sizeof voce, "%010lld 00000 n\r\n", oggetto);
+    aggiunta += "xref\n" + std::to_string(numero) + " 1\n" + voce + "trailer\n<< /Size " +
+                std::to_string(numero + 1) + " /Root " + radice.str(1) + " /Info " + std::to_string(numero) +
+                " 0 R" + (conId ? " /ID " + id.str(1) : std::string()) + " /Prev " + precedente.str(1) +
+                " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    if (std::fseek(f, 0, SEEK_END) != 0 || std::fwrite(aggiunta.data(), 1, aggiunta.size(), f) != aggiunta.size() ||
+        std::fflush(f) != 0)
+        throw std::runtime_error(std::error_code(errno, std::generic_category()).message());
+}
+
 // A list holding letters outside Windows-1252 (a foreign customer's name)
 // is painted by Qt into the PDF, with fonts of the system that carry them,
-// so that no letter turns into another.
+// so that no letter turns into another. Its file has the properties of the
+// lists our writer writes: Qt writes our writer's metadata packet in place
+// of its own, and an update gives the file our writer's information
+// dictionary (Qt's names Qt as producer and has no author).
 int stampaPdfQt(const Elenco &elenco, const QPageLayout &pagina, const std::filesystem::path &file,
                 const std::string &data)
 {
     FileTemporaneo temporaneo(file);
+    Ostrel proprieta;
+    proprietaElenco(proprieta, Ostrel::PropertyText(elenco.titolo), Ostrel::PropertyText(elenco.agenzia));
     int pagine = 0;
-    {
-        QPdfWriter w(QString::fromStdString(temporaneo.percorso()));
-        w.setPageLayout(pagina);
-        w.setTitle(QString::fromStdString(elenco.titolo));
-        w.setCreator(QString::fromStdString(elenco.agenzia));
-        try {
+    try {
+        {
+            QPdfWriter w(QString::fromStdString(temporaneo.percorso()));
+            w.setPageLayout(pagina);
+            w.setTitle(QString::fromStdString(elenco.titolo));
+            w.setCreator(QString::fromStdString(elenco.agenzia));
+            w.setDocumentXmpMetadata(QByteArray::fromStdString(proprieta.DocXmpMetadata()));
             pagine = stampa(elenco, w, data);
-        } catch (const std::exception &e) {
-            throw std::runtime_error("Impossibile scrivere il file " + file.string() + ": " + e.what());
         }
+        std::error_code ec;
+        if (std::filesystem::file_size(temporaneo.percorso(), ec) == 0 || ec)
+            throw std::runtime_error("il file scritto è vuoto");
+        nuoveInformazioni(temporaneo.percorso(), proprieta.DocInfoDictionary());
+    } catch (const std::exception &e) {
+        throw std::runtime_error("Impossibile scrivere il file " + file.string() + ": " + e.what());
     }
-    std::error_code ec;
-    if (std::filesystem::file_size(temporaneo.percorso(), ec) == 0 || ec)
-        throw std::runtime_error("Impossibile scrivere il file " + file.string());
     temporaneo.rinomina(file);
     return pagine;
 }
@@ -278,11 +391,11 @@ int stampaPdfQt(const Elenco &elenco, const QPageLayout &pagina, const std::file
 int stampaPdf(const Elenco &elenco, const QPageLayout &pagina, const std::filesystem::path &file,
               const std::string &data)
 {
-    if (!tuttoStampabile(elenco))
+    if (!conCaratteriStandard(elenco))
         return stampaPdfQt(elenco, pagina, file, data);
     FileTemporaneo temporaneo(file);
     SuperficiePdf s(pagina);
-    s.file(temporaneo.percorso(), cp1252::fromUtf8(elenco.titolo), cp1252::fromUtf8(elenco.agenzia));
+    s.file(temporaneo.percorso(), Ostrel::PropertyText(elenco.titolo), Ostrel::PropertyText(elenco.agenzia));
     int pagine = 0;
     try {
         pagine = motore::Impaginatore<SuperficiePdf>(elenco, s, data).esegui();

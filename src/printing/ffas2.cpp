@@ -262,7 +262,7 @@ void FFAS2::cmdstampa_Click()
     bool stampata = false;
     contesto_.AzzeraScritti();
     // The file's author is the agency of its page, as the archive holds it.
-    Ostrel::setDefaults(cp1252::fromUtf8(vb::Trim(testa.ragioneAgenzia)), d.DataVerifica);
+    Ostrel::setDefaults(Ostrel::PropertyText(vb::Trim(testa.ragioneAgenzia)), d.DataVerifica);
     const bool riuscita = EseguiDocumento(avvisi_, "Stampa Lista Documenti Fascicolo - Errore ", [&] {
         const auto cartella = CartellaListaFascicolo(d.CodAgenzia, d.CodSoggetto);
         stampata = ScriviListaFascicolo(contesto_, cartella / NomeFileListaFascicolo(testa.nomeCli), testa, l);

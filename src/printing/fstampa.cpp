@@ -13,6 +13,7 @@
 #include "platform/formats.h"
 #include "platform/messagebox.h"
 #include "platform/settings.h"
+#include "platform/testo_normale.h"
 #include "platform/traduzioni_qt.h"
 #include "platform/vbstring.h"
 #include "printing/impaginatore_elenco.h"
@@ -33,6 +34,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -277,6 +279,63 @@ int FStampa::stampaSu(QPrinter &stampante)
     return elenco::stampa(elenco_, stampante, data_);
 }
 
+bool FStampa::conFontDiSistema(QPrinter &stampante) const
+{
+    const bool pdf = stampante.outputFormat() == QPrinter::PdfFormat && !stampante.outputFileName().isEmpty();
+    return !pdf || !elenco::conCaratteriStandard(elenco_);
+}
+
+void FStampa::avvisaLettereInvisibili() const
+{
+    const std::vector<elenco::LetteraInvisibile> lettere = elenco::lettereSenzaFont(elenco_);
+    if (lettere.empty())
+        return;
+    // One note per record, as the imports name them: "operazione 2107701
+    // (Venditore: carattere «X»)"; the party rows belong to the row above
+    // them, and each column names its first such letter.
+    const char *tipo = elenco_.archivio == elenco::Archivio::Operazioni    ? "operazione "
+                       : elenco_.archivio == elenco::Archivio::Anagrafiche ? "anagrafica "
+                                                                           : "registrazione ";
+    std::vector<std::string> note;
+    int record = -2;
+    std::vector<int> colonne;
+    for (const elenco::LetteraInvisibile &l : lettere) {
+        int suo = l.riga;
+        while (suo > 0 && elenco_.righe[static_cast<std::size_t>(suo)].parti)
+            --suo;
+        if (suo != record) {
+            if (!note.empty())
+                note.back() += ")";
+            record = suo;
+            colonne.clear();
+            std::string nome = "intestazione";
+            if (suo >= 0) {
+                const std::vector<std::string> &celle = elenco_.righe[static_cast<std::size_t>(suo)].celle;
+                nome = tipo + (celle.empty() ? std::string() : vb::Trim(celle[0]));
+            }
+            note.push_back(nome + " (");
+        }
+        if (std::find(colonne.begin(), colonne.end(), l.cella) != colonne.end())
+            continue;
+        if (!colonne.empty())
+            note.back() += ", ";
+        colonne.push_back(l.cella);
+        if (l.riga >= 0 && static_cast<std::size_t>(l.cella) < elenco_.colonne.size())
+            note.back() += elenco_.colonne[static_cast<std::size_t>(l.cella)].titolo + ": ";
+        note.back() += "carattere " + testo::NomeCarattere(l.lettera);
+    }
+    note.back() += ")";
+    // A long list is cut: the first records tell the user what to look for.
+    constexpr std::size_t kMassimo = 20;
+    std::string testo = "L'elenco è stato stampato, ma alcuni caratteri non compaiono perché nessun font installato "
+                        "li contiene: ";
+    for (std::size_t i = 0; i < note.size() && i < kMassimo; ++i)
+        testo += (i ? "; " : "") + note[i];
+    if (note.size() > kMassimo)
+        testo += "; e altri " + std::to_string(note.size() - kMassimo);
+    MsgBox(testo + ".", vbExclamation);
+}
+
 FStampa::~FStampa() = default;
 
 void FStampa::CreaBarra()
@@ -398,6 +457,8 @@ void FStampa::CB_Execute(int id)
                     throw;
                 }
                 avvisaPaginaNonSalvata(nonSalvata);
+                if (conFontDiSistema(*stampante_))
+                    avvisaLettereInvisibili();
             }
             break;
         default:

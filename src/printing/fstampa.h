@@ -20,7 +20,10 @@
 // to the user and the list still prints. The PDF printer
 // proposes a file in the program folder named after the list and the day;
 // a PDF is written by our own PDF writer (printing/impaginatore_elenco.h)
-// to a temporary file and renamed over its name once complete.
+// to a temporary file and renamed over its name once complete. A list
+// painted with the system's fonts that holds a letter no installed font
+// carries still prints; the user is then told which records and letters
+// do not show.
 #include <QDialog>
 
 #include "printing/stampa_elenco.h"
@@ -94,6 +97,12 @@ private:
     // Tells the user why the page set-up was not remembered (nothing for "").
     void avvisaPaginaNonSalvata(const std::string &motivo);
     int stampaSu(QPrinter &stampante);
+    // True when the list goes to the printer painted by Qt with the
+    // system's fonts (a printer, or a PDF of letters outside Windows-1252).
+    bool conFontDiSistema(QPrinter &stampante) const;
+    // Tells the user which records hold letters that no installed font
+    // carries, and which letters (nothing when every letter shows).
+    void avvisaLettereInvisibili() const;
 
     elenco::Elenco elenco_;
     std::string data_;

@@ -5,12 +5,16 @@
 // the width the layout measures is the width drawn, and a list of tens of
 // thousands of distinct names costs one table look-up per character. A text
 // with a character the font lacks is measured and drawn by Qt's own text
-// layout, which finds a font that has it.
+// layout, which finds a font that has it. A character no font of the
+// system has is drawn as nothing: lettereSenzaFont finds them, for the
+// user to be told.
 #include "printing/impaginatore_elenco.h"
 
+#include "platform/cp1252.h"
 #include "printing/impaginatore_elenco_motore.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPagedPaintDevice>
@@ -19,8 +23,11 @@
 #include <QRawFont>
 #include <QString>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -208,7 +215,94 @@ private:
     QPainter p_;
 };
 
+// Whether some font of the system has a glyph for a character, as Qt's
+// text layout falls back on the system's fonts: the list's own font first,
+// then every family of the font database. Each character is asked once.
+class Copertura {
+public:
+    Copertura() : principale_(QRawFont::fromFont(carattere(8, false, false))), base_(0x10000, 0) {}
+
+    bool porta(char32_t cp)
+    {
+        if (cp < 0x10000) {
+            std::uint8_t &s = base_[cp];
+            if (!s)
+                s = cerca(cp) ? 1 : 2;
+            return s == 1;
+        }
+        const auto [it, nuovo] = altri_.try_emplace(cp, false);
+        if (nuovo)
+            it->second = cerca(cp);
+        return it->second;
+    }
+
+private:
+    bool cerca(char32_t cp)
+    {
+        // Blanks, line breaks, controls and the characters that show
+        // nothing are never drawn: no font need carry them.
+        switch (QChar::category(cp)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Separator_Space:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return true;
+        default:
+            break;
+        }
+        if (principale_.isValid() && principale_.supportsCharacter(cp))
+            return true;
+        if (!famiglieLette_) {
+            famiglieLette_ = true;
+            for (const QString &f : QFontDatabase::families())
+                if (QRawFont r = QRawFont::fromFont(QFont(f)); r.isValid())
+                    famiglie_.push_back(std::move(r));
+        }
+        return std::any_of(famiglie_.begin(), famiglie_.end(),
+                           [cp](const QRawFont &r) { return r.supportsCharacter(cp); });
+    }
+
+    QRawFont principale_;
+    std::vector<std::uint8_t> base_;   // the basic plane: 0 not asked, 1 carried, 2 not
+    std::unordered_map<char32_t, bool> altri_;
+    bool famiglieLette_ = false;
+    std::vector<QRawFont> famiglie_;
+};
+
+// The first character of a UTF-8 text that no font carries, or "".
+std::string primaSenzaFont(Copertura &c, const std::string &t)
+{
+    for (std::size_t i = 0; i < t.size();) {
+        char32_t cp = 0;
+        const std::size_t n = cp1252::decodeUtf8(t, i, cp);
+        if (n == 0) {
+            ++i;
+            continue;
+        }
+        if (!c.porta(cp))
+            return t.substr(i, n);
+        i += n;
+    }
+    return {};
+}
+
 } // namespace
+
+std::vector<LetteraInvisibile> lettereSenzaFont(const Elenco &elenco)
+{
+    Copertura c;
+    std::vector<LetteraInvisibile> r;
+    if (std::string l = primaSenzaFont(c, elenco.titolo); !l.empty())
+        r.push_back({-1, 0, std::move(l)});
+    for (std::size_t riga = 0; riga < elenco.righe.size(); ++riga) {
+        const std::vector<std::string> &celle = elenco.righe[riga].celle;
+        for (std::size_t k = 0; k < celle.size(); ++k)
+            if (std::string l = primaSenzaFont(c, celle[k]); !l.empty())
+                r.push_back({static_cast<int>(riga), static_cast<int>(k), std::move(l)});
+    }
+    return r;
+}
 
 QPageLayout::Orientation orientamentoProposto(const Elenco &elenco)
 {

@@ -48,9 +48,30 @@ int stampa(const Elenco &elenco, QPagedPaintDevice &dispositivo, const std::stri
 // painted by Qt instead, with the system's fonts, so that it prints as is.
 // The file is written beside `file` under a temporary name and renamed over
 // it once complete; on a failure nothing is left and `file` is untouched.
+// The temporary files that writers of `file` killed midway left are removed
+// first; the one of a writer still at work on it stays. The file's
+// properties are the same either way: the caption as title, the agency as
+// author, creator and producer, every letter kept.
 // Throws std::runtime_error (a folder that cannot be written, a full disk).
 int stampaPdf(const Elenco &elenco, const QPageLayout &pagina, const std::filesystem::path &file,
               const std::string &data);
+
+// True when stampaPdf writes the list with the writer's standard fonts
+// (every text in Windows-1252); false when Qt paints it with the system's.
+bool conCaratteriStandard(const Elenco &elenco);
+
+// A letter of the list that no font of the system carries: painted by Qt,
+// it shows as nothing. `riga` is its row in elenco.righe (-1 for the
+// caption), `cella` its cell, `lettera` the character (UTF-8).
+struct LetteraInvisibile {
+    int riga;
+    int cella;
+    std::string lettera;
+};
+// The first such letter of every cell, in the order of the rows. Blanks,
+// line breaks and the characters that show nothing anyway are not letters.
+// The fonts are asked once per character.
+std::vector<LetteraInvisibile> lettereSenzaFont(const Elenco &elenco);
 
 // Where each column lies across the printable area, in points from its
 // left edge: the start and the width of every column, painted on the

@@ -4,7 +4,8 @@
 //
 // Conventions shared by every file of the class:
 // - Byte strings (texts, stream data, keys) are std::string of cp1252 bytes,
-//   one char per byte.
+//   one char per byte. A document property may instead be a UTF-16BE text
+//   string that opens with the bytes FE FF (PropertyText).
 // - Every number that goes into the file is written by NumberToText or
 //   UnitsToText (single precision, "." whatever the locale).
 // - Tables are std::vector used from index 1 to their count member; index 0
@@ -74,9 +75,17 @@ public:
     Ostrel &operator=(const Ostrel &) = delete;
 
     // Values that the program sets once: the agency name (default author,
-    // creator and producer, cp1252 bytes) and the print date "dd/mm/yyyy"
-    // that replaces the date part of the creation date. Read by Abort.
+    // creator and producer, as PropertyText gives it) and the print date
+    // "dd/mm/yyyy" that replaces the date part of the creation date. Read by
+    // Abort.
     static void setDefaults(const std::string &author, const std::string &dataVerifica);
+
+    // A document property (title, author, ...) from a UTF-8 text, in the
+    // bytes the property members take: Windows-1252 when every character
+    // has a byte there, else a UTF-16BE text string opening with the bytes
+    // FE FF, which the information entries and the metadata packet carry
+    // letter for letter.
+    static std::string PropertyText(std::string_view utf8);
 
     // Tests reach private members through the struct of this name defined in
     // tests/pdf/support/ostrel_access.h (one definition per test program).
@@ -121,6 +130,12 @@ public:
     void SetPageTransition(int32_t Transition, float ShowTime = 1, float TransTime = 1);
     void SetLabel(int32_t PageLabel, const std::string &LabelPrefix = {}, int16_t FirstValue = -1);
     void OnDocEvent(int32_t EventType, const std::string &Script, bool ResetScript = false);
+    // The document information dictionary and the XMP metadata packet (UTF-8)
+    // of the properties as they stand, as EndDoc writes them: for a PDF that
+    // another painter writes, to carry the same properties. Without
+    // protection.
+    std::string DocInfoDictionary();
+    std::string DocXmpMetadata() { return BuildXmpMetadata(); }
 
     // Standard fonts
     void SetFont(const std::string &FontFamily, float Size = 0, int32_t Style = 0,
@@ -214,8 +229,10 @@ private:
     std::string PdfString(const std::string &Text);
     // A text string a reader shows (information entries, titles, contents,
     // values, labels): the cp1252 text in PDFDocEncoding, or in UTF-16BE
-    // with its byte-order mark when some character has no code there; then
-    // as PdfString, so the cipher applies to the encoded bytes.
+    // with its byte-order mark when some character has no code there; a
+    // text that is already a UTF-16BE text string (FE FF first, as
+    // PropertyText gives it) as it stands; then as PdfString, so the cipher
+    // applies to the encoded bytes.
     std::string PdfTextString(const std::string &Text);
     static std::string EscapeString(const std::string &Text);
     void CloseOutput();

@@ -169,6 +169,8 @@ std::string Ostrel::PdfString(const std::string &Text)
 
 std::string Ostrel::PdfTextString(const std::string &Text)
 {
+    if (Text.size() >= 2 && Text[0] == '\xFE' && Text[1] == '\xFF')
+        return PdfString(Text);
     std::u32string text;
     text.reserve(Text.size());
     for (char c : Text)
@@ -565,11 +567,7 @@ void Ostrel::EndDoc()
 
     // Document information.
     int32_t info = WriteObjBegin(0);
-    WriteLine(std::string("<<") + CR + "/Title " + PdfTextString(DocTitle) + CR + "/Author "
-              + PdfTextString(DocAuthor) + CR + "/Creator " + PdfTextString(DocCreator) + CR
-              + "/Producer " + PdfTextString(DocProducer) + CR + "/CreationDate "
-              + PdfString(DocCreationDate) + CR + "/Subject " + PdfTextString(DocSubject) + CR
-              + "/Keywords " + PdfTextString(DocKeywords) + CR + ">>");
+    WriteLine(DocInfoDictionary());
     WriteObjEnd();
 
     // Cross-reference table: every entry, the free one included, 20 bytes.

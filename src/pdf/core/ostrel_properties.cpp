@@ -4,9 +4,45 @@
 // EndDoc write them.
 #include "pdf/core/ostrel.h"
 
+#include "pdf/core/codec/textstring.h"
 #include "platform/cp1252.h"
 
 namespace vel {
+
+std::string Ostrel::PropertyText(std::string_view utf8)
+{
+    std::u32string text;
+    std::string bytes;
+    bool fits = true;
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t cp = 0;
+        std::size_t n = cp1252::decodeUtf8(utf8, i, cp);
+        if (n == 0) {
+            cp = 0xFFFD; // a byte of no UTF-8 sequence
+            n = 1;
+        }
+        i += n;
+        text += cp;
+        const int b = cp1252::fromUnicode(cp);
+        fits = fits && b >= 0;
+        if (fits)
+            bytes += static_cast<char>(b);
+    }
+    // "þÿ" first would read as the byte-order mark of a UTF-16 text.
+    if (fits && !(bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF'))
+        return bytes;
+    return pdf::encodeUtf16TextString(text);
+}
+
+std::string Ostrel::DocInfoDictionary()
+{
+    const char CR = '\r';
+    return std::string("<<") + CR + "/Title " + PdfTextString(DocTitle) + CR + "/Author "
+           + PdfTextString(DocAuthor) + CR + "/Creator " + PdfTextString(DocCreator) + CR
+           + "/Producer " + PdfTextString(DocProducer) + CR + "/CreationDate "
+           + PdfString(DocCreationDate) + CR + "/Subject " + PdfTextString(DocSubject) + CR
+           + "/Keywords " + PdfTextString(DocKeywords) + CR + ">>";
+}
 
 void Ostrel::SetDocProperty(const std::string &DocTitle, const std::string &DocSubject,
                             const std::string &DocAuthor, const std::string &DocCreator,
@@ -112,26 +148,45 @@ void Ostrel::OnDocEvent(int32_t EventType, const std::string &Script, bool Reset
 
 namespace {
 
-// A cp1252 property as XML character data in UTF-8: the reserved characters
+// A property as XML character data in UTF-8: the reserved characters
 // become entities, and the control characters XML cannot carry are dropped.
+// The property is cp1252 bytes, or a UTF-16BE text string (FE FF first).
 std::string xmlText(const std::string &value)
 {
     std::string escaped;
     escaped.reserve(value.size());
-    for (char c : value) {
-        auto b = static_cast<unsigned char>(c);
-        switch (c) {
+    const auto put = [&](char32_t cp) {
+        switch (cp) {
         case '&': escaped += "&amp;"; break;
         case '<': escaped += "&lt;"; break;
         case '>': escaped += "&gt;"; break;
         default:
-            if (b < 32 && b != 9 && b != 10 && b != 13)
+            if (cp < 32 && cp != 9 && cp != 10 && cp != 13)
                 break;
-            escaped += c;
+            cp1252::appendUtf8(escaped, cp);
             break;
         }
+    };
+    if (value.size() >= 2 && value[0] == '\xFE' && value[1] == '\xFF') {
+        const auto unit = [&](std::size_t i) {
+            return char32_t(static_cast<unsigned char>(value[i]) << 8 | static_cast<unsigned char>(value[i + 1]));
+        };
+        for (std::size_t i = 2; i + 1 < value.size(); i += 2) {
+            char32_t cp = unit(i);
+            if (cp >= 0xD800 && cp <= 0xDBFF && i + 3 < value.size() && unit(i + 2) >= 0xDC00 &&
+                unit(i + 2) <= 0xDFFF) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+                i += 2;
+            } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+                cp = 0xFFFD;
+            }
+            put(cp);
+        }
+        return escaped;
     }
-    return cp1252::toUtf8(escaped);
+    for (char c : value)
+        put(cp1252::toUnicode(static_cast<unsigned char>(c)));
+    return escaped;
 }
 
 } // namespace

@@ -102,6 +102,78 @@ TEST_F(OstrelPropertiesTest, XmpPacketIsWellFormedUtf8WithItsByteCount)
     EXPECT_NE(meta.out.find("Rossi &amp; Figli"), std::string::npos) << meta.out << meta.err;
 }
 
+// A property is handed to the writer as Windows-1252 bytes when every
+// letter has one, byte for byte as before, else as a UTF-16BE text string.
+TEST(OstrelPropertyText, Windows1252WhenItFitsElseUtf16)
+{
+    struct Caso {
+        const char *cosa;
+        std::string utf8, byte;
+    };
+    const Caso casi[] = {
+        {"empty", "", ""},
+        {"the code page's letters", "AGENZIA CITTÀ D'ORO € Œ “x” (1)",
+         vel::cp1252::fromUtf8("AGENZIA CITTÀ D'ORO € Œ “x” (1)")},
+        {"Ș", "ȘA", std::string("\xFE\xFF\x02\x18\0A", 6)},
+        {"Ł, in PDFDocEncoding but not in the code page", "Ł", std::string("\xFE\xFF\x01\x41", 4)},
+        {"张", "张", std::string("\xFE\xFF\x5F\x20", 4)},
+        {"past U+FFFF", "😀", std::string("\xFE\xFF\xD8\x3D\xDE\x00", 6)},
+        {"þÿ would read as the byte-order mark", "þÿ", std::string("\xFE\xFF\0\xFE\0\xFF", 6)},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(Ostrel::PropertyText(c.utf8), c.byte) << c.cosa;
+}
+
+// Letters outside Windows-1252 reach the information and the metadata packet
+// whole, never "?", in plain and in protected files. Their UTF-16 strings
+// escape the bytes 28, 29, 5C, 0D and 0A of letters such as Ĩ, ĩ, Ŝ, č and
+// Ċ, which a reader would otherwise take for delimiters or line ends.
+TEST(OstrelPropertyText, LettersOutsideTheCodePageKeepEveryLetter)
+{
+    const std::string titolo = "ȘTEFĂNESCU (Ĩĩ) Ŝ\\č Ċ 张 😀";
+    const std::string autore = "ŁÓDŹ & Figli <S.r.l.>";
+    for (int protezione : {-1, 0}) {
+        SCOPED_TRACE(protezione);
+        pdftest::TempDir dir;
+        const std::string path = dir.file("lettere.pdf");
+        // The agency as a print run's documents take it.
+        Ostrel::setDefaults(Ostrel::PropertyText(autore), "05/03/2021");
+        {
+            Ostrel w;
+            w.BeginDoc(path);
+            if (protezione >= 0)
+                w.SetProtection(protezione, "proprietario");
+            w.SetDocProperty(Ostrel::PropertyText(titolo), Ostrel::PropertyText("oggetto Ș"));
+            w.EndDoc();
+        }
+        Ostrel::setDefaults({}, {});
+        const auto check = pdftest::qpdfCheck(path);
+        EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+        const std::string info = "\n" + pdftest::pdfinfo(path).out;
+        for (const auto &[nome, valore] : {std::pair<std::string, std::string>{"Title", titolo},
+                                          {"Subject", "oggetto Ș"},
+                                          {"Author", autore},
+                                          {"Creator", autore},
+                                          {"Producer", autore}})
+            EXPECT_NE(info.find("\n" + nome + ":" + std::string(16 - nome.size(), ' ') + valore + "\n"),
+                      std::string::npos)
+                << nome << "\n" << info;
+        EXPECT_EQ(info.find('?'), std::string::npos) << info;
+        if (protezione < 0) {
+            const std::string meta = pdftest::runTool({"pdfinfo", "-meta", path}).out;
+            EXPECT_NE(meta.find("<pdf:Title>" + titolo + "</pdf:Title>"), std::string::npos) << meta;
+            EXPECT_NE(meta.find("<pdf:Author>ŁÓDŹ &amp; Figli &lt;S.r.l.&gt;</pdf:Author>"), std::string::npos)
+                << meta;
+            EXPECT_NE(meta.find("<dc:creator>ŁÓDŹ &amp; Figli &lt;S.r.l.&gt;</dc:creator>"), std::string::npos)
+                << meta;
+            const std::string file = pdftest::readFile(path);
+            const std::size_t inizio = file.find("<?xpacket begin=");
+            const std::string xmp = file.substr(inizio, file.find("<?xpacket end='r'?>", inizio) + 19 - inizio);
+            EXPECT_EQ(std::stoul(xmp.substr(xmp.find("bytes='") + 7)), xmp.size());
+        }
+    }
+}
+
 // Properties long enough to pass 32,767 characters must not overflow the
 // count: the count widens with them.
 TEST_F(OstrelPropertiesTest, LongPropertiesKeepAnExactCount)

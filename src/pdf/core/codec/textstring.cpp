@@ -60,8 +60,12 @@ std::string encodeTextString(std::u32string_view text)
     }
     if (plain)
         return out;
+    return encodeUtf16TextString(text);
+}
 
-    out.assign("\xFE\xFF");
+std::string encodeUtf16TextString(std::u32string_view text)
+{
+    std::string out("\xFE\xFF");
     out.reserve(2 + 2 * text.size());
     for (char32_t cp : text) {
         if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))

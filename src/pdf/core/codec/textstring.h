@@ -16,4 +16,8 @@ int pdfDocCode(char32_t cp);
 // as surrogate pairs). An empty text gives no bytes.
 std::string encodeTextString(std::u32string_view text);
 
+// text as UTF-16 big-endian with the byte-order mark FE FF, whatever its
+// characters (past U+FFFF as surrogate pairs).
+std::string encodeUtf16TextString(std::u32string_view text);
+
 } // namespace vel::pdf
