@@ -139,10 +139,9 @@ bool aCapoOTab(char32_t cp)
     return cp == '\t' || cp == '\n' || cp == '\r';
 }
 
-// True for a character that shows nothing where it stands: controls,
-// blanks, line and paragraph separators, format characters and the other
-// code points Unicode ignores by default (variation selectors, fillers).
-bool invisibile(char32_t cp)
+} // namespace
+
+bool Invisibile(char32_t cp)
 {
     switch (QChar::category(cp)) {
     case QChar::Other_Control:
@@ -159,8 +158,6 @@ bool invisibile(char32_t cp)
            (cp >= 0xFFF0 && cp <= 0xFFF8) || (cp >= 0x1BCA0 && cp <= 0x1BCA3) ||
            (cp >= 0xE0000 && cp <= 0xE0FFF);
 }
-
-} // namespace
 
 std::string NonStampabile(std::string_view utf8)
 {
@@ -192,7 +189,7 @@ std::string NonStampabile(std::string_view utf8)
         if (!stampa) {
             // A combining mark is shown on the letter it sits on.
             std::string r;
-            if (prima != 0 && QChar::category(cp) == QChar::Mark_NonSpacing && !invisibile(prima))
+            if (prima != 0 && QChar::category(cp) == QChar::Mark_NonSpacing && !Invisibile(prima))
                 cp1252::appendUtf8(r, prima);
             cp1252::appendUtf8(r, cp);
             return r;
@@ -209,7 +206,7 @@ std::string NomeCarattere(std::string_view carattere)
     while (i > 0 && (static_cast<unsigned char>(carattere[i - 1]) & 0xC0) == 0x80)
         --i;
     char32_t cp = 0;
-    if (i > 0 && cp1252::decodeUtf8(carattere, i - 1, cp) != 0 && invisibile(cp)) {
+    if (i > 0 && cp1252::decodeUtf8(carattere, i - 1, cp) != 0 && Invisibile(cp)) {
         char codice[16];
         std::snprintf(codice, sizeof codice, "U+%04X", static_cast<unsigned>(cp));
         return std::string(codice) + " (invisibile)";

@@ -33,6 +33,11 @@ bool Normale(std::string_view utf8);
 // a line break); every other control does not.
 std::string NonStampabile(std::string_view utf8);
 
+// True for a character that shows nothing where it stands: controls,
+// blanks, line and paragraph separators, format characters and the other
+// code points Unicode ignores by default (variation selectors, fillers).
+bool Invisibile(char32_t cp);
+
 // How a message names such a character (as NonStampabile gives it): between
 // guillemets, "«Ș»", or, for one that shows nothing (a control, a blank or
 // a format character), by its code, "U+200B (invisibile)".

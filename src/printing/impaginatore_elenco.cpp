@@ -11,6 +11,7 @@
 #include "printing/impaginatore_elenco.h"
 
 #include "platform/cp1252.h"
+#include "platform/testo_normale.h"
 #include "printing/impaginatore_elenco_motore.h"
 
 #include <QFont>
@@ -241,16 +242,8 @@ private:
     {
         // Blanks, line breaks, controls and the characters that show
         // nothing are never drawn: no font need carry them.
-        switch (QChar::category(cp)) {
-        case QChar::Other_Control:
-        case QChar::Other_Format:
-        case QChar::Separator_Space:
-        case QChar::Separator_Line:
-        case QChar::Separator_Paragraph:
+        if (testo::Invisibile(cp))
             return true;
-        default:
-            break;
-        }
         if (principale_.isValid() && principale_.supportsCharacter(cp))
             return true;
         if (!famiglieLette_) {
