@@ -523,7 +523,8 @@ Impaginato ImpaginaVeloce(std::string_view byte, const Carattere &carattere, flo
 
 std::string_view ComeStampa(std::string_view testo, std::string &copia)
 {
-    if (testo.find_first_of("\t\r") != std::string_view::npos) {
+    // (Two searches for one byte each: far quicker than one for either.)
+    if (testo.find('\t') != std::string_view::npos || testo.find('\r') != std::string_view::npos) {
         copia.clear();
         copia.reserve(testo.size());
         for (size_t i = 0; i < testo.size(); ++i) {
