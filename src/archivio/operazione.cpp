@@ -436,11 +436,6 @@ RegistrazioneVista Registrazione(db::Connection &c, const std::string &agenzia, 
     return vista;
 }
 
-bool Registrata(db::Connection &c, const std::string &agenzia, int oprog, const std::string &opnum)
-{
-    return Registrazione(c, agenzia, oprog, opnum).registrata;
-}
-
 std::string MessaggioEliminazioneSparita(const std::string &opnum, bool annullamento)
 {
     return "L'operazione " + opnum + " non è più nell'archivio come era stata caricata: è stata eliminata o "

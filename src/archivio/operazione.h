@@ -199,8 +199,6 @@ struct RegistrazioneVista {
     std::vector<Caricamento::ValoriCaricati> righe;
 };
 RegistrazioneVista Registrazione(db::Connection &c, const std::string &agenzia, int oprog, const std::string &opnum);
-// Registrazione(...).registrata.
-bool Registrata(db::Connection &c, const std::string &agenzia, int oprog, const std::string &opnum);
 
 inline constexpr const char *DomandaAnnulla =
     "Per questa operazione è stato registrato l'Archivio Unico. Confermi l'annullamento?";

@@ -178,4 +178,16 @@ TEST_F(OperazioniCaratteriTest, AStoredCharacterThatShowsNothingIsNamedByItsCode
     QTest::mouseClick(f.vOPDES->viewport(), Qt::LeftButton);
     ASSERT_EQ(QApplication::focusWidget(), f.vOPDES);
     EXPECT_EQ(riga(f.vOPDES), "Il carattere U+200B (invisibile) non si pu\u00f2 stampare nei documenti");
+
+    // The purpose typed anew and saved: the save goes through, the
+    // description kept as stored.
+    QTest::mouseClick(f.vOPSCOPO->lineEdit(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), f.vOPSCOPO);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    digita("INVESTIMENTO");
+    boxes.clear();
+    QTest::mouseClick(f.bRegistra1, Qt::LeftButton);
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+    EXPECT_EQ(valore("SELECT OPDES FROM OPERAZIONI WHERE OPROG = 1"), "VENDITA\u200b VILLA");
+    EXPECT_EQ(vel::vb::Trim(valore("SELECT OPSCOPO FROM OPERAZIONI WHERE OPROG = 1")), "INVESTIMENTO");
 }

@@ -324,7 +324,7 @@ TEST_P(DueUtentiTest, NoInterleavingSharesANumberOrTouchesTheOtherUsersRegistrat
              ASSERT_EQ(e.OPNUM, "2107702");
              b.registra(b.registrazione(ob, ob.OPNUM), ob.OPROG);
              // a's window still shows the number it began with
-             EXPECT_FALSE(O::Registrata(db(), "AG1", e.OPROG, mostrato));
+             EXPECT_FALSE(O::Registrazione(db(), "AG1", e.OPROG, mostrato).registrata);
              const O::EsitoEliminazione d = O::Elimina(db(), "AG1", e.OPROG, mostrato, false, "18/03/2021");
              ASSERT_TRUE(d.fatta) << d.errore;
              EXPECT_FALSE(d.annullata);
@@ -338,8 +338,8 @@ TEST_P(DueUtentiTest, NoInterleavingSharesANumberOrTouchesTheOtherUsersRegistrat
              operazione(4, "2107701", "18/03/2021", "ANNULLATA", "", "", "1");
              operazione(5, "2107701", "18/03/2021", "REGISTRATA");
              b.registra(b.registrazione(*O::Carica(*altra, "AG1", 5), "2107701"), 5);
-             EXPECT_FALSE(O::Registrata(db(), "AG1", 4, "2107701"));
-             EXPECT_TRUE(O::Registrata(db(), "AG1", 5, "2107701"));
+             EXPECT_FALSE(O::Registrazione(db(), "AG1", 4, "2107701").registrata);
+             EXPECT_TRUE(O::Registrazione(db(), "AG1", 5, "2107701").registrata);
              const O::EsitoEliminazione d = O::Elimina(db(), "AG1", 4, "2107701", false, "18/03/2021");
              ASSERT_TRUE(d.fatta) << d.errore;
              EXPECT_FALSE(d.annullata);

@@ -280,7 +280,7 @@ TEST_P(OperazioneTest, DeletesOrAnnuls)
         operazione(1, "2106401", "05/03/2021", "DA ELIMINARE");
         if (*c.rnum)
             riga(1, c.rnum, "0", 1000, c.opnum);
-        EXPECT_EQ(O::Registrata(db(), AG, 1, "2106401"), c.registrata);
+        EXPECT_EQ(O::Registrazione(db(), AG, 1, "2106401").registrata, c.registrata);
         const O::EsitoEliminazione e = O::Elimina(db(), AG, 1, "2106401", c.manutenzione, "18/03/2021");
         ASSERT_TRUE(e.fatta) << e.errore;
         EXPECT_EQ(e.annullata, c.registrata);
@@ -299,7 +299,7 @@ TEST_P(OperazioneTest, MarkedOperationIsAnnulledEvenWithoutActiveRow)
 {
     operazione(1, "2106401", "05/03/2021", "MARCATA", "", "", "0", "1");
     riga(1, "2106401", "2", 1000, "2106401"); // its registration was annulled already
-    EXPECT_TRUE(O::Registrata(db(), AG, 1, "2106401"));
+    EXPECT_TRUE(O::Registrazione(db(), AG, 1, "2106401").registrata);
     ASSERT_TRUE(O::Elimina(db(), AG, 1, "2106401", false, "18/03/2021").annullata);
     EXPECT_EQ(valore("SELECT OPANN FROM OPERAZIONI"), "1");
     EXPECT_EQ(valore("SELECT RCSDT FROM REGAUI"), "");
