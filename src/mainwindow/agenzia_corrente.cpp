@@ -195,6 +195,16 @@ void CaricaDefaultClienti(const std::string &ocod)
     }
 }
 
+std::array<RispostaPredefinita, 6> LeggiDefaultClienti(const std::string &ocod)
+{
+    Parametri p;
+    leggiDefaultClienti(ocod, p);
+    std::array<RispostaPredefinita, 6> r;
+    for (std::size_t n = 1; n <= 5; ++n)
+        r[n] = {p.indiceA[n], p.valoreA[n]};
+    return r;
+}
+
 void CaricaDefaultOperazioni(const std::string &ocod)
 {
     Parametri p;

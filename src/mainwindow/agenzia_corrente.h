@@ -58,6 +58,13 @@ void CaricaParametriAgenzia(const std::string &ocod);
 
 // The separate steps of CaricaParametriAgenzia.
 void CaricaSoglieClassi(const std::string &ocod);
+// What CaricaDefaultClienti puts into DefIndiceA/DefValoreA(1..5), read
+// from the archive as it now is and written nowhere (index 0 unused).
+struct RispostaPredefinita {
+    std::string indice, valore;
+    bool operator==(const RispostaPredefinita &) const = default;
+};
+std::array<RispostaPredefinita, 6> LeggiDefaultClienti(const std::string &ocod);
 void CaricaDefaultClienti(const std::string &ocod);
 void CaricaDefaultOperazioni(const std::string &ocod);
 

@@ -44,6 +44,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStringList>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -566,9 +567,36 @@ void F1OPERA::BRegAnn()
 
 void F1OPERA::MostraArchivio()
 {
+    const Operazioni::Operazione scritta = Record();
+    const std::optional<Operazioni::Operazione> caricata = OperazioneCaricata;
     dich().UltimoNumero = testo(vOPNUM);
-    dich().ProgOperazione = vOPROG->text().trimmed().toInt();
+    dich().ProgOperazione = scritta.OPROG;
     Lista();
+    if (!caricata || OperazioneNuova || vOPROG->text().trimmed().toInt() != scritta.OPROG)
+        return;
+    // The operation shown again: what the user changed since it was loaded
+    // goes back over the archive's values, the rest shows the archive.
+    if (scritta.OPDATAV != caricata->OPDATAV || scritta.OPNUM != caricata->OPNUM) {
+        imposta(vOPDATA, scritta.OPDATAV);
+        imposta(vOPNUM, scritta.OPNUM);
+    }
+    if (scritta.OPNATURA != caricata->OPNATURA)
+        impostaCombo(VOPNATURA, scritta.OPNATURA);
+    if (scritta.OPSCOPO != caricata->OPSCOPO)
+        impostaCombo(vOPSCOPO, scritta.OPSCOPO);
+    if (scritta.OPDES != caricata->OPDES)
+        vOPDES->setPlainText(QString::fromStdString(scritta.OPDES));
+    if (scritta.OPLOCAZ != caricata->OPLOCAZ) {
+        const QSignalBlocker blocca(vOPLOCAZ);
+        vOPLOCAZ->setChecked(scritta.OPLOCAZ);
+        impostaDidascalieLocazione(scritta.OPLOCAZ);
+    }
+    // Both as IndiciRischio gives them: "|p1|...|p8".
+    const QStringList scelte = QString::fromStdString(scritta.OPRB).split('|');
+    const QStringList caricate = QString::fromStdString(caricata->OPRB).split('|');
+    for (int i = 1; i <= 8 && i < scelte.size() && i < caricate.size(); ++i)
+        if (scelte[i] != caricate[i])
+            impostaRischio(i, scelte[i].toInt());
 }
 
 QMenu *F1OPERA::MenuLista(int riga, int colonna)

@@ -77,8 +77,9 @@ public:
     void BRegAnn() override;
     // The list read again and the operation shown looked for in it again
     // (by its number and key) and loaded, without closing the window (the
-    // print dialog over it, after a run refused because the archive
-    // changed).
+    // print dialog over it, after a refused run). What the user typed into
+    // the operation and has not saved stays, box by box and factor by
+    // factor, over what the archive now holds.
     void MostraArchivio() override;
     // Shows the tab 1..3 after its checks (2 and 3 save the operation first).
     void ImpostaBottoni(int Indice);
@@ -211,6 +212,10 @@ public:
     // The printed values as shown when the operation was loaded or saved
     // (none for a new one): a save never refuses one left as it was.
     std::optional<stampati::Valori> StampaCaricata;
+    // The header and risk factors as shown when the operation was loaded or
+    // saved (none for a new one): what differs from it the user typed and
+    // has not saved, which MostraArchivio keeps.
+    std::optional<Operazioni::Operazione> OperazioneCaricata;
     // The tab shown (1..3).
     int TabCorrente() const { return tab_; }
 

@@ -95,7 +95,8 @@ void F1OPERA::Mostra(const Operazioni::Operazione &op)
     ricordaParti(op);
     OperazioneNuova = false;
     RigaCaricata = op.caricata;
-    StampaCaricata = stampati::ValoriDi(Record());
+    OperazioneCaricata = Record();
+    StampaCaricata = stampati::ValoriDi(*OperazioneCaricata);
 }
 
 void F1OPERA::ricordaParti(const Operazioni::Operazione &op)
@@ -155,6 +156,7 @@ void F1OPERA::NuovoRec()
     OperazioneNuova = true;
     RigaCaricata.reset();
     StampaCaricata.reset();
+    OperazioneCaricata.reset();
     ImpostaBottoni(1);
 }
 

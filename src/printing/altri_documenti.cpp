@@ -87,7 +87,7 @@ void StampaSAR(ContestoStampa &c, DatiStampa &d)
     w.BeginPage();
     w.ImportPage(Modello("baseSAR.pdf"), 1, 0, 0, 0, 0);
 
-    const stampati::Valori vc = ValoriCliente(cl);
+    const stampati::Valori vc = ValoriDelCliente(d);
     const stampati::Valori vo = ValoriOperazione(d);
     const bool titolare = !cl.ACDTIT[1].empty();
     pen.Scrivi(1.0f, 4.0f, "Cliente: ", Arial(8, 0), Etichetta(3.5f));
@@ -193,7 +193,7 @@ void StampaFascicolo(ContestoStampa &c, DatiStampa &d)
     w.BeginPage();
     w.ImportPage(Modello("AF.pdf"), 1, 0, 0, 0, 0);
     w.SetColorText("blue");
-    const stampati::Valori vc = ValoriCliente(cl);
+    const stampati::Valori vc = ValoriDelCliente(d);
     Scrivi(pen, K::FcNome, vc);
     if (!cl.ACDFIR.empty() && d.firmatario) {
         pen.Scrivi(4, 21, "Firmatario", Corpo(10, 1), FinoA(7 - kStacco));
@@ -212,7 +212,6 @@ void StampaFascicolo(ContestoStampa &c, DatiStampa &d)
 
 void StampaFascicoloTolve(ContestoStampa &c, DatiStampa &d)
 {
-    const Anagrafe::Anagrafica &cl = *d.cliente;
     {
         std::ofstream marcatore(programPath("FasTolve.txt"), std::ios::binary | std::ios::trunc);
         marcatore << "Stampa Fasciolo Tolve\n";
@@ -229,7 +228,7 @@ void StampaFascicoloTolve(ContestoStampa &c, DatiStampa &d)
     w.BeginPage();
     w.ImportPage(modello, 1, 0, 0, 0, 0);
     w.SetColorText(d.Colore);
-    const stampati::Valori vc = ValoriCliente(cl);
+    const stampati::Valori vc = ValoriDelCliente(d);
     for (K k : {K::TolveCodice, K::TolveTitolareCodice, K::TolveNome, K::TolveTitolare})
         Scrivi(pen, k, vc);
     w.EndPage();

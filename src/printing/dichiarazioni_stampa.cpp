@@ -74,7 +74,7 @@ void StampaDPF(ContestoStampa &c, DatiStampa &d)
     w.SetColorText(d.Colore);
     pen.Carattere(Times(10, 1));
 
-    const stampati::Valori vc = ValoriCliente(cl);
+    const stampati::Valori vc = ValoriDelCliente(d);
     const stampati::Valori vo = ValoriOperazione(d);
     BloccoAgenzia(pen, d, K::DpfAgenziaNome, 4.6f, K::DpfAgenziaVia, K::DpfAgenziaLocalita, K::DpfLuogo);
     pen.Carattere(Arial(8, 0));
@@ -143,7 +143,7 @@ void StampaDPG(ContestoStampa &c, DatiStampa &d)
     }
     const Anagrafe::Anagrafica &fir = *d.firmatario;
     const stampati::Valori vf = ValoriCliente(fir);
-    const stampati::Valori vc = ValoriCliente(cl);
+    const stampati::Valori vc = ValoriDelCliente(d);
     const stampati::Valori vo = ValoriOperazione(d);
     const std::string MF = Genere(fir);
     pen.Scrivi(1.2f, 7.5f, "Io sottoscritt" + MF, Arial(8, 0), Etichetta(3.2f));
@@ -263,7 +263,7 @@ void StampaDPFP(ContestoStampa &c, DatiStampa &d)
     }
     const Anagrafe::Anagrafica &pr = *d.firmatario;
     const stampati::Valori vp = ValoriCliente(pr);
-    const stampati::Valori vc = ValoriCliente(cl);
+    const stampati::Valori vc = ValoriDelCliente(d);
     const stampati::Valori vo = ValoriOperazione(d);
     const std::string MF = Genere(pr);
     float Ri = 7.0f;

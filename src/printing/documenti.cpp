@@ -172,9 +172,19 @@ stampati::Valori ValoriCliente(const Anagrafe::Anagrafica &r)
     return stampati::ValoriDi(r, DescrizioneDocumento(r));
 }
 
-stampati::Valori ValoriFirma(const DatiStampa &d)
+stampati::Valori ValoriDelCliente(const DatiStampa &d)
 {
     stampati::Valori v = ValoriCliente(*d.cliente);
+    v["ACDFIRD"] = NomeCollegato(d.firmatario, d.cliente->ACDFIRD);
+    static const char *const nomi[] = {"", "ACDTIT1D", "ACDTIT2D", "ACDTIT3D"};
+    for (size_t k = 1; k <= 3; ++k)
+        v[nomi[k]] = NomeCollegato(d.titolari[k], d.cliente->ACDTITD[k]);
+    return v;
+}
+
+stampati::Valori ValoriFirma(const DatiStampa &d)
+{
+    stampati::Valori v = ValoriDelCliente(d);
     v[std::string(stampati::kFirma)] = d.Firma;
     return v;
 }
@@ -203,6 +213,20 @@ stampati::Valori ValoriCollaboratore(const DatiStampa &d)
 
 // ---- Loading -------------------------------------------------------------------------
 
+namespace {
+
+// True when the code is among the operation's sellers or buyers.
+bool TraLeParti(const Operazioni::Operazione &op, const std::string &codice)
+{
+    for (const std::string *lato : {&op.OPCDV, &op.OPCDC})
+        for (const std::string &c : Operazioni::CodiciParti(*lato))
+            if (c == codice)
+                return true;
+    return false;
+}
+
+} // namespace
+
 void CaricaRighe(DatiStampa &dati, int progOperazione, const std::string &codSoggetto)
 {
     auto &d = dich();
@@ -212,28 +236,18 @@ void CaricaRighe(DatiStampa &dati, int progOperazione, const std::string &codSog
     dati.firmatario.reset();
     for (auto &t : dati.titolari)
         t.reset();
+    dati.rispostePredefinite = false;
     if (!d.Conn)
         return;
     db::Connection &conn = connessione();
     dati.operazione = Operazioni::Carica(conn, d.CodAgenzia, progOperazione);
     dati.cliente = Anagrafe::CaricaPerCodice(conn, d.CodAgenzia, codSoggetto);
+    if (dati.operazione && dati.cliente && TraLeParti(*dati.operazione, dati.cliente->ACOD))
+        dati.parte = true;
     if (dati.cliente && stampa::Rifilato(dati.cliente->ARA[1]).empty()) {
-        // The agency's default answers, as a customer who chose them has
-        // them: the text and the points of the default row of each aspect
-        // (DefIndiceA is its position in the aspect's table).
-        for (int a = 1; a <= 5; ++a) {
-            char *fine = nullptr;
-            const long posizione = std::strtol(d.DefIndiceA[a].c_str(), &fine, 10);
-            const bool valida = !d.DefIndiceA[a].empty() && *fine == '\0' && posizione >= 0;
-            std::string testo, punti = d.DefValoreA[a];
-            const auto risposte = Anagrafe::RisposteRischio(conn, d.CodAgenzia, a);
-            if (valida && static_cast<size_t>(posizione) < risposte.size()) {
-                testo = risposte[static_cast<size_t>(posizione)].descrizione;
-                punti = risposte[static_cast<size_t>(posizione)].punti;
-            }
-            dati.cliente->ARA[static_cast<size_t>(a)] = testo;
-            dati.cliente->ARAV[static_cast<size_t>(a)] = punti;
-        }
+        dati.rispostePredefinite = true;
+        dati.predefiniteCaricate = LeggiDefaultClienti(d.CodAgenzia);
+        RispostePredefinite(dati);
     }
     if (dati.cliente) {
         if (!dati.cliente->ACDFIR.empty())
@@ -243,6 +257,38 @@ void CaricaRighe(DatiStampa &dati, int progOperazione, const std::string &codSog
                 dati.titolari[k] = Anagrafe::CaricaPerCodice(conn, d.CodAgenzia, dati.cliente->ACDTIT[k]);
     }
     RileggiAgenzia(dati);
+}
+
+void RispostePredefinite(DatiStampa &dati)
+{
+    if (!dati.cliente || !dati.rispostePredefinite)
+        return;
+    auto &d = dich();
+    db::Connection &conn = connessione();
+    const std::array<RispostaPredefinita, 6> ora = LeggiDefaultClienti(d.CodAgenzia);
+    for (int a = 1; a <= 5; ++a) {
+        // The text and the points of the default row of each aspect, as a
+        // customer who chose it has them.
+        RispostaPredefinita predefinita{d.DefIndiceA[a], d.DefValoreA[a]};
+        if (ora[a] != dati.predefiniteCaricate[a])
+            predefinita = ora[a];
+        char *fine = nullptr;
+        const long posizione = std::strtol(predefinita.indice.c_str(), &fine, 10);
+        const bool valida = !predefinita.indice.empty() && *fine == '\0' && posizione >= 0;
+        std::string testo, punti = predefinita.valore;
+        const auto risposte = Anagrafe::RisposteRischio(conn, d.CodAgenzia, a);
+        if (valida && static_cast<size_t>(posizione) < risposte.size()) {
+            testo = risposte[static_cast<size_t>(posizione)].descrizione;
+            punti = risposte[static_cast<size_t>(posizione)].punti;
+        }
+        dati.cliente->ARA[static_cast<size_t>(a)] = testo;
+        dati.cliente->ARAV[static_cast<size_t>(a)] = punti;
+    }
+}
+
+std::string NomeCollegato(const std::optional<Anagrafe::Anagrafica> &persona, const std::string &copia)
+{
+    return persona ? stampa::Rifilato(persona->ARAG) : copia;
 }
 
 void RileggiAgenzia(DatiStampa &dati)
@@ -270,12 +316,14 @@ int PreimpostaFirma(DatiStampa &dati)
     if (!dati.cliente)
         return 1;
     const Anagrafe::Anagrafica &c = *dati.cliente;
+    // The signatory or proxy as its own record names it.
+    const std::string firmatario = NomeCollegato(dati.firmatario, c.ACDFIRD);
     if (stampa::Rifilato(c.ATP) == "PNF") {
-        dati.Firma = c.ACDFIRD;
+        dati.Firma = firmatario;
         return 2;
     }
     if (!c.ACDFIRD.empty()) {
-        dati.Firma = c.ACDFIRD + " (per " + dati.NomeCli + ")";
+        dati.Firma = firmatario + " (per " + dati.NomeCli + ")";
         dati.Procu = true;
         return 3;
     }
@@ -346,66 +394,97 @@ bool EseguiDocumento(RapportoStampa &rapporto, const std::string &prefisso, cons
 
 // ---- The print run -------------------------------------------------------------------
 
+namespace {
+
+enum class Confronto { ComeCaricata, Sparita, Modificata };
+
+// The row `select` reads by its key as the archive holds it now, against
+// the columns a record loaded from it (nullptr: a record not read from a
+// row, which has nothing to compare).
+Confronto ConfrontaRiga(const char *select, const std::vector<db::Value> &chiave,
+                        const Caricamento::ValoriCaricati *caricati)
+{
+    const db::Recordset rs = connessione().open(select, chiave);
+    if (rs.eof())
+        return Confronto::Sparita;
+    return !caricati || caricati->Uguali(rs) ? Confronto::ComeCaricata : Confronto::Modificata;
+}
+
+// The agency's customer row under the code, against the record the dialog
+// loaded from it (nothing: no row had the code then, and none may have it
+// now).
+Confronto ConfrontaSoggetto(const std::string &codice, const std::optional<Anagrafe::Anagrafica> &caricata)
+{
+    const char *select = "SELECT * FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ?";
+    if (!caricata)
+        return ConfrontaRiga(select, {dich().CodAgenzia, codice}, nullptr) == Confronto::Sparita
+                   ? Confronto::ComeCaricata
+                   : Confronto::Modificata;
+    return ConfrontaRiga(select, {dich().CodAgenzia, codice}, caricata->riga ? &caricata->riga->colonne : nullptr);
+}
+
+const char *const kRipetere = "Nessun documento stampato: controllare i dati ora mostrati e ripetere la stampa.";
+
+} // namespace
+
 bool OperazioneAncoraQuella(DatiStampa &d, RapportoStampa &rapporto)
 {
     const std::string opnum = d.operazione->OPNUM;
+    const std::string sparita = "L'operazione " + opnum +
+                                " non si trova più nell'archivio: un altro utente l'ha eliminata. Nessun documento "
+                                "stampato.";
+    switch (ConfrontaRiga("SELECT * FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?",
+                          {dich().CodAgenzia, d.operazione->OPROG},
+                          d.operazione->caricata ? &d.operazione->caricata->colonne : nullptr)) {
+    case Confronto::Sparita:
+        rapporto.NonScritto(RapportoStampa::Motivo::ArchivioCambiato, sparita);
+        return false;
+    case Confronto::Modificata:
+        // Its parties, number, description, answers, marks: whatever the
+        // dialog loaded and another workstation changed since.
+        rapporto.NonScritto(RapportoStampa::Motivo::ArchivioCambiato,
+                            "L'operazione " + opnum + " è stata modificata nell'archivio da un altro utente. " +
+                                kRipetere);
+        return false;
+    case Confronto::ComeCaricata:
+        break;
+    }
     auto ora = Operazioni::Carica(connessione(), dich().CodAgenzia, d.operazione->OPROG);
     if (!ora) {
-        rapporto.NonScritto(RapportoStampa::Motivo::ArchivioCambiato,
-                            "L'operazione " + opnum +
-                                " non si trova più nell'archivio: un altro utente l'ha eliminata. Nessun documento "
-                                "stampato.");
+        rapporto.NonScritto(RapportoStampa::Motivo::ArchivioCambiato, sparita);
         return false;
     }
-    auto identita = [](const Operazioni::Operazione &r) {
-        return std::array<std::string, 3>{r.OPNUM, r.OPDATA, r.OPDES};
-    };
-    const bool cambiata = identita(*ora) != identita(*d.operazione);
-    bool diversa = cambiata;
     if (d.vista) {
         // The window's boxes as the user sees them: the description compared
         // without regard to case and outer blanks, which its box may change.
         auto normale = [](const std::string &s) { return vb::UCase(vb::Trim(s)); };
-        if (const auto mostrata = d.vista->Mostrata())
-            diversa = diversa ||
-                      (!mostrata->OPROG.empty() && vb::Trim(mostrata->OPROG) != std::to_string(d.operazione->OPROG)) ||
-                      vb::Trim(mostrata->OPNUM) != d.operazione->OPNUM ||
-                      normale(mostrata->OPDES) != normale(d.operazione->OPDES);
+        const auto mostrata = d.vista->Mostrata();
+        if (mostrata &&
+            ((!mostrata->OPROG.empty() && vb::Trim(mostrata->OPROG) != std::to_string(ora->OPROG)) ||
+             vb::Trim(mostrata->OPNUM) != ora->OPNUM || normale(mostrata->OPDES) != normale(ora->OPDES))) {
+            // The archive did not change: a description typed in the window
+            // and not saved stays there, for the user to save.
+            rapporto.NonScritto(RapportoStampa::Motivo::Rifiutata,
+                                "L'operazione " + opnum +
+                                    " mostrata nella finestra delle operazioni non è quella dell'archivio: un altro "
+                                    "utente l'ha eliminata o modificata, oppure la descrizione è stata cambiata senza "
+                                    "salvarla. Nessun documento stampato: salvare o riaprire l'operazione e ripetere "
+                                    "la stampa.");
+            return false;
+        }
     }
-    if (diversa) {
-        // Only a change in the archive has the windows show it anew: a
-        // description typed in the window and not saved stays there, for
-        // the user to save.
-        rapporto.NonScritto(cambiata ? RapportoStampa::Motivo::ArchivioCambiato : RapportoStampa::Motivo::Rifiutata,
-                            "L'operazione " + opnum +
-                                " mostrata nella finestra delle operazioni non è quella dell'archivio: un altro utente "
-                                "l'ha eliminata o modificata, oppure la descrizione è stata cambiata senza salvarla. "
-                                "Nessun documento stampato: salvare o riaprire l'operazione e ripetere la stampa.");
+    // The dialog was opened for one of its parties: nothing is printed for a
+    // customer the operation no longer has.
+    if (d.parte && d.cliente && !TraLeParti(*ora, d.cliente->ACOD)) {
+        rapporto.NonScritto(RapportoStampa::Motivo::ArchivioCambiato,
+                            "L'anagrafica " + stampa::Rifilato(d.cliente->ACOD) + " " +
+                                stampa::Rifilato(d.cliente->ARAG) + " non è più tra le parti dell'operazione " +
+                                opnum + ": un altro utente l'ha tolta. Nessun documento stampato.");
         return false;
     }
     d.operazione = std::move(ora);
     return true;
 }
-
-namespace {
-
-enum class Confronto { ComeCaricata, Sparita, Modificata };
-
-// The agency's customer row under the code as the archive holds it now,
-// against the record the dialog loaded from it (nothing: no row had the
-// code then).
-Confronto ConfrontaSoggetto(const std::string &codice, const std::optional<Anagrafe::Anagrafica> &caricata)
-{
-    const db::Recordset rs =
-        connessione().open("SELECT * FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ?", {dich().CodAgenzia, codice});
-    if (!caricata)
-        return rs.eof() ? Confronto::ComeCaricata : Confronto::Modificata;
-    if (rs.eof())
-        return Confronto::Sparita;
-    return !caricata->riga || caricata->riga->colonne.Uguali(rs) ? Confronto::ComeCaricata : Confronto::Modificata;
-}
-
-} // namespace
 
 bool SoggettiAncoraQuelli(const DatiStampa &d, RapportoStampa &rapporto)
 {
@@ -447,8 +526,7 @@ bool SoggettiAncoraQuelli(const DatiStampa &d, RapportoStampa &rapporto)
         case Confronto::Modificata:
             rapporto.NonScritto(RapportoStampa::Motivo::ArchivioCambiato,
                                 s.chi + (s.femminile ? " è stata modificata" : " è stato modificato") +
-                                    " nell'archivio da un altro utente. Nessun documento stampato: controllare i "
-                                    "dati ora mostrati e ripetere la stampa.");
+                                    " nell'archivio da un altro utente. " + kRipetere);
             return false;
         }
     }
@@ -467,6 +545,8 @@ bool Giro(ContestoStampa &c, DatiStampa &d, const std::array<bool, 8> &ck)
     // another workstation may have renamed it since. Every writer of the run
     // takes it as author and the print date as its creation date.
     RileggiAgenzia(d);
+    // Its default risk answers too, for a customer who has none of its own.
+    RispostePredefinite(d);
     Ostrel::setDefaults(Ostrel::PropertyText(vb::Trim(d.agenzia.ORAG)), s.DataVerifica);
 
     const std::string opnum = d.operazione->OPNUM;

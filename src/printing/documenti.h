@@ -18,6 +18,7 @@
 #include "archivio/agenzia.h"
 #include "archivio/anagrafica.h"
 #include "archivio/operazione.h"
+#include "mainwindow/agenzia_corrente.h"
 #include "printing/contesto_stampa.h"
 
 namespace vel {
@@ -40,6 +41,15 @@ struct DatiStampa {
     // are found.
     std::optional<Anagrafe::Anagrafica> firmatario;
     std::array<std::optional<Anagrafe::Anagrafica>, 4> titolari;
+    // The customer was among the operation's parties when the dialog loaded
+    // it (the dialog is opened for a party): it must still be one when
+    // printing.
+    bool parte = false;
+    // The customer has no risk answers of its own and prints the agency's
+    // default ones; the default answers of the agency's customer tables as
+    // the archive held them when the dialog loaded (index 0 unused).
+    bool rispostePredefinite = false;
+    std::array<RispostaPredefinita, 6> predefiniteCaricate{};
     // The dialog's boxes as they stand when printing.
     std::string DesOpe, NomeCli, OPNatura, OPScopo;
     bool StampaCollaboratore = false;
@@ -60,8 +70,21 @@ struct DatiStampa {
 // The operation (OPROG), the customer (ACOD), its signatory and owners and
 // the agency of the current agency, read through their records. A customer
 // without a first risk answer gets the agency's default answers (the texts
-// and points of the default rows) in memory only.
+// and points of the default rows) in memory only. `parte` is set when the
+// customer is among the operation's parties, and stays set.
 void CaricaRighe(DatiStampa &dati, int progOperazione, const std::string &codSoggetto);
+
+// The agency's default answers put into a customer without answers of its
+// own (dati.rispostePredefinite): the rows' texts and points as the archive
+// holds them now, at the positions of the agency's defaults (DefIndiceA,
+// DefValoreA), or at those the archive now marks when its marks changed
+// since the dialog loaded (predefiniteCaricate).
+void RispostePredefinite(DatiStampa &dati);
+
+// The name a document gives a person linked to the customer (signatory,
+// proxy, owner): the person's own record's, or, when it is not found, the
+// copy the customer's row keeps beside the code.
+std::string NomeCollegato(const std::optional<Anagrafe::Anagrafica> &persona, const std::string &copia);
 
 // The current agency read again by its code, as the archive holds it now
 // (every text empty when its row is missing).
@@ -80,12 +103,13 @@ int PreimpostaFirma(DatiStampa &dati);
 bool RigheTrovate(const DatiStampa &dati, RapportoStampa &rapporto);
 
 // The operation read again by its key just before printing: true when it
-// is still the row the dialog loaded (number, date, description) and the
-// one the operations window shows; then the documents read it as it stands.
-// Otherwise the report says so and nothing may be printed: the row is gone
-// or is no longer that operation (ArchivioCambiato), or the window shows
-// it otherwise than the archive holds it, a description typed and not
-// saved (Rifiutata: the archive did not change).
+// is still the row the dialog loaded, every column as loaded (its parties
+// too), the one the operations window shows and, when the dialog was opened
+// for one of its parties, still has the customer among them. Otherwise the
+// report says so and nothing may be printed: the row is gone or changed, or
+// the customer is no longer a party (ArchivioCambiato), or the window shows
+// it otherwise than the archive holds it, a description typed and not saved
+// (Rifiutata: the archive did not change).
 bool OperazioneAncoraQuella(DatiStampa &dati, RapportoStampa &rapporto);
 
 // The customer, its signatory or proxy (ACDFIR) and its beneficial owners

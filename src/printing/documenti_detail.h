@@ -33,6 +33,9 @@ std::string Rifilato(const std::string &testo);
 // the dialog shows them) and the chosen collaborator; the print date and
 // the dialog's signature line with them.
 stampati::Valori ValoriCliente(const Anagrafe::Anagrafica &r);
+// The customer printed: its own values, its signatory or proxy and its
+// owners named as their own records name them (NomeCollegato).
+stampati::Valori ValoriDelCliente(const DatiStampa &d);
 stampati::Valori ValoriFirma(const DatiStampa &d);
 stampati::Valori ValoriAgenzia(const DatiStampa &d);
 stampati::Valori ValoriOperazione(const DatiStampa &d);

@@ -203,8 +203,8 @@ void F3STAMPA::MostraArchivio()
 
 void F3STAMPA::Avvisi::NonScritto(Motivo motivo, const std::string &testo)
 {
-    if (motivo == Motivo::ArchivioCambiato)
-        archivioCambiato = true;
+    if (motivo == Motivo::ArchivioCambiato || motivo == Motivo::Rifiutata)
+        rifiutata = true;
     AvvisiStampa::NonScritto(motivo, testo);
 }
 
@@ -283,13 +283,13 @@ void F3STAMPA::EseguiStampa()
     std::array<bool, 8> ck{};
     for (int i = 0; i < 8; ++i)
         ck[i] = CK[i]->isChecked() && (i != 7 || CK[7]->isVisibleTo(this));
-    avvisi_.archivioCambiato = false;
+    avvisi_.rifiutata = false;
     const bool completa = StampaDocumenti(contesto_, dati_, ck);
     AvvisiStampa::NonAperti(contesto_.Scritti(), "Stampa Documenti");
     contesto_.AzzeraScritti();
     if (completa)
         accept();
-    else if (avvisi_.archivioCambiato)
+    else if (avvisi_.rifiutata)
         MostraArchivio();
 }
 

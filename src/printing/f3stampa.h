@@ -5,10 +5,12 @@
 // customer's kind, and its print button validates the print date and runs
 // the print run of printing/documenti.h, then closes.
 //
-// A run refused because a record changed in the archive under the dialog
-// leaves it open: the archive window below shows the archive anew in place
-// (ArchiveWindow::MostraArchivio; closing it would destroy the dialog) and
-// the dialog its records, so that printing again prints what it shows.
+// A refused run (a record changed in the archive under the dialog, or the
+// window showing the operation otherwise) leaves it open: the archive
+// window below shows the archive anew in place, keeping what the user typed
+// and has not saved (ArchiveWindow::MostraArchivio; closing it would destroy
+// the dialog), and the dialog its records, so that printing again prints
+// what they show.
 //
 // The dialog owns its print context (the writers of its documents) and
 // reads the operations window below it through a VistaOperazioni.
@@ -54,8 +56,8 @@ public:
     // (the date, nature and purpose, the collaborator, the other ticks)
     // stays.
     void RicaricaDati();
-    // After a run refused because the archive changed: the archive window
-    // below shows the archive anew, then the dialog its records.
+    // After a refused run: the archive window below shows the archive anew,
+    // then the dialog its records.
     void MostraArchivio();
     // The print button: the print date checked, then the print run; the
     // dialog closes when the run completed.
@@ -115,12 +117,12 @@ private:
     stampa::Giudizio giudicaOperazione(const char *colonna) const;
     stampa::Giudizio giudicaCollaboratore(const char *colonna) const;
 
-    // The boxes of the run; they note a run refused because the archive
-    // changed under the dialog.
+    // The boxes of the run; they note a run refused (the archive changed
+    // under the dialog, or the window shows the operation otherwise).
     class Avvisi : public AvvisiStampa {
     public:
         void NonScritto(Motivo motivo, const std::string &testo) override;
-        bool archivioCambiato = false;
+        bool rifiutata = false;
     };
 
     const VistaOperazioni *vista_;

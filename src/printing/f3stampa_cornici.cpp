@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -70,6 +71,12 @@ void F3STAMPA::costruisciDocumenti(QVBoxLayout *principale)
     SpazioNeiDocumenti(NomeCli, [this] { return giudicaCliente(); });
     griglia->addWidget(NomeCli, 1, 1);
     principale->addLayout(griglia);
+    // The name's line goes just under the box: the document boxes below
+    // would leave it no place nearer than under the columns. Room for its
+    // widest texts, which name the longest document.
+    const QSize lineaNome = MisuraLinea(NomeCli, CK[3]->text().toStdString());
+    principale->addSpacerItem(
+        new QSpacerItem(lineaNome.width(), lineaNome.height(), QSizePolicy::Fixed, QSizePolicy::Fixed));
 
     auto *colonne = new QHBoxLayout;
     auto *sinistra = new QVBoxLayout;
@@ -166,8 +173,11 @@ using controlli::testo;
 stampa::Giudizio F3STAMPA::giudicaCliente() const
 {
     stampati::Valori v;
-    if (dati_.cliente)
+    if (dati_.cliente) {
         v = stampati::ValoriDi(*dati_.cliente, std::string());
+        // The proxy's signature line names the proxy as its record does.
+        v["ACDFIRD"] = NomeCollegato(dati_.firmatario, dati_.cliente->ACDFIRD);
+    }
     v["ARAG"] = testo(NomeCli);
     return stampati::Giudica(stampati::Archivio::Anagrafe, "ARAG", v);
 }

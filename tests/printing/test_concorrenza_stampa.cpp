@@ -12,8 +12,12 @@
 #include "printing/lista_fascicolo.h"
 #include "support/database_motore.h"
 #include "support/installati.h"
+#include "platform/vbstring.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTreeWidget>
@@ -88,14 +92,29 @@ protected:
     // box `dichiarazione` ticked.
     vel::F3STAMPA &stampaSopraOperazioni(const std::string &codice, int dichiarazione)
     {
+        apriOperazioni();
+        return stampaSopra(codice, dichiarazione);
+    }
+    // The operations window showing operation 1 with those sellers and
+    // buyers.
+    vel::F1OPERA &apriOperazioni(const std::string &venditori = "|000001|000010|000003",
+                                 const std::string &compratori = "")
+    {
         stampa_.reset();
         operazioni_.reset();
-        db().execute("UPDATE OPERAZIONI SET OPCDV = '|000001|000010|000003', OPCDV1D = 'ROSSI MARIO' "
-                     "WHERE OCOD = '01' AND OPROG = 1");
+        db().execute("UPDATE OPERAZIONI SET OPCDV = ?, OPCDV1D = '', OPCDC = ?, OPCDC1D = '' "
+                     "WHERE OCOD = '01' AND OPROG = 1",
+                     {venditori, compratori});
         vel::F1OPERA::RigaCorrente = 0;
         vel::dich().UltimoNumero = "2106401";
         operazioni_ = std::make_unique<vel::F1OPERA>();
         EXPECT_EQ(operazioni_->vOPNUM->text().toStdString(), "2106401");
+        return *operazioni_;
+    }
+    // The print dialog over the operations window, as the window opens it,
+    // for the party `codice` with only the box `dichiarazione` ticked.
+    vel::F3STAMPA &stampaSopra(const std::string &codice, int dichiarazione)
+    {
         vel::dich().AnaCod = codice;
         vel::dich().CodSoggetto = codice;
         stampa_ = std::make_unique<vel::F3STAMPA>(operazioni_.get(), operazioni_.get());
@@ -104,6 +123,17 @@ protected:
         EXPECT_TRUE(stampa_->CK[dichiarazione]->isEnabled());
         stampa_->CK[dichiarazione]->setChecked(true);
         return *stampa_;
+    }
+    // The agency's risk table `tipo` ("A1", "B5"...) with these answers, in
+    // order, worth 1, 2, 3... points, the one at `predefinita` marked
+    // "Default".
+    void tabellaRischio(const std::string &tipo, const std::vector<std::string> &risposte, std::size_t predefinita)
+    {
+        db().execute("DELETE FROM TBRIS WHERE OCOD = '01' AND TRTIPO = ?", {tipo});
+        for (std::size_t i = 0; i < risposte.size(); ++i)
+            db().execute("INSERT INTO TBRIS (OCOD, TRTIPO, TRCOD, TRDES, TRVAL, TRDEF) VALUES ('01', ?, ?, ?, ?, ?)",
+                         {tipo, "0" + std::to_string(i + 1), risposte[i], std::to_string(i + 1),
+                          std::string(i == predefinita ? "Default" : "")});
     }
     // The names of the sellers the operations window shows.
     std::vector<std::string> venditori() const
@@ -131,9 +161,8 @@ TEST_P(ConcorrenzaStampa, OperationDeletedWhileTheDialogIsOpenIsNotPrinted)
          "L'operazione 2106401 non si trova più nell'archivio: un altro utente l'ha eliminata. Nessun documento "
          "stampato."},
         {"deleted and replaced", true,
-         "L'operazione 2106401 mostrata nella finestra delle operazioni non è quella dell'archivio: un altro utente "
-         "l'ha eliminata o modificata, oppure la descrizione è stata cambiata senza salvarla. Nessun documento "
-         "stampato: salvare o riaprire l'operazione e ripetere la stampa."},
+         "L'operazione 2106401 è stata modificata nell'archivio da un altro utente. Nessun documento stampato: "
+         "controllare i dati ora mostrati e ripetere la stampa."},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.caso);
@@ -176,12 +205,19 @@ TEST_P(ConcorrenzaStampa, OperationThatIsNoLongerTheOneShownIsNotPrinted)
     EXPECT_FALSE(fs::exists(cartellaOperazione()));
 
     // The window showing the operation as stored (its box upper-cased the
-    // description): it prints, with what the row holds at print time.
+    // description): it prints, once the row is as the dialog loaded it (the
+    // other user's change of the nature refuses the first press).
     boxes.clear();
     vista.mostrata = vel::OperazioneMostrata{"1", "2106401",
                                              " LOCAZIONE NEGOZIO DI VIA CAVOUR 3 A SOCIETÀ NUOVA CITTÀ S.R.L."};
     auto giusta = dialogoPronto();
     altroUtente().execute("UPDATE OPERAZIONI SET OPNATURA = 'Mandato' WHERE OCOD = '01' AND OPROG = 1");
+    QTest::mouseClick(giusta->cmdApri, Qt::LeftButton);
+    EXPECT_NE(giusta->result(), QDialog::Accepted);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_NE(boxes.lastText().find("è stata modificata nell'archivio"), std::string::npos) << boxes.lastText();
+    EXPECT_FALSE(fs::exists(cartellaOperazione()));
+    boxes.clear();
     QTest::mouseClick(giusta->cmdApri, Qt::LeftButton);
     EXPECT_EQ(giusta->result(), QDialog::Accepted);
     EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
@@ -245,9 +281,7 @@ TEST_P(ConcorrenzaStampa, ARecordChangedWhileTheDialogIsOpenIsNotPrintedAsItWas)
          "BIANCHI LUCA ALBERTO"},
         {"operation's description changed", "000001", 1,
          "UPDATE OPERAZIONI SET OPDES = 'Vendita attico via Roma 14' WHERE OCOD = '01' AND OPROG = 1",
-         "L'operazione 2106401 mostrata nella finestra delle operazioni non è quella dell'archivio: un altro utente "
-         "l'ha eliminata o modificata, oppure la descrizione è stata cambiata senza salvarla. Nessun documento "
-         "stampato: salvare o riaprire l'operazione e ripetere la stampa.",
+         "L'operazione 2106401 è stata modificata nell'archivio da un altro utente. " + sospeso,
          {"ROSSI MARIO GIUSEPPE", "SOCIETÀ IMMOBILIARE NORD S.R.L.", "VERDI ANNA"}, "Vendita attico via Roma 14",
          "ROSSI MARIO GIUSEPPE", "VENDITAATTICOVIAROMA-DPF ROSSIMARIOGIUSEPPE.PDF", "Vendita attico via Roma 14"},
         {"customer deleted", "000001", 1, "DELETE FROM ANAGRAFE WHERE OCOD = '01' AND ACOD = '000001'",
@@ -314,6 +348,142 @@ TEST_P(ConcorrenzaStampa, ARecordChangedWhileTheDialogIsOpenIsNotPrintedAsItWas)
         << boxes.lastText();
     EXPECT_EQ(operazioni_->vOPDES->toPlainText().toStdString(), "Vendita attico via Roma 14 CON BOX");
     EXPECT_EQ(d.DesOpe->text().toStdString(), "Vendita attico via Roma 14");
+}
+
+// The print dialog open for a seller, or a buyer, whom another user then
+// takes off the operation: the print button writes nothing and names the
+// operation; the operations window shows the parties as they now are, and
+// pressing again writes nothing either, naming the customer the operation
+// no longer has.
+TEST_P(ConcorrenzaStampa, ACustomerTakenOffTheOperationIsNotPrintedFor)
+{
+    const struct {
+        const char *caso;
+        const char *venditori, *compratori;
+        const char *cambio;
+    } casi[] = {
+        {"seller", "|000001|000010|000003", "",
+         "UPDATE OPERAZIONI SET OPCDV = '|000010|000003', OPCDV1D = 'SOCIETÀ IMMOBILIARE NORD S.R.L.' "
+         "WHERE OCOD = '01' AND OPROG = 1"},
+        {"buyer", "|000010", "|000003|000001",
+         "UPDATE OPERAZIONI SET OPCDC = '|000003' WHERE OCOD = '01' AND OPROG = 1"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        apriOperazioni(c.venditori, c.compratori);
+        vel::F3STAMPA &d = stampaSopra("000001", 1);
+        d.CK[4]->setChecked(true);
+        boxes.clear();
+        altroUtente().execute(c.cambio);
+        QTest::mouseClick(d.cmdApri, Qt::LeftButton);
+        EXPECT_NE(d.result(), QDialog::Accepted);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.lastText(), "L'operazione 2106401 è stata modificata nell'archivio da un altro utente. "
+                                    "Nessun documento stampato: controllare i dati ora mostrati e ripetere la "
+                                    "stampa.");
+        EXPECT_TRUE(file(cartellaOperazione()).empty());
+        std::vector<std::string> parti = venditori();
+        for (int i = 0; i < operazioni_->IGCOM->topLevelItemCount(); ++i)
+            parti.push_back(operazioni_->IGCOM->topLevelItem(i)->text(1).toStdString());
+        EXPECT_EQ(std::count(parti.begin(), parti.end(), "ROSSI MARIO"), 0);
+
+        boxes.clear();
+        QTest::mouseClick(d.cmdApri, Qt::LeftButton);
+        EXPECT_NE(d.result(), QDialog::Accepted);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.lastText(), "L'anagrafica 000001 ROSSI MARIO non è più tra le parti dell'operazione "
+                                    "2106401: un altro utente l'ha tolta. Nessun documento stampato.");
+        EXPECT_TRUE(file(cartellaOperazione()).empty());
+        EXPECT_TRUE(launcher.aperti.empty());
+        seminaOperazione();
+    }
+}
+
+// The user chose a risk answer, the nature and the purpose in the
+// operations window without saving them, then opened the print dialog;
+// another user changed the operation's description and another risk answer.
+// The refused run shows the archive's changes in the window and keeps what
+// the user typed; the second press prints the answers the user chose beside
+// the other user's, with the nature and purpose of the first press.
+TEST_P(ConcorrenzaStampa, WhatTheUserTypedInTheOperationIsKeptAfterARefusedRun)
+{
+    tabellaRischio("B2", {"Ordinaria", "Straordinaria"}, 0);
+    tabellaRischio("B5", {"Coerente con l'attività", "Finalizzata all'investimento", "Non congrua"}, 0);
+    vel::F1OPERA &f = apriOperazioni();
+    f.resize(1280, 700);
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_EQ(f.rb[2]->currentIndex(), 0);
+    f.rb[2]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f.rb[2], Qt::Key_Down);
+    ASSERT_EQ(f.rb[2]->currentText().toStdString(), "Straordinaria");
+    ASSERT_EQ(f.LB[2]->text().toStdString(), "2");
+    for (QComboBox *c : {f.VOPNATURA, f.vOPSCOPO}) {
+        QTest::mouseClick(c->lineEdit(), Qt::LeftButton);
+        QTest::keyClick(c->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(c->lineEdit(), c == f.VOPNATURA ? "MEDIAZIONE IN ESCLUSIVA" : "INVESTIMENTO FAMILIARE");
+    }
+    vel::F3STAMPA &d = stampaSopra("000001", 1);
+    d.CK[1]->setChecked(false);
+    d.CK[4]->setChecked(true);
+    ASSERT_EQ(d.OPNatura->text().toStdString(), "MEDIAZIONE IN ESCLUSIVA");
+
+    altroUtente().execute("UPDATE OPERAZIONI SET OPDES = 'Vendita attico via Roma 14', OPRB = '|0|0|0|0|2|0|0|0' "
+                          "WHERE OCOD = '01' AND OPROG = 1");
+    boxes.clear();
+    QTest::mouseClick(d.cmdApri, Qt::LeftButton);
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_NE(boxes.lastText().find("è stata modificata nell'archivio"), std::string::npos) << boxes.lastText();
+    EXPECT_TRUE(file(cartellaOperazione()).empty());
+    // The window: the archive's description and answer, the user's choices.
+    EXPECT_EQ(f.vOPDES->toPlainText().toStdString(), "Vendita attico via Roma 14");
+    EXPECT_EQ(f.rb[5]->currentText().toStdString(), "Non congrua");
+    EXPECT_EQ(f.rb[2]->currentText().toStdString(), "Straordinaria");
+    EXPECT_EQ(f.LB[2]->text().toStdString(), "2");
+    EXPECT_EQ(f.VOPNATURA->currentText().toStdString(), "MEDIAZIONE IN ESCLUSIVA");
+    EXPECT_EQ(f.vOPSCOPO->currentText().toStdString(), "INVESTIMENTO FAMILIARE");
+
+    boxes.clear();
+    QTest::mouseClick(d.cmdApri, Qt::LeftButton);
+    ASSERT_EQ(d.result(), QDialog::Accepted) << boxes.lastText();
+    const fs::path sar = cartellaOperazione() / "VENDITAATTICOVIAROMA-SAR ROSSIMARIO.PDF";
+    ASSERT_TRUE(fs::exists(sar)) << ::testing::PrintToString(file(cartellaOperazione()));
+    verificaVoci(sar, {{1, 3.5f, 6.0f, "MEDIAZIONE IN ESCLUSIVA"},
+                       {1, 3.5f, 6.5f, "INVESTIMENTO FAMILIARE"},
+                       {1, 7.2f, 15.2f, "STRAORDINARIA"},
+                       {1, 19.2f, 15.2f, "2"},
+                       {1, 7.2f, 16.7f, "NON CONGRUA"},
+                       {1, 19.2f, 16.7f, "3"}});
+}
+
+// A customer without risk answers of its own prints the agency's default
+// answers as the archive holds them when printing: another user marks
+// another answer as the default of the first aspect and gives the default
+// of the second other points while the dialog is open.
+TEST_P(ConcorrenzaStampa, TheAgencysDefaultAnswersAreReadWhenPrinting)
+{
+    db().execute("UPDATE ANAGRAFE SET ARA01 = '', ARA01V = '' WHERE OCOD = '01' AND ACOD = '000001'");
+    tabellaRischio("A1", {"Persona fisica", "Ditta individuale", "Società di persone"}, 0);
+    tabellaRischio("A2", {"Italia", "Paesi UE"}, 1);
+    auto d = dialogoPronto();
+    for (auto *c : d->CK)
+        c->setChecked(false);
+    d->CK[4]->setChecked(true);
+    auto &altro = altroUtente();
+    altro.execute("UPDATE TBRIS SET TRDEF = '' WHERE OCOD = '01' AND TRTIPO = 'A1'");
+    altro.execute("UPDATE TBRIS SET TRDEF = 'Default', TRVAL = '7' WHERE OCOD = '01' AND TRTIPO = 'A1' AND TRCOD = '03'");
+    // The default of the second aspect as the agency was loaded (the first
+    // row), its points changed.
+    altro.execute("UPDATE TBRIS SET TRVAL = '4' WHERE OCOD = '01' AND TRTIPO = 'A2' AND TRCOD = '01'");
+    QTest::mouseClick(d->cmdApri, Qt::LeftButton);
+    ASSERT_EQ(d->result(), QDialog::Accepted) << boxes.lastText();
+    verificaVoci(cartellaOperazione() / "VENDITAAPPARTAMENTOVIAROMA-SAR ROSSIMARIO.PDF",
+                 {{1, 7.2f, 10.0f, "SOCIETÀ DI PERSONE"},
+                  {1, 19.2f, 10.0f, "7"},
+                  {1, 7.2f, 10.5f, "ITALIA"},
+                  {1, 19.2f, 10.5f, "4"}});
 }
 
 TEST_P(ConcorrenzaStampa, SecondUserSaveOfTheDocumentListNeverOverwritesTheFirst)

@@ -3,6 +3,16 @@
 // at their places.
 #include "printing/fixture.h"
 
+#include "customers/editor_anagrafica.h"
+#include "customers/f2analista.h"
+#include "support/digita.h"
+#include "support/liste.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
 #include <QTest>
 
 namespace veltest {
@@ -298,6 +308,92 @@ TEST_F(DocumentiTest, NaturalPersonWithProxyGetsProxyDeclarationSignedSmaller)
                  {"VENDITAAPPARTAMENTOVIAROMA-SAR VERDIANNA.PDF", 1, vociSAR("000003 VERDI ANNA", "")},
                  {"VENDITAAPPARTAMENTOVIAROMA-IP VERDIANNA.PDF", 2, vociINFP(firma, 13.0f)}},
                 {false, false, false, true, true, true, true, false});
+}
+
+// The agency corrects the misspelt names of a company's signatory and first
+// owner, and of a customer's proxy, in the customers window, key by key and
+// saved. Every document of the company's run then names each of them the
+// one way their records now do, in the declarations' bodies and signature
+// lines, on the cover and the risk sheet alike; the names the records had
+// before, which the company's and the customer's rows still keep beside the
+// codes, print nowhere. The same for the proxy's run.
+TEST_F(DocumentiTest, EachLinkedPersonHasOneNameInEveryDocumentOfARun)
+{
+    const std::string firmatario = "D\u2019ANGELO NICCOL\u00d2";
+    const std::string titolare = "D\u2019AMICO SALVATORE";
+    const std::string procuratore = "CARUSO LUCIA";
+    db().execute("UPDATE ANAGRAFE SET ATI = 'A', AIDT = '20200201' WHERE OCOD = '01'");
+    {
+        vel::F2ANALISTA w;
+        w.resize(1280, 800);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        const struct {
+            const char *prima;
+            std::string dopo;
+        } nomi[] = {{"NERI PAOLA", firmatario}, {"GIALLI PIERO", titolare}, {"BIANCHI LUCA", procuratore}};
+        for (const auto &n : nomi) {
+            SCOPED_TRACE(n.prima);
+            clicSullaRiga(w.IGANA, 4, n.prima);
+            vel::EditorAnagrafica &e = *w.editor();
+            ASSERT_EQ(e.varag->text().toStdString(), n.prima);
+            QTest::mouseClick(e.varag, Qt::LeftButton);
+            ASSERT_EQ(QApplication::focusWidget(), e.varag);
+            QTest::keyClick(e.varag, Qt::Key_A, Qt::ControlModifier);
+            digita(e.varag, QString::fromStdString(n.dopo));
+            boxes.clear();
+            QTest::mouseClick(e.bRegistra1[0], Qt::LeftButton);
+            EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+            EXPECT_EQ(conta("SELECT COUNT(*) FROM ANAGRAFE WHERE ARAG = ?", {n.dopo}), 1);
+        }
+    }
+    // The rows of the company and of the customer keep the copies of the old
+    // names beside the codes.
+    EXPECT_EQ(valore("SELECT ACDFIRD || '/' || ACDTIT1D FROM ANAGRAFE WHERE ACOD = '000010'"),
+              "NERI PAOLA/GIALLI PIERO");
+
+    const struct {
+        const char *codice;
+        std::initializer_list<int> spunte;
+        std::vector<std::string> nomi, vecchi;
+    } stampe[] = {
+        {"000010", {0, 2, 4, 5}, {firmatario, titolare}, {"NERI PAOLA", "GIALLI PIERO"}},
+        {"000003", {0, 3, 4, 5}, {procuratore, procuratore + " (per VERDI ANNA)"}, {"BIANCHI LUCA"}},
+    };
+    for (const auto &st : stampe) {
+        SCOPED_TRACE(st.codice);
+        fs::remove_all(cartellaOperazione());
+        boxes.clear();
+        ASSERT_TRUE(stampaSpuntati(st.codice, st.spunte)) << boxes.lastText();
+        EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+        const std::vector<std::string> scritti = file(cartellaOperazione());
+        ASSERT_EQ(scritti.size(), 4u);
+        std::string tutti;
+        for (const std::string &nome : scritti) {
+            SCOPED_TRACE(nome);
+            const std::string testo = pdftest::pdftotext((cartellaOperazione() / nome).string());
+            for (const std::string &vecchio : st.vecchi)
+                EXPECT_EQ(testo.find(vecchio), std::string::npos) << testo;
+            tutti += testo;
+        }
+        for (const std::string &n : st.nomi)
+            EXPECT_NE(tutti.find(n), std::string::npos) << n;
+    }
+    // Where each name prints: the company's signatory in the body and on
+    // both signature lines, the owner on the cover, the risk sheet and the
+    // owners' page; the proxy's signature on the privacy notice.
+    fs::remove_all(cartellaOperazione());
+    ASSERT_TRUE(stampaSpuntati("000010", {0, 2, 4, 5}));
+    const std::string soc = "VENDITAAPPARTAMENTOVIAROMA-";
+    verificaVoci(cartellaOperazione() / (soc + "FC SOCIETIMMOBILIARENOR.PDF"),
+                 {{1, 7, 21, firmatario}, {1, 7, 21.5f, titolare}});
+    verificaVoci(cartellaOperazione() / (soc + "DPG SOCIETIMMOBILIARENOR.PDF"),
+                 {{1, 3.2f, 7.5f, firmatario + ", Codice Fiscale: CF000011"},
+                  {2, 1.2f, 5.0f, titolare + ", Codice Fiscale: CF000012"},
+                  {2, 13.7f, 27.2f, firmatario}});
+    verificaVoci(cartellaOperazione() / (soc + "SAR SOCIETIMMOBILIARENOR.PDF"), {{1, 3.5f, 4.5f, "000012 " + titolare}});
+    verificaVoci(cartellaOperazione() / (soc + "IP SOCIETIMMOBILIARENOR.PDF"), {{2, 14.7f, 20.65f, firmatario}});
 }
 
 // A description typed on two lines, with an apostrophe, an accent and "€",

@@ -103,5 +103,32 @@ TEST_F(LineeStampa, ThePrintDialogsLinesLeaveTheFramesTitlesInSight)
     EXPECT_GE(LineeNonCopronoNulla(d.get()), 7);
 }
 
+// The customer's name in the print dialog: its line lies just under the
+// box, whichever of its texts it shows, covering nothing, and the dialog
+// still fits the screen.
+TEST_F(LineeStampa, TheNameBoxsLineLiesJustUnderIt)
+{
+    auto d = dialogo("000003");
+    d->show();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    const auto fuori = fuoriMisura(d.get(), QRect(0, 0, 1280, 800));
+    EXPECT_TRUE(fuori.empty()) << elenca(fuori);
+    for (const QString &v : {linee_libere::valoreLungo(), linee_libere::valoreLargo(), linee_libere::valoreStraniero()}) {
+        SCOPED_TRACE(v.toStdString());
+        QTest::mouseClick(d->NomeCli, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), d->NomeCli);
+        QTest::keyClick(d->NomeCli, Qt::Key_A, Qt::ControlModifier);
+        digita(d->NomeCli, v);
+        const QLabel *l = vel::EtichettaDisponibili(d->NomeCli);
+        ASSERT_TRUE(l && l->isVisible());
+        const QRect casella = linee_libere::rettangolo(d.get(), d->NomeCli);
+        const QRect linea = linee_libere::rettangolo(d.get(), l);
+        EXPECT_EQ(linea.top(), casella.bottom() + 1) << l->text().toStdString();
+        EXPECT_LT(linea.left(), casella.right());
+        linee_libere::controlla(d.get(), d->NomeCli, l);
+    }
+}
+
 } // namespace
 } // namespace veltest
