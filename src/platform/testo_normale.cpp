@@ -199,18 +199,34 @@ std::string NonStampabile(std::string_view utf8)
     return {};
 }
 
-std::string NomeCarattere(std::string_view carattere)
+namespace {
+
+// The last code point of the text: the one that does not print.
+bool ultimo(std::string_view carattere, char32_t &cp)
 {
-    // The last code point: the one that does not print.
     std::size_t i = carattere.size();
     while (i > 0 && (static_cast<unsigned char>(carattere[i - 1]) & 0xC0) == 0x80)
         --i;
+    return i > 0 && cp1252::decodeUtf8(carattere, i - 1, cp) != 0;
+}
+
+} // namespace
+
+std::string Codice(std::string_view carattere)
+{
     char32_t cp = 0;
-    if (i > 0 && cp1252::decodeUtf8(carattere, i - 1, cp) != 0 && Invisibile(cp)) {
-        char codice[16];
-        std::snprintf(codice, sizeof codice, "U+%04X", static_cast<unsigned>(cp));
-        return std::string(codice) + " (invisibile)";
-    }
+    if (!ultimo(carattere, cp))
+        cp = 0xFFFD;
+    char codice[16];
+    std::snprintf(codice, sizeof codice, "U+%04X", static_cast<unsigned>(cp));
+    return codice;
+}
+
+std::string NomeCarattere(std::string_view carattere)
+{
+    char32_t cp = 0;
+    if (ultimo(carattere, cp) && Invisibile(cp))
+        return Codice(carattere) + " (invisibile)";
     return "«" + std::string(carattere) + "»";
 }
 

@@ -38,6 +38,9 @@ std::string NonStampabile(std::string_view utf8);
 // code points Unicode ignores by default (variation selectors, fillers).
 bool Invisibile(char32_t cp);
 
+// The code of a character (the last code point of a UTF-8 text): "U+200B".
+std::string Codice(std::string_view carattere);
+
 // How a message names such a character (as NonStampabile gives it): between
 // guillemets, "«Ș»", or, for one that shows nothing (a control, a blank or
 // a format character), by its code, "U+200B (invisibile)".
