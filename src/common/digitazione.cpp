@@ -309,7 +309,7 @@ GuardiaRiga *installaGuardia(QLineEdit *casella)
 
 // The user's changes to a multi-line box normalised as they are made (keys,
 // pasting, dropping, the input method): what they inserted is composed, its
-// controls are blanks (line breaks kept) and its soft hyphens gone, an
+// controls are blanks (line breaks kept), what shows nothing gone, an
 // accent inserted right after its letter composed with it. A change is the
 // user's when the box has something to undo and nothing to redo, as for a
 // one-line box: setPlainText clears the undo history (a text set by code is

@@ -12,9 +12,9 @@
 //     meant it (platform/testo_normale.h): composed, an accent typed or
 //     pasted right after its letter composed with it ("E" and a combining
 //     acute accent give "É"), every other control character a blank, every
-//     soft hyphen removed; a multi-line box keeps its line breaks. Text set
-//     by code is left as it is, so a stored value left unchanged stays as
-//     it was.
+//     character that shows nothing removed; a multi-line box keeps its line
+//     breaks. Text set by code is left as it is, so a stored value left
+//     unchanged stays as it was.
 //   * A box's maximum length limits typing only: text typed, pasted or
 //     dropped is cut, once normalised, so that the box holds no more than
 //     the limit (typing into a full box is refused, as with Qt's own

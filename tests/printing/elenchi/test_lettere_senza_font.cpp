@@ -73,6 +73,24 @@ TEST_P(LettereSenzaFont, TheListPrintsAndNamesTheRecordsAndLettersThatWillNotSho
     }
 }
 
+// Characters an older version stored that show nothing (a soft hyphen,
+// which the code page has, a zero-width space) are no letters without a
+// font: the list prints without them, the soft hyphen never drawn as a
+// hyphen ("DELL'OR-TO"), and nothing is said.
+TEST_P(LettereSenzaFont, CharactersThatShowNothingAreNeitherDrawnNorNamed)
+{
+    cliente("AG1", 20, "000020",
+            {"DELL\u2019OR\u00adTO MARIO", "PF", "X", "VIA ROMA 1", "", "ROMA", "RM", "", "", "", "", "", ""});
+    cliente("AG1", 21, "000021",
+            {"NICOL\u00d2\u200b BRUNI", "PF", "X", "VIA ROMA 2", "", "ROMA", "RM", "", "", "", "", "", ""});
+    stampa("F2ANALISTA");
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+    const std::string t = pdftest::pdftotext(pdf_);
+    EXPECT_NE(t.find("DELL\u2019ORTO MARIO"), std::string::npos) << t;
+    EXPECT_NE(t.find("NICOL\u00d2 BRUNI"), std::string::npos) << t;
+    EXPECT_EQ(t.find("OR-TO"), std::string::npos) << t;
+}
+
 // Many records: the first twenty are named, the others counted.
 TEST_P(LettereSenzaFont, ALongListOfRecordsIsCut)
 {
