@@ -480,4 +480,31 @@ void proteggiCaselle(QWidget *finestra)
         proteggi(w);
 }
 
+QString TestoRighe(const QWidget *casella)
+{
+    const QTextDocument *documento = nullptr;
+    if (auto *p = qobject_cast<const QPlainTextEdit *>(casella))
+        documento = p->document();
+    else if (auto *t = qobject_cast<const QTextEdit *>(casella))
+        documento = t->document();
+    if (!documento)
+        return {};
+    // The document's own text, read as toPlainText reads it but for the
+    // no-break spaces, which that turns into plain blanks.
+    QString testo = documento->toRawText();
+    for (QChar &c : testo) {
+        switch (c.unicode()) {
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+        case 0xFDD0:   // where a frame begins and ends
+        case 0xFDD1:
+            c = u'\n';
+            break;
+        default:
+            break;
+        }
+    }
+    return testo;
+}
+
 } // namespace vel
