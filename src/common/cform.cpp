@@ -102,10 +102,8 @@ std::string leggiTesto(const QWidget *controllo)
         return e->text().toStdString();
     if (auto *c = qobject_cast<const QComboBox *>(controllo))
         return c->currentText().toStdString();
-    if (auto *p = qobject_cast<const QPlainTextEdit *>(controllo))
-        return p->toPlainText().toStdString();
-    if (auto *t = qobject_cast<const QTextEdit *>(controllo))
-        return t->toPlainText().toStdString();
+    if (qobject_cast<const QPlainTextEdit *>(controllo) || qobject_cast<const QTextEdit *>(controllo))
+        return TestoRighe(controllo).toStdString();
     if (auto *l = qobject_cast<const QLabel *>(controllo))
         return l->text().toStdString();
     if (auto *b = qobject_cast<const QAbstractButton *>(controllo))
@@ -138,12 +136,12 @@ bool impostaTesto(QWidget *controllo, const std::string &testo)
         return true;
     }
     if (auto *p = qobject_cast<QPlainTextEdit *>(controllo)) {
-        if (p->toPlainText() != t)
+        if (TestoRighe(p) != t)
             p->setPlainText(t);
         return true;
     }
     if (auto *x = qobject_cast<QTextEdit *>(controllo)) {
-        if (x->toPlainText() != t)
+        if (TestoRighe(x) != t)
             x->setPlainText(t);
         return true;
     }

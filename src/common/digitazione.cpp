@@ -309,7 +309,7 @@ GuardiaRiga *installaGuardia(QLineEdit *casella)
 
 // The user's changes to a multi-line box normalised as they are made (keys,
 // pasting, dropping, the input method): what they inserted is composed, its
-// controls are blanks (line breaks kept) and its soft hyphens gone, an
+// controls are blanks (line breaks kept), what shows nothing gone, an
 // accent inserted right after its letter composed with it. A change is the
 // user's when the box has something to undo and nothing to redo, as for a
 // one-line box: setPlainText clears the undo history (a text set by code is
@@ -478,6 +478,33 @@ void proteggiCaselle(QWidget *finestra)
     proteggi(finestra);
     for (QWidget *w : finestra->findChildren<QWidget *>())
         proteggi(w);
+}
+
+QString TestoRighe(const QWidget *casella)
+{
+    const QTextDocument *documento = nullptr;
+    if (auto *p = qobject_cast<const QPlainTextEdit *>(casella))
+        documento = p->document();
+    else if (auto *t = qobject_cast<const QTextEdit *>(casella))
+        documento = t->document();
+    if (!documento)
+        return {};
+    // The document's own text, read as toPlainText reads it but for the
+    // no-break spaces, which that turns into plain blanks.
+    QString testo = documento->toRawText();
+    for (QChar &c : testo) {
+        switch (c.unicode()) {
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+        case 0xFDD0:   // where a frame begins and ends
+        case 0xFDD1:
+            c = u'\n';
+            break;
+        default:
+            break;
+        }
+    }
+    return testo;
 }
 
 } // namespace vel

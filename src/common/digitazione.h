@@ -12,9 +12,12 @@
 //     meant it (platform/testo_normale.h): composed, an accent typed or
 //     pasted right after its letter composed with it ("E" and a combining
 //     acute accent give "É"), every other control character a blank, every
-//     soft hyphen removed; a multi-line box keeps its line breaks. Text set
-//     by code is left as it is, so a stored value left unchanged stays as
-//     it was.
+//     character that shows nothing removed; a multi-line box keeps its line
+//     breaks. Text set by code is left as it is, so a stored value left
+//     unchanged stays as it was.
+//   * A no-break space stays, in a multi-line box too: its value is read
+//     with TestoRighe (QPlainTextEdit::toPlainText turns it into a plain
+//     blank).
 //   * A box's maximum length limits typing only: text typed, pasted or
 //     dropped is cut, once normalised, so that the box holds no more than
 //     the limit (typing into a full box is refused, as with Qt's own
@@ -41,6 +44,8 @@
 // with the text before it. A validator the box already has keeps working
 // behind it; a window that sets a validator of its own afterwards replaces
 // the guard, so it calls proteggiCasella again.
+#include <QString>
+
 class QLineEdit;
 class QWidget;
 
@@ -63,5 +68,10 @@ void proteggiCasella(QLineEdit *casella);
 // proteggiCasella for every one-line box of the window and Tab moving the
 // focus out of every multi-line box of it (children at any depth).
 void proteggiCaselle(QWidget *finestra);
+
+// The value of a multi-line box (QPlainTextEdit, QTextEdit) as it holds it:
+// its line breaks as "\n", its no-break spaces kept. "" for any other
+// widget.
+QString TestoRighe(const QWidget *casella);
 
 } // namespace vel

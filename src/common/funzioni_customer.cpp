@@ -3,6 +3,7 @@
 #include "common/funzioni.h"
 
 #include "common/dichiarazioni.h"
+#include "common/digitazione.h"
 #include "common/funzioni_detail.h"
 #include "platform/vbstring.h"
 
@@ -94,10 +95,8 @@ std::string valoreControllo(QWidget *w, const std::string &modo)
             t = e->text();
         else if (auto *c = qobject_cast<QComboBox *>(w))
             t = c->currentText();
-        else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
-            t = p->toPlainText();
-        else if (auto *x = qobject_cast<QTextEdit *>(w))
-            t = x->toPlainText();
+        else if (qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w))
+            t = TestoRighe(w);
         else if (auto *b = qobject_cast<QAbstractButton *>(w))
             t = b->text();
         else

@@ -8,6 +8,7 @@
 #include "common/cartelle_allegati.h"
 #include "common/controlli.h"
 #include "common/dichiarazioni.h"
+#include "common/digitazione.h"
 #include "common/errori.h"
 #include "common/fcale.h"
 #include "common/funzioni.h"
@@ -60,7 +61,7 @@ Operazioni::Operazione F1OPERA::Record() const
     op.OPNUM = testo(vOPNUM);
     op.OPNATURA = VOPNATURA->currentText().toStdString();
     op.OPSCOPO = vOPSCOPO->currentText().toStdString();
-    op.OPDES = vOPDES->toPlainText().toStdString();
+    op.OPDES = TestoRighe(vOPDES).toStdString();
     op.OPRB = IndiciRischio();
     op.OPLOCAZ = vOPLOCAZ->isChecked();
     op.OPCDV = ListaParti(IGVEN);
@@ -219,7 +220,7 @@ bool F1OPERA::SalvaOperazione()
             // gives the operation another number.
             riga->setText(1, vOPNUM->text());
             riga->setText(2, vOPDATA->text());
-            riga->setText(3, vOPDES->toPlainText());
+            riga->setText(3, TestoRighe(vOPDES));
             riga->setText(4, QString::fromStdString(PrimoVenditoreSalvato));
             riga->setText(5, QString::fromStdString(PrimoCompratoreSalvato));
             RigaCorrente = r + 1;

@@ -5,6 +5,7 @@
 #include "operations/f1opera_detail.h"
 
 #include "common/dichiarazioni.h"
+#include "common/digitazione.h"
 #include "common/errori.h"
 #include "common/funzioni.h"
 #include "platform/db/database.h"
@@ -158,7 +159,7 @@ void F1OPERA::RipristinaRischi(const std::string &oprb)
 std::optional<OperazioneMostrata> F1OPERA::Mostrata() const
 {
     return OperazioneMostrata{vOPROG->text().toStdString(), vOPNUM->text().toStdString(),
-                              vOPDES->toPlainText().toStdString()};
+                              TestoRighe(vOPDES).toStdString()};
 }
 
 std::string F1OPERA::Natura() const

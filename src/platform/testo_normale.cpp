@@ -74,7 +74,7 @@ bool giaNormale(std::string_view s, bool righe)
             return true;
         if (righe && cp == '\n')
             return true;
-        return cp >= 0xA0 && cp < 0x300 && cp != 0xAD;
+        return cp >= 0xA0 && cp < 0x300 && !Ignorabile(cp);
     });
 }
 
@@ -104,14 +104,13 @@ std::string normalizza(std::string_view utf8, bool righe)
         } else if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
             const char32_t cp = QChar::surrogateToUcs4(c, s.at(i + 1));
             ++i;
-            if (QChar::category(cp) == QChar::Other_Format)
+            if (Ignorabile(cp))
                 continue;
             out += c;
             out += s.at(i);
-        } else if (c.category() == QChar::Other_Format) {
-            // Shows nothing (the soft hyphen, zero-width spaces and
-            // joiners, direction marks, the word joiner, the byte-order
-            // mark): nobody meant it.
+        } else if (Ignorabile(c.unicode())) {
+            // Shows nothing (a soft hyphen, a zero-width space, a direction
+            // mark, a variation selector...): nobody meant it.
             continue;
         } else if (c.category() == QChar::Separator_Space && c != u' ' && c != QChar(0x00A0)) {
             // A blank the documents' code page does not have.
@@ -141,22 +140,30 @@ bool aCapoOTab(char32_t cp)
 
 } // namespace
 
+bool Ignorabile(char32_t cp)
+{
+    // Below U+0300 (the letters of Europe's alphabets) only the soft hyphen.
+    if (cp < 0x300)
+        return cp == 0xAD;
+    if (QChar::category(cp) == QChar::Other_Format)
+        return true;
+    return cp == 0x034F || cp == 0x115F || cp == 0x1160 || cp == 0x3164 || cp == 0xFFA0 ||
+           (cp >= 0x17B4 && cp <= 0x17B5) || (cp >= 0x180B && cp <= 0x180F) || (cp >= 0xFE00 && cp <= 0xFE0F) ||
+           (cp >= 0xFFF0 && cp <= 0xFFF8) || (cp >= 0x1BCA0 && cp <= 0x1BCA3) ||
+           (cp >= 0xE0000 && cp <= 0xE0FFF);
+}
+
 bool Invisibile(char32_t cp)
 {
     switch (QChar::category(cp)) {
     case QChar::Other_Control:
-    case QChar::Other_Format:
     case QChar::Separator_Space:
     case QChar::Separator_Line:
     case QChar::Separator_Paragraph:
         return true;
     default:
-        break;
+        return Ignorabile(cp);
     }
-    return cp == 0x034F || cp == 0x115F || cp == 0x1160 || cp == 0x3164 || cp == 0xFFA0 ||
-           (cp >= 0x17B4 && cp <= 0x17B5) || (cp >= 0x180B && cp <= 0x180F) || (cp >= 0xFE00 && cp <= 0xFE0F) ||
-           (cp >= 0xFFF0 && cp <= 0xFFF8) || (cp >= 0x1BCA0 && cp <= 0x1BCA3) ||
-           (cp >= 0xE0000 && cp <= 0xE0FFF);
 }
 
 std::string NonStampabile(std::string_view utf8)
@@ -171,7 +178,8 @@ std::string NonStampabile(std::string_view utf8)
         return {};
     // Every character a letter, sign or blank of the code page: the common case.
     if (ogniCarattere(utf8, [](char32_t cp) {
-            return aCapoOTab(cp) || (cp >= 0x20 && (cp < 0x7F || cp >= 0xA0) && cp1252::fromUnicode(cp) >= 0);
+            return aCapoOTab(cp) ||
+                   (cp >= 0x20 && (cp < 0x7F || cp >= 0xA0) && !Ignorabile(cp) && cp1252::fromUnicode(cp) >= 0);
         }))
         return {};
     // Decoded by hand: Qt would drop a byte-order mark at the start.
@@ -185,7 +193,9 @@ std::string NonStampabile(std::string_view utf8)
         }
         i += n;
         const bool controllo = cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
-        const bool stampa = aCapoOTab(cp) || (!controllo && cp1252::fromUnicode(cp) >= 0);
+        // The code page has a byte for the soft hyphen, which prints as a
+        // hyphen: it shows nothing, like the others, and does not print.
+        const bool stampa = aCapoOTab(cp) || (!controllo && !Ignorabile(cp) && cp1252::fromUnicode(cp) >= 0);
         if (!stampa) {
             // A combining mark is shown on the letter it sits on.
             std::string r;
@@ -199,18 +209,34 @@ std::string NonStampabile(std::string_view utf8)
     return {};
 }
 
-std::string NomeCarattere(std::string_view carattere)
+namespace {
+
+// The last code point of the text: the one that does not print.
+bool ultimo(std::string_view carattere, char32_t &cp)
 {
-    // The last code point: the one that does not print.
     std::size_t i = carattere.size();
     while (i > 0 && (static_cast<unsigned char>(carattere[i - 1]) & 0xC0) == 0x80)
         --i;
+    return i > 0 && cp1252::decodeUtf8(carattere, i - 1, cp) != 0;
+}
+
+} // namespace
+
+std::string Codice(std::string_view carattere)
+{
     char32_t cp = 0;
-    if (i > 0 && cp1252::decodeUtf8(carattere, i - 1, cp) != 0 && Invisibile(cp)) {
-        char codice[16];
-        std::snprintf(codice, sizeof codice, "U+%04X", static_cast<unsigned>(cp));
-        return std::string(codice) + " (invisibile)";
-    }
+    if (!ultimo(carattere, cp))
+        cp = 0xFFFD;
+    char codice[16];
+    std::snprintf(codice, sizeof codice, "U+%04X", static_cast<unsigned>(cp));
+    return codice;
+}
+
+std::string NomeCarattere(std::string_view carattere)
+{
+    char32_t cp = 0;
+    if (ultimo(carattere, cp) && Invisibile(cp))
+        return Codice(carattere) + " (invisibile)";
     return "«" + std::string(carattere) + "»";
 }
 

@@ -291,8 +291,8 @@ void FStampa::avvisaLettereInvisibili() const
     if (lettere.empty())
         return;
     // One note per record, as the imports name them: "operazione 2107701
-    // (Venditore: carattere «X»)"; the party rows belong to the row above
-    // them, and each column names its first such letter.
+    // (Venditore: carattere «한» (U+D55C))"; the party rows belong to the
+    // row above them, and each column names its first such letter.
     const char *tipo = elenco_.archivio == elenco::Archivio::Operazioni    ? "operazione "
                        : elenco_.archivio == elenco::Archivio::Anagrafiche ? "anagrafica "
                                                                            : "registrazione ";
@@ -322,7 +322,8 @@ void FStampa::avvisaLettereInvisibili() const
         colonne.push_back(l.cella);
         if (l.riga >= 0 && static_cast<std::size_t>(l.cella) < elenco_.colonne.size())
             note.back() += elenco_.colonne[static_cast<std::size_t>(l.cella)].titolo + ": ";
-        note.back() += "carattere " + testo::NomeCarattere(l.lettera);
+        // The message box cannot show the letter either: its code too.
+        note.back() += "carattere «" + l.lettera + "» (" + testo::Codice(l.lettera) + ")";
     }
     note.back() += ")";
     // A long list is cut: the first records tell the user what to look for.

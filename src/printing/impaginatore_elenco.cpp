@@ -141,9 +141,9 @@ public:
             bool noto = false;
         };
 
-        // False when some character of the text is missing from the font
-        // (or lies outside the basic plane): the text then goes through Qt's
-        // layout.
+        // False when some character of the text is missing from the font,
+        // lies outside the basic plane or shows nothing: the text then goes
+        // through Qt's layout.
         bool semplice(const QString &t)
         {
             for (QChar c : t)
@@ -157,7 +157,9 @@ public:
             Glifo &g = glifi_[c.unicode()];
             if (!g.noto) {
                 g.noto = true;
-                if (!c.isSurrogate()) {
+                // Qt's layout draws no character that shows nothing; the
+                // font's own glyph for a soft hyphen is a hyphen.
+                if (!c.isSurrogate() && !testo::Ignorabile(c.unicode())) {
                     const QList<quint32> i = raw_.glyphIndexesForString(QString(c));
                     if (i.size() == 1 && i[0]) {
                         g.indice = i[0];

@@ -12,8 +12,9 @@
 //     tables), read with the same single query.
 // Text from either kind is UTF-8 when it is valid UTF-8, else it is read as
 // Windows-1252 (testoSorgente); then it is normalised as the user meant it
-// (testo::Normalizza: composed, a tab or other control character a blank, a
-// soft hyphen gone), codes included, before an import judges or stores it.
+// (testo::Normalizza: composed, a tab or other control character a blank,
+// what shows nothing gone), codes included, before an import judges or
+// stores it.
 // Only a Vondema registration's ODAT, which carries the operation's
 // description, keeps its line breaks.
 // The kind is decided by the file's first bytes, whatever its name.

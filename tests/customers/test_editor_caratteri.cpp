@@ -298,6 +298,72 @@ TEST_F(EditorCaratteriTest, ANameStoredWithALetterTheDocumentsCannotPrintNeverBl
     EXPECT_EQ(nomeLasciatoEAltroSalvato("\u0218TEF\u0102NESCU \u021aICU"), vel::testo::MessaggioCarattere("\u0218"));
 }
 
+// Copied from a web page, or typed on a keyboard that sends them: a
+// variation selector after a sign, the combining grapheme joiner, a Hangul
+// filler show nothing. The name box takes the name without them, its line
+// names nothing, and the save stores the name so.
+TEST_F(EditorCaratteriTest, CharactersThatShowNothingTypedOrPastedAreLeftOut)
+{
+    identificato("ROSSI MARIO");
+    vel::F2ANALISTA f;
+    mostra(&f);
+    vel::EditorAnagrafica &e = *f.editor();
+    completa(e);
+    e.AnaTab->setCurrentIndex(0);
+    const std::pair<const char *, const char *> casi[] = {
+        {"ACME\u00ae\ufe0f IMMOBILIARE S.R.L.", "ACME\u00ae IMMOBILIARE S.R.L."},
+        {"DELL\u2019O\u034fRTO NICOL\u00d2", "DELL\u2019ORTO NICOL\u00d2"},
+        {"KIM\u3164 L\u00c9E \u20ac", "KIM L\u00c9E \u20ac"},
+    };
+    for (const auto &[inserito, atteso] : casi) {
+        SCOPED_TRACE(inserito);
+        for (bool incollato : {false, true}) {
+            if (incollato) {
+                incolla(e.varag, QString::fromUtf8(inserito));
+            } else {
+                QTest::mouseClick(e.varag, Qt::LeftButton);
+                e.varag->selectAll();
+                QTest::keyClick(e.varag, Qt::Key_Delete);
+                veltest::digita(e.varag, QString::fromUtf8(inserito));
+            }
+            EXPECT_EQ(e.varag->text().toStdString(), atteso);
+            EXPECT_TRUE(spazio(riga(e.varag))) << riga(e.varag);
+            boxes.clear();
+            QTest::mouseClick(e.bRegistra1[0], Qt::LeftButton);
+            EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+            EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE ACOD = '000001'"), atteso);
+        }
+    }
+}
+
+// A name an older version stored with a soft hyphen, which the documents
+// would print as a hyphen ("DELL'OR-TO"): the line under the box names it
+// by its code; the name left as it is never blocks the save of another
+// field, and the name changed around it is refused with the same words.
+TEST_F(EditorCaratteriTest, AStoredSoftHyphenIsNamedByItsCodeUnderTheBoxAndAtTheSave)
+{
+    const std::string nome = "DELL\u2019OR\u00adTO MARIO";
+    const std::string messaggio = "Il carattere U+00AD (invisibile) non si pu\u00f2 stampare nei documenti";
+    EXPECT_EQ(nomeLasciatoEAltroSalvato(nome), messaggio);
+
+    vel::F9ANA f;
+    mostra(&f);
+    vel::EditorAnagrafica &e = *f.editor();
+    completa(e);
+    e.AnaTab->setCurrentIndex(0);
+    QTest::mouseClick(e.varag, Qt::LeftButton);
+    QTest::keyClick(e.varag, Qt::Key_End);
+    veltest::digita(e.varag, QString::fromUtf8(" NICOL\u00d2"));
+    EXPECT_EQ(e.varag->text().toStdString(), nome + " NICOL\u00d2");
+    EXPECT_EQ(riga(e.varag), messaggio);
+    boxes.clear();
+    QTest::mouseClick(e.bRegistra1[0], Qt::LeftButton);
+    ASSERT_GE(boxes.count(), 1);
+    EXPECT_EQ(boxes.lastTitle(), "Errore");
+    EXPECT_EQ(boxes.lastText(), messaggio + ".");
+    EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE ACOD = '000001'"), nome);
+}
+
 // Every municipality of the program's table is a town or a birth place
 // (with its province, as the tax code gives it), however long, within the
 // box's own length; the 30 characters hold for what the table has not. The

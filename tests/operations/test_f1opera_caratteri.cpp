@@ -191,3 +191,25 @@ TEST_F(OperazioniCaratteriTest, AStoredCharacterThatShowsNothingIsNamedByItsCode
     EXPECT_EQ(valore("SELECT OPDES FROM OPERAZIONI WHERE OPROG = 1"), "VENDITA\u200b VILLA");
     EXPECT_EQ(vel::vb::Trim(valore("SELECT OPSCOPO FROM OPERAZIONI WHERE OPROG = 1")), "INVESTIMENTO");
 }
+
+// A no-break space typed or pasted into the description between two words
+// ("18 MQ" kept on one line) is a blank the documents print: the
+// description keeps it, its line says nothing of it, and the save stores
+// it as it is.
+TEST_F(OperazioniCaratteriTest, ANoBreakSpaceInTheDescriptionIsSavedAsItIs)
+{
+    inserisci(1, "2106401", "05/03/2021", "");
+    auto &f = mostra();
+    QTest::mouseClick(f.vOPDES->viewport(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), f.vOPDES);
+    f.vOPDES->selectAll();
+    QApplication::clipboard()->setText(QString::fromUtf8("VENDITA BOX DI 18\u00a0MQ\r\n"));
+    QTest::keyClick(f.vOPDES, Qt::Key_V, Qt::ControlModifier);
+    digita(QString::fromUtf8("PREZZO\u00a0\u20ac 25.000 DELL\u2019ACQUIRENTE"));
+    EXPECT_EQ(riga(f.vOPDES).rfind("Spazio nei documenti: ancora circa ", 0), 0u) << riga(f.vOPDES);
+    boxes.clear();
+    QTest::mouseClick(f.bRegistra1, Qt::LeftButton);
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+    EXPECT_EQ(valore("SELECT OPDES FROM OPERAZIONI WHERE OPROG = 1"),
+              "VENDITA BOX DI 18\u00a0MQ\nPREZZO\u00a0\u20ac 25.000 DELL\u2019ACQUIRENTE");
+}

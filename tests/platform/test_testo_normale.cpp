@@ -3,6 +3,8 @@
 // code page cannot print, named.
 #include "platform/testo_normale.h"
 
+#include "platform/cp1252.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,6 +36,17 @@ const CasoNormale kCasi[] = {
     {"DirectionMarksRemoved", "\u200eROSSI\u200f \u202aMARIO\u202c", "ROSSI MARIO", "ROSSI MARIO"},
     {"WordJoinerAndByteOrderMarkRemoved", "\ufeffROS\u2060SI", "ROSSI", "ROSSI"},
     {"JoinersRemoved", "A\u200cB\u200dC", "ABC", "ABC"},
+    // The other characters Unicode ignores by default go as well: a
+    // variation selector after a sign (an emoji's, as a web page sends it),
+    // the combining grapheme joiner, the Hangul fillers, a Mongolian one.
+    {"VariationSelectorsRemoved", "ACME\u00ae\ufe0f S.R.L. \u845b\U000E0100", "ACME\u00ae S.R.L. \u845b",
+     "ACME\u00ae S.R.L. \u845b"},
+    {"GraphemeJoinerRemoved", "DELL\u2019O\u034fRTO", "DELL\u2019ORTO", "DELL\u2019ORTO"},
+    {"HangulFillersRemoved", "KIM\u3164 \u115f\u1160LEE\uffa0", "KIM LEE", "KIM LEE"},
+    {"MongolianSelectorRemovedLineKept", "A\u180bB\r\nC\u17b4", "AB C", "AB\nC"},
+    // A soft hyphen in a text of accented capitals.
+    {"SoftHyphenAmongAccentsRemoved", "NICOL\u00d2 DELL\u2019OR\u00adTO", "NICOL\u00d2 DELL\u2019ORTO",
+     "NICOL\u00d2 DELL\u2019ORTO"},
     // Other blanks become plain ones; the no-break space the code page has stays.
     {"ForeignBlanksArePlain", "VIA\u2003ROMA\u202f1\u3000B\u205fC\u2009D", "VIA ROMA 1 B C D",
      "VIA ROMA 1 B C D"},
@@ -68,6 +81,34 @@ TEST_P(NormalizzaTest, GivesTheTextAsTheUserMeantIt)
 INSTANTIATE_TEST_SUITE_P(Testi, NormalizzaTest, ::testing::ValuesIn(kCasi),
                          [](const auto &info) { return std::string(info.param.nome); });
 
+// What the boxes and the imports remove is exactly what the messages name
+// "invisibile", less the controls and blanks, which become blanks: every
+// code point, set between two letters.
+TEST(CheNonSiVedeTest, RemovesExactlyTheCharactersThatShowNothingAndTakeNoRoom)
+{
+    int tolti = 0;
+    for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF)
+            continue;
+        std::string dato = "A";
+        vel::cp1252::appendUtf8(dato, cp);
+        dato += "B";
+        const std::string normale = Normalizza(dato);
+        const bool tolto = normale == "AB";
+        // A control or a blank becomes a blank; the no-break space stays.
+        const bool bianco = normale == "A B" || cp == 0xA0;
+        ASSERT_EQ(tolto, Invisibile(cp) && !bianco) << std::hex << static_cast<unsigned>(cp);
+        if (tolto) {
+            ++tolti;
+            // Stored before: named by its code.
+            ASSERT_NE(NomeCarattere(NonStampabile(dato)).find(" (invisibile)"), std::string::npos)
+                << std::hex << static_cast<unsigned>(cp);
+        }
+    }
+    // The format characters, the variation selectors, the tags and fillers.
+    EXPECT_GT(tolti, 4000);
+}
+
 // The first letter outside the documents' code page, named as it is.
 TEST(NonStampabileTest, NamesTheFirstLetterTheDocumentsCannotPrint)
 {
@@ -97,6 +138,10 @@ TEST(NonStampabileTest, NamesTheFirstLetterTheDocumentsCannotPrint)
         {"ROSSI\u200b MARIO", "\u200b"},
         {"VIA\u2003ROMA", "\u2003"},
         {"\ufeffROSSI", "\ufeff"},
+        // The code page has a byte for the soft hyphen, which would print
+        // as a hyphen: it is named as the others are.
+        {"DELL\u2019OR\u00adTO", "\u00ad"},
+        {"ACME\u00ae\ufe0f", "\u00ae\ufe0f"},
         // Everything the code page has prints.
         {"CAF\u00c9 \u20ac 10 \u0160KODA \u017dELEZNIK \u0152UVRE \u00ab\u00bb \u00e0\u00e8\u00ec\u00f2\u00f9", ""},
         {"ROSSI MARIO", ""},
@@ -125,6 +170,8 @@ TEST(NonStampabileTest, NamesWhatShowsNothingByItsCode)
         {"\x07", "U+0007 (invisibile)"},
         {"\u0085", "U+0085 (invisibile)"},
         {"\ufe0f", "U+FE0F (invisibile)"},
+        {"\u00ad", "U+00AD (invisibile)"},
+        {"\u3164", "U+3164 (invisibile)"},
         {"\U000E0041", "U+E0041 (invisibile)"},
     };
     for (const auto &[carattere, nome] : casi) {
@@ -133,4 +180,6 @@ TEST(NonStampabileTest, NamesWhatShowsNothingByItsCode)
     }
     EXPECT_EQ(MessaggioCarattere(NonStampabile("ROSSI\u200b MARIO")),
               "Il carattere U+200B (invisibile) non si pu\u00f2 stampare nei documenti");
+    EXPECT_EQ(MessaggioCarattere(NonStampabile("DELL\u2019OR\u00adTO")),
+              "Il carattere U+00AD (invisibile) non si pu\u00f2 stampare nei documenti");
 }

@@ -4,6 +4,8 @@
 // capitals, the euro sign) print as they are.
 #include "printing/fixture.h"
 
+#include "printing/ffas2.h"
+
 namespace veltest {
 namespace {
 
@@ -63,6 +65,61 @@ TEST_F(CaratteriDocumentiTest, StoredControlsPrintAsTheBoxesWouldHaveTakenThemOr
             EXPECT_EQ(f.find("-DPF "), std::string::npos) << f;
         EXPECT_TRUE(boxes.anyContains("il carattere " + codice + " (invisibile) non si può stampare nei documenti"))
             << (boxes.count() ? boxes.lastText() : std::string("no box"));
+    }
+}
+
+// A name an older version stored with a soft hyphen: the code page has a
+// byte for it, which prints as a hyphen ("DELL'OR-TO"). Like a zero-width
+// space, it refuses every document of the print dialog that prints the
+// name, and the customer-file check list, naming the text and the
+// character by its code; no document written holds it.
+TEST_F(CaratteriDocumentiTest, AStoredSoftHyphenRefusesEveryDocumentThatPrintsTheName)
+{
+    const std::string nome = "DELL\u2019OR\u00adTO MARIO";
+    const std::string perche = "\" il carattere U+00AD (invisibile) non si può stampare nei documenti";
+    db().execute("UPDATE ANAGRAFE SET ARAG = ? WHERE ACOD = '000001'", {nome});
+    const struct {
+        int documento;
+        bool tolve;
+        std::string rifiuto;
+    } casi[] = {
+        {0, false, "Stampa fascicolo - Errore 6: Nel testo \"" + nome + perche},
+        {0, true, "Stampa fascicolo - Errore 6: Nel testo \"" + nome + perche},
+        {1, false, "Stampa PERSONA FISICA - Errore 6: Nel testo \"" + nome + ", Codice Fiscale: CF000001" + perche},
+        {4, false, "Stampa SCHEDA ANALISI RISCHIO - Errore 6: Nel testo \"000001 " + nome + perche},
+        {5, false, "Stampa INFORMATIVA PRIVACY - Errore 6: Nel testo \"" + nome + perche},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.rifiuto);
+        vel::dich().EdizioneTolve = c.tolve;
+        fs::remove_all(cartellaOperazione());
+        boxes.clear();
+        stampaSpuntati("000001", {c.documento});
+        EXPECT_TRUE(boxes.anyContains(c.rifiuto)) << (boxes.count() ? boxes.lastText() : std::string("no box"));
+        EXPECT_EQ(file(cartellaOperazione()), std::vector<std::string>{});
+    }
+    vel::dich().EdizioneTolve = false;
+
+    vel::dich().CodSoggetto = "000001";
+    vel::FFAS2 lista(nome, nullptr);
+    lista.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&lista));
+    boxes.clear();
+    QTest::mouseClick(lista.cmdstampa, Qt::LeftButton);
+    EXPECT_TRUE(boxes.anyContains("Stampa Lista Documenti Fascicolo - Errore 6: Nel testo \"" + nome + perche))
+        << (boxes.count() ? boxes.lastText() : std::string("no box"));
+
+    // Whatever was written: neither the hyphen nor the byte.
+    for (const auto &voce : fs::recursive_directory_iterator(home.percorso())) {
+        if (voce.path().extension() != ".PDF" && voce.path().extension() != ".pdf")
+            continue;
+        SCOPED_TRACE(voce.path().string());
+        const std::string testo = pdftest::pdftotext(voce.path().string());
+        EXPECT_EQ(testo.find("OR-TO"), std::string::npos) << testo;
+        EXPECT_EQ(testo.find("OR\u00adTO"), std::string::npos) << testo;
+        const std::string piano =
+            pdftest::runTool({"qpdf", "--qdf", "--object-streams=disable", voce.path().string(), "-"}).out;
+        EXPECT_EQ(piano.find("OR\xadTO"), std::string::npos);
     }
 }
 

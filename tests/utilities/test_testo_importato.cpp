@@ -92,5 +92,26 @@ TEST_P(TestTestoImportato, VondemaStoresTheTextTheUserMeantAndKeepsTheDescriptio
               "1");
 }
 
+// Copied from a web page into the other program: a variation selector
+// after a sign, the combining grapheme joiner, a Hangul filler, a soft
+// hyphen show nothing. The import stores the values without them, and its
+// message names none of them.
+TEST_P(TestTestoImportato, WhatShowsNothingIsLeftOutAndNamedNowhere)
+{
+    const auto f = file("nuva.db");
+    creaNuva(f);
+    esegui(f, "UPDATE ANAPO SET ARAG = ?, ARINDI = ? WHERE ACOD = '000002'",
+           {"ACME\u00ae\ufe0f IMMOBILIARE S.R.L.", "VIA DELL\u2019O\u034fRTO\u3164 12"});
+    esegui(f, "UPDATE ANAPO SET ARAG = ? WHERE ACOD = '000011'", {"DELL\u2019OR\u00adTO NICOL\u00d2"});
+
+    const u::EsitoImport e = importa(true, f);
+    ASSERT_TRUE(e.ok()) << e.testo;
+    EXPECT_EQ(cliente("ARAG", "000002"), "ACME\u00ae IMMOBILIARE S.R.L.");
+    EXPECT_EQ(cliente("ARINDI", "000002"), "VIA DELL\u2019ORTO 12");
+    EXPECT_EQ(cliente("ARAG", "000011"), "DELL\u2019ORTO NICOL\u00d2");
+    EXPECT_EQ(e.testo.find("invisibile"), std::string::npos) << e.testo;
+    EXPECT_EQ(e.testo.find("anagrafica 000002"), std::string::npos) << e.testo;
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, TestTestoImportato, ::testing::Values(Motore::SQLite, Motore::PostgreSQL),
                          [](const auto &info) { return nomeMotore(info.param); });

@@ -342,6 +342,27 @@ TEST_F(DigitazioneTest, WhatTheUserPutsIntoAMultiLineBoxIsNormalised)
     }
 }
 
+// A no-break space is a blank the documents print: a multi-line box keeps
+// it, typed, pasted or set by code, and its value is read with it, as a
+// one-line box's is; the characters that show nothing go.
+TEST_F(DigitazioneTest, AMultiLineBoxKeepsItsNoBreakSpaces)
+{
+    auto *piana = finestra.aggiungi<QPlainTextEdit>("vANOTE");
+    auto *ricca = finestra.aggiungi<QTextEdit>("vDESCR");
+    finestra.mostra();
+    for (QWidget *w : {static_cast<QWidget *>(piana), static_cast<QWidget *>(ricca)}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        QTest::mouseClick(qobject_cast<QAbstractScrollArea *>(w)->viewport(), Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), w);
+        QApplication::clipboard()->setText(testo("BOX DI 18\u00a0MQ\ufe0f\r\nN.\u00a012"));
+        QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+        tasto(w, testo("\u00a0\u20ac"));
+        EXPECT_EQ(vel::leggiTesto(w), "BOX DI 18\u00a0MQ\nN.\u00a012\u00a0\u20ac");
+        vel::impostaTesto(w, "VIA ROMA\u00a012\nSCALA\u00a0B");
+        EXPECT_EQ(vel::leggiTesto(w), "VIA ROMA\u00a012\nSCALA\u00a0B");
+    }
+}
+
 // A spin box's editor keeps its own validation.
 TEST_F(DigitazioneTest, SpinBoxesAreLeftAlone)
 {

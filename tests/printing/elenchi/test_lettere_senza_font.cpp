@@ -7,34 +7,13 @@ using namespace veltest;
 
 namespace {
 
-// A letter of a living script that no font of this machine carries, asked
-// of fontconfig; "" when every candidate has a font.
-std::string letteraSenzaFont()
-{
-    const std::pair<const char *, const char *> candidate[] = {
-        {"d55c", "한"}, {"5f20", "张"}, {"0e01", "ก"}, {"1200", "ሀ"}, {"0f40", "ཀ"}, {"13a0", "Ꭰ"}, {"a188", "ꆈ"}};
-    for (const auto &[codice, lettera] : candidate) {
-        const auto r = pdftest::runTool({"fc-list", std::string(":charset=") + codice, "family"});
-        if (r.exitCode == 0 && r.out.find_first_not_of(" \n") == std::string::npos)
-            return lettera;
-    }
-    return {};
-}
+// A letter no font carries by construction: the last private-use code
+// point of the last plane, which no font gives a glyph.
+const std::string kLettera = "\U0010FFFD";
+const std::string kCarattere = "carattere «" + kLettera + "» (U+10FFFD)";
 
 class LettereSenzaFont : public ElencoMotori {
 protected:
-    void SetUp() override
-    {
-        ElencoMotori::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        if (pdftest::runTool({"fc-list", "--version"}).exitCode != 0)
-            VEL_MANCA("fc-list (fontconfig)");
-        lettera = letteraSenzaFont();
-        if (lettera.empty())
-            GTEST_SKIP() << "every candidate letter has a font on this machine";
-    }
-
     void stampa(const std::string &finestra)
     {
         vel::dich().FormAttivo = finestra;
@@ -45,8 +24,6 @@ protected:
         EXPECT_EQ(controllo.exitCode, 0) << controllo.out << controllo.err;
         EXPECT_GT(f.pagineStampate(), 0);
     }
-
-    std::string lettera;
 };
 
 TEST_P(LettereSenzaFont, TheListPrintsAndNamesTheRecordsAndLettersThatWillNotShow)
@@ -66,22 +43,21 @@ TEST_P(LettereSenzaFont, TheListPrintsAndNamesTheRecordsAndLettersThatWillNotSho
 
     // A customer whose name and signatory hold a letter no font carries,
     // the buyer of that operation and registration.
-    cliente("AG1", 20, "000020", {"KIM " + lettera + "AN", "PF", "X", "VIA ROMA 1", "", "ROMA", "RM", "", "",
-                                  "PARK " + lettera, "", "", ""});
+    cliente("AG1", 20, "000020", {"KIM " + kLettera + "AN", "PF", "X", "VIA ROMA 1", "", "ROMA", "RM", "", "",
+                                  "PARK " + kLettera, "", "", ""});
     db().execute("UPDATE OPERAZIONI SET OPCDC = '|000020' WHERE OCOD = 'AG1' AND OPROG = 20");
     db().execute("UPDATE REGAUI SET RCDC = '|000020' WHERE OCOD = 'AG1' AND RPROG = 20");
     const std::string inizio =
         "L'elenco è stato stampato, ma alcuni caratteri non compaiono perché nessun font installato li contiene: ";
-    const std::string carattere = "carattere «" + lettera + "»";
     struct Caso {
         const char *finestra;
         std::string messaggio;
     };
     const Caso casi[] = {
-        {"F1OPERA", inizio + "operazione 2107801 (Compratore: " + carattere + ")."},
+        {"F1OPERA", inizio + "operazione 2107801 (Compratore: " + kCarattere + ")."},
         {"F2ANALISTA",
-         inizio + "anagrafica 000020 (Nome Anagrafica: " + carattere + ", Firmatario: " + carattere + ")."},
-        {"F4AUI", inizio + "registrazione 2107801 (Compratore: " + carattere + ")."},
+         inizio + "anagrafica 000020 (Nome Anagrafica: " + kCarattere + ", Firmatario: " + kCarattere + ")."},
+        {"F4AUI", inizio + "registrazione 2107801 (Compratore: " + kCarattere + ")."},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.finestra);
@@ -97,21 +73,37 @@ TEST_P(LettereSenzaFont, TheListPrintsAndNamesTheRecordsAndLettersThatWillNotSho
     }
 }
 
+// Characters an older version stored that show nothing (a soft hyphen,
+// which the code page has, a zero-width space) are no letters without a
+// font: the list prints without them, the soft hyphen never drawn as a
+// hyphen ("DELL'OR-TO"), and nothing is said.
+TEST_P(LettereSenzaFont, CharactersThatShowNothingAreNeitherDrawnNorNamed)
+{
+    cliente("AG1", 20, "000020",
+            {"DELL\u2019OR\u00adTO MARIO", "PF", "X", "VIA ROMA 1", "", "ROMA", "RM", "", "", "", "", "", ""});
+    cliente("AG1", 21, "000021",
+            {"NICOL\u00d2\u200b BRUNI", "PF", "X", "VIA ROMA 2", "", "ROMA", "RM", "", "", "", "", "", ""});
+    stampa("F2ANALISTA");
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+    const std::string t = pdftest::pdftotext(pdf_);
+    EXPECT_NE(t.find("DELL\u2019ORTO MARIO"), std::string::npos) << t;
+    EXPECT_NE(t.find("NICOL\u00d2 BRUNI"), std::string::npos) << t;
+    EXPECT_EQ(t.find("OR-TO"), std::string::npos) << t;
+}
+
 // Many records: the first twenty are named, the others counted.
 TEST_P(LettereSenzaFont, ALongListOfRecordsIsCut)
 {
     for (int i = 0; i < 23; ++i)
         cliente("AG1", 30 + i, "0000" + std::to_string(30 + i),
-                {"CLIENTE " + lettera + " " + std::to_string(10 + i), "PF", "X", "", "", "", "", "", "", "", "", "",
+                {"CLIENTE " + kLettera + " " + std::to_string(10 + i), "PF", "X", "", "", "", "", "", "", "", "", "",
                  ""});
     stampa("F2ANALISTA");
     ASSERT_EQ(boxes.count(), 1);
     const std::string t = boxes.lastText();
-    EXPECT_NE(t.find("anagrafica 000030 (Nome Anagrafica: carattere «" + lettera + "»); anagrafica 000031"),
-              std::string::npos)
+    EXPECT_NE(t.find("anagrafica 000030 (Nome Anagrafica: " + kCarattere + "); anagrafica 000031"), std::string::npos)
         << t;
-    EXPECT_NE(t.find("anagrafica 000049 (Nome Anagrafica: carattere «" + lettera + "»); e altri 3."), std::string::npos)
-        << t;
+    EXPECT_NE(t.find("anagrafica 000049 (Nome Anagrafica: " + kCarattere + "); e altri 3."), std::string::npos) << t;
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, LettereSenzaFont, ::testing::Values(Motore::SQLite, Motore::PostgreSQL), nomeMotore);
