@@ -86,7 +86,7 @@ TEST_F(MandatoTest, FemaleSellerGetsEightyTwoFieldsOnPageTwo)
     const fs::path pdf = stampa("000003", "VERDIANNA");
     ASSERT_TRUE(fs::exists(pdf)) << boxes.lastText();
     EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
-    EXPECT_EQ(pdftest::qpdfCheck(pdf.string()).exitCode, 0) << pdftest::qpdfCheck(pdf.string()).out;
+    verificaPdf(pdf);
     EXPECT_EQ(pagine(pdf), 4);
     EXPECT_EQ(launcher.aperti, std::vector<std::string>{pdf.string()});
     // The writer stays with the context after the document.
@@ -219,7 +219,7 @@ TEST_F(MandatoTest, ShippedTemplateCarriesTheFields)
     fs::copy_file(modello, home.percorso() / "stampe" / "tolve_01.pdf", fs::copy_options::overwrite_existing);
     const fs::path pdf = stampa("000003", "VERDIANNA");
     EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
-    EXPECT_EQ(pdftest::qpdfCheck(pdf.string()).exitCode, 0) << pdftest::qpdfCheck(pdf.string()).out;
+    verificaPdf(pdf);
     EXPECT_EQ(pagine(pdf), 4);
     EXPECT_EQ(campi(pdf).at(2).size(), 82u);
     // The template's own words are there on every page.

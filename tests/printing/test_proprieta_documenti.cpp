@@ -55,8 +55,7 @@ TEST_P(ProprietaDocumenti, AnAgencyNamedWithForeignLettersKeepsThemInTheDocument
     // The cover does not print the agency's name: it is written.
     const fs::path copertina = cartellaOperazione() / "VENDITAAPPARTAMENTOVIAROMA-FC ROSSIMARIO.PDF";
     ASSERT_TRUE(fs::exists(copertina)) << (boxes.count() ? boxes.lastText() : std::string("no box"));
-    const auto controllo = pdftest::qpdfCheck(copertina.string());
-    EXPECT_EQ(controllo.exitCode, 0) << controllo.out << controllo.err;
+    verificaPdf(copertina);
     for (const char *p : {"Author", "Creator", "Producer"})
         EXPECT_EQ(proprieta(copertina, p), agenzia) << p;
     const std::string meta = pdftest::runTool({"pdfinfo", "-meta", copertina.string()}).out;
