@@ -549,6 +549,12 @@ std::string_view ComeStampa(std::string_view testo, std::string &copia)
     return testo;
 }
 
+std::string SuUnaRiga(std::string_view testo)
+{
+    std::string copia;
+    return Piatto(ComeStampa(testo, copia));
+}
+
 float Larghezza(Famiglia famiglia, int stile, float punti, std::string_view byteTesto)
 {
     const auto &t = Tabella(famiglia, stile);

@@ -109,6 +109,9 @@ struct Impaginato {
 // does a run of them before its first word that holds a line break.
 // `copia` keeps the text when it had to change.
 std::string_view ComeStampa(std::string_view testo, std::string &copia);
+// A text as the layout takes it where it has one line only (a form field,
+// a list's caption): as ComeStampa reads it, its line breaks blanks.
+std::string SuUnaRiga(std::string_view testo);
 
 // The width of a piece of text (Windows-1252 bytes) at the size the layout
 // starts from, in centimetres.

@@ -43,7 +43,8 @@ using motore::Linea;
 
 // The properties of a list's file: its title, and the agency that heads it
 // as author, creator and producer, never the author a print run left
-// behind. Both as Ostrel::PropertyText gives them.
+// behind. Both as Ostrel::PropertyText gives them: on one line, as the
+// caption prints.
 void proprietaElenco(Ostrel &o, const std::string &titolo, const std::string &agenzia)
 {
     if (!titolo.empty())
@@ -286,18 +287,22 @@ private:
 
 } // namespace
 
-// True when every text of the list is in Windows-1252, which the writer's
-// standard fonts print.
+// True when every text of the list, as it prints (a control character as
+// a blank), is in Windows-1252, which the writer's standard fonts print.
 bool conCaratteriStandard(const Elenco &elenco)
 {
-    if (!testo::NonStampabile(elenco.titolo).empty())
+    std::string copia;
+    const auto stampabile = [&copia](const std::string &t, bool unaRiga) {
+        return testo::NonStampabile(motore::letto(t, copia, unaRiga)).empty();
+    };
+    if (!stampabile(elenco.titolo, true))
         return false;
     for (const Colonna &c : elenco.colonne)
-        if (!testo::NonStampabile(c.titolo).empty())
+        if (!stampabile(c.titolo, true))
             return false;
     for (const Riga &r : elenco.righe)
         for (const std::string &c : r.celle)
-            if (!testo::NonStampabile(c).empty())
+            if (!stampabile(c, false))
                 return false;
     return true;
 }
@@ -370,8 +375,9 @@ int stampaPdfQt(const Elenco &elenco, const QPageLayout &pagina, const std::file
         {
             QPdfWriter w(QString::fromStdString(temporaneo.percorso()));
             w.setPageLayout(pagina);
-            w.setTitle(QString::fromStdString(elenco.titolo));
-            w.setCreator(QString::fromStdString(elenco.agenzia));
+            std::string copia;
+            w.setTitle(QString::fromStdString(std::string(motore::letto(elenco.titolo, copia, true))));
+            w.setCreator(QString::fromStdString(std::string(motore::letto(elenco.agenzia, copia, true))));
             w.setDocumentXmpMetadata(QByteArray::fromStdString(proprieta.DocXmpMetadata()));
             pagine = stampa(elenco, w, data);
         }

@@ -31,10 +31,68 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace vel::elenco::motore {
+
+// The bytes of a control character at i of a UTF-8 text, other than a
+// tab, CR or line break (C0, DEL, and C1 as C2 80..9F); 0 when none.
+inline std::size_t controllo(std::string_view t, std::size_t i)
+{
+    const auto c = static_cast<unsigned char>(t[i]);
+    if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F)
+        return 1;
+    if (c == 0xC2 && i + 1 < t.size() && static_cast<unsigned char>(t[i + 1]) < 0xA0 &&
+        static_cast<unsigned char>(t[i + 1]) >= 0x80)
+        return 2;
+    return 0;
+}
+
+// A text of the list (UTF-8) as it prints, on either output, and as the
+// file's properties hold it: as the layout reads a text (stampa::ComeStampa:
+// a tab a blank, CR LF or a lone CR a line break, the blanks and breaks at
+// its ends taking no room), every other control character a blank too, so
+// that one stored by an older version, by hand or in a restored backup
+// neither reaches the page nor joins the words around it, nor sends the
+// list to another output. A text of one line (the caption, the column
+// titles, the footer) has its line breaks as blanks as well. `copia` keeps
+// the text when it had to change.
+inline std::string_view letto(std::string_view testo, std::string &copia, bool unaRiga = false)
+{
+    std::string pulito;
+    bool cambiato = false;
+    for (std::size_t i = 0; i < testo.size();) {
+        const std::size_t n = controllo(testo, i);
+        if (n == 0 && !cambiato) {
+            ++i;
+            continue;
+        }
+        if (!cambiato) {
+            cambiato = true;
+            pulito.reserve(testo.size());
+            pulito.assign(testo.substr(0, i));
+        }
+        if (n != 0) {
+            pulito += ' ';
+            i += n;
+        } else {
+            pulito += testo[i++];
+        }
+    }
+    if (cambiato)
+        testo = pulito;
+    if (unaRiga) {
+        copia = stampa::SuUnaRiga(testo);
+        return copia;
+    }
+    if (!cambiato)
+        return stampa::ComeStampa(testo, copia);
+    std::string altra;
+    copia = std::string(stampa::ComeStampa(testo, altra));
+    return copia;
+}
 
 // One line of a wrapped text: where it starts and how many characters.
 struct Linea {
@@ -112,7 +170,7 @@ public:
             x_.push_back(x);
             x += w;
         }
-        testoTitolo_ = s_.testo(e_.titolo);
+        testoTitolo_ = unaRiga(e_.titolo);
         titolo_->righe(testoTitolo_, larghezza_, titoloLinee_);
         int lineeTitoli = 1;
         std::vector<Linea> l;
@@ -164,11 +222,18 @@ private:
 
     double spazio(std::size_t colonna) const { return w_[colonna] - 2 * margine_; }
 
+    // A text of one line, as it prints, in the output's own.
+    Testo unaRiga(const std::string &t) const
+    {
+        std::string copia;
+        return s_.testo(std::string(letto(t, copia, true)));
+    }
+
     // Every text of the list turned once into the output's own.
     void testi()
     {
         for (const Colonna &c : e_.colonne)
-            titoliColonne_.push_back(s_.testo(c.titolo));
+            titoliColonne_.push_back(unaRiga(c.titolo));
         inizioRiga_.reserve(e_.righe.size() + 1);
         std::size_t n = 0;
         for (const Riga &r : e_.righe)
@@ -178,9 +243,9 @@ private:
         for (const Riga &r : e_.righe) {
             inizioRiga_.push_back(celle_.size());
             for (const std::string &c : r.celle) {
-                // As it prints: tabs as blanks, CR LF as line breaks.
+                // As it prints: tabs and controls as blanks, CR LF as line breaks.
                 std::string copia;
-                const std::string_view t = stampa::ComeStampa(c, copia);
+                const std::string_view t = letto(c, copia);
                 celle_.push_back(t.empty() ? Testo() : s_.testo(std::string(t)));
                 aCapo_.push_back(t.find('\n') != std::string_view::npos);
             }
@@ -404,9 +469,9 @@ private:
 
         const double yPiede = altezza_ - piede_->altezza;
         s_.linea(0, yPiede - piede_->altezza / 4, larghezza_, yPiede - piede_->altezza / 4);
-        const Testo sinistra = s_.testo("Date: " + data_);
+        const Testo sinistra = unaRiga("Date: " + data_);
         piede_->accoda(0, yPiede, sinistra, Linea{0, static_cast<int>(sinistra.size())});
-        const Testo destra = s_.testo("Pagina  " + std::to_string(numero) + " of " + std::to_string(pagine));
+        const Testo destra = unaRiga("Pagina  " + std::to_string(numero) + " of " + std::to_string(pagine));
         const Linea tutta{0, static_cast<int>(destra.size())};
         piede_->accoda(larghezza_ - piede_->larghezza(destra), yPiede, destra, tutta);
         piede_->scarica();

@@ -7,7 +7,6 @@
 #include "platform/cp1252.h"
 #include "platform/testo_normale.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -63,12 +62,6 @@ void Penna::Scrivi(const stampati::Testo &t, const std::string &testo, float dy)
     if (spazio.fondo > 0)
         spazio.fondo += dy;
     Testo(t.x, t.y + dy, testo, spazio);
-}
-
-std::string SuUnaRiga(std::string testo)
-{
-    std::replace_if(testo.begin(), testo.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
-    return testo;
 }
 
 bool Penna::Entra(float x, const std::string &testo, float limite)

@@ -72,8 +72,5 @@ private:
 // Refuses it (NonStampabile) when the text holds such a character.
 void SoloStampabili(const std::string &testo);
 
-// The text as it prints on one line: every tab, CR and line break a blank.
-std::string SuUnaRiga(std::string testo);
-
 } // namespace stampa
 } // namespace vel

@@ -20,6 +20,7 @@
 #include "support/cartella_temporanea.h"
 #include "support/database_di_prova.h"
 #include "support/launcher_registratore.h"
+#include "pdf/support/pdfcontrols.h"
 #include "pdf/support/pdftools.h"
 
 #include <QCheckBox>
@@ -82,10 +83,28 @@ inline std::string senzaEntita(std::string s)
     return s;
 }
 
+// No text of a written file holds a control character: not in what its
+// pages draw, nor in its properties or its fields' values. Every file the
+// helpers below read is looked at, once.
+inline void senzaControlli(const std::string &pdf)
+{
+    for (const std::string &f : pdftest::controlCharactersOnce(pdf))
+        ADD_FAILURE() << pdf << ": " << f;
+}
+
+// A file as qpdf checks it, and with no control character in its texts.
+inline void verificaPdf(const fs::path &pdf)
+{
+    const auto controllo = pdftest::qpdfCheck(pdf.string());
+    EXPECT_EQ(controllo.exitCode, 0) << pdf << "\n" << controllo.out << controllo.err;
+    senzaControlli(pdf.string());
+}
+
 // In the page's reading order, or with `scritte` in the order the words were
 // written.
 inline std::vector<Parola> parole(const std::string &pdf, bool scritte = false)
 {
+    senzaControlli(pdf);
     std::vector<Parola> v;
     const std::string xml =
         pdftest::pdftotext(pdf, scritte ? std::vector<std::string>{"-raw", "-bbox"} : std::vector<std::string>{"-bbox"});
@@ -171,6 +190,7 @@ inline void verificaVoci(const fs::path &pdf, const std::vector<Voce> &voci)
 
 inline int pagine(const fs::path &pdf)
 {
+    senzaControlli(pdf.string());
     const auto r = pdftest::pdfinfo(pdf.string());
     static const std::regex re(R"(Pages:\s+(\d+))");
     std::smatch m;

@@ -138,7 +138,7 @@ protected:
         for (const auto &a : attesi) {
             SCOPED_TRACE(a.nome);
             const fs::path pdf = cartellaOperazione() / a.nome;
-            EXPECT_EQ(pdftest::qpdfCheck(pdf.string()).exitCode, 0);
+            verificaPdf(pdf);
             EXPECT_EQ(pagine(pdf), a.pagine);
             verificaVoci(pdf, a.voci);
         }
@@ -419,7 +419,7 @@ TEST_F(DocumentiTest, ADescriptionOnTwoLinesPrintsEveryWordOnEveryDocument)
         for (const std::string &nome : scritti) {
             SCOPED_TRACE(nome);
             const fs::path pdf = cartellaOperazione() / nome;
-            EXPECT_EQ(pdftest::qpdfCheck(pdf.string()).exitCode, 0);
+            verificaPdf(pdf);
             std::string testo;
             for (const char c : pdftest::pdftotext(pdf.string()))
                 if (!std::isspace(static_cast<unsigned char>(c)) || (!testo.empty() && testo.back() != ' '))

@@ -324,7 +324,7 @@ TEST_F(ListaFascicoloTest, PrintWritesTheLandscapeListInTheCustomerFolderThenSav
     EXPECT_FALSE(fs::exists(lavoro / pdf.filename()));
     EXPECT_EQ(file(cartellaCliente()), std::vector<std::string>{pdf.filename().string()});
     EXPECT_EQ(launcher.aperti, std::vector<std::string>{pdf.string()});
-    EXPECT_EQ(pdftest::qpdfCheck(pdf.string()).exitCode, 0) << pdftest::qpdfCheck(pdf.string()).out;
+    verificaPdf(pdf);
     EXPECT_NE(pdftest::pdfinfo(pdf.string()).out.find("Page size:       842 x 596 pts"), std::string::npos)
         << pdftest::pdfinfo(pdf.string()).out;
 
@@ -374,7 +374,7 @@ TEST_F(ListaFascicoloTest, ShippedTickPictureIsDrawn)
     EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
     const fs::path pdf = cartellaCliente() / "ROSSI MARIO-DocFas.PDF";
     ASSERT_TRUE(fs::exists(pdf));
-    EXPECT_EQ(pdftest::qpdfCheck(pdf.string()).exitCode, 0);
+    verificaPdf(pdf);
     const auto y = immagini(pdf);
     ASSERT_EQ(y.size(), 1u);
     EXPECT_NEAR(y[0], (4.0 + 0.8 * 5 - 0.4) * 72.0 / 2.54, 0.01);

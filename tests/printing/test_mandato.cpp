@@ -86,7 +86,7 @@ TEST_F(MandatoTest, FemaleSellerGetsEightyTwoFieldsOnPageTwo)
     const fs::path pdf = stampa("000003", "VERDIANNA");
     ASSERT_TRUE(fs::exists(pdf)) << boxes.lastText();
     EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
-    EXPECT_EQ(pdftest::qpdfCheck(pdf.string()).exitCode, 0) << pdftest::qpdfCheck(pdf.string()).out;
+    verificaPdf(pdf);
     EXPECT_EQ(pagine(pdf), 4);
     EXPECT_EQ(launcher.aperti, std::vector<std::string>{pdf.string()});
     // The writer stays with the context after the document.
@@ -192,6 +192,26 @@ TEST_F(MandatoTest, EmptyBirthDateAndMissingValuesGiveEmptyFields)
     EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
 }
 
+// A value stored with a line break (an older version, a restored backup)
+// fills its field on one line, as the layout prints a text of one line: a
+// break between two words is one blank, one at its end is nothing.
+TEST_F(MandatoTest, ValuesStoredWithLineBreaksFillTheirFieldsOnOneLine)
+{
+    db().execute("UPDATE ANAGRAFE SET ARINDI = ? WHERE ACOD = '000003'", {std::string("VIA ROMA 12\r\nINT. 4")});
+    db().execute("UPDATE AGENZIE SET OINDI = ? WHERE OCOD = '01'", {std::string("VIA DEL CORSO 10\r\n")});
+    const fs::path pdf = stampa("000003", "VERDIANNA");
+    ASSERT_TRUE(fs::exists(pdf)) << boxes.lastText();
+    verificaPdf(pdf);
+    const auto pp = campi(pdf);
+    const auto &v = pp.at(2);
+    for (const auto &[nome, valore] :
+         {std::pair<const char *, const char *>{"Indi", "VIA ROMA 12 INT. 4"}, {"indi", "VIA DEL CORSO 10"}}) {
+        const Campo *c = cerca(v, nome);
+        ASSERT_NE(c, nullptr) << nome;
+        EXPECT_EQ(c->valore, valore) << nome;
+    }
+}
+
 TEST_F(MandatoTest, FailureIsTrappedAndTheRunGoesOn)
 {
     const fs::path bersaglio = cartellaOperazione() / "VENDITAAPPARTAMENTOVIAROMA-CIM VERDIANNA.PDF";
@@ -219,7 +239,7 @@ TEST_F(MandatoTest, ShippedTemplateCarriesTheFields)
     fs::copy_file(modello, home.percorso() / "stampe" / "tolve_01.pdf", fs::copy_options::overwrite_existing);
     const fs::path pdf = stampa("000003", "VERDIANNA");
     EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
-    EXPECT_EQ(pdftest::qpdfCheck(pdf.string()).exitCode, 0) << pdftest::qpdfCheck(pdf.string()).out;
+    verificaPdf(pdf);
     EXPECT_EQ(pagine(pdf), 4);
     EXPECT_EQ(campi(pdf).at(2).size(), 82u);
     // The template's own words are there on every page.

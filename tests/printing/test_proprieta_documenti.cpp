@@ -55,8 +55,7 @@ TEST_P(ProprietaDocumenti, AnAgencyNamedWithForeignLettersKeepsThemInTheDocument
     // The cover does not print the agency's name: it is written.
     const fs::path copertina = cartellaOperazione() / "VENDITAAPPARTAMENTOVIAROMA-FC ROSSIMARIO.PDF";
     ASSERT_TRUE(fs::exists(copertina)) << (boxes.count() ? boxes.lastText() : std::string("no box"));
-    const auto controllo = pdftest::qpdfCheck(copertina.string());
-    EXPECT_EQ(controllo.exitCode, 0) << controllo.out << controllo.err;
+    verificaPdf(copertina);
     for (const char *p : {"Author", "Creator", "Producer"})
         EXPECT_EQ(proprieta(copertina, p), agenzia) << p;
     const std::string meta = pdftest::runTool({"pdfinfo", "-meta", copertina.string()}).out;
@@ -65,6 +64,38 @@ TEST_P(ProprietaDocumenti, AnAgencyNamedWithForeignLettersKeepsThemInTheDocument
     // The documents that print it refuse the letter, naming it.
     EXPECT_TRUE(boxes.anyContains("il carattere «Ș» non si può stampare nei documenti"))
         << (boxes.count() ? boxes.lastText() : std::string("no box"));
+}
+
+// An agency name stored with a tab or a line break names every document on
+// one line, a blank between its words: no control character reaches a
+// file's properties.
+TEST_P(ProprietaDocumenti, AnAgencyStoredWithATabOrALineBreakNamesTheDocumentsOnOneLine)
+{
+    const std::string letta = "L'AGENZIA DI NICCOLÒ";
+    for (const std::string agenzia : {"L'AGENZIA\tDI NICCOLÒ", "L'AGENZIA\r\nDI NICCOLÒ"}) {
+        SCOPED_TRACE(agenzia);
+        db().execute("UPDATE AGENZIE SET ORAG = ? WHERE OCOD = '01'", {agenzia});
+        fs::remove_all(cartellaOperazione());
+        auto d = dialogo("000001");
+        for (auto *c : d->CK)
+            c->setChecked(false);
+        for (int i : {0, 1, 4, 5})
+            d->CK[i]->setChecked(true);
+        QTest::mouseClick(d->cmdApri, Qt::LeftButton);
+        EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+        const std::vector<std::string> scritti = file(cartellaOperazione());
+        EXPECT_EQ(scritti.size(), 4u);
+        for (const std::string &nome : scritti) {
+            SCOPED_TRACE(nome);
+            const fs::path pdf = cartellaOperazione() / nome;
+            verificaPdf(pdf);
+            for (const char *p : {"Author", "Creator", "Producer"})
+                EXPECT_EQ(proprieta(pdf, p), letta) << p;
+            const std::string meta = pdftest::runTool({"pdfinfo", "-meta", pdf.string()}).out;
+            for (const char *p : {"pdf:Author", "xap:Author", "dc:creator"})
+                EXPECT_NE(meta.find(std::string("<") + p + ">" + letta + "</" + p + ">"), std::string::npos) << p;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, ProprietaDocumenti, ::testing::Values(Motore::SQLite, Motore::PostgreSQL),

@@ -134,7 +134,7 @@ TEST_F(RegoleTest, TypedStylesChooseFamilySizeAndStyle)
     EXPECT_NE(fonts.find("TimesNewRoman,Bold"), std::string::npos) << fonts;
     EXPECT_NE(fonts.find("Arial,Italic"), std::string::npos) << fonts;
     EXPECT_EQ(file(home.percorso()), (std::vector<std::string>{"VEL.db", "prova.pdf", "stampe"}));
-    EXPECT_EQ(pdftest::qpdfCheck(pdf.string()).exitCode, 0);
+    verificaPdf(pdf);
 }
 
 TEST_F(RegoleTest, DocumentDroppedWithoutConfermaLeavesTheTargetAsItWas)
@@ -166,7 +166,7 @@ TEST_F(RegoleTest, AssociationCoverWritesFourPagesAndTheEditionMarker)
     EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
     const fs::path fc = cartellaOperazione() / "VENDITAAPPARTAMENTOVIAROMA-FC SOCIETIMMOBILIARENOR.PDF";
     EXPECT_EQ(pagine(fc), 4);
-    EXPECT_EQ(pdftest::qpdfCheck(fc.string()).exitCode, 0);
+    verificaPdf(fc);
     verificaVoci(fc, {{1, 5.3f, 26.2f, "000010"},
                       {1, 7.4f, 27, "000012"},
                       {1, 3.5f, 27.8f, "SOCIETÀ IMMOBILIARE NORD S.R.L."},

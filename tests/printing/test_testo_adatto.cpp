@@ -8,6 +8,7 @@
 #include "pdf/core/ostrel.h"
 #include "platform/cp1252.h"
 #include "printing/contesto_stampa.h"
+#include "pdf/support/pdfcontrols.h"
 #include "pdf/support/pdftools.h"
 #include "support/cartella_temporanea.h"
 
@@ -158,8 +159,7 @@ TEST_F(TestoAdattoTest, LineBreaksStartALineWhereTheRoomHasOneElseTheyAreBlanks)
     const std::string file = pdftest::readFile(pdf);
     for (const char *unito : {"APPARTAMENTOCON", "12INT"})
         EXPECT_EQ(file.find(unito), std::string::npos) << unito;
-    const std::regex controllo(R"(\(([^()\\]|\\.)*[\x09\x0A\x0D]([^()\\]|\\.)*\) Tj)");
-    EXPECT_FALSE(std::regex_search(file, controllo));
+    EXPECT_EQ(pdftest::controlCharacters(pdf), std::vector<std::string>{});
 }
 
 TEST_F(TestoAdattoTest, AWordLongerThanALineIsBrokenNeverCut)

@@ -11,6 +11,7 @@
 // and register rows in all four states; agency "AG2" has a row of each
 // kind that no list of AG1 may show.
 #include "common/dichiarazioni.h"
+#include "pdf/support/pdfcontrols.h"
 #include "pdf/support/pdftools.h"
 #include "platform/clock.h"
 #include "platform/db/database.h"
@@ -103,6 +104,16 @@ protected:
     }
 
     vel::db::Connection &db() { return *vel::dich().Conn; }
+
+    // The list written, as qpdf checks it, and with no control character in
+    // what its pages draw nor in its properties.
+    void verificaPdf() const
+    {
+        const auto controllo = pdftest::qpdfCheck(pdf_);
+        EXPECT_EQ(controllo.exitCode, 0) << controllo.out << controllo.err;
+        for (const std::string &f : pdftest::controlCharacters(pdf_))
+            ADD_FAILURE() << pdf_ << ": " << f;
+    }
 
     void apriDatabase(Motore m)
     {

@@ -286,8 +286,7 @@ protected:
         f.show();
         premi(f, 303);
         ASSERT_TRUE(std::filesystem::exists(pdf_));
-        const auto controllo = pdftest::qpdfCheck(pdf_);
-        EXPECT_EQ(controllo.exitCode, 0) << controllo.out << controllo.err;
+        verificaPdf();
         EXPECT_EQ(f.pagineStampate(), pagine(pdf_));
     }
 };
@@ -868,8 +867,7 @@ TEST_P(ElencoLungo, EveryCellPrintsWholeInsideThePage)
         vel::FStampa f;
         premi(f, 303);
         ASSERT_TRUE(std::filesystem::exists(pdf_));
-        const auto controllo = pdftest::qpdfCheck(pdf_);
-        EXPECT_EQ(controllo.exitCode, 0) << controllo.out << controllo.err;
+        verificaPdf();
         const std::string info = pdftest::pdfinfo(pdf_).out;
         EXPECT_NE(info.find(k.pagina), std::string::npos) << info;
         const std::string t = testo(pdf_);
@@ -900,8 +898,7 @@ TEST_P(ElencoLungo, TaxCodesStayWholeOnAPortraitPage)
     vel::FStampa f;
     premi(f, 301);
     premi(f, 303);
-    const auto controllo = pdftest::qpdfCheck(pdf_);
-    EXPECT_EQ(controllo.exitCode, 0) << controllo.out << controllo.err;
+    verificaPdf();
     const std::string info = pdftest::pdfinfo(pdf_).out;
     EXPECT_NE(info.find("595 x 842"), std::string::npos) << info;
     std::set<std::string> codici;

@@ -20,8 +20,7 @@ protected:
         vel::FStampa f;
         premi(f, 303);
         ASSERT_TRUE(std::filesystem::exists(pdf_));
-        const auto controllo = pdftest::qpdfCheck(pdf_);
-        EXPECT_EQ(controllo.exitCode, 0) << controllo.out << controllo.err;
+        verificaPdf();
         EXPECT_GT(f.pagineStampate(), 0);
     }
 };

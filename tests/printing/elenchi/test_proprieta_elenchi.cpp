@@ -31,8 +31,7 @@ protected:
         vel::dich().FormAttivo = finestra;
         vel::FStampa f;
         premi(f, 303);
-        const auto controllo = pdftest::qpdfCheck(pdf_);
-        EXPECT_EQ(controllo.exitCode, 0) << controllo.out << controllo.err;
+        verificaPdf();
         return pdftest::pdfinfo(pdf_).out;
     }
     std::string metadati() { return pdftest::runTool({"pdfinfo", "-meta", pdf_}).out; }

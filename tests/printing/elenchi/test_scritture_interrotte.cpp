@@ -33,8 +33,7 @@ protected:
         vel::FStampa f;
         premi(f, 303);
         EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
-        const auto controllo = pdftest::qpdfCheck(pdf_);
-        EXPECT_EQ(controllo.exitCode, 0) << controllo.out << controllo.err;
+        verificaPdf();
         EXPECT_NE(pdftest::pdftotext(pdf_).find("VENDITA APPARTAMENTO"), std::string::npos);
     }
 };
