@@ -555,6 +555,58 @@ std::string SuUnaRiga(std::string_view testo)
     return Piatto(ComeStampa(testo, copia));
 }
 
+namespace {
+
+// The bytes of a control character at i of a UTF-8 text, other than a
+// tab, CR or line break (C0, DEL, and C1 as C2 80..9F); 0 when none.
+std::size_t controllo(std::string_view t, std::size_t i)
+{
+    const auto c = static_cast<unsigned char>(t[i]);
+    if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F)
+        return 1;
+    if (c == 0xC2 && i + 1 < t.size() && static_cast<unsigned char>(t[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(t[i + 1]) < 0xA0)
+        return 2;
+    return 0;
+}
+
+} // namespace
+
+std::string_view Letto(std::string_view utf8, std::string &copia, bool unaRiga)
+{
+    std::string pulito;
+    bool cambiato = false;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t n = controllo(utf8, i);
+        if (n == 0 && !cambiato) {
+            ++i;
+            continue;
+        }
+        if (!cambiato) {
+            cambiato = true;
+            pulito.reserve(utf8.size());
+            pulito.assign(utf8.substr(0, i));
+        }
+        if (n != 0) {
+            pulito += ' ';
+            i += n;
+        } else {
+            pulito += utf8[i++];
+        }
+    }
+    if (cambiato)
+        utf8 = pulito;
+    if (unaRiga) {
+        copia = SuUnaRiga(utf8);
+        return copia;
+    }
+    if (!cambiato)
+        return ComeStampa(utf8, copia);
+    std::string altra;
+    copia = std::string(ComeStampa(utf8, altra));
+    return copia;
+}
+
 float Larghezza(Famiglia famiglia, int stile, float punti, std::string_view byteTesto)
 {
     const auto &t = Tabella(famiglia, stile);

@@ -112,6 +112,13 @@ std::string_view ComeStampa(std::string_view testo, std::string &copia);
 // A text as the layout takes it where it has one line only (a form field,
 // a list's caption): as ComeStampa reads it, its line breaks blanks.
 std::string SuUnaRiga(std::string_view testo);
+// A text (UTF-8) as a page or a file's properties receive it where a
+// character the documents refuse cannot refuse it (a list, a property): as
+// ComeStampa reads it (SuUnaRiga with `unaRiga`), every other control
+// character (C0, DEL, C1) a blank too, so that one stored by an older
+// version, by hand or in a restored backup neither reaches the file nor
+// joins the words around it. `copia` keeps the text when it had to change.
+std::string_view Letto(std::string_view utf8, std::string &copia, bool unaRiga = false);
 
 // The width of a piece of text (Windows-1252 bytes) at the size the layout
 // starts from, in centimetres.

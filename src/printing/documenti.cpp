@@ -12,6 +12,7 @@
 #include "platform/settings.h"
 #include "platform/vbstring.h"
 #include "printing/documenti_detail.h"
+#include "printing/testo_adatto.h"
 #include "printing/vista_operazioni.h"
 
 #include "pdf/resources/reader/pdfreader.h"
@@ -547,7 +548,7 @@ bool Giro(ContestoStampa &c, DatiStampa &d, const std::array<bool, 8> &ck)
     RileggiAgenzia(d);
     // Its default risk answers too, for a customer who has none of its own.
     RispostePredefinite(d);
-    Ostrel::setDefaults(Ostrel::PropertyText(vb::Trim(d.agenzia.ORAG)), s.DataVerifica);
+    Ostrel::setDefaults(stampa::Proprieta(vb::Trim(d.agenzia.ORAG)), s.DataVerifica);
 
     const std::string opnum = d.operazione->OPNUM;
     const auto cartella = c.CreaAllegato(opnum);

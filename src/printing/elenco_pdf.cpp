@@ -12,6 +12,7 @@
 #include "platform/settings.h"
 #include "platform/testo_normale.h"
 #include "printing/impaginatore_elenco_motore.h"
+#include "printing/testo_adatto.h"
 
 #include <QByteArray>
 #include <QMargins>
@@ -43,7 +44,7 @@ using motore::Linea;
 
 // The properties of a list's file: its title, and the agency that heads it
 // as author, creator and producer, never the author a print run left
-// behind. Both as Ostrel::PropertyText gives them: on one line, as the
+// behind. Both as stampa::Proprieta gives them: on one line, as the
 // caption prints.
 void proprietaElenco(Ostrel &o, const std::string &titolo, const std::string &agenzia)
 {
@@ -152,7 +153,7 @@ public:
     double altezza() const { return altezza_; }
     double daPunti(double punti) const { return punti; }
 
-    // The file to write, with its title and author (Ostrel::PropertyText),
+    // The file to write, with its title and author (stampa::Proprieta),
     // set before the layout draws.
     void file(const std::string &percorso, const std::string &titolo, const std::string &autore)
     {
@@ -293,7 +294,7 @@ bool conCaratteriStandard(const Elenco &elenco)
 {
     std::string copia;
     const auto stampabile = [&copia](const std::string &t, bool unaRiga) {
-        return testo::NonStampabile(motore::letto(t, copia, unaRiga)).empty();
+        return testo::NonStampabile(stampa::Letto(t, copia, unaRiga)).empty();
     };
     if (!stampabile(elenco.titolo, true))
         return false;
@@ -369,15 +370,15 @@ int stampaPdfQt(const Elenco &elenco, const QPageLayout &pagina, const std::file
 {
     FileTemporaneo temporaneo(file);
     Ostrel proprieta;
-    proprietaElenco(proprieta, Ostrel::PropertyText(elenco.titolo), Ostrel::PropertyText(elenco.agenzia));
+    proprietaElenco(proprieta, stampa::Proprieta(elenco.titolo), stampa::Proprieta(elenco.agenzia));
     int pagine = 0;
     try {
         {
             QPdfWriter w(QString::fromStdString(temporaneo.percorso()));
             w.setPageLayout(pagina);
             std::string copia;
-            w.setTitle(QString::fromStdString(std::string(motore::letto(elenco.titolo, copia, true))));
-            w.setCreator(QString::fromStdString(std::string(motore::letto(elenco.agenzia, copia, true))));
+            w.setTitle(QString::fromStdString(std::string(stampa::Letto(elenco.titolo, copia, true))));
+            w.setCreator(QString::fromStdString(std::string(stampa::Letto(elenco.agenzia, copia, true))));
             w.setDocumentXmpMetadata(QByteArray::fromStdString(proprieta.DocXmpMetadata()));
             pagine = stampa(elenco, w, data);
         }
@@ -401,7 +402,7 @@ int stampaPdf(const Elenco &elenco, const QPageLayout &pagina, const std::filesy
         return stampaPdfQt(elenco, pagina, file, data);
     FileTemporaneo temporaneo(file);
     SuperficiePdf s(pagina);
-    s.file(temporaneo.percorso(), Ostrel::PropertyText(elenco.titolo), Ostrel::PropertyText(elenco.agenzia));
+    s.file(temporaneo.percorso(), stampa::Proprieta(elenco.titolo), stampa::Proprieta(elenco.agenzia));
     int pagine = 0;
     try {
         pagine = motore::Impaginatore<SuperficiePdf>(elenco, s, data).esegui();

@@ -15,6 +15,7 @@
 #include "platform/vbstring.h"
 #include "printing/documenti.h"
 #include "printing/f3stampa.h"
+#include "printing/testo_adatto.h"
 #include "pdf/core/ostrel.h"
 
 #include <QCheckBox>
@@ -262,7 +263,7 @@ void FFAS2::cmdstampa_Click()
     bool stampata = false;
     contesto_.AzzeraScritti();
     // The file's author is the agency of its page, as the archive holds it.
-    Ostrel::setDefaults(Ostrel::PropertyText(vb::Trim(testa.ragioneAgenzia)), d.DataVerifica);
+    Ostrel::setDefaults(stampa::Proprieta(vb::Trim(testa.ragioneAgenzia)), d.DataVerifica);
     const bool riuscita = EseguiDocumento(avvisi_, "Stampa Lista Documenti Fascicolo - Errore ", [&] {
         const auto cartella = CartellaListaFascicolo(d.CodAgenzia, d.CodSoggetto);
         stampata = ScriviListaFascicolo(contesto_, cartella / NomeFileListaFascicolo(testa.nomeCli), testa, l);

@@ -31,68 +31,10 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace vel::elenco::motore {
-
-// The bytes of a control character at i of a UTF-8 text, other than a
-// tab, CR or line break (C0, DEL, and C1 as C2 80..9F); 0 when none.
-inline std::size_t controllo(std::string_view t, std::size_t i)
-{
-    const auto c = static_cast<unsigned char>(t[i]);
-    if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F)
-        return 1;
-    if (c == 0xC2 && i + 1 < t.size() && static_cast<unsigned char>(t[i + 1]) < 0xA0 &&
-        static_cast<unsigned char>(t[i + 1]) >= 0x80)
-        return 2;
-    return 0;
-}
-
-// A text of the list (UTF-8) as it prints, on either output, and as the
-// file's properties hold it: as the layout reads a text (stampa::ComeStampa:
-// a tab a blank, CR LF or a lone CR a line break, the blanks and breaks at
-// its ends taking no room), every other control character a blank too, so
-// that one stored by an older version, by hand or in a restored backup
-// neither reaches the page nor joins the words around it, nor sends the
-// list to another output. A text of one line (the caption, the column
-// titles, the footer) has its line breaks as blanks as well. `copia` keeps
-// the text when it had to change.
-inline std::string_view letto(std::string_view testo, std::string &copia, bool unaRiga = false)
-{
-    std::string pulito;
-    bool cambiato = false;
-    for (std::size_t i = 0; i < testo.size();) {
-        const std::size_t n = controllo(testo, i);
-        if (n == 0 && !cambiato) {
-            ++i;
-            continue;
-        }
-        if (!cambiato) {
-            cambiato = true;
-            pulito.reserve(testo.size());
-            pulito.assign(testo.substr(0, i));
-        }
-        if (n != 0) {
-            pulito += ' ';
-            i += n;
-        } else {
-            pulito += testo[i++];
-        }
-    }
-    if (cambiato)
-        testo = pulito;
-    if (unaRiga) {
-        copia = stampa::SuUnaRiga(testo);
-        return copia;
-    }
-    if (!cambiato)
-        return stampa::ComeStampa(testo, copia);
-    std::string altra;
-    copia = std::string(stampa::ComeStampa(testo, altra));
-    return copia;
-}
 
 // One line of a wrapped text: where it starts and how many characters.
 struct Linea {
@@ -226,7 +168,7 @@ private:
     Testo unaRiga(const std::string &t) const
     {
         std::string copia;
-        return s_.testo(std::string(letto(t, copia, true)));
+        return s_.testo(std::string(stampa::Letto(t, copia, true)));
     }
 
     // Every text of the list turned once into the output's own.
@@ -245,7 +187,7 @@ private:
             for (const std::string &c : r.celle) {
                 // As it prints: tabs and controls as blanks, CR LF as line breaks.
                 std::string copia;
-                const std::string_view t = letto(c, copia);
+                const std::string_view t = stampa::Letto(c, copia);
                 celle_.push_back(t.empty() ? Testo() : s_.testo(std::string(t)));
                 aCapo_.push_back(t.find('\n') != std::string_view::npos);
             }

@@ -102,6 +102,12 @@ void SoloStampabili(const std::string &testo)
         NonStampabile(testo, carattere);
 }
 
+std::string Proprieta(std::string_view utf8)
+{
+    std::string copia;
+    return Ostrel::PropertyText(Letto(utf8, copia, true));
+}
+
 void Penna::Testo(float x, float y, const std::string &testo, const Spazio &spazio)
 {
     SoloStampabili(testo);

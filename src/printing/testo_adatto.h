@@ -14,6 +14,7 @@
 #include "common/impaginazione.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vel {
@@ -71,6 +72,11 @@ private:
 [[noreturn]] void NonStampabile(const std::string &testo, const std::string &carattere);
 // Refuses it (NonStampabile) when the text holds such a character.
 void SoloStampabili(const std::string &testo);
+
+// A property of a document's or a list's file (its title, author, creator,
+// producer: UTF-8) as it reads on its one line (Letto) in the bytes the
+// writer's property members take (Ostrel::PropertyText).
+std::string Proprieta(std::string_view utf8);
 
 } // namespace stampa
 } // namespace vel

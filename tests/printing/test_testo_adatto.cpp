@@ -246,5 +246,28 @@ TEST_F(TestoAdattoTest, ATextItsRoomCannotHoldIsRefusedNotCutNorPrintedBelowIt)
     }
 }
 
+// A property of a file has one line, read as the pages read a text there: a
+// tab, a line break (CR LF as one) or another control character stored in
+// the agency's name (by an older version, SQL, a restored backup) is a
+// blank, and none is left at its end, in either of the property's
+// encodings.
+TEST(Proprieta, APropertyReadsOnOneLine)
+{
+    struct Caso {
+        const char *utf8, *letto;
+    };
+    const Caso casi[] = {
+        {"L'AGENZIA\tDI NICCOLÒ", "L'AGENZIA DI NICCOLÒ"},
+        {"L'AGENZIA\r\nDI NICCOLÒ", "L'AGENZIA DI NICCOLÒ"},
+        {"CASA\rBOX\nGIARDINO", "CASA BOX GIARDINO"},
+        {"AGENZIA € 1\r\n", "AGENZIA € 1"},
+        {" \r\nAGENZIA  UNO", "AGENZIA  UNO"},
+        {"ROSSI\vMARIO\aSRL\x7F\u0085SPA", "ROSSI MARIO SRL  SPA"},
+        {"ȘTEFĂNESCU\r\nSRL", "ȘTEFĂNESCU SRL"},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(vel::stampa::Proprieta(c.utf8), vel::Ostrel::PropertyText(c.letto)) << c.utf8;
+}
+
 } // namespace
 } // namespace veltest

@@ -84,10 +84,7 @@ public:
     // bytes the property members take: Windows-1252 when every character
     // has a byte there, else a UTF-16BE text string opening with the bytes
     // FE FF, which the information entries and the metadata packet carry
-    // letter for letter. A property has one line: the text is read as the
-    // layout reads a text of one line (common/impaginazione.h, SuUnaRiga: a
-    // tab or a line break a blank, none at its ends), every other control
-    // character a blank too.
+    // letter for letter.
     static std::string PropertyText(std::string_view utf8);
 
     // Tests reach private members through the struct of this name defined in

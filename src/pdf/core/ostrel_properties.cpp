@@ -9,44 +9,11 @@
 
 namespace vel {
 
-namespace {
-
-// A property as it reads on its one line, as the pages print a text there
-// (common/impaginazione.h): a tab or any other control character is a
-// blank, and so is a line break (CR LF, a lone CR or LF); the blanks and
-// line breaks at its end are dropped, and so is a run of them before its
-// first word that holds a line break.
-std::u32string suUnaRiga(std::u32string text)
-{
-    constexpr char32_t aCapo = U'\n';
-    std::u32string letto;
-    letto.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char32_t cp = text[i];
-        if (cp == U'\r' || cp == aCapo) {
-            letto += aCapo;
-            if (cp == U'\r' && i + 1 < text.size() && text[i + 1] == aCapo)
-                ++i;
-        } else {
-            letto += cp < 0x20 || (cp >= 0x7F && cp < 0xA0) ? U' ' : cp;
-        }
-    }
-    while (!letto.empty() && (letto.back() == U' ' || letto.back() == aCapo))
-        letto.pop_back();
-    const std::size_t parola = letto.find_first_not_of(U" \n");
-    if (parola != std::u32string::npos && letto.find(aCapo) < parola)
-        letto.erase(0, parola);
-    for (char32_t &cp : letto)
-        if (cp == aCapo)
-            cp = U' ';
-    return letto;
-}
-
-} // namespace
-
 std::string Ostrel::PropertyText(std::string_view utf8)
 {
     std::u32string text;
+    std::string bytes;
+    bool fits = true;
     for (std::size_t i = 0; i < utf8.size();) {
         char32_t cp = 0;
         std::size_t n = cp1252::decodeUtf8(utf8, i, cp);
@@ -56,16 +23,10 @@ std::string Ostrel::PropertyText(std::string_view utf8)
         }
         i += n;
         text += cp;
-    }
-    text = suUnaRiga(std::move(text));
-    std::string bytes;
-    bool fits = true;
-    for (const char32_t cp : text) {
         const int b = cp1252::fromUnicode(cp);
         fits = fits && b >= 0;
-        if (!fits)
-            break;
-        bytes += static_cast<char>(b);
+        if (fits)
+            bytes += static_cast<char>(b);
     }
     // "þÿ" first would read as the byte-order mark of a UTF-16 text.
     if (fits && !(bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF'))

@@ -124,28 +124,6 @@ TEST(OstrelPropertyText, Windows1252WhenItFitsElseUtf16)
         EXPECT_EQ(Ostrel::PropertyText(c.utf8), c.byte) << c.cosa;
 }
 
-// A property has one line, read as the layout reads such a text: a tab, a
-// line break (CR LF as one) or another control character stored in the
-// agency's name (by an older version, SQL, a restored backup) is a blank,
-// and none is left at its ends, in either encoding.
-TEST(OstrelPropertyText, APropertyReadsOnOneLine)
-{
-    struct Caso {
-        const char *utf8, *letto;
-    };
-    const Caso casi[] = {
-        {"L'AGENZIA\tDI NICCOLÒ", "L'AGENZIA DI NICCOLÒ"},
-        {"L'AGENZIA\r\nDI NICCOLÒ", "L'AGENZIA DI NICCOLÒ"},
-        {"CASA\rBOX\nGIARDINO", "CASA BOX GIARDINO"},
-        {"AGENZIA € 1\r\n", "AGENZIA € 1"},
-        {" \r\nAGENZIA  UNO", "AGENZIA  UNO"},
-        {"ROSSI\vMARIO\aSRL\x7F\u0085SPA", "ROSSI MARIO SRL  SPA"},
-        {"ȘTEFĂNESCU\r\nSRL", "ȘTEFĂNESCU SRL"},
-    };
-    for (const Caso &c : casi)
-        EXPECT_EQ(Ostrel::PropertyText(c.utf8), Ostrel::PropertyText(c.letto)) << c.utf8;
-}
-
 // Letters outside Windows-1252 reach the information and the metadata packet
 // whole, never "?", in plain and in protected files. Their UTF-16 strings
 // escape the bytes 28, 29, 5C, 0D and 0A of letters such as Ĩ, ĩ, Ŝ, č and
