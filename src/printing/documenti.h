@@ -164,11 +164,14 @@ bool EseguiDocumento(RapportoStampa &rapporto, const std::string &prefisso, cons
 // 4 SAR, 5 INFP, 6 list check, 7 mandate) in that order. Reports and prints
 // nothing when the operation or the customer row is missing or the
 // operation folder cannot be named, when the operation read again by its
-// key is gone or is no longer the one shown (OperazioneAncoraQuella), or
-// when the customer, its signatory or proxy or an owner is no longer as the
-// dialog loaded it (SoggettiAncoraQuelli); the agency is read again and
-// printed as the archive now holds it (the dialog does not show it); stops
-// at the legal-person declaration when the customer has no signatory code.
+// key is gone, changed, no longer the one shown or no longer has the
+// customer among its parties (OperazioneAncoraQuella), or when the
+// customer, its signatory or proxy or an owner is no longer as the dialog
+// loaded it (SoggettiAncoraQuelli); the agency, and the default risk
+// answers of a customer who has none (RispostePredefinite), are read again
+// and printed as the archive now holds them (the dialog does not show
+// them); stops at the legal-person declaration when the customer has no
+// signatory code.
 // The documents written (and those the viewer could not open) are then in
 // c.Scritti(). True when the run completed.
 bool StampaDocumenti(ContestoStampa &c, DatiStampa &d, const std::array<bool, 8> &ck);
