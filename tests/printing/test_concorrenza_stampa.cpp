@@ -536,17 +536,6 @@ TEST_P(ConcorrenzaStampa, SecondUserSaveOfTheDocumentListNeverOverwritesTheFirst
     EXPECT_EQ(docfas(), "1|0|0|1|0|0|0|0|0|0|0|0|0");
 }
 
-// A property of a PDF file as pdfinfo reads it ("" when it has none).
-std::string proprieta(const fs::path &pdf, const std::string &nome)
-{
-    const std::string out = pdftest::pdfinfo(pdf.string()).out;
-    const std::size_t i = out.find("\n" + nome + ":");
-    if (i == std::string::npos)
-        return {};
-    const std::size_t inizio = out.find_first_not_of(' ', i + nome.size() + 2);
-    return out.substr(inizio, out.find('\n', inizio) - inizio);
-}
-
 // The other user renames the agency after this user's print dialog, then
 // the document list, loaded it (as this workstation read it at start
 // "IMMOBILIARE CENTRO STORICO"): every file written is headed with the
@@ -568,7 +557,7 @@ TEST_P(ConcorrenzaStampa, EveryFileWrittenNamesTheAgencyAsTheArchiveHoldsItWhenP
         SCOPED_TRACE(nome);
         const fs::path pdf = cartellaOperazione() / nome;
         for (const char *p : {"Author", "Creator", "Producer"})
-            EXPECT_EQ(proprieta(pdf, p), rinominata) << p;
+            EXPECT_EQ(pdftest::pdfinfoEntry(pdf.string(), p), rinominata) << p;
         const std::string testo = pdftest::pdftotext(pdf.string());
         EXPECT_EQ(testo.find(prima), std::string::npos);
         if (nome.find("-DPF ") != std::string::npos) {
@@ -590,7 +579,7 @@ TEST_P(ConcorrenzaStampa, EveryFileWrittenNamesTheAgencyAsTheArchiveHoldsItWhenP
     const fs::path pdf = vel::CartellaListaFascicolo("01", "000001") / vel::NomeFileListaFascicolo("ROSSI MARIO");
     ASSERT_TRUE(fs::exists(pdf));
     for (const char *p : {"Author", "Creator", "Producer"})
-        EXPECT_EQ(proprieta(pdf, p), ancora) << p;
+        EXPECT_EQ(pdftest::pdfinfoEntry(pdf.string(), p), ancora) << p;
     const std::string testo = pdftest::pdftotext(pdf.string());
     EXPECT_NE(testo.find(ancora), std::string::npos) << testo;
     EXPECT_EQ(testo.find(rinominata), std::string::npos) << testo;

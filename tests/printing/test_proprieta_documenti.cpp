@@ -31,17 +31,6 @@ protected:
     std::string schema_;
 };
 
-// A property of a PDF file as pdfinfo reads it ("" when it has none).
-std::string proprieta(const fs::path &pdf, const std::string &nome)
-{
-    const std::string out = "\n" + pdftest::pdfinfo(pdf.string()).out;
-    const std::size_t i = out.find("\n" + nome + ":");
-    if (i == std::string::npos)
-        return {};
-    const std::size_t inizio = out.find_first_not_of(' ', i + nome.size() + 2);
-    return out.substr(inizio, out.find('\n', inizio) - inizio);
-}
-
 TEST_P(ProprietaDocumenti, AnAgencyNamedWithForeignLettersKeepsThemInTheDocumentsProperties)
 {
     const std::string agenzia = "IMMOBILIARE ȘTEFĂNESCU ŁÓDŹ 张";
@@ -57,7 +46,7 @@ TEST_P(ProprietaDocumenti, AnAgencyNamedWithForeignLettersKeepsThemInTheDocument
     ASSERT_TRUE(fs::exists(copertina)) << (boxes.count() ? boxes.lastText() : std::string("no box"));
     verificaPdf(copertina);
     for (const char *p : {"Author", "Creator", "Producer"})
-        EXPECT_EQ(proprieta(copertina, p), agenzia) << p;
+        EXPECT_EQ(pdftest::pdfinfoEntry(copertina.string(), p), agenzia) << p;
     const std::string meta = pdftest::runTool({"pdfinfo", "-meta", copertina.string()}).out;
     for (const char *p : {"pdf:Author", "pdf:Creator", "pdf:Producer", "xap:Author", "dc:creator"})
         EXPECT_NE(meta.find(std::string("<") + p + ">" + agenzia + "</" + p + ">"), std::string::npos) << p << meta;
@@ -90,7 +79,7 @@ TEST_P(ProprietaDocumenti, AnAgencyStoredWithATabOrALineBreakNamesTheDocumentsOn
             const fs::path pdf = cartellaOperazione() / nome;
             verificaPdf(pdf);
             for (const char *p : {"Author", "Creator", "Producer"})
-                EXPECT_EQ(proprieta(pdf, p), letta) << p;
+                EXPECT_EQ(pdftest::pdfinfoEntry(pdf.string(), p), letta) << p;
             const std::string meta = pdftest::runTool({"pdfinfo", "-meta", pdf.string()}).out;
             for (const char *p : {"pdf:Author", "xap:Author", "dc:creator"})
                 EXPECT_NE(meta.find(std::string("<") + p + ">" + letta + "</" + p + ">"), std::string::npos) << p;

@@ -142,6 +142,24 @@ inline ToolResult pdffonts(const std::string &path)
     return runTool({"pdffonts", path});
 }
 
+// One entry of what pdfinfo prints ("Title", "Author"...) from its output,
+// or from the file; "" when the file has none.
+inline std::string infoEntry(const std::string &info, const std::string &name)
+{
+    const std::string righe = "\n" + info;
+    const std::size_t i = righe.find("\n" + name + ":");
+    if (i == std::string::npos)
+        return {};
+    const std::size_t inizio = righe.find_first_not_of(' ', i + name.size() + 2);
+    if (inizio == std::string::npos)
+        return {};
+    return righe.substr(inizio, righe.find('\n', inizio) - inizio);
+}
+inline std::string pdfinfoEntry(const std::string &path, const std::string &name)
+{
+    return infoEntry(pdfinfo(path).out, name);
+}
+
 // Renders the pages as PNG files named prefix-N.png (pdftoppm -png).
 inline ToolResult pdftoppm(const std::string &path, const std::string &prefix, int dpi = 72)
 {

@@ -218,6 +218,19 @@ protected:
         }
         FAIL() << "no button " << id;
     }
+    // Prints the list of the archive window (its PDF checked) and gives
+    // what pdfinfo reads of it.
+    std::string stampaElenco(const std::string &finestra)
+    {
+        vel::dich().FormAttivo = finestra;
+        vel::FStampa f;
+        premi(f, 303);
+        verificaPdf();
+        return pdftest::pdfinfo(pdf_).out;
+    }
+    // True when Qt's painter wrote the file, in fonts of the system it
+    // embeds, rather than our writer in its standard ones.
+    bool dipintoDaQt() const { return pdftest::pdffonts(pdf_).out.find("CID TrueType") != std::string::npos; }
 };
 
 } // namespace veltest

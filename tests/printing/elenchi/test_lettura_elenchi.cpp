@@ -11,15 +11,6 @@ namespace {
 
 class LetturaElenchi : public ElencoMotori {
 protected:
-    // Prints the list of the archive window; what pdfinfo reads.
-    std::string stampa(const std::string &finestra)
-    {
-        vel::dich().FormAttivo = finestra;
-        vel::FStampa f;
-        premi(f, 303);
-        verificaPdf();
-        return pdftest::pdfinfo(pdf_).out;
-    }
     // The text of the list, with runs of blanks as one.
     std::string testo() const
     {
@@ -29,20 +20,7 @@ protected:
                 r += c;
         return r;
     }
-    // True when Qt's painter wrote the file, in fonts of the system it
-    // embeds, rather than our writer in its standard ones.
-    bool dipintoDaQt() const { return pdftest::pdffonts(pdf_).out.find("CID TrueType") != std::string::npos; }
 };
-
-// A property as pdfinfo reads it.
-std::string proprieta(const std::string &info, const std::string &nome)
-{
-    const std::size_t i = ("\n" + info).find("\n" + nome + ":");
-    if (i == std::string::npos)
-        return {};
-    const std::size_t inizio = info.find_first_not_of(' ', i + nome.size() + 1);
-    return info.substr(inizio, info.find('\n', inizio) - inizio);
-}
 
 // An agency name stored with a tab or a line break heads every list on one
 // line, a blank between its words, painted by our writer or by Qt's (a
@@ -62,12 +40,12 @@ TEST_P(LetturaElenchi, AnAgencyStoredWithATabOrALineBreakHeadsEveryListOnOneLine
                   {"F4AUI", "STAMPA REGISTRAZIONI AUI  Agenzia "}}) {
                 SCOPED_TRACE(finestra + (qt ? " Qt " : " ") +
                              (agenzia.find('\t') != std::string::npos ? "tab" : "CR LF"));
-                const std::string info = stampa(finestra);
+                const std::string info = stampaElenco(finestra);
                 EXPECT_EQ(dipintoDaQt(), qt);
                 EXPECT_NE(testo().find("Agenzia " + letta), std::string::npos) << testo();
-                EXPECT_EQ(proprieta(info, "Title"), titolo + letta) << info;
+                EXPECT_EQ(pdftest::infoEntry(info, "Title"), titolo + letta) << info;
                 for (const char *p : {"Author", "Creator", "Producer"})
-                    EXPECT_EQ(proprieta(info, p), letta) << p << "\n" << info;
+                    EXPECT_EQ(pdftest::infoEntry(info, p), letta) << p << "\n" << info;
                 const std::string meta = pdftest::runTool({"pdfinfo", "-meta", pdf_}).out;
                 for (const char *p : {"pdf:Author", "xap:Author", "dc:creator"})
                     EXPECT_NE(meta.find(std::string("<") + p + ">" + letta + "</" + p + ">"), std::string::npos)
@@ -90,7 +68,7 @@ TEST_P(LetturaElenchi, AControlCharacterInACellPrintsAsABlankWithTheUsualWriter)
     };
     for (const auto &[codice, nome] : nomi)
         db().execute("UPDATE ANAGRAFE SET ARAG = ? WHERE OCOD = 'AG1' AND ACOD = ?", {std::string(nome), codice});
-    stampa("F2ANALISTA");
+    stampaElenco("F2ANALISTA");
     EXPECT_FALSE(dipintoDaQt());
     const std::string t = testo();
     for (const char *letto : {"ROSSI MARIO", "VERDI ANNA", "BRUNI CARLO", "D'AMICO PIÙ €"})
