@@ -223,8 +223,9 @@ public:
 
 // Names with letters the documents' code page has not, typed or pasted into
 // the name box: the line names the letter, the save refuses with the same
-// words and writes nothing. Tabs, soft hyphens and decomposed accents
-// pasted arrive as the user meant them and are saved so.
+// words and writes nothing. Tabs, soft hyphens, characters that show
+// nothing and decomposed accents pasted or typed arrive as the user meant
+// them and are saved so.
 TEST_F(EditorCaratteriTest, LettersTheDocumentsCannotPrintAreNamedAndRefusedPastedTextArrivesNormalised)
 {
     identificato("ROSSI MARIO");
@@ -272,21 +273,42 @@ TEST_F(EditorCaratteriTest, LettersTheDocumentsCannotPrintAreNamedAndRefusedPast
             EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE ACOD = '000001'"), "ROSSI MARIO");
         }
     }
-    const std::pair<const char *, const char *> normalizzati[] = {
-        {"DE\tROSSI", "DE ROSSI"},
-        {"ROS\u00adSI", "ROSSI"},
-        {"E\u0301", "\u00c9"},
-        {"BE\u0301RENGER NICCOLO\u0300\r\n", "B\u00c9RENGER NICCOL\u00d2"},
+    // Pasted, and typed where a keyboard sends them (a tab or a line end
+    // moves on instead): a variation selector after a sign, the combining
+    // grapheme joiner and a Hangul filler, copied from a web page, show
+    // nothing and go, as the soft hyphen does.
+    const struct {
+        const char *inserito, *atteso;
+        bool digitabile;
+    } normalizzati[] = {
+        {"DE\tROSSI", "DE ROSSI", false},
+        {"ROS\u00adSI", "ROSSI", true},
+        {"E\u0301", "\u00c9", true},
+        {"BE\u0301RENGER NICCOLO\u0300\r\n", "B\u00c9RENGER NICCOL\u00d2", false},
+        {"ACME\u00ae\ufe0f IMMOBILIARE S.R.L.", "ACME\u00ae IMMOBILIARE S.R.L.", true},
+        {"DELL\u2019O\u034fRTO NICOL\u00d2", "DELL\u2019ORTO NICOL\u00d2", true},
+        {"KIM\u3164 L\u00c9E \u20ac", "KIM L\u00c9E \u20ac", true},
     };
-    for (const auto &[incollato, atteso] : normalizzati) {
-        SCOPED_TRACE(incollato);
-        incolla(e.varag, QString::fromUtf8(incollato));
-        EXPECT_EQ(e.varag->text().toStdString(), atteso);
-        EXPECT_TRUE(spazio(riga(e.varag))) << riga(e.varag);
-        messaggi.clear();
-        QTest::mouseClick(e.bRegistra1[0], Qt::LeftButton);
-        EXPECT_EQ(messaggi.count(), 0) << messaggi.lastText();
-        EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE ACOD = '000001'"), atteso);
+    for (const auto &c : normalizzati) {
+        SCOPED_TRACE(c.inserito);
+        for (bool incollato : {true, false}) {
+            if (incollato) {
+                incolla(e.varag, QString::fromUtf8(c.inserito));
+            } else if (c.digitabile) {
+                QTest::mouseClick(e.varag, Qt::LeftButton);
+                e.varag->selectAll();
+                QTest::keyClick(e.varag, Qt::Key_Delete);
+                veltest::digita(e.varag, QString::fromUtf8(c.inserito));
+            } else {
+                continue;
+            }
+            EXPECT_EQ(e.varag->text().toStdString(), c.atteso);
+            EXPECT_TRUE(spazio(riga(e.varag))) << riga(e.varag);
+            messaggi.clear();
+            QTest::mouseClick(e.bRegistra1[0], Qt::LeftButton);
+            EXPECT_EQ(messaggi.count(), 0) << messaggi.lastText();
+            EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE ACOD = '000001'"), c.atteso);
+        }
     }
 }
 
@@ -296,44 +318,6 @@ TEST_F(EditorCaratteriTest, LettersTheDocumentsCannotPrintAreNamedAndRefusedPast
 TEST_F(EditorCaratteriTest, ANameStoredWithALetterTheDocumentsCannotPrintNeverBlocksTheOtherFields)
 {
     EXPECT_EQ(nomeLasciatoEAltroSalvato("\u0218TEF\u0102NESCU \u021aICU"), vel::testo::MessaggioCarattere("\u0218"));
-}
-
-// Copied from a web page, or typed on a keyboard that sends them: a
-// variation selector after a sign, the combining grapheme joiner, a Hangul
-// filler show nothing. The name box takes the name without them, its line
-// names nothing, and the save stores the name so.
-TEST_F(EditorCaratteriTest, CharactersThatShowNothingTypedOrPastedAreLeftOut)
-{
-    identificato("ROSSI MARIO");
-    vel::F2ANALISTA f;
-    mostra(&f);
-    vel::EditorAnagrafica &e = *f.editor();
-    completa(e);
-    e.AnaTab->setCurrentIndex(0);
-    const std::pair<const char *, const char *> casi[] = {
-        {"ACME\u00ae\ufe0f IMMOBILIARE S.R.L.", "ACME\u00ae IMMOBILIARE S.R.L."},
-        {"DELL\u2019O\u034fRTO NICOL\u00d2", "DELL\u2019ORTO NICOL\u00d2"},
-        {"KIM\u3164 L\u00c9E \u20ac", "KIM L\u00c9E \u20ac"},
-    };
-    for (const auto &[inserito, atteso] : casi) {
-        SCOPED_TRACE(inserito);
-        for (bool incollato : {false, true}) {
-            if (incollato) {
-                incolla(e.varag, QString::fromUtf8(inserito));
-            } else {
-                QTest::mouseClick(e.varag, Qt::LeftButton);
-                e.varag->selectAll();
-                QTest::keyClick(e.varag, Qt::Key_Delete);
-                veltest::digita(e.varag, QString::fromUtf8(inserito));
-            }
-            EXPECT_EQ(e.varag->text().toStdString(), atteso);
-            EXPECT_TRUE(spazio(riga(e.varag))) << riga(e.varag);
-            boxes.clear();
-            QTest::mouseClick(e.bRegistra1[0], Qt::LeftButton);
-            EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
-            EXPECT_EQ(valore("SELECT ARAG FROM ANAGRAFE WHERE ACOD = '000001'"), atteso);
-        }
-    }
 }
 
 // A name an older version stored with a soft hyphen, which the documents
