@@ -28,6 +28,17 @@ protected:
         eliminaSchema(vel::dich().Conn.get(), schema_);
         StampaTest::TearDown();
     }
+    // The author, creator and producer of the file, in the document
+    // information and in its metadata packet, are `agenzia`.
+    static void proprietaDi(const fs::path &pdf, const std::string &agenzia)
+    {
+        for (const char *p : {"Author", "Creator", "Producer"})
+            EXPECT_EQ(pdftest::pdfinfoEntry(pdf.string(), p), agenzia) << p;
+        const std::string meta = pdftest::runTool({"pdfinfo", "-meta", pdf.string()}).out;
+        for (const char *p : {"pdf:Author", "pdf:Creator", "pdf:Producer", "xap:Author", "dc:creator"})
+            EXPECT_NE(meta.find(std::string("<") + p + ">" + agenzia + "</" + p + ">"), std::string::npos)
+                << p << meta;
+    }
     std::string schema_;
 };
 
@@ -35,21 +46,12 @@ TEST_P(ProprietaDocumenti, AnAgencyNamedWithForeignLettersKeepsThemInTheDocument
 {
     const std::string agenzia = "IMMOBILIARE ȘTEFĂNESCU ŁÓDŹ 张";
     db().execute("UPDATE AGENZIE SET ORAG = ? WHERE OCOD = '01'", {agenzia});
-    auto d = dialogo("000001");
-    for (auto *c : d->CK)
-        c->setChecked(false);
-    for (int i : {0, 1, 4, 5})
-        d->CK[i]->setChecked(true);
-    QTest::mouseClick(d->cmdApri, Qt::LeftButton);
+    stampaSpuntati("000001", {0, 1, 4, 5});
     // The cover does not print the agency's name: it is written.
     const fs::path copertina = cartellaOperazione() / "VENDITAAPPARTAMENTOVIAROMA-FC ROSSIMARIO.PDF";
     ASSERT_TRUE(fs::exists(copertina)) << (boxes.count() ? boxes.lastText() : std::string("no box"));
     verificaPdf(copertina);
-    for (const char *p : {"Author", "Creator", "Producer"})
-        EXPECT_EQ(pdftest::pdfinfoEntry(copertina.string(), p), agenzia) << p;
-    const std::string meta = pdftest::runTool({"pdfinfo", "-meta", copertina.string()}).out;
-    for (const char *p : {"pdf:Author", "pdf:Creator", "pdf:Producer", "xap:Author", "dc:creator"})
-        EXPECT_NE(meta.find(std::string("<") + p + ">" + agenzia + "</" + p + ">"), std::string::npos) << p << meta;
+    proprietaDi(copertina, agenzia);
     // The documents that print it refuse the letter, naming it.
     EXPECT_TRUE(boxes.anyContains("il carattere «Ș» non si può stampare nei documenti"))
         << (boxes.count() ? boxes.lastText() : std::string("no box"));
@@ -65,12 +67,7 @@ TEST_P(ProprietaDocumenti, AnAgencyStoredWithATabOrALineBreakNamesTheDocumentsOn
         SCOPED_TRACE(agenzia);
         db().execute("UPDATE AGENZIE SET ORAG = ? WHERE OCOD = '01'", {agenzia});
         fs::remove_all(cartellaOperazione());
-        auto d = dialogo("000001");
-        for (auto *c : d->CK)
-            c->setChecked(false);
-        for (int i : {0, 1, 4, 5})
-            d->CK[i]->setChecked(true);
-        QTest::mouseClick(d->cmdApri, Qt::LeftButton);
+        EXPECT_TRUE(stampaSpuntati("000001", {0, 1, 4, 5}));
         EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
         const std::vector<std::string> scritti = file(cartellaOperazione());
         EXPECT_EQ(scritti.size(), 4u);
@@ -78,11 +75,7 @@ TEST_P(ProprietaDocumenti, AnAgencyStoredWithATabOrALineBreakNamesTheDocumentsOn
             SCOPED_TRACE(nome);
             const fs::path pdf = cartellaOperazione() / nome;
             verificaPdf(pdf);
-            for (const char *p : {"Author", "Creator", "Producer"})
-                EXPECT_EQ(pdftest::pdfinfoEntry(pdf.string(), p), letta) << p;
-            const std::string meta = pdftest::runTool({"pdfinfo", "-meta", pdf.string()}).out;
-            for (const char *p : {"pdf:Author", "xap:Author", "dc:creator"})
-                EXPECT_NE(meta.find(std::string("<") + p + ">" + letta + "</" + p + ">"), std::string::npos) << p;
+            proprietaDi(pdf, letta);
         }
     }
 }

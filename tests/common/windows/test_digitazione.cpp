@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -59,6 +60,20 @@ void incollaDalMenu(QLineEdit *e, const QString &t)
 class DigitazioneTest : public ::testing::Test {
 protected:
     void TearDown() override { QApplication::clipboard()->clear(); }
+    // A plain and a rich multi-line box in the window shown, each given the
+    // focus with a click in turn, then handed to `prova`.
+    void inOgniCasellaMultiRiga(const std::function<void(QWidget *)> &prova)
+    {
+        auto *piana = finestra.aggiungi<QPlainTextEdit>("vANOTE");
+        auto *ricca = finestra.aggiungi<QTextEdit>("vDESCR");
+        finestra.mostra();
+        for (QWidget *w : {static_cast<QWidget *>(piana), static_cast<QWidget *>(ricca)}) {
+            SCOPED_TRACE(w->objectName().toStdString());
+            QTest::mouseClick(qobject_cast<QAbstractScrollArea *>(w)->viewport(), Qt::LeftButton);
+            ASSERT_EQ(QApplication::focusWidget(), w);
+            prova(w);
+        }
+    }
     Finestra finestra;
 };
 
@@ -322,13 +337,7 @@ TEST_F(DigitazioneTest, WhatTheUserPutsIntoAOneLineBoxIsNormalised)
 // method; line breaks kept; text set by code left as it is.
 TEST_F(DigitazioneTest, WhatTheUserPutsIntoAMultiLineBoxIsNormalised)
 {
-    auto *piana = finestra.aggiungi<QPlainTextEdit>("vANOTE");
-    auto *ricca = finestra.aggiungi<QTextEdit>("vDESCR");
-    finestra.mostra();
-    for (QWidget *w : {static_cast<QWidget *>(piana), static_cast<QWidget *>(ricca)}) {
-        SCOPED_TRACE(w->objectName().toStdString());
-        QTest::mouseClick(qobject_cast<QAbstractScrollArea *>(w)->viewport(), Qt::LeftButton);
-        ASSERT_EQ(QApplication::focusWidget(), w);
+    inOgniCasellaMultiRiga([](QWidget *w) {
         QApplication::clipboard()->setText(testo("DE\tROS\u00adSI\r\nVIA E\u0301MILIA"));
         QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
         QTest::keyClicks(w, " PERCHE");
@@ -339,7 +348,7 @@ TEST_F(DigitazioneTest, WhatTheUserPutsIntoAMultiLineBoxIsNormalised)
         EXPECT_EQ(vel::leggiTesto(w), "DE ROSSI\nVIA \u00c9MILIA PERCH\u00c8 CAF\u00c9");
         vel::impostaTesto(w, "DA\tCODICE\u00ad E\u0301");
         EXPECT_EQ(vel::leggiTesto(w), "DA\tCODICE\u00ad E\u0301");
-    }
+    });
 }
 
 // A no-break space is a blank the documents print: a multi-line box keeps
@@ -347,20 +356,14 @@ TEST_F(DigitazioneTest, WhatTheUserPutsIntoAMultiLineBoxIsNormalised)
 // one-line box's is; the characters that show nothing go.
 TEST_F(DigitazioneTest, AMultiLineBoxKeepsItsNoBreakSpaces)
 {
-    auto *piana = finestra.aggiungi<QPlainTextEdit>("vANOTE");
-    auto *ricca = finestra.aggiungi<QTextEdit>("vDESCR");
-    finestra.mostra();
-    for (QWidget *w : {static_cast<QWidget *>(piana), static_cast<QWidget *>(ricca)}) {
-        SCOPED_TRACE(w->objectName().toStdString());
-        QTest::mouseClick(qobject_cast<QAbstractScrollArea *>(w)->viewport(), Qt::LeftButton);
-        ASSERT_EQ(QApplication::focusWidget(), w);
+    inOgniCasellaMultiRiga([](QWidget *w) {
         QApplication::clipboard()->setText(testo("BOX DI 18\u00a0MQ\ufe0f\r\nN.\u00a012"));
         QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
         tasto(w, testo("\u00a0\u20ac"));
         EXPECT_EQ(vel::leggiTesto(w), "BOX DI 18\u00a0MQ\nN.\u00a012\u00a0\u20ac");
         vel::impostaTesto(w, "VIA ROMA\u00a012\nSCALA\u00a0B");
         EXPECT_EQ(vel::leggiTesto(w), "VIA ROMA\u00a012\nSCALA\u00a0B");
-    }
+    });
 }
 
 // A spin box's editor keeps its own validation.
