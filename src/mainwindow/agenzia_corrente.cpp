@@ -141,13 +141,11 @@ std::pair<std::string, std::string> rigaDefault(const std::string &ocod, const s
 void leggiDefaultClienti(const std::string &ocod, Parametri &p)
 {
     for (std::size_t n = 1; n <= 5; ++n) {
-        auto [indice, valore] = rigaDefault(ocod, "A" + std::to_string(n));
-        if (indice.empty()) {
-            indice = "0";
-            valore = "1";
-        }
-        p.indiceA[n] = indice;
-        p.valoreA[n] = valore;
+        const RispostaPredefinita r = PredefinitaDi(
+            ocod.empty() ? std::vector<Anagrafe::RispostaRischio>{}
+                         : Anagrafe::RisposteRischio(connessione(), ocod, static_cast<int>(n)));
+        p.indiceA[n] = r.indice;
+        p.valoreA[n] = r.valore;
     }
 }
 
@@ -195,13 +193,12 @@ void CaricaDefaultClienti(const std::string &ocod)
     }
 }
 
-std::array<RispostaPredefinita, 6> LeggiDefaultClienti(const std::string &ocod)
+RispostaPredefinita PredefinitaDi(const std::vector<Anagrafe::RispostaRischio> &righe)
 {
-    Parametri p;
-    leggiDefaultClienti(ocod, p);
-    std::array<RispostaPredefinita, 6> r;
-    for (std::size_t n = 1; n <= 5; ++n)
-        r[n] = {p.indiceA[n], p.valoreA[n]};
+    RispostaPredefinita r{"0", "1"};
+    for (std::size_t pos = 0; pos < righe.size(); ++pos)
+        if (righe[pos].predefinita)
+            r = {std::to_string(pos), righe[pos].punti};
     return r;
 }
 

@@ -5,8 +5,11 @@
 //
 // The start page and the agencies window both go through these routines,
 // so the shared state always holds one agency's data, not a mixture.
+#include "archivio/anagrafica.h"
+
 #include <array>
 #include <string>
+#include <vector>
 
 namespace vel {
 
@@ -58,13 +61,14 @@ void CaricaParametriAgenzia(const std::string &ocod);
 
 // The separate steps of CaricaParametriAgenzia.
 void CaricaSoglieClassi(const std::string &ocod);
-// What CaricaDefaultClienti puts into DefIndiceA/DefValoreA(1..5), read
-// from the archive as it now is and written nowhere (index 0 unused).
+// What CaricaDefaultClienti puts into DefIndiceA/DefValoreA for one
+// customer risk table, from its rows (in TRCOD order): the position and
+// points of the last row marked exactly "Default", else "0" and "1".
 struct RispostaPredefinita {
     std::string indice, valore;
     bool operator==(const RispostaPredefinita &) const = default;
 };
-std::array<RispostaPredefinita, 6> LeggiDefaultClienti(const std::string &ocod);
+RispostaPredefinita PredefinitaDi(const std::vector<Anagrafe::RispostaRischio> &righe);
 void CaricaDefaultClienti(const std::string &ocod);
 void CaricaDefaultOperazioni(const std::string &ocod);
 

@@ -216,6 +216,38 @@ stampati::Valori ValoriCollaboratore(const DatiStampa &d)
 
 namespace {
 
+// The agency's default answers put into a customer without answers of its
+// own, the tables' rows read now: at the positions of the agency's
+// defaults, or, where the archive's "Default" marks are no longer those
+// read when the dialog loaded (`caricamento`: this is that load), at the
+// positions the archive marks now.
+void ApplicaPredefinite(DatiStampa &dati, bool caricamento)
+{
+    if (!dati.cliente || !dati.rispostePredefinite)
+        return;
+    auto &d = dich();
+    for (size_t a = 1; a <= 5; ++a) {
+        const auto righe = Anagrafe::RisposteRischio(connessione(), d.CodAgenzia, static_cast<int>(a));
+        const RispostaPredefinita ora = PredefinitaDi(righe);
+        if (caricamento)
+            dati.predefiniteCaricate[a] = ora;
+        const RispostaPredefinita predefinita =
+            ora != dati.predefiniteCaricate[a] ? ora : RispostaPredefinita{d.DefIndiceA[a], d.DefValoreA[a]};
+        // The text and the points of that row, as a customer who chose it
+        // has them.
+        char *fine = nullptr;
+        const long posizione = std::strtol(predefinita.indice.c_str(), &fine, 10);
+        const bool valida = !predefinita.indice.empty() && *fine == '\0' && posizione >= 0;
+        std::string testo, punti = predefinita.valore;
+        if (valida && static_cast<size_t>(posizione) < righe.size()) {
+            testo = righe[static_cast<size_t>(posizione)].descrizione;
+            punti = righe[static_cast<size_t>(posizione)].punti;
+        }
+        dati.cliente->ARA[a] = testo;
+        dati.cliente->ARAV[a] = punti;
+    }
+}
+
 // True when the code is among the operation's sellers or buyers.
 bool TraLeParti(const Operazioni::Operazione &op, const std::string &codice)
 {
@@ -247,8 +279,7 @@ void CaricaRighe(DatiStampa &dati, int progOperazione, const std::string &codSog
         dati.parte = true;
     if (dati.cliente && stampa::Rifilato(dati.cliente->ARA[1]).empty()) {
         dati.rispostePredefinite = true;
-        dati.predefiniteCaricate = LeggiDefaultClienti(d.CodAgenzia);
-        RispostePredefinite(dati);
+        ApplicaPredefinite(dati, true);
     }
     if (dati.cliente) {
         if (!dati.cliente->ACDFIR.empty())
@@ -262,29 +293,7 @@ void CaricaRighe(DatiStampa &dati, int progOperazione, const std::string &codSog
 
 void RispostePredefinite(DatiStampa &dati)
 {
-    if (!dati.cliente || !dati.rispostePredefinite)
-        return;
-    auto &d = dich();
-    db::Connection &conn = connessione();
-    const std::array<RispostaPredefinita, 6> ora = LeggiDefaultClienti(d.CodAgenzia);
-    for (int a = 1; a <= 5; ++a) {
-        // The text and the points of the default row of each aspect, as a
-        // customer who chose it has them.
-        RispostaPredefinita predefinita{d.DefIndiceA[a], d.DefValoreA[a]};
-        if (ora[a] != dati.predefiniteCaricate[a])
-            predefinita = ora[a];
-        char *fine = nullptr;
-        const long posizione = std::strtol(predefinita.indice.c_str(), &fine, 10);
-        const bool valida = !predefinita.indice.empty() && *fine == '\0' && posizione >= 0;
-        std::string testo, punti = predefinita.valore;
-        const auto risposte = Anagrafe::RisposteRischio(conn, d.CodAgenzia, a);
-        if (valida && static_cast<size_t>(posizione) < risposte.size()) {
-            testo = risposte[static_cast<size_t>(posizione)].descrizione;
-            punti = risposte[static_cast<size_t>(posizione)].punti;
-        }
-        dati.cliente->ARA[static_cast<size_t>(a)] = testo;
-        dati.cliente->ARAV[static_cast<size_t>(a)] = punti;
-    }
+    ApplicaPredefinite(dati, false);
 }
 
 std::string NomeCollegato(const std::optional<Anagrafe::Anagrafica> &persona, const std::string &copia)
