@@ -574,36 +574,30 @@ std::size_t controllo(std::string_view t, std::size_t i)
 
 std::string_view Letto(std::string_view utf8, std::string &copia, bool unaRiga)
 {
-    std::string pulito;
-    bool cambiato = false;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const std::size_t n = controllo(utf8, i);
-        if (n == 0 && !cambiato) {
-            ++i;
-            continue;
-        }
-        if (!cambiato) {
-            cambiato = true;
-            pulito.reserve(utf8.size());
-            pulito.assign(utf8.substr(0, i));
-        }
-        if (n != 0) {
+    // Most texts hold no control character: found in one quick pass.
+    std::size_t primo = 0;
+    for (; primo < utf8.size(); ++primo) {
+        const auto c = static_cast<unsigned char>(utf8[primo]);
+        if ((c < 0x20 || c == 0x7F || c == 0xC2) && controllo(utf8, primo) != 0)
+            break;
+    }
+    if (primo == utf8.size())
+        return unaRiga ? std::string_view(copia = SuUnaRiga(utf8)) : ComeStampa(utf8, copia);
+    // A blank for each control character.
+    std::string pulito(utf8.substr(0, primo));
+    pulito.reserve(utf8.size());
+    for (std::size_t i = primo; i < utf8.size();) {
+        if (const std::size_t n = controllo(utf8, i)) {
             pulito += ' ';
             i += n;
         } else {
             pulito += utf8[i++];
         }
     }
-    if (cambiato)
-        utf8 = pulito;
-    if (unaRiga) {
-        copia = SuUnaRiga(utf8);
-        return copia;
-    }
-    if (!cambiato)
-        return ComeStampa(utf8, copia);
+    if (unaRiga)
+        return copia = SuUnaRiga(pulito);
     std::string altra;
-    copia = std::string(ComeStampa(utf8, altra));
+    copia = std::string(ComeStampa(pulito, altra));
     return copia;
 }
 
