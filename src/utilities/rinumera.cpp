@@ -12,6 +12,7 @@
 #include "utilities/importazioni_comuni.h"
 
 #include <algorithm>
+#include <map>
 
 namespace vel::utilita {
 
@@ -112,6 +113,22 @@ EsitoRinumera Rinumera(db::Connection &conn, const std::filesystem::path &allega
     auto troppoLungo = [&](const std::string &codice) {
         return tutteCifre(codice) && RinumeraCodice(codice, s).size() > 6;
     };
+    // Two codes of one number ("00001" and "000001", as an import can leave
+    // them) would both become the same code: named, so that the user can
+    // correct one of the two customers.
+    {
+        std::map<std::pair<std::string, std::string>, const std::string *> nuovi;
+        for (const Cliente &c : clienti) {
+            if (!tutteCifre(c.acod))
+                continue;
+            const auto [altro, libero] = nuovi.emplace(std::pair{c.ocod, RinumeraCodice(c.acod, s)}, &c.acod);
+            if (!libero)
+                throw db::DbError("Rinumerazione impossibile: i codici " + *altro->second + " e " + c.acod
+                                  + " dell'agenzia " + c.ocod + " hanno lo stesso numero e diventerebbero entrambi "
+                                  + altro->first.second + ": correggere il codice di una delle due anagrafiche. "
+                                  "Nessun codice è stato cambiato.");
+        }
+    }
     for (const Cliente &c : clienti) {
         if (c.aprog + s > kChiaveMassima)
             throw db::DbError("Rinumerazione impossibile: il progressivo " + std::to_string(c.aprog)

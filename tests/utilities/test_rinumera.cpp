@@ -146,7 +146,11 @@ TEST_P(TestRinumera, RefusesWhatWouldNotFit)
           Caso{"CodeBeyondSixDigits", "INSERT INTO ANAGRAFE (OCOD, APROG, ACOD) VALUES ('03', 1, '999900')", nullptr,
                "sei cifre"},
           Caso{"ListCodeBeyondSixDigits", "INSERT INTO REGAUI (OCOD, RPROG, RCDV) VALUES ('03', 1, '|999990')",
-               nullptr, "sei cifre"}}) {
+               nullptr, "sei cifre"},
+          // As an import can leave them: both would become 000137.
+          Caso{"TwoCodesOfOneNumber",
+               "INSERT INTO ANAGRAFE (OCOD, APROG, ACOD) VALUES ('03', 1, '00001'), ('03', 2, '000001')", nullptr,
+               "i codici 00001 e 000001 dell'agenzia 03 hanno lo stesso numero e diventerebbero entrambi 000137"}}) {
         SCOPED_TRACE(k.nome);
         if (k.sql)
             db().execute(k.sql);
