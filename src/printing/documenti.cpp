@@ -6,6 +6,7 @@
 #include "common/errori.h"
 #include "common/funzioni.h"
 #include "common/controllo_liste.h"
+#include "mainwindow/agenzia_corrente.h"
 #include "pdf/core/ostrel.h"
 #include "platform/cp1252.h"
 #include "platform/formats.h"
@@ -217,22 +218,15 @@ stampati::Valori ValoriCollaboratore(const DatiStampa &d)
 namespace {
 
 // The agency's default answers put into a customer without answers of its
-// own, the tables' rows read now: at the positions of the agency's
-// defaults, or, where the archive's "Default" marks are no longer those
-// read when the dialog loaded (`caricamento`: this is that load), at the
-// positions the archive marks now.
-void ApplicaPredefinite(DatiStampa &dati, bool caricamento)
+// own: the rows the archive's "Default" marks name now, by the rule the
+// agency's loading follows (PredefinitaDi), with their texts and points.
+void ApplicaPredefinite(DatiStampa &dati)
 {
     if (!dati.cliente || !dati.rispostePredefinite)
         return;
-    auto &d = dich();
     for (size_t a = 1; a <= 5; ++a) {
-        const auto righe = Anagrafe::RisposteRischio(connessione(), d.CodAgenzia, static_cast<int>(a));
-        const RispostaPredefinita ora = PredefinitaDi(righe);
-        if (caricamento)
-            dati.predefiniteCaricate[a] = ora;
-        const RispostaPredefinita predefinita =
-            ora != dati.predefiniteCaricate[a] ? ora : RispostaPredefinita{d.DefIndiceA[a], d.DefValoreA[a]};
+        const auto righe = Anagrafe::RisposteRischio(connessione(), dich().CodAgenzia, static_cast<int>(a));
+        const RispostaPredefinita predefinita = PredefinitaDi(righe);
         // The text and the points of that row, as a customer who chose it
         // has them.
         char *fine = nullptr;
@@ -279,7 +273,7 @@ void CaricaRighe(DatiStampa &dati, int progOperazione, const std::string &codSog
         dati.parte = true;
     if (dati.cliente && stampa::Rifilato(dati.cliente->ARA[1]).empty()) {
         dati.rispostePredefinite = true;
-        ApplicaPredefinite(dati, true);
+        ApplicaPredefinite(dati);
     }
     if (dati.cliente) {
         if (!dati.cliente->ACDFIR.empty())
@@ -293,7 +287,7 @@ void CaricaRighe(DatiStampa &dati, int progOperazione, const std::string &codSog
 
 void RispostePredefinite(DatiStampa &dati)
 {
-    ApplicaPredefinite(dati, false);
+    ApplicaPredefinite(dati);
 }
 
 std::string NomeCollegato(const std::optional<Anagrafe::Anagrafica> &persona, const std::string &copia)

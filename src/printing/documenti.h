@@ -18,7 +18,6 @@
 #include "archivio/agenzia.h"
 #include "archivio/anagrafica.h"
 #include "archivio/operazione.h"
-#include "mainwindow/agenzia_corrente.h"
 #include "printing/contesto_stampa.h"
 
 namespace vel {
@@ -46,10 +45,8 @@ struct DatiStampa {
     // printing.
     bool parte = false;
     // The customer has no risk answers of its own and prints the agency's
-    // default ones; the default answers of the agency's customer tables as
-    // the archive held them when the dialog loaded (index 0 unused).
+    // default ones.
     bool rispostePredefinite = false;
-    std::array<RispostaPredefinita, 6> predefiniteCaricate{};
     // The dialog's boxes as they stand when printing.
     std::string DesOpe, NomeCli, OPNatura, OPScopo;
     bool StampaCollaboratore = false;
@@ -75,10 +72,9 @@ struct DatiStampa {
 void CaricaRighe(DatiStampa &dati, int progOperazione, const std::string &codSoggetto);
 
 // The agency's default answers put into a customer without answers of its
-// own (dati.rispostePredefinite): the rows' texts and points as the archive
-// holds them now, at the positions of the agency's defaults (DefIndiceA,
-// DefValoreA), or at those the archive now marks when its marks changed
-// since the dialog loaded (predefiniteCaricate).
+// own (dati.rispostePredefinite): the rows the archive's "Default" marks
+// name now, by the rule the agency's loading follows (PredefinitaDi), with
+// their texts and points as the archive holds them now.
 void RispostePredefinite(DatiStampa &dati);
 
 // The name a document gives a person linked to the customer (signatory,

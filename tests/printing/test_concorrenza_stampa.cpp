@@ -466,7 +466,7 @@ TEST_P(ConcorrenzaStampa, TheAgencysDefaultAnswersAreReadWhenPrinting)
 {
     db().execute("UPDATE ANAGRAFE SET ARA01 = '', ARA01V = '' WHERE OCOD = '01' AND ACOD = '000001'");
     tabellaRischio("A1", {"Persona fisica", "Ditta individuale", "Società di persone"}, 0);
-    tabellaRischio("A2", {"Italia", "Paesi UE"}, 1);
+    tabellaRischio("A2", {"Italia", "Paesi UE"}, 0);
     auto d = dialogoPronto();
     for (auto *c : d->CK)
         c->setChecked(false);
@@ -474,8 +474,7 @@ TEST_P(ConcorrenzaStampa, TheAgencysDefaultAnswersAreReadWhenPrinting)
     auto &altro = altroUtente();
     altro.execute("UPDATE TBRIS SET TRDEF = '' WHERE OCOD = '01' AND TRTIPO = 'A1'");
     altro.execute("UPDATE TBRIS SET TRDEF = 'Default', TRVAL = '7' WHERE OCOD = '01' AND TRTIPO = 'A1' AND TRCOD = '03'");
-    // The default of the second aspect as the agency was loaded (the first
-    // row), its points changed.
+    // The default of the second aspect (its first row), its points changed.
     altro.execute("UPDATE TBRIS SET TRVAL = '4' WHERE OCOD = '01' AND TRTIPO = 'A2' AND TRCOD = '01'");
     QTest::mouseClick(d->cmdApri, Qt::LeftButton);
     ASSERT_EQ(d->result(), QDialog::Accepted) << boxes.lastText();

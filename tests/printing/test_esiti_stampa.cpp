@@ -255,16 +255,20 @@ TEST_F(EsitiStampaTest, CustomerWithoutAnswersPrintsTheDefaultAnswersTextsAndPoi
                                {"Nella norma", "Fuori dalla norma", "Molto fuori dalla norma"},
                                {"Operazioni Normali", "Operazioni di Particolare Rilevanza", "Operazioni Anomale"},
                                {"Italia", "Paesi UE", "Territori Off Shore"}};
-    for (int a = 1; a <= 5; ++a)
+    // The rows marked "Default" in the archive: aspect 1 its second row,
+    // aspect 3 its third, aspect 4 its first and its second (the last one
+    // counts); aspect 2 none (its first row counts); aspect 5 has no rows.
+    const bool predefinita[6][3] = {{}, {false, true, false}, {}, {false, false, true}, {true, true, false}, {}};
+    for (int a = 1; a <= 4; ++a)
         for (int r = 0; r < 3; ++r)
-            db().execute("INSERT INTO TBRIS (OCOD, TRTIPO, TRCOD, TRDES, TRVAL, TRDEF) VALUES ('01', ?, ?, ?, ?, '')",
+            db().execute("INSERT INTO TBRIS (OCOD, TRTIPO, TRCOD, TRDES, TRVAL, TRDEF) VALUES ('01', ?, ?, ?, ?, ?)",
                          {"A" + std::to_string(a), "0" + std::to_string(r + 1), std::string(testi[a][r]),
-                          std::to_string(r) + ",5"});
+                          std::to_string(r) + ",5", std::string(predefinita[a][r] ? "Default" : "")});
+    // The defaults as the agency was loaded before the marks moved: never
+    // printed while the archive marks others.
     auto &s = vel::dich();
-    // Aspect 1 defaults to its second row, aspect 3 to its third, the
-    // others to their first; aspect 5's position is not in its table.
-    s.DefIndiceA = {"", "1", "0", "2", "0", "7"};
-    s.DefValoreA = {"", "1,5", "0,5", "2,5", "0,5", "4"};
+    s.DefIndiceA = {"", "0", "2", "0", "0", "2"};
+    s.DefValoreA = {"", "0,5", "2,5", "0,5", "0,5", "4"};
     db().execute("UPDATE ANAGRAFE SET ARA01 = NULL, ARA01V = NULL, ARA02 = '', ARA02V = '', ARA03 = NULL, "
                  "ARA04 = NULL, ARA05 = NULL WHERE ACOD = '000001'");
     for (int i = 1; i <= 8; ++i)
@@ -277,12 +281,12 @@ TEST_F(EsitiStampaTest, CustomerWithoutAnswersPrintsTheDefaultAnswersTextsAndPoi
                                               {1, 19.2f, 10.5f, "0,5"},
                                               {1, 7.2f, 11.0f, "MOLTO FUORI DALLA NORMA"},
                                               {1, 19.2f, 11.0f, "2,5"},
-                                              {1, 7.2f, 11.5f, "OPERAZIONI NORMALI"},
-                                              {1, 19.2f, 11.5f, "0,5"},
-                                              {1, 19.2f, 12.0f, "4"},
-                                              {1, 19.2f, 12.6f, "9"},
-                                              {1, 19.2f, 19.8f, "9"}});
-    // No position where an answer belongs.
+                                              {1, 7.2f, 11.5f, "OPERAZIONI DI PARTICOLARE RILEVANZA"},
+                                              {1, 19.2f, 11.5f, "1,5"},
+                                              {1, 19.2f, 12.0f, "1"},
+                                              {1, 19.2f, 12.6f, "7"},
+                                              {1, 19.2f, 19.8f, "7"}});
+    // No answer where the table has no row.
     const auto pp = parole((cartellaOperazione() / sar).string());
     EXPECT_EQ(rigaA(pp, {1, 7.2f, 12.0f, ""}), "");
     // The customer row keeps its empty answers.
