@@ -896,8 +896,11 @@ const std::vector<std::string_view> &Colonne(Archivio a)
     return fascicolo;
 }
 
-Giudizio Giudica(Archivio a, std::string_view colonna, const Valori &v,
-                 const std::vector<std::string_view> *documenti, const Valori *caricati)
+namespace {
+
+// Giudica over the texts `scelto` takes.
+Giudizio giudica(Archivio a, std::string_view colonna, const Valori &v, const Valori *caricati,
+                 const std::function<bool(const Testo &)> &scelto)
 {
     Giudizio g;
     int ancora = -1;
@@ -907,9 +910,7 @@ Giudizio Giudica(Archivio a, std::string_view colonna, const Valori &v,
     // loaded and left as it was, as the documents print it.
     const bool cambiato = caricati && cambiata(v, caricati, colonna);
     for (const Testo &t : Catalogo()) {
-        if (t.archivio != a || !contiene(t, colonna) || !stampaPer(t, v))
-            continue;
-        if (documenti && std::find(documenti->begin(), documenti->end(), t.documento) == documenti->end())
+        if (t.archivio != a || !contiene(t, colonna) || !stampaPer(t, v) || !scelto(t))
             continue;
         if (!carattere.empty()) {
             g.stampato = true;
@@ -939,6 +940,23 @@ Giudizio Giudica(Archivio a, std::string_view colonna, const Valori &v,
     }
     g.ancora = g.entra ? std::max(ancora, 0) : 0;
     return g;
+}
+
+} // namespace
+
+Giudizio Giudica(Archivio a, std::string_view colonna, const Valori &v,
+                 const std::vector<std::string_view> *documenti, const Valori *caricati)
+{
+    return giudica(a, colonna, v, caricati, [documenti](const Testo &t) {
+        return !documenti || std::find(documenti->begin(), documenti->end(), t.documento) != documenti->end();
+    });
+}
+
+Giudizio Giudica(Archivio a, std::string_view colonna, const Valori &v, const std::vector<Chiave> &testi)
+{
+    return giudica(a, colonna, v, nullptr, [&testi](const Testo &t) {
+        return std::find(testi.begin(), testi.end(), t.chiave) != testi.end();
+    });
 }
 
 std::string MessaggioTroppoLungo(const std::string &documento, int inEccesso)

@@ -167,6 +167,9 @@ using Giudizio = stampa::Giudizio;
 // print. A value as loaded is judged as the documents print it.
 Giudizio Giudica(Archivio a, std::string_view colonna, const Valori &v,
                  const std::vector<std::string_view> *documenti = nullptr, const Valori *caricati = nullptr);
+// The same over the texts named only (a box that goes into some of the
+// texts that print the column, not all of them).
+Giudizio Giudica(Archivio a, std::string_view colonna, const Valori &v, const std::vector<Chiave> &testi);
 
 // A save refused because a value the user changed would not print whole.
 struct Rifiuto {

@@ -179,7 +179,14 @@ stampa::Giudizio F3STAMPA::giudicaCliente() const
         v["ACDFIRD"] = NomeCollegato(dati_.firmatario, dati_.cliente->ACDFIRD);
     }
     v["ARAG"] = testo(NomeCli);
-    return stampati::Giudica(stampati::Archivio::Anagrafe, "ARAG", v);
+    // Judged where the box goes: the document list and, for a customer who
+    // signs through a proxy, the proxy's signature lines "... (per <box>)".
+    // The declarations print the customer's name from the record, and the
+    // file names take the box's first letters, whatever its length.
+    using K = stampati::Chiave;
+    static const std::vector<K> testi = {K::ListaCliente, K::DpfpFirmaProcura, K::InfpFirma1Procura,
+                                         K::InfpFirma2Procura, K::InfpFirma3Procura};
+    return stampati::Giudica(stampati::Archivio::Anagrafe, "ARAG", v, testi);
 }
 
 stampa::Giudizio F3STAMPA::giudicaOperazione(const char *colonna) const

@@ -130,5 +130,36 @@ TEST_F(LineeStampa, TheNameBoxsLineLiesJustUnderIt)
     }
 }
 
+// The customer's name box goes into the file names, the document list and,
+// for a customer who signs through a proxy, the proxy's signature lines
+// "BIANCHI LUCA (per <name>)": its line judges it there only, never on a
+// document that prints the customer's own name from the record.
+TEST_F(LineeStampa, TheNameBoxIsJudgedOnlyWhereItGoes)
+{
+    const struct {
+        const char *codice;
+        int lettere;         // after "MARIO ROSSI "
+        const char *linea;   // what it says
+    } casi[] = {
+        {"000001", 140, "Spazio nei documenti: ancora circa 760 caratteri"},
+        {"000010", 140, "Spazio nei documenti: ancora circa 760 caratteri"},
+        {"000003", 120, "Spazio nei documenti: ancora circa 19 caratteri"},
+        {"000003", 140, "Troppo lungo di 4 caratteri per il documento \"Informativa Privacy (INFP)\""},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::string(c.codice) + " " + std::to_string(c.lettere));
+        auto d = dialogo(c.codice);
+        d->show();
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        QTest::mouseClick(d->NomeCli, Qt::LeftButton);
+        QTest::keyClick(d->NomeCli, Qt::Key_A, Qt::ControlModifier);
+        digita(d->NomeCli, QString::fromUtf8("MARIO ROSSI ") + QString(c.lettere, u'M'));
+        const QLabel *l = vel::EtichettaDisponibili(d->NomeCli);
+        ASSERT_TRUE(l && l->isVisible());
+        EXPECT_EQ(l->text().toStdString(), c.linea);
+    }
+}
+
 } // namespace
 } // namespace veltest
