@@ -149,6 +149,9 @@ void F1OPERA::NuovoRec()
     impostaCombo(vOPSCOPO, " Esigenze aziendali ");
     ImpostaGrigliaParti(IGVEN);
     ImpostaGrigliaParti(IGCOM);
+    // Its print buttons name no customer, as for empty grids.
+    DidascaliaStampa(cmdax[7], "");
+    DidascaliaStampa(cmdax[8], "");
     imposta(reg->vdiv, RegistroAUI::DivisaPredefinita);
     imposta(reg->vdivd, "EURO");
     reg->vdti->setText(vOPDATA->text());

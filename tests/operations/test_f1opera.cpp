@@ -102,6 +102,14 @@ TEST_F(OperazioniTest, TypicalRoadFromNewOperationToRegistration)
     ASSERT_EQ(f.IGOPE->topLevelItemCount(), 1);
     EXPECT_EQ(f.IGOPE->topLevelItem(0)->data(6, Qt::UserRole).toString(), "1");
     EXPECT_EQ(f.IGOPE->topLevelItem(0)->text(6), "");
+
+    // "+" for the next operation: its print buttons name none of the
+    // customers of the one shown before.
+    ASSERT_EQ(f.cmdax[8]->text(), " Stampa Documenti di ROSSI MARIO");
+    f.NuovoRec();
+    EXPECT_EQ(f.IGVEN->topLevelItemCount() + f.IGCOM->topLevelItemCount(), 0);
+    for (int i : {7, 8})
+        EXPECT_EQ(f.cmdax[i]->text(), " Stampa Documenti Adeguata Verifica  ") << i;
 }
 
 TEST_F(OperazioniTest, LeavingAnUnchangedDateKeepsTheNumber)
