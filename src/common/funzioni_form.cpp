@@ -22,6 +22,15 @@ void daiFuoco(QWidget *controllo)
         controllo->setFocus(Qt::OtherFocusReason);
 }
 
+// The controls of the window at any depth, those of a dialog it owns (open
+// over it) left out.
+QList<QWidget *> controlliDi(QWidget *finestra)
+{
+    QList<QWidget *> r = finestra->findChildren<QWidget *>();
+    r.removeIf([finestra](const QWidget *w) { return w->window() != finestra->window(); });
+    return r;
+}
+
 } // namespace
 
 void SegnalaErrore(QWidget *controllo, const std::string &messaggio, const std::string &terzo)
@@ -44,7 +53,7 @@ void TrimCampi(QWidget *finestra)
 {
     if (!finestra)
         return;
-    for (QWidget *w : finestra->findChildren<QWidget *>()) {
+    for (QWidget *w : controlliDi(finestra)) {
         if (eCasellaDiTesto(w)) {
             const std::string t = leggiTesto(w);
             const std::string r = vb::Trim(t);
@@ -63,7 +72,7 @@ void PulisciCampi(QWidget *finestra)
 {
     if (!finestra)
         return;
-    for (QWidget *w : finestra->findChildren<QWidget *>()) {
+    for (QWidget *w : controlliDi(finestra)) {
         if (eCasellaDiTesto(w))
             impostaTesto(w, {});
         else if (auto *c = qobject_cast<QCheckBox *>(w))

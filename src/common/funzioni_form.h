@@ -33,12 +33,12 @@ void SegnalaErrore(QWidget *controllo, const std::string &messaggio, const std::
 // Every text box and every combo box of the window (at any depth) gets its
 // text trimmed of blanks. A combo box that is not editable keeps its text
 // (code cannot set it); the editor inside a combo box is handled as part of
-// its combo.
+// its combo. A dialog open over the window is left alone.
 void TrimCampi(QWidget *finestra);
 
 // Every text box of the window (at any depth) is emptied and every check box
 // unticked. Option buttons, combo boxes (editable or not) and lists are left
-// as they are.
+// as they are, and so is a dialog open over the window.
 void PulisciCampi(QWidget *finestra);
 
 } // namespace vel::Funzioni

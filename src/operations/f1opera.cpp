@@ -569,11 +569,49 @@ void F1OPERA::MostraArchivio()
 {
     const Operazioni::Operazione scritta = Record();
     const std::optional<Operazioni::Operazione> caricata = OperazioneCaricata;
+    const bool nuova = OperazioneNuova;
+    const Registrazione::Digitato registrazione = reg->Digitati();
+    const int tab = tab_;
     dich().UltimoNumero = testo(vOPNUM);
     dich().ProgOperazione = scritta.OPROG;
     Lista();
-    if (!caricata || OperazioneNuova || vOPROG->text().trimmed().toInt() != scritta.OPROG)
+    if (!caricata || nuova)
         return;
+    // What the user changed since the operation was loaded goes back only
+    // onto that operation: the row under its key with the number and date
+    // it was loaded with (another workstation may have changed anything
+    // else of it). One deleted, or replaced by another under its key, takes
+    // none of it.
+    const bool cambiata = !(scritta.OPDATAV == caricata->OPDATAV && scritta.OPNUM == caricata->OPNUM &&
+                            scritta.OPNATURA == caricata->OPNATURA && scritta.OPSCOPO == caricata->OPSCOPO &&
+                            scritta.OPDES == caricata->OPDES && scritta.OPLOCAZ == caricata->OPLOCAZ &&
+                            scritta.OPRB == caricata->OPRB);
+    std::optional<Operazioni::Operazione> ora;
+    try {
+        ora = Operazioni::Carica(connessione(), dich().CodAgenzia, scritta.OPROG);
+    } catch (const std::exception &e) {
+        errori::mostra(e);
+        return;
+    }
+    const std::string &numero = caricata->OPNUM;
+    if (!ora || ora->OPNUM != numero || ora->OPDATAV != caricata->OPDATAV) {
+        if (cambiata || registrazione.cambiato())
+            MsgBox("L'operazione " + numero + " non è più nell'archivio come era stata caricata: è stata eliminata "
+                   "o sostituita nel frattempo da un altro utente. Le modifiche non salvate sono andate perse: non "
+                   "sono state riportate su nessuna operazione.",
+                   vbExclamation, "Stampa Documenti");
+        return;
+    }
+    // Shown again when the search text no longer lists it.
+    if (vOPROG->text().trimmed().toInt() != scritta.OPROG) {
+        caricamento_ = true;
+        IGOPE->setCurrentItem(nullptr);
+        caricamento_ = false;
+        vOPROG->setText(QString::number(scritta.OPROG));
+        Dettaglio();
+        DettaglioAUI();
+    }
+    mostraTab(tab);
     // The operation shown again: what the user changed since it was loaded
     // goes back over the archive's values, the rest shows the archive.
     if (scritta.OPDATAV != caricata->OPDATAV || scritta.OPNUM != caricata->OPNUM) {
@@ -597,6 +635,11 @@ void F1OPERA::MostraArchivio()
     for (int i = 1; i <= 8 && i < scelte.size() && i < caricate.size(); ++i)
         if (scelte[i] != caricate[i])
             impostaRischio(i, scelte[i].toInt());
+    // The registration tab likewise, while it shows the same registration.
+    if (registrazione.cambiato() && !reg->Ripristina(registrazione))
+        MsgBox("La registrazione AUI dell'operazione " + numero + " è cambiata nell'archivio: i dati da conservare "
+               "scritti e non registrati sono andati persi.",
+               vbExclamation, "Stampa Documenti");
 }
 
 QMenu *F1OPERA::MenuLista(int riga, int colonna)

@@ -77,9 +77,14 @@ public:
     void BRegAnn() override;
     // The list read again and the operation shown looked for in it again
     // (by its number and key) and loaded, without closing the window (the
-    // print dialog over it, after a refused run). What the user typed into
-    // the operation and has not saved stays, box by box and factor by
-    // factor, over what the archive now holds.
+    // print dialog over it, after a refused run); shown even when the
+    // search text no longer lists it. What the user changed in it and has
+    // not saved stays, box by box and factor by factor, over what the
+    // archive now holds, the registration tab's boxes too (while it shows
+    // the same registration); only on that operation: when the row under
+    // its key no longer has the number and date it was loaded with (deleted,
+    // or its key now another operation's), nothing of it is put anywhere
+    // and the user is told.
     void MostraArchivio() override;
     // Shows the tab 1..3 after its checks (2 and 3 save the operation first).
     void ImpostaBottoni(int Indice);

@@ -25,6 +25,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class QComboBox;
 class QGridLayout;
@@ -124,6 +125,24 @@ public:
     // True while the fields hold a registration not yet in the database.
     bool nuova() const { return nuova_; }
 
+    // What the user changed in the registration shown and has not saved:
+    // the texts of the boxes they may change (dates, currency, type,
+    // causal, amounts, means of payment, notes, file), as they stand and as
+    // the registration was last shown (loaded or proposed), and which
+    // registration it is.
+    struct Digitato {
+        std::vector<QString> scritti, mostrati;
+        bool nuova = false;
+        std::optional<RegistroAUI::RigaCaricata> riga;
+        bool cambiato() const { return scritti != mostrati; }
+    };
+    Digitato Digitati() const;
+    // Puts what the user changed back over the registration shown now, box
+    // by box, when it is the same registration (both not yet stored, or
+    // the same row by number and date): true. False, changing nothing, when
+    // it is another one.
+    bool Ripristina(const Digitato &digitato);
+
     // The party texts of the row shown (the register window writes them back
     // unchanged).
     std::string RCDV, RCDC, RCDV1D, RCDC1D;
@@ -185,12 +204,18 @@ private:
     void lasciaData();
     void rinumera();
     static void formattaImporto(QLineEdit *box);
+    // The boxes the user may change, in one order, and their texts.
+    std::vector<QWidget *> caselleUtente() const;
+    std::vector<QString> testiUtente() const;
 
     Uso uso_;
     bool nuova_ = false;
     bool sostituita_ = false;
     // The row the registration shown was loaded from (or last saved into).
     std::optional<RegistroAUI::RigaCaricata> caricata_;
+    // The texts of the boxes the user may change as the registration was
+    // last shown.
+    std::vector<QString> mostrati_;
 };
 
 } // namespace vel

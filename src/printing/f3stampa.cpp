@@ -130,7 +130,7 @@ void F3STAMPA::CaricaDati()
     codSoggetto_ = d.CodSoggetto;
     leggiRighe();
     if (dati_.operazione)
-        vDTSTA->setText(q(Funzioni::InvertiData(dati_.operazione->OPDATA)));
+        riempi(vDTSTA, Funzioni::InvertiData(dati_.operazione->OPDATA));
     for (int i = 0; i <= 4; ++i)
         CK[i]->setChecked(false);
     CK[0]->setVisible(true);
@@ -143,18 +143,64 @@ void F3STAMPA::CaricaDati()
         CK[i]->setChecked(true);
     for (auto *c : CK)
         grassetto(c, c->isChecked());
-    if (vista_) {
-        OPNatura->setText(q(vista_->Natura()));
-        OPScopo->setText(q(vista_->Scopo()));
-    }
+    copiaDallaFinestra();
 }
 
 void F3STAMPA::RicaricaDati()
 {
+    // What the user typed here goes back only onto the records it was typed
+    // for: the operation with the number and date the dialog loaded, the
+    // customer with the same progressive. Another one under the key or the
+    // code shows its own values.
+    const std::optional<Operazioni::Operazione> operazione = dati_.operazione;
+    const std::optional<Anagrafe::Anagrafica> cliente = dati_.cliente;
     leggiRighe();
+    auto dimentica = [this](std::initializer_list<const QLineEdit *> caselle) {
+        bool perso = false;
+        for (const QLineEdit *c : caselle) {
+            const auto messo = riempite_.find(c);
+            if (messo == riempite_.end())
+                continue;
+            perso = perso || c->text() != messo->second;
+            riempite_.erase(messo);
+        }
+        return perso;
+    };
+    if (operazione && dati_.operazione &&
+        (operazione->OPNUM != dati_.operazione->OPNUM || operazione->OPDATAV != dati_.operazione->OPDATAV) &&
+        dimentica({DesOpe, vDTSTA, OPNatura, OPScopo}))
+        MsgBox("Quanto scritto in questa finestra per l'operazione " + operazione->OPNUM +
+                   " non è stato riportato: l'operazione non è più nell'archivio come era stata caricata.",
+               vbExclamation, "Stampa Documenti");
+    if (cliente && dati_.cliente && cliente->APROG != dati_.cliente->APROG && dimentica({NomeCli}))
+        MsgBox("Il nome scritto in «Soggetto» per l'anagrafica " + cliente->ACOD +
+                   " non è stato riportato: l'anagrafica non è più nell'archivio come era stata caricata.",
+               vbExclamation, "Stampa Documenti");
+    if (dati_.operazione)
+        riempi(vDTSTA, Funzioni::InvertiData(dati_.operazione->OPDATA));
     mostraRighe();
     for (auto *c : CK)
         grassetto(c, c->isChecked());
+    copiaDallaFinestra();
+}
+
+void F3STAMPA::riempi(QLineEdit *casella, const std::string &valore)
+{
+    const auto messo = riempite_.find(casella);
+    if (messo != riempite_.end() && casella->text() != messo->second)
+        return;   // the user's own value
+    // A long text shows its beginning, as a user reads it.
+    casella->setText(q(valore));
+    casella->setCursorPosition(0);
+    riempite_[casella] = casella->text();
+}
+
+void F3STAMPA::copiaDallaFinestra()
+{
+    if (!vista_)
+        return;
+    riempi(OPNatura, vista_->Natura());
+    riempi(OPScopo, vista_->Scopo());
 }
 
 void F3STAMPA::leggiRighe()
@@ -168,15 +214,10 @@ void F3STAMPA::leggiRighe()
 
 void F3STAMPA::mostraRighe()
 {
-    // A long text shows its beginning, as a user reads it.
-    if (dati_.operazione) {
-        DesOpe->setText(q(dati_.operazione->OPDES));
-        DesOpe->setCursorPosition(0);
-    }
-    if (dati_.cliente) {
-        NomeCli->setText(q(dati_.cliente->ARAG));
-        NomeCli->setCursorPosition(0);
-    }
+    if (dati_.operazione)
+        riempi(DesOpe, dati_.operazione->OPDES);
+    if (dati_.cliente)
+        riempi(NomeCli, dati_.cliente->ARAG);
     dati_.NomeCli = testo(NomeCli);
     // Only the declaration that suits the customer's kind can be ticked.
     const int dichiarazione = PreimpostaFirma(dati_);

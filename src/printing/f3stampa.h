@@ -17,6 +17,7 @@
 #include <QDialog>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,11 +51,12 @@ public:
     void CaricaCollaboratori();
     void CaricaDati();
     // The records read again, for the operation and the party the dialog
-    // was opened for: the operation's description, the customer's name,
-    // the signature line and, when the customer's kind now asks for
-    // another one, the declaration box. What the user set for this print
-    // (the date, nature and purpose, the collaborator, the other ticks)
-    // stays.
+    // was opened for: the print date, the operation's description, the
+    // customer's name, the signature line and, when the customer's kind now
+    // asks for another one, the declaration box; the nature and purpose as
+    // the operations window below now shows them. A box the user changed in
+    // the dialog keeps the user's value; the collaborator and the other
+    // ticks stay.
     void RicaricaDati();
     // After a refused run: the archive window below shows the archive anew,
     // then the dialog its records.
@@ -110,6 +112,11 @@ private:
     // then put into the boxes they fill (mostraRighe).
     void leggiRighe();
     void mostraRighe();
+    // Puts the value into a box the dialog fills, unless the user changed
+    // the box since the dialog last filled it (riempite_).
+    void riempi(QLineEdit *casella, const std::string &valore);
+    // The nature and purpose as the operations window shows them.
+    void copiaDallaFinestra();
     // How the boxes' values stand in the documents (f3stampa_cornici.cpp):
     // the customer's name (the file list's and the proxy's signature line),
     // the nature or purpose, a collaborator's value.
@@ -136,6 +143,8 @@ private:
     int dichiarazione_ = 0;
     DatiStampa dati_;
     std::vector<Collaboratore> collaboratori_;
+    // The text each box the dialog fills was last given.
+    std::map<const QLineEdit *, QString> riempite_;
 };
 
 // Opens the print dialog modally over the operations window for the party

@@ -7,10 +7,13 @@
 // second user's save of a customer's document list never silently
 // overwrites the first user's ticks.
 #include "operations/f1opera.h"
+#include "operations/registrazione.h"
 #include "printing/fixture.h"
 #include "printing/ffas2.h"
 #include "printing/lista_fascicolo.h"
 #include "support/database_motore.h"
+#include "support/digita.h"
+#include "support/principale_finta.h"
 #include "support/installati.h"
 #include "platform/vbstring.h"
 
@@ -456,6 +459,170 @@ TEST_P(ConcorrenzaStampa, WhatTheUserTypedInTheOperationIsKeptAfterARefusedRun)
                        {1, 19.2f, 15.2f, "2"},
                        {1, 7.2f, 16.7f, "NON CONGRUA"},
                        {1, 19.2f, 16.7f, "3"}});
+}
+
+// The main window's search text lists the operation ("ROMA"). The user
+// typed into the registration tab and the header of the operations window
+// and into the print dialog's own boxes, without saving; another user then
+// changed the operation (its description no longer found by the search,
+// its purpose, a risk answer), or deleted it and gave its key to a new one.
+// After the refused run the changed operation is shown again with every
+// edit on it and the archive's values around them, and the second press
+// prints them; the new operation under the key takes none of them, the
+// user is told, and nothing is printed for it.
+TEST_P(ConcorrenzaStampa, EveryUnsavedEditStaysOnTheOperationItWasMadeOn)
+{
+    tabellaRischio("B2", {"Ordinaria", "Straordinaria"}, 0);
+    tabellaRischio("B5", {"Coerente con l'attività", "Finalizzata all'investimento", "Non congrua"}, 0);
+    PrincipaleFinta principale([] { return std::string("ROMA"); });
+    auto scrivi = [](QLineEdit *casella, const QString &testo) {
+        QTest::mouseClick(casella, Qt::LeftButton);
+        QTest::keyClick(casella, Qt::Key_A, Qt::ControlModifier);
+        digita(casella, testo);
+    };
+    auto rifilato = [](const QString &t) { return t.trimmed().toStdString(); };
+    for (const bool sostituita : {false, true}) {
+        SCOPED_TRACE(sostituita ? "deleted, its key given to another" : "changed");
+        seminaOperazione();
+        db().execute("DELETE FROM REGAUI");
+        launcher.aperti.clear();
+        vel::F1OPERA &f = apriOperazioni();
+        f.resize(1280, 800);
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        // A risk answer, saved on the way to the registration tab.
+        QTest::mouseClick(f.PB[2], Qt::LeftButton);
+        ASSERT_EQ(f.TabCorrente(), 2);
+        f.rb[2]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f.rb[2], Qt::Key_Down);
+        QTest::mouseClick(f.PB[3], Qt::LeftButton);
+        ASSERT_EQ(f.TabCorrente(), 3);
+        // The registration: amount, means of payment, note.
+        scrivi(f.reg->vimp, "1500");
+        scrivi(f.reg->vtmp, "BONIFICO BANCARIO");
+        scrivi(f.reg->vnote, "SALDO AL ROGITO");
+        // The header: the nature and the lease.
+        QTest::mouseClick(f.PB[1], Qt::LeftButton);
+        ASSERT_EQ(f.TabCorrente(), 1);
+        QTest::mouseClick(f.VOPNATURA->lineEdit(), Qt::LeftButton);
+        QTest::keyClick(f.VOPNATURA->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        digita(f.VOPNATURA->lineEdit(), "MEDIAZIONE IN ESCLUSIVA");
+        QTest::mouseClick(f.vOPLOCAZ, Qt::LeftButton, {}, QPoint(8, f.vOPLOCAZ->height() / 2));
+        ASSERT_TRUE(f.vOPLOCAZ->isChecked());
+        const std::vector<QString> registrazione = {f.reg->vimp->text(), f.reg->vtmp->text(), f.reg->vnote->text()};
+        ASSERT_EQ(registrazione[0].toStdString(), "1.500,00");
+
+        // The dialog's own boxes, which name the files.
+        vel::F3STAMPA &d = stampaSopra("000001", 1);
+        d.CK[4]->setChecked(true);
+        d.show();
+        scrivi(d.DesOpe, "ATTICO CON TERRAZZA");
+        scrivi(d.NomeCli, "MARIO ROSSI");
+        ASSERT_EQ(d.OPNatura->text().toStdString(), "MEDIAZIONE IN ESCLUSIVA");
+
+        auto &altro = altroUtente();
+        if (sostituita) {
+            altro.execute("DELETE FROM OPERAZIONI WHERE OCOD = '01' AND OPROG = 1");
+            altro.execute("INSERT INTO OPERAZIONI (OCOD, OPROG, OPNUM, OPDATA, OPDATAV, OPDES, OPNATURA, OPSCOPO, "
+                          "OPRB, OPLOCAZ, OPANN) VALUES ('01', 1, '2106499', '20210305', '05/03/2021', "
+                          "'Locazione negozio via Roma 3', 'Incarico', 'Esigenze aziendali', '|0|0|0|0|0|0|0|0', "
+                          "'0', '0')");
+        } else {
+            altro.execute("UPDATE OPERAZIONI SET OPDES = 'Vendita appartamento via Milano 3', "
+                          "OPSCOPO = 'Esigenze aziendali', OPRB = '|0|1|0|0|2|0|0|0' WHERE OCOD = '01' AND OPROG = 1");
+        }
+        boxes.clear();
+        QTest::mouseClick(d.cmdApri, Qt::LeftButton);
+        EXPECT_NE(d.result(), QDialog::Accepted);
+        ASSERT_GE(boxes.count(), 1);
+        EXPECT_EQ(boxes.boxes().front().text, "L'operazione 2106401 è stata modificata nell'archivio da un altro utente. "
+                                         "Nessun documento stampato: controllare i dati ora mostrati e ripetere la "
+                                         "stampa.");
+        EXPECT_TRUE(file(cartellaOperazione()).empty());
+        // Nothing was saved.
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM REGAUI"), 0);
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI WHERE OCOD = '01' AND OPNATURA = 'MEDIAZIONE IN ESCLUSIVA'"),
+                  0);
+
+        if (sostituita) {
+            // The new operation as the archive holds it, none of the edits.
+            ASSERT_EQ(boxes.count(), 3) << boxes.lastText();
+            EXPECT_EQ(boxes.boxes()[1].text,
+                      "L'operazione 2106401 non è più nell'archivio come era stata caricata: è stata eliminata o "
+                      "sostituita nel frattempo da un altro utente. Le modifiche non salvate sono andate perse: non "
+                      "sono state riportate su nessuna operazione.");
+            EXPECT_EQ(boxes.boxes()[2].text, "Quanto scritto in questa finestra per l'operazione 2106401 non è stato "
+                                        "riportato: l'operazione non è più nell'archivio come era stata caricata.");
+            EXPECT_EQ(f.vOPNUM->text().toStdString(), "2106499");
+            EXPECT_EQ(f.vOPDES->toPlainText().toStdString(), "Locazione negozio via Roma 3");
+            EXPECT_EQ(rifilato(f.VOPNATURA->currentText()), "Incarico");
+            EXPECT_FALSE(f.vOPLOCAZ->isChecked());
+            EXPECT_EQ(f.rb[2]->currentIndex(), 0);
+            EXPECT_EQ(f.reg->vimp->text().toStdString(), "0,00");
+            EXPECT_EQ(f.reg->vtmp->text().toStdString(), "");
+            EXPECT_EQ(f.reg->vnote->text().toStdString(), "");
+            EXPECT_EQ(d.DesOpe->text().toStdString(), "Locazione negozio via Roma 3");
+            EXPECT_EQ(rifilato(d.OPNatura->text()), "Incarico");
+            EXPECT_EQ(d.NomeCli->text().toStdString(), "MARIO ROSSI");
+            // Nothing is printed for the new operation, which does not have
+            // the customer.
+            boxes.clear();
+            QTest::mouseClick(d.cmdApri, Qt::LeftButton);
+            EXPECT_NE(d.result(), QDialog::Accepted);
+            ASSERT_EQ(boxes.count(), 1);
+            EXPECT_EQ(boxes.lastText(), "L'anagrafica 000001 ROSSI MARIO non è più tra le parti dell'operazione "
+                                        "2106499: un altro utente l'ha tolta. Nessun documento stampato.");
+            EXPECT_FALSE(fs::exists(cartellaOperazione("2106499")));
+            EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI WHERE OCOD = '01' AND OPROG = 1 AND "
+                            "OPNATURA = 'Incarico' AND OPLOCAZ = '0' AND OPRB = '|0|0|0|0|0|0|0|0'"),
+                      1);
+            EXPECT_EQ(conta("SELECT COUNT(*) FROM REGAUI"), 0);
+            EXPECT_TRUE(launcher.aperti.empty());
+            continue;
+        }
+        // The operation shown again, though the search no longer lists it:
+        // the user's edits over the archive's values.
+        EXPECT_EQ(boxes.count(), 1) << boxes.lastText();
+        EXPECT_EQ(f.vOPNUM->text().toStdString(), "2106401");
+        EXPECT_EQ(f.vOPDES->toPlainText().toStdString(), "Vendita appartamento via Milano 3");
+        EXPECT_EQ(rifilato(f.VOPNATURA->currentText()), "MEDIAZIONE IN ESCLUSIVA");
+        EXPECT_EQ(rifilato(f.vOPSCOPO->currentText()), "Esigenze aziendali");
+        EXPECT_TRUE(f.vOPLOCAZ->isChecked());
+        EXPECT_EQ(f.rb[2]->currentText().toStdString(), "Straordinaria");
+        EXPECT_EQ(f.rb[5]->currentText().toStdString(), "Non congrua");
+        EXPECT_EQ(f.TabCorrente(), 1);
+        EXPECT_EQ((std::vector<QString>{f.reg->vimp->text(), f.reg->vtmp->text(), f.reg->vnote->text()}),
+                  registrazione);
+        // The dialog: its own boxes as typed, the nature and purpose as the
+        // window now shows them.
+        EXPECT_EQ(d.DesOpe->text().toStdString(), "ATTICO CON TERRAZZA");
+        EXPECT_EQ(d.NomeCli->text().toStdString(), "MARIO ROSSI");
+        EXPECT_EQ(d.OPNatura->text().toStdString(), "MEDIAZIONE IN ESCLUSIVA");
+        EXPECT_EQ(rifilato(d.OPScopo->text()), "Esigenze aziendali");
+
+        boxes.clear();
+        QTest::mouseClick(d.cmdApri, Qt::LeftButton);
+        ASSERT_EQ(d.result(), QDialog::Accepted) << boxes.lastText();
+        EXPECT_EQ(file(cartellaOperazione()), (std::vector<std::string>{"ATTICOCONTERRAZZA-DPF MARIOROSSI.PDF",
+                                                                         "ATTICOCONTERRAZZA-SAR MARIOROSSI.PDF"}));
+        verificaVoci(cartellaOperazione() / "ATTICOCONTERRAZZA-SAR MARIOROSSI.PDF",
+                     {{1, 3.5f, 5.5f, "Vendita appartamento via Milano 3"},
+                      {1, 3.5f, 6.0f, "MEDIAZIONE IN ESCLUSIVA"},
+                      {1, 7.2f, 15.2f, "STRAORDINARIA"},
+                      {1, 7.2f, 16.7f, "NON CONGRUA"}});
+        // The purpose as the window shows it, its leading blank included.
+        for (const char *documento : {"ATTICOCONTERRAZZA-SAR MARIOROSSI.PDF", "ATTICOCONTERRAZZA-DPF MARIOROSSI.PDF"}) {
+            const std::string testo = pdftest::pdftotext((cartellaOperazione() / documento).string());
+            EXPECT_NE(testo.find("MEDIAZIONE IN ESCLUSIVA"), std::string::npos) << documento << testo;
+            EXPECT_NE(vel::vb::UCase(testo).find("ESIGENZE AZIENDALI"), std::string::npos) << documento << testo;
+            EXPECT_EQ(vel::vb::UCase(testo).find("ESIGENZE DI FAMIGLIA"), std::string::npos) << documento << testo;
+        }
+        // Printing saves nothing: the edits are still the user's to save.
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM REGAUI"), 0);
+        EXPECT_EQ(vel::vb::Trim(valore("SELECT OPNATURA FROM OPERAZIONI WHERE OCOD = '01' AND OPROG = 1")), "Mandato");
+        fs::remove_all(cartellaOperazione());
+    }
 }
 
 // A customer without risk answers of its own prints the agency's default
