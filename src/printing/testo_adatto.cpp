@@ -66,7 +66,8 @@ void Penna::Scrivi(const stampati::Testo &t, const std::string &testo, float dy)
 
 bool Penna::Entra(float x, const std::string &testo, float limite)
 {
-    return w_.TextLength(cp1252::fromUtf8(SuUnaRiga(testo))) <= limite - x + kTolleranza;
+    std::string copia;
+    return w_.TextLength(cp1252::fromUtf8(SuUnaRiga(SeparatoriACapo(testo, copia)))) <= limite - x + kTolleranza;
 }
 
 Impaginato Penna::Adatta(float x, float y, const std::string &byteTesto, const Spazio &spazio)
@@ -111,7 +112,8 @@ std::string Proprieta(std::string_view utf8)
 void Penna::Testo(float x, float y, const std::string &testo, const Spazio &spazio)
 {
     SoloStampabili(testo);
-    const std::string byte = cp1252::fromUtf8(testo);
+    std::string copia;
+    const std::string byte = cp1252::fromUtf8(SeparatoriACapo(testo, copia));
     const Impaginato imp = Adatta(x, y, byte, spazio);
     if (imp.righe.size() == 1 && imp.punti == punti_) {
         w_.DrawText(x, y, imp.righe.front(), 1);

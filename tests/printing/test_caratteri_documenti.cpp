@@ -38,13 +38,16 @@ TEST_F(CaratteriDocumentiTest, ALetterTheFontsCannotPrintRefusesTheDeclarationNa
 }
 
 // A value stored before as no box would take it now: a tab prints as a
-// blank, CR LF as a blank in a room of one line; a character that shows
-// nothing, or another control, refuses the declaration and is named by its
-// code, never by an empty pair of guillemets.
+// blank, CR LF, a line separator or a paragraph separator as a blank in a
+// room of one line; a character that shows nothing, or another control,
+// refuses the declaration and is named by its code, never by an empty pair
+// of guillemets.
 TEST_F(CaratteriDocumentiTest, StoredControlsPrintAsTheBoxesWouldHaveTakenThemOrAreNamedByTheirCode)
 {
     const std::pair<std::string, std::string> stampabili[] = {{"ROSSI\tMARIO", "ROSSI MARIO"},
-                                                              {"ROSSI\r\nMARIO", "ROSSI MARIO"}};
+                                                              {"ROSSI\r\nMARIO", "ROSSI MARIO"},
+                                                              {"ROSSI\u2028MARIO", "ROSSI MARIO"},
+                                                              {"ROSSI\u2029MARIO", "ROSSI MARIO"}};
     for (const auto &[nome, stampato] : stampabili) {
         SCOPED_TRACE(nome);
         fs::remove_all(cartellaOperazione());
