@@ -603,22 +603,27 @@ std::string_view SeparatoriACapo(std::string_view utf8, std::string &copia)
 
 std::string_view Letto(std::string_view utf8, std::string &copia, bool unaRiga)
 {
-    // Most texts hold no control character: found in one quick pass.
+    // Most texts hold no control character nor separator: found in one
+    // quick pass.
     std::size_t primo = 0;
     for (; primo < utf8.size(); ++primo) {
         const auto c = static_cast<unsigned char>(utf8[primo]);
-        if ((c < 0x20 || c == 0x7F || c == 0xC2) && controllo(utf8, primo) != 0)
+        if ((c < 0x20 || c == 0x7F || c == 0xC2 || c == 0xE2) &&
+            (controllo(utf8, primo) != 0 || separatore(utf8, primo) != 0))
             break;
     }
     if (primo == utf8.size())
         return unaRiga ? std::string_view(copia = SuUnaRiga(utf8)) : ComeStampa(utf8, copia);
-    // A blank for each control character.
+    // A blank for each control character, a line break for each separator.
     std::string pulito(utf8.substr(0, primo));
     pulito.reserve(utf8.size());
     for (std::size_t i = primo; i < utf8.size();) {
         if (const std::size_t n = controllo(utf8, i)) {
             pulito += ' ';
             i += n;
+        } else if (const std::size_t m = separatore(utf8, i)) {
+            pulito += '\n';
+            i += m;
         } else {
             pulito += utf8[i++];
         }

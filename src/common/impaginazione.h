@@ -122,7 +122,8 @@ std::string_view SeparatoriACapo(std::string_view utf8, std::string &copia);
 std::string SuUnaRiga(std::string_view testo);
 // A text (UTF-8) as a page or a file's properties receive it where a
 // character the documents refuse cannot refuse it (a list, a property): as
-// ComeStampa reads it (SuUnaRiga with `unaRiga`), every other control
+// ComeStampa reads it (SuUnaRiga with `unaRiga`), a stored line or
+// paragraph separator a line break (SeparatoriACapo), every other control
 // character (C0, DEL, C1) a blank too, so that one stored by an older
 // version, by hand or in a restored backup neither reaches the file nor
 // joins the words around it. `copia` keeps the text when it had to change.
