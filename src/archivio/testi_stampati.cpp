@@ -323,16 +323,18 @@ std::vector<Testo> costruisci()
     return t;
 }
 
-// A text (UTF-8) in Windows-1252 bytes, as cp1252::fromUtf8 gives it (a
-// character outside the code page, or a sequence that is not UTF-8, as
-// '?'), into `out`: runs of ASCII copied whole. A character that shows
-// nothing is measured as one the code page lacks, though it has a byte for
-// the soft hyphen: no document prints either.
+// A text (UTF-8) in Windows-1252 bytes, as the documents print it
+// (cp1252::fromUtf8 after SeparatoriACapo: a character outside the code
+// page, or a sequence that is not UTF-8, as '?', a stored line or paragraph
+// separator as a line break), into `out`: runs of ASCII copied whole. A
+// character that shows nothing is measured as one the code page lacks,
+// though it has a byte for the soft hyphen: no document prints either.
 void inByte(std::string_view s, std::string &out)
 {
     out.clear();
     out.reserve(s.size());
-    cp1252::appendFromUtf8(out, s, [](std::string &o, char32_t cp) {
+    std::string copia;
+    cp1252::appendFromUtf8(out, stampa::SeparatoriACapo(s, copia), [](std::string &o, char32_t cp) {
         const int b = testo::Ignorabile(cp) ? -1 : cp1252::fromUnicode(cp);
         o += b < 0 ? '?' : static_cast<char>(b);
     });

@@ -570,26 +570,60 @@ std::size_t controllo(std::string_view t, std::size_t i)
     return 0;
 }
 
+// The bytes of a line or paragraph separator at i of a UTF-8 text (U+2028
+// as E2 80 A8, U+2029 as E2 80 A9); 0 when none.
+std::size_t separatore(std::string_view t, std::size_t i)
+{
+    return t.size() - i >= 3 && t[i] == '\xE2' && t[i + 1] == '\x80' && (t[i + 2] == '\xA8' || t[i + 2] == '\xA9')
+               ? 3
+               : 0;
+}
+
 } // namespace
+
+std::string_view SeparatoriACapo(std::string_view utf8, std::string &copia)
+{
+    // Only a lead byte E2 may begin one: most texts have none.
+    std::size_t primo = utf8.find('\xE2');
+    while (primo != std::string_view::npos && separatore(utf8, primo) == 0)
+        primo = utf8.find('\xE2', primo + 1);
+    if (primo == std::string_view::npos)
+        return utf8;
+    copia.assign(utf8.substr(0, primo));
+    for (std::size_t i = primo; i < utf8.size();) {
+        if (const std::size_t n = separatore(utf8, i)) {
+            copia += '\n';
+            i += n;
+        } else {
+            copia += utf8[i++];
+        }
+    }
+    return copia;
+}
 
 std::string_view Letto(std::string_view utf8, std::string &copia, bool unaRiga)
 {
-    // Most texts hold no control character: found in one quick pass.
+    // Most texts hold no control character nor separator: found in one
+    // quick pass.
     std::size_t primo = 0;
     for (; primo < utf8.size(); ++primo) {
         const auto c = static_cast<unsigned char>(utf8[primo]);
-        if ((c < 0x20 || c == 0x7F || c == 0xC2) && controllo(utf8, primo) != 0)
+        if ((c < 0x20 || c == 0x7F || c == 0xC2 || c == 0xE2) &&
+            (controllo(utf8, primo) != 0 || separatore(utf8, primo) != 0))
             break;
     }
     if (primo == utf8.size())
         return unaRiga ? std::string_view(copia = SuUnaRiga(utf8)) : ComeStampa(utf8, copia);
-    // A blank for each control character.
+    // A blank for each control character, a line break for each separator.
     std::string pulito(utf8.substr(0, primo));
     pulito.reserve(utf8.size());
     for (std::size_t i = primo; i < utf8.size();) {
         if (const std::size_t n = controllo(utf8, i)) {
             pulito += ' ';
             i += n;
+        } else if (const std::size_t m = separatore(utf8, i)) {
+            pulito += '\n';
+            i += m;
         } else {
             pulito += utf8[i++];
         }
@@ -692,7 +726,8 @@ Impaginato Impagina(std::string_view testo, float x, float y, float punti, const
 
 Impaginato Impagina(const std::string &testo, const Carattere &carattere, float x, float y, const Spazio &spazio)
 {
-    const std::string byte = cp1252::fromUtf8(testo);
+    std::string copia;
+    const std::string byte = cp1252::fromUtf8(SeparatoriACapo(testo, copia));
     return ImpaginaVeloce(byte, carattere, x, y, spazio, false);
 }
 

@@ -15,8 +15,9 @@
 // with CR LF) starts a new line where the room has more than one line at the
 // size tried and the text so broken fits there; elsewhere it prints as a
 // blank between the words. A tab prints as a blank, CR LF or a lone CR as a
-// line break, as the boxes would have normalised them. No line of a layout
-// holds a control byte.
+// line break, as the boxes would have normalised them; so does a stored
+// line or paragraph separator (U+2028, U+2029), read while the text is
+// still UTF-8 (SeparatoriACapo). No line of a layout holds a control byte.
 //
 // Widths are those of the PDF writer's own standard fonts (the tables of
 // pdf/core/fontmetrics.h, which Ostrel::TextLength sums), in centimetres.
@@ -109,12 +110,20 @@ struct Impaginato {
 // does a run of them before its first word that holds a line break.
 // `copia` keeps the text when it had to change.
 std::string_view ComeStampa(std::string_view testo, std::string &copia);
+// A text (UTF-8) with each stored line or paragraph separator (U+2028,
+// U+2029) the line break it stands for, "\n", as the boxes would have
+// normalised it, so that ComeStampa reads it like any other: what every
+// text a document prints goes through before it becomes the writer's
+// bytes, where the separator would be a letter the fonts lack. `copia`
+// keeps the text when it had to change.
+std::string_view SeparatoriACapo(std::string_view utf8, std::string &copia);
 // A text as the layout takes it where it has one line only (a form field,
 // a list's caption): as ComeStampa reads it, its line breaks blanks.
 std::string SuUnaRiga(std::string_view testo);
 // A text (UTF-8) as a page or a file's properties receive it where a
 // character the documents refuse cannot refuse it (a list, a property): as
-// ComeStampa reads it (SuUnaRiga with `unaRiga`), every other control
+// ComeStampa reads it (SuUnaRiga with `unaRiga`), a stored line or
+// paragraph separator a line break (SeparatoriACapo), every other control
 // character (C0, DEL, C1) a blank too, so that one stored by an older
 // version, by hand or in a restored backup neither reaches the file nor
 // joins the words around it. `copia` keeps the text when it had to change.

@@ -132,10 +132,11 @@ bool Normale(std::string_view utf8) { return asciiPulito(utf8, false) || Normali
 namespace {
 
 // A tab, CR and LF print: as a blank, or as a line break where the text's
-// room has more lines (printing/testo_adatto.h).
+// room has more lines (printing/testo_adatto.h); so does a line or
+// paragraph separator stored before the boxes made it a line break.
 bool aCapoOTab(char32_t cp)
 {
-    return cp == '\t' || cp == '\n' || cp == '\r';
+    return cp == '\t' || cp == '\n' || cp == '\r' || cp == 0x2028 || cp == 0x2029;
 }
 
 } // namespace

@@ -32,9 +32,10 @@ bool Normale(std::string_view utf8);
 
 // The first character of the text (UTF-8) that the documents' fonts cannot
 // print, as UTF-8 (a combining mark together with the letter it sits on),
-// or "" when every character prints. A tab, CR and LF print (as a blank or
-// a line break); every other control does not, nor does a character that
-// shows nothing (Ignorabile).
+// or "" when every character prints. A tab, CR, LF and a stored line or
+// paragraph separator (U+2028, U+2029) print (as a blank or a line break);
+// every other control does not, nor does a character that shows nothing
+// (Ignorabile).
 std::string NonStampabile(std::string_view utf8);
 
 // True for a character that shows nothing and is no blank: the format

@@ -142,7 +142,8 @@ std::string valore(const DatiStampa &d, const CampoTesto &campo)
 // and scrolls its fields); the font of the page is put back after it.
 void AggiungiCampoAdatto(Ostrel &w, const CampoTesto &campo, const std::string &valore)
 {
-    const std::string testo = stampa::SuUnaRiga(valore);
+    std::string copia;
+    const std::string testo = stampa::SuUnaRiga(stampa::SeparatoriACapo(valore, copia));
     const float larghezza = campo.fine > 0 ? campo.fine - campo.x : campo.larghezza;
     const std::string byte = cp1252::fromUtf8(testo);
     float punti = kCorpoCampi;
@@ -163,7 +164,9 @@ void AggiungiCampo(Ostrel &w, float x, float y, const std::string &value, float 
     // A letter the fonts cannot show refuses the mandate, as in every document.
     stampa::SoloStampabili(value);
     // A field holds one line: a line break stored in the value is a blank.
-    w.AddField(name, 0, x, y, width, 0.34f, cp1252::fromUtf8(stampa::SuUnaRiga(value)), 0, "", kSenzaBordo);
+    std::string copia;
+    w.AddField(name, 0, x, y, width, 0.34f, cp1252::fromUtf8(stampa::SuUnaRiga(stampa::SeparatoriACapo(value, copia))),
+               0, "", kSenzaBordo);
 }
 
 void StampaCIM(ContestoStampa &c, DatiStampa &d)

@@ -66,7 +66,8 @@ void Penna::Scrivi(const stampati::Testo &t, const std::string &testo, float dy)
 
 bool Penna::Entra(float x, const std::string &testo, float limite)
 {
-    return w_.TextLength(cp1252::fromUtf8(SuUnaRiga(testo))) <= limite - x + kTolleranza;
+    std::string copia;
+    return w_.TextLength(cp1252::fromUtf8(SuUnaRiga(SeparatoriACapo(testo, copia)))) <= limite - x + kTolleranza;
 }
 
 Impaginato Penna::Adatta(float x, float y, const std::string &byteTesto, const Spazio &spazio)
@@ -76,12 +77,25 @@ Impaginato Penna::Adatta(float x, float y, const std::string &byteTesto, const S
     });
 }
 
+namespace {
+
+// A text as a message quotes it: as the layout reads it (Letto), so that a
+// control character stored in it shows as the blank it reads as (the
+// reason names it by its code) and a NUL cannot end the message there.
+std::string Citato(const std::string &testo)
+{
+    std::string copia;
+    return std::string(Letto(testo, copia));
+}
+
+} // namespace
+
 void TroppoLungo(const std::string &testo, int inEccesso)
 {
     const std::string quanto = inEccesso <= 0    ? std::string()
                                : inEccesso == 1 ? " di 1 carattere"
                                                 : " di " + std::to_string(inEccesso) + " caratteri";
-    throw ErroreNumerato(6, "Il testo \"" + testo + "\" è troppo lungo" + quanto +
+    throw ErroreNumerato(6, "Il testo \"" + Citato(testo) + "\" è troppo lungo" + quanto +
                                 " per stare per intero nel suo spazio del documento: accorcialo e stampa di nuovo.");
 }
 
@@ -91,7 +105,7 @@ void NonStampabile(const std::string &testo, const std::string &carattere)
     std::string perche = testo::MessaggioCarattere(carattere);
     if (perche.rfind("Il ", 0) == 0)
         perche[0] = 'i';
-    throw ErroreNumerato(6, "Nel testo \"" + testo + "\" " + perche +
+    throw ErroreNumerato(6, "Nel testo \"" + Citato(testo) + "\" " + perche +
                                 ": correggilo e stampa di nuovo.");
 }
 
@@ -111,7 +125,8 @@ std::string Proprieta(std::string_view utf8)
 void Penna::Testo(float x, float y, const std::string &testo, const Spazio &spazio)
 {
     SoloStampabili(testo);
-    const std::string byte = cp1252::fromUtf8(testo);
+    std::string copia;
+    const std::string byte = cp1252::fromUtf8(SeparatoriACapo(testo, copia));
     const Impaginato imp = Adatta(x, y, byte, spazio);
     if (imp.righe.size() == 1 && imp.punti == punti_) {
         w_.DrawText(x, y, imp.righe.front(), 1);

@@ -68,7 +68,8 @@ private:
 
 // Refuses the document of a text (UTF-8) holding a character the
 // documents' fonts cannot print (it would print as "?"), as a text too long
-// is refused: the error names the text and the character.
+// is refused: the error names the text (as the layout reads it, a control
+// character a blank) and the character.
 [[noreturn]] void NonStampabile(const std::string &testo, const std::string &carattere);
 // Refuses it (NonStampabile) when the text holds such a character.
 void SoloStampabili(const std::string &testo);

@@ -128,10 +128,12 @@ TEST(NonStampabileTest, NamesTheFirstLetterTheDocumentsCannotPrint)
         {"CASA \U0001F3E0", "\U0001F3E0"},
         // A mark the code page cannot compose is named with its letter.
         {"MO\u0328NICA", "O\u0328"},
-        // A tab, CR and LF print (a blank or a line break); other controls do not.
+        // A tab, CR and LF print (a blank or a line break), and so do the
+        // line and paragraph separators; other controls do not.
         {"A\tB", ""},
         {"VENDITA APPARTAMENTO\nCON BOX", ""},
         {"VIA ROMA\r\n1\rB", ""},
+        {"VENDITA APPARTAMENTO\u2028CON BOX\u2029E CANTINA", ""},
         {std::string("A\x07" "B"), "\x07"},
         {"A\u0085B", "\u0085"},
         // Stored before normalisation: named, though nothing shows.

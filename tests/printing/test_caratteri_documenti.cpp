@@ -38,13 +38,17 @@ TEST_F(CaratteriDocumentiTest, ALetterTheFontsCannotPrintRefusesTheDeclarationNa
 }
 
 // A value stored before as no box would take it now: a tab prints as a
-// blank, CR LF as a blank in a room of one line; a character that shows
-// nothing, or another control, refuses the declaration and is named by its
-// code, never by an empty pair of guillemets.
+// blank, CR LF, a line separator or a paragraph separator as a blank in a
+// room of one line; a character that shows nothing, or another control, a
+// NUL too, refuses the declaration and is named by its code, never by an
+// empty pair of guillemets, in a message that quotes the text whole, the
+// control as the blank it reads as.
 TEST_F(CaratteriDocumentiTest, StoredControlsPrintAsTheBoxesWouldHaveTakenThemOrAreNamedByTheirCode)
 {
     const std::pair<std::string, std::string> stampabili[] = {{"ROSSI\tMARIO", "ROSSI MARIO"},
-                                                              {"ROSSI\r\nMARIO", "ROSSI MARIO"}};
+                                                              {"ROSSI\r\nMARIO", "ROSSI MARIO"},
+                                                              {"ROSSI\u2028MARIO", "ROSSI MARIO"},
+                                                              {"ROSSI\u2029MARIO", "ROSSI MARIO"}};
     for (const auto &[nome, stampato] : stampabili) {
         SCOPED_TRACE(nome);
         fs::remove_all(cartellaOperazione());
@@ -54,16 +58,21 @@ TEST_F(CaratteriDocumentiTest, StoredControlsPrintAsTheBoxesWouldHaveTakenThemOr
         ASSERT_TRUE(fs::exists(pdf));
         verificaVoci(pdf, {{1, 3.2f, 7.5f, stampato + ", Codice Fiscale: CF000001"}});
     }
-    const std::pair<std::string, std::string> invisibili[] = {{"ROSSI\u200b MARIO", "U+200B"},
-                                                              {"ROSSI\u2003MARIO", "U+2003"},
-                                                              {"ROSSI\x07MARIO", "U+0007"}};
-    for (const auto &[nome, codice] : invisibili) {
-        SCOPED_TRACE(codice);
+    const struct {
+        std::string nome, codice, citato;
+    } invisibili[] = {{"ROSSI\u200b MARIO", "U+200B", "ROSSI\u200b MARIO"},
+                      {"ROSSI\u2003MARIO", "U+2003", "ROSSI\u2003MARIO"},
+                      {"ROSSI\x07MARIO", "U+0007", "ROSSI MARIO"},
+                      {std::string("ROSSI\0MARIO", 11), "U+0000", "ROSSI MARIO"}};
+    for (const auto &c : invisibili) {
+        SCOPED_TRACE(c.codice);
         fs::remove_all(cartellaOperazione());
-        stampaDichiarazione(nome);
+        stampaDichiarazione(c.nome);
         for (const std::string &f : file(cartellaOperazione()))
             EXPECT_EQ(f.find("-DPF "), std::string::npos) << f;
-        EXPECT_TRUE(boxes.anyContains("il carattere " + codice + " (invisibile) non si può stampare nei documenti"))
+        EXPECT_TRUE(boxes.anyContains("Stampa PERSONA FISICA - Errore 6: Nel testo \"" + c.citato +
+                                      ", Codice Fiscale: CF000001\" il carattere " + c.codice +
+                                      " (invisibile) non si può stampare nei documenti: correggilo e stampa di nuovo."))
             << (boxes.count() ? boxes.lastText() : std::string("no box"));
     }
 }

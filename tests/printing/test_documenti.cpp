@@ -399,16 +399,19 @@ TEST_F(DocumentiTest, EachLinkedPersonHasOneNameInEveryDocumentOfARun)
 // A description typed on two lines, with an apostrophe, an accent and "€",
 // prints on every document that prints it, every word whole and in order,
 // none joined to the next: as one line where its room has one, on two lines
-// on the cover, whose room has two.
+// on the cover, whose room has two. A line or paragraph separator stored
+// between them (an older version, SQL, a restored backup) prints as that
+// line break.
 TEST_F(DocumentiTest, ADescriptionOnTwoLinesPrintsEveryWordOnEveryDocument)
 {
     const std::string prima = "VENDITA DELL'APPARTAMENTO IN CITT\u00c0";
     const std::string seconda = "CON BOX \u20ac 250.000";
-    db().execute("UPDATE OPERAZIONI SET OPDES = ? WHERE OPROG = 1", {prima + "\n" + seconda});
     programmaLista();
-    for (const bool societa : {false, true}) {
+    for (const auto &[aCapo, societa] : {std::pair<std::string, bool>{"\n", false}, {"\n", true},
+                                        {"\u2028", false}, {"\u2029", true}}) {
+        db().execute("UPDATE OPERAZIONI SET OPDES = ? WHERE OPROG = 1", {prima + aCapo + seconda});
         const std::string codice = societa ? "000010" : "000001";
-        SCOPED_TRACE(codice);
+        SCOPED_TRACE(codice + (aCapo == "\n" ? " LF" : aCapo == "\u2028" ? " U+2028" : " U+2029"));
         fs::remove_all(cartellaOperazione());
         boxes.clear();
         const bool chiuso = societa ? stampaSpuntati(codice, {0, 2, 4}) : stampaSpuntati(codice, {0, 1, 4});

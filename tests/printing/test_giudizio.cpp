@@ -1,5 +1,6 @@
 // The judgement of printed values: the layout the judgement takes is the
-// plain layout, found faster; the line under a box and the save agree on
+// plain layout, found faster, a stored line or paragraph separator read as
+// the line break it stands for; the line under a box and the save agree on
 // every value at the edge of its room, with and without the values beside
 // it; an import names the fields that make a text too long, and the letters
 // the fonts cannot print.
@@ -61,6 +62,24 @@ std::string testoVario(std::mt19937 &g, int n, bool righe = false)
     return r;
 }
 
+// The text with each line break that is not part of a CR LF stored as a
+// line separator and a paragraph separator in turn, as an older version, SQL
+// or a restored backup may have kept it.
+std::string conSeparatori(const std::string &testo)
+{
+    std::string r;
+    bool riga = true;
+    for (std::size_t i = 0; i < testo.size(); ++i) {
+        if (testo[i] == '\n' && (i == 0 || testo[i - 1] != '\r')) {
+            r += riga ? "\u2028" : "\u2029";
+            riga = !riga;
+        } else {
+            r += testo[i];
+        }
+    }
+    return r;
+}
+
 // The plain layout, measured piece by piece with the writer's widths.
 st::Impaginato semplice(const std::string &testo, const st::Carattere &c, float x, float y, const st::Spazio &s)
 {
@@ -73,7 +92,7 @@ st::Impaginato semplice(const std::string &testo, const st::Carattere &c, float 
 TEST(ImpaginazioneVeloce, GivesThePlainLayoutInEveryRoomOfTheCatalogue)
 {
     std::mt19937 g(20261213);
-    int confronti = 0, oltre = 0, piuRighe = 0;
+    int confronti = 0, oltre = 0, piuRighe = 0, separati = 0;
     for (const S::Testo &t : S::Catalogo()) {
         for (const int n : {5, 30, 70, 120, 250, 600}) {
             for (int k = 0; k < 6; ++k) {
@@ -87,6 +106,17 @@ TEST(ImpaginazioneVeloce, GivesThePlainLayoutInEveryRoomOfTheCatalogue)
                 ASSERT_EQ(a.oltre, b.oltre);
                 ASSERT_EQ(st::Entra(vel::cp1252::fromUtf8(testo), t.carattere, t.x, t.y, t.spazio), !a.oltre);
                 ASSERT_EQ(S::Entra(t, testo), !a.oltre);
+                // Its line breaks stored as separators: laid out and judged
+                // as the line breaks they stand for.
+                const std::string separato = conSeparatori(testo);
+                if (separato != testo) {
+                    const st::Impaginato c = st::Impagina(separato, t.carattere, t.x, t.y, t.spazio);
+                    ASSERT_EQ(a.righe, c.righe);
+                    ASSERT_EQ(a.punti, c.punti);
+                    ASSERT_EQ(a.oltre, c.oltre);
+                    ASSERT_EQ(S::Entra(t, separato), !a.oltre);
+                    ++separati;
+                }
                 ++confronti;
                 oltre += a.oltre;
                 piuRighe += a.righe.size() > 1;
@@ -96,6 +126,7 @@ TEST(ImpaginazioneVeloce, GivesThePlainLayoutInEveryRoomOfTheCatalogue)
     // Texts of every kind: on one line, wrapped, and too long.
     EXPECT_GT(oltre, confronti / 10);
     EXPECT_GT(piuRighe, confronti / 10);
+    EXPECT_GT(separati, confronti / 10);
 }
 
 // Rooms the catalogue does not have: narrow ones a letter does not fit,

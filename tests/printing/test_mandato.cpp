@@ -192,23 +192,29 @@ TEST_F(MandatoTest, EmptyBirthDateAndMissingValuesGiveEmptyFields)
     EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
 }
 
-// A value stored with a line break (an older version, a restored backup)
-// fills its field on one line, as the layout prints a text of one line: a
-// break between two words is one blank, one at its end is nothing.
+// A value stored with a line break (an older version, a restored backup;
+// CR LF, a line or paragraph separator) fills its field on one line, as
+// the layout prints a text of one line: a break between two words is one
+// blank, one at its end is nothing.
 TEST_F(MandatoTest, ValuesStoredWithLineBreaksFillTheirFieldsOnOneLine)
 {
-    db().execute("UPDATE ANAGRAFE SET ARINDI = ? WHERE ACOD = '000003'", {std::string("VIA ROMA 12\r\nINT. 4")});
-    db().execute("UPDATE AGENZIE SET OINDI = ? WHERE OCOD = '01'", {std::string("VIA DEL CORSO 10\r\n")});
-    const fs::path pdf = stampa("000003", "VERDIANNA");
-    ASSERT_TRUE(fs::exists(pdf)) << boxes.lastText();
-    verificaPdf(pdf);
-    const auto pp = campi(pdf);
-    const auto &v = pp.at(2);
-    for (const auto &[nome, valore] :
-         {std::pair<const char *, const char *>{"Indi", "VIA ROMA 12 INT. 4"}, {"indi", "VIA DEL CORSO 10"}}) {
-        const Campo *c = cerca(v, nome);
-        ASSERT_NE(c, nullptr) << nome;
-        EXPECT_EQ(c->valore, valore) << nome;
+    for (const std::string aCapo : {"\r\n", "\u2028", "\u2029"}) {
+        SCOPED_TRACE(aCapo == "\r\n" ? "CR LF" : aCapo == "\u2028" ? "U+2028" : "U+2029");
+        db().execute("UPDATE ANAGRAFE SET ARINDI = ? WHERE ACOD = '000003'", {"VIA ROMA 12" + aCapo + "INT. 4"});
+        db().execute("UPDATE AGENZIE SET OINDI = ? WHERE OCOD = '01'", {"VIA DEL CORSO 10" + aCapo});
+        fs::remove_all(cartellaOperazione());
+        boxes.clear();
+        const fs::path pdf = stampa("000003", "VERDIANNA");
+        ASSERT_TRUE(fs::exists(pdf)) << boxes.lastText();
+        verificaPdf(pdf);
+        const auto pp = campi(pdf);
+        const auto &v = pp.at(2);
+        for (const auto &[nome, valore] :
+             {std::pair<const char *, const char *>{"Indi", "VIA ROMA 12 INT. 4"}, {"indi", "VIA DEL CORSO 10"}}) {
+            const Campo *c = cerca(v, nome);
+            ASSERT_NE(c, nullptr) << nome;
+            EXPECT_EQ(c->valore, valore) << nome;
+        }
     }
 }
 

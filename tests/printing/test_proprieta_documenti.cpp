@@ -57,13 +57,14 @@ TEST_P(ProprietaDocumenti, AnAgencyNamedWithForeignLettersKeepsThemInTheDocument
         << (boxes.count() ? boxes.lastText() : std::string("no box"));
 }
 
-// An agency name stored with a tab or a line break names every document on
-// one line, a blank between its words: no control character reaches a
-// file's properties.
+// An agency name stored with a tab or a line break (CR LF, a line or
+// paragraph separator) names every document on one line, a blank between
+// its words: no control character reaches a file's properties.
 TEST_P(ProprietaDocumenti, AnAgencyStoredWithATabOrALineBreakNamesTheDocumentsOnOneLine)
 {
     const std::string letta = "L'AGENZIA DI NICCOLÒ";
-    for (const std::string agenzia : {"L'AGENZIA\tDI NICCOLÒ", "L'AGENZIA\r\nDI NICCOLÒ"}) {
+    for (const std::string agenzia : {"L'AGENZIA\tDI NICCOLÒ", "L'AGENZIA\r\nDI NICCOLÒ", "L'AGENZIA\u2028DI NICCOLÒ",
+                                      "L'AGENZIA\u2029DI NICCOLÒ"}) {
         SCOPED_TRACE(agenzia);
         db().execute("UPDATE AGENZIE SET ORAG = ? WHERE OCOD = '01'", {agenzia});
         fs::remove_all(cartellaOperazione());

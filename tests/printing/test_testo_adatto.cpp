@@ -247,10 +247,10 @@ TEST_F(TestoAdattoTest, ATextItsRoomCannotHoldIsRefusedNotCutNorPrintedBelowIt)
 }
 
 // A property of a file has one line, read as the pages read a text there: a
-// tab, a line break (CR LF as one) or another control character stored in
-// the agency's name (by an older version, SQL, a restored backup) is a
-// blank, and none is left at its end, in either of the property's
-// encodings.
+// tab, a line break (CR LF as one, a line or paragraph separator too) or
+// another control character stored in the agency's name (by an older
+// version, SQL, a restored backup) is a blank, and none is left at its end,
+// in either of the property's encodings.
 TEST(Proprieta, APropertyReadsOnOneLine)
 {
     struct Caso {
@@ -264,6 +264,8 @@ TEST(Proprieta, APropertyReadsOnOneLine)
         {" \r\nAGENZIA  UNO", "AGENZIA  UNO"},
         {"ROSSI\vMARIO\aSRL\x7F\u0085SPA", "ROSSI MARIO SRL  SPA"},
         {"ȘTEFĂNESCU\r\nSRL", "ȘTEFĂNESCU SRL"},
+        {"L'AGENZIA\u2028DI NICCOLÒ\u2029", "L'AGENZIA DI NICCOLÒ"},
+        {"CASA\u2029BOX\u2028\u2028GIARDINO", "CASA BOX  GIARDINO"},
     };
     for (const Caso &c : casi)
         EXPECT_EQ(vel::stampa::Proprieta(c.utf8), vel::Ostrel::PropertyText(c.letto)) << c.utf8;
