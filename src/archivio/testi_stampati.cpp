@@ -326,15 +326,18 @@ std::vector<Testo> costruisci()
 // A text (UTF-8) in Windows-1252 bytes, as the documents print it
 // (cp1252::fromUtf8 after SeparatoriACapo: a character outside the code
 // page, or a sequence that is not UTF-8, as '?', a stored line or paragraph
-// separator as a line break), into `out`: runs of ASCII copied whole. A
+// separator as a line break, told in the same pass), into `out`: runs of ASCII copied whole. A
 // character that shows nothing is measured as one the code page lacks,
 // though it has a byte for the soft hyphen: no document prints either.
 void inByte(std::string_view s, std::string &out)
 {
     out.clear();
     out.reserve(s.size());
-    std::string copia;
-    cp1252::appendFromUtf8(out, stampa::SeparatoriACapo(s, copia), [](std::string &o, char32_t cp) {
+    cp1252::appendFromUtf8(out, s, [](std::string &o, char32_t cp) {
+        if (testo::Separatore(cp)) {
+            o += '\n';
+            return;
+        }
         const int b = testo::Ignorabile(cp) ? -1 : cp1252::fromUnicode(cp);
         o += b < 0 ? '?' : static_cast<char>(b);
     });

@@ -136,7 +136,7 @@ namespace {
 // paragraph separator stored before the boxes made it a line break.
 bool aCapoOTab(char32_t cp)
 {
-    return cp == '\t' || cp == '\n' || cp == '\r' || cp == 0x2028 || cp == 0x2029;
+    return cp == '\t' || cp == '\n' || cp == '\r' || Separatore(cp);
 }
 
 } // namespace

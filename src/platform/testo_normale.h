@@ -45,6 +45,10 @@ std::string NonStampabile(std::string_view utf8);
 // joiner, the Hangul fillers). Normalizza removes them; none prints.
 bool Ignorabile(char32_t cp);
 
+// True for a line or paragraph separator (U+2028, U+2029): a line break
+// stored before the boxes made it "\n", which prints as one.
+constexpr bool Separatore(char32_t cp) { return cp == 0x2028 || cp == 0x2029; }
+
 // True for a character that shows nothing where it stands: controls,
 // blanks, line and paragraph separators, and the characters Ignorabile
 // names.
