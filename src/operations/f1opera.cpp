@@ -51,6 +51,7 @@
 
 #include <charconv>
 #include <map>
+#include <tuple>
 
 namespace vel {
 
@@ -582,10 +583,10 @@ void F1OPERA::MostraArchivio()
     // it was loaded with (another workstation may have changed anything
     // else of it). One deleted, or replaced by another under its key, takes
     // none of it.
-    const bool cambiata = !(scritta.OPDATAV == caricata->OPDATAV && scritta.OPNUM == caricata->OPNUM &&
-                            scritta.OPNATURA == caricata->OPNATURA && scritta.OPSCOPO == caricata->OPSCOPO &&
-                            scritta.OPDES == caricata->OPDES && scritta.OPLOCAZ == caricata->OPLOCAZ &&
-                            scritta.OPRB == caricata->OPRB);
+    auto digitabili = [](const Operazioni::Operazione &o) {
+        return std::tie(o.OPDATAV, o.OPNUM, o.OPNATURA, o.OPSCOPO, o.OPDES, o.OPLOCAZ, o.OPRB);
+    };
+    const bool cambiata = digitabili(scritta) != digitabili(*caricata);
     std::optional<Operazioni::Operazione> ora;
     try {
         ora = Operazioni::Carica(connessione(), dich().CodAgenzia, scritta.OPROG);
