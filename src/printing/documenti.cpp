@@ -460,8 +460,14 @@ bool OperazioneAncoraQuella(DatiStampa &d, RapportoStampa &rapporto)
     }
     if (d.vista) {
         // The window's boxes as the user sees them: the description compared
-        // without regard to case and outer blanks, which its box may change.
-        auto normale = [](const std::string &s) { return vb::UCase(vb::Trim(s)); };
+        // without regard to case and outer blanks, which its box may change,
+        // and read as the layout reads it (stampa::Letto), so that a line
+        // break stored in another form than the box gives it (CR LF, a line
+        // separator) is the same description.
+        auto normale = [](const std::string &s) {
+            std::string copia;
+            return vb::UCase(vb::Trim(std::string(stampa::Letto(s, copia))));
+        };
         const auto mostrata = d.vista->Mostrata();
         if (mostrata &&
             ((!mostrata->OPROG.empty() && vb::Trim(mostrata->OPROG) != std::to_string(ora->OPROG)) ||

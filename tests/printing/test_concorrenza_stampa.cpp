@@ -625,6 +625,29 @@ TEST_P(ConcorrenzaStampa, EveryUnsavedEditStaysOnTheOperationItWasMadeOn)
     }
 }
 
+// A description stored with a line break in another form than the box
+// gives it (CR LF, a lone CR, a line or paragraph separator, as an older
+// version, SQL or a restored backup leave it) is the description the
+// window shows: the print run prints it, on two lines.
+TEST_P(ConcorrenzaStampa, ADescriptionStoredWithAnotherLineBreakIsTheOneTheWindowShows)
+{
+    for (const char *aCapo : {"\r\n", "\r", "\u2028", "\u2029"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(aCapo)));
+        fs::remove_all(cartellaOperazione());
+        db().execute("UPDATE OPERAZIONI SET OPDES = ? WHERE OCOD = '01' AND OPROG = 1",
+                     {std::string("Vendita appartamento") + aCapo + "via Roma 12"});
+        apriOperazioni();
+        vel::F3STAMPA &d = stampaSopra("000001", 1);
+        boxes.clear();
+        QTest::mouseClick(d.cmdApri, Qt::LeftButton);
+        ASSERT_EQ(d.result(), QDialog::Accepted) << boxes.lastText();
+        const std::string dpf =
+            pdftest::pdftotext((cartellaOperazione() / "VENDITAAPPARTAMENTOVIAROMA-DPF ROSSIMARIO.PDF").string());
+        EXPECT_NE(dpf.find("Vendita appartamento"), std::string::npos) << dpf;
+        EXPECT_NE(dpf.find("via Roma 12"), std::string::npos) << dpf;
+    }
+}
+
 // A customer without risk answers of its own prints the agency's default
 // answers as the archive holds them when printing: another user marks
 // another answer as the default of the first aspect and gives the default
