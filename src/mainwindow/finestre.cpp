@@ -5,6 +5,7 @@
 #include "common/errori.h"
 #include "mainwindow/agenzia_corrente.h"
 #include "platform/db/database.h"
+#include "platform/messagebox.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -61,6 +62,12 @@ void AggiornaAgenziaCorrente()
     aggiornaTitoli();
 }
 
+void RileggiAgenziaETitoli()
+{
+    RileggiAgenziaCorrente();
+    aggiornaTitoli();
+}
+
 void RinfrescaNomeAgenzia()
 {
     const Dichiarazioni &d = dich();
@@ -88,6 +95,17 @@ void ArchivioCambiatoDopoRifiuto(const std::function<void()> &ricarica)
     if (ricarica)
         ricarica();
     ArchivioCambiato();
+}
+
+void ArchivioNonRiletto(const std::exception &e)
+{
+    const auto *d = dynamic_cast<const db::DbError *>(&e);
+    const bool occupato = d && d->kind() == db::DbError::Kind::Busy;
+    MsgBox(std::string(occupato ? "L'archivio è occupato da un altro utente e non si è potuto leggere di nuovo"
+                                : "Non si è potuto leggere di nuovo l'archivio") +
+               ": le finestre sono rimaste come erano e nulla di quanto scritto è andato perso. Premere di nuovo "
+               "«Crea Documenti» per riprovare.\r\n" + e.what(),
+           vbExclamation, "Stampa Documenti");
 }
 
 FinestraPrincipale::FinestraPrincipale()

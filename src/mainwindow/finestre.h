@@ -32,6 +32,7 @@
 //
 // What an area's window may ask of the main window goes through
 // FinestraPrincipale below, never through the main window's class.
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -72,8 +73,10 @@ public:
     // again and the row shown loaded again. Called by a modal window over
     // this one that found the archive changed under it and stays open
     // (closing this window, as ArchivioCambiato does, would destroy it). A
-    // window without it keeps what it shows.
-    virtual void MostraArchivio() {}
+    // window without it keeps what it shows. False when the archive could
+    // not be read: nothing changed and the user has been told
+    // (ArchivioNonRiletto).
+    virtual bool MostraArchivio() { return true; }
 
     // The text of the search box that means no filter.
     static constexpr const char *NessunFiltro = "Cerca...  ";
@@ -117,6 +120,10 @@ protected:
 // refused a save (the record dialog, the tables of the agency) calls it
 // itself, then shows the agency anew; no window is closed.
 void AggiornaAgenziaCorrente();
+// The same, a database error reaching the caller with the shared state and
+// the captions as they were: for a window that reads the archive again and,
+// when it cannot, tells the user once itself (ArchivioNonRiletto).
+void RileggiAgenziaETitoli();
 
 // The agency's name read again by its key (RileggiNomeAgenzia, one query)
 // and every archive window's caption set from it: wherever a window is
@@ -148,6 +155,12 @@ void ArchivioCambiato();
 // window is closed and the one in use opens again, under the agency's
 // present name).
 void ArchivioCambiatoDopoRifiuto(const std::function<void()> &ricarica);
+
+// The box of a window that could not read the archive again to show it
+// anew after a refused print run (busy past the usual waits, or the
+// connection lost): the windows changed nothing and nothing typed is lost;
+// the next press of "Crea Documenti" tries again. The engine's text follows.
+void ArchivioNonRiletto(const std::exception &e);
 
 // The operation a window shows: its key (OPROG, "" when the window does not
 // say), number and description as they stand in the window.

@@ -51,7 +51,6 @@
 
 #include <charconv>
 #include <map>
-#include <tuple>
 
 namespace vel {
 
@@ -209,6 +208,8 @@ F1OPERA::F1OPERA(QWidget *parent) : QWidget(parent)
     setObjectName("F1OPERA");
     costruisci();
 
+    testa_ = CaselleMostrate({vOPDATA, vOPNUM, VOPNATURA, vOPSCOPO, vOPDES, vOPLOCAZ, rb[1], rb[2], rb[3], rb[4],
+                              rb[5], rb[6], rb[7], rb[8]});
     cform_ = std::make_unique<CForm>();
     cform_->SetVbForm(this);
     dich().FormAttivo = "F1OPERA";
@@ -413,7 +414,67 @@ std::string F1OPERA::TestoCerca() const
     return vb::Trim(t);
 }
 
+struct F1OPERA::ListaLetta {
+    std::vector<std::unique_ptr<QTreeWidgetItem>> righe;
+    std::size_t conNumero = 0, conProg = 0;
+};
+
 void F1OPERA::Lista()
+{
+    // The row of the number last shown, then the row of the operation last
+    // saved.
+    ListaLetta lista;
+    try {
+        lista = leggiLista(!NuovaRiga ? dich().UltimoNumero : std::string(),
+                           dich().ProgOperazione != 0 ? std::to_string(dich().ProgOperazione) : std::string());
+    } catch (const std::exception &e) {
+        errori::mostra(e);
+    }
+    mostraLista(lista, true);
+}
+
+F1OPERA::ListaLetta F1OPERA::leggiLista(const std::string &numeroCercato, const std::string &progCercato)
+{
+    FiltroAnnullate = MostraAnnullate ? "" : " AND OPANN='0' ";
+    ListaLetta letta;
+    db::Connection &c = connessione();
+    const archivio::Interrogazione lista =
+        Operazioni::InterrogazioneLista(c, dich().CodAgenzia, MostraAnnullate, TestoCerca());
+    db::Recordset rs = c.open(lista.sql, lista.valori);
+    QIcon marchio;   // looked up at the first registered operation
+    letta.righe.reserve(size_t(rs.recordCount()));
+    for (; !rs.eof(); rs.moveNext()) {
+        // The query's fields come in the columns' order.
+        RigaLista::Testi testi;
+        testi.riserva(256);
+        bool registrata = false;
+        for (int k = 0; k < nColonne; ++k) {
+            // Without the annulled operations the query leaves their mark out.
+            if (k >= rs.fieldCount()) {
+                testi.aggiungi("0");
+                continue;
+            }
+            aggiungiTesto(testi, rs, k);
+            // A registered operation shows the mark instead of "1".
+            if (k == cOPAUI && testi.cella(k) == "1") {
+                registrata = true;
+                testi.svuotaUltima();
+                if (marchio.isNull())
+                    marchio = iconaStandard(this, QStyle::SP_DialogApplyButton);
+            }
+        }
+        // Each looked for until found; its place is taken once the list is
+        // in its final order.
+        if (!numeroCercato.empty() && !letta.conNumero && testi.cella(cOPNUM) == numeroCercato)
+            letta.conNumero = letta.righe.size() + 1;
+        if (!progCercato.empty() && !letta.conProg && testi.cella(cOPROG) == progCercato)
+            letta.conProg = letta.righe.size() + 1;
+        letta.righe.push_back(std::make_unique<RigaOperazione>(std::move(testi), registrata ? &marchio : nullptr));
+    }
+    return letta;
+}
+
+void F1OPERA::mostraLista(ListaLetta &lista, bool carica)
 {
     caricamento_ = true;
     sceltaLista_->dimentica();
@@ -434,73 +495,30 @@ void F1OPERA::Lista()
 
     adattaColonne(IGOPE);
 
-    FiltroAnnullate = MostraAnnullate ? "" : " AND OPANN='0' ";
-    std::vector<QTreeWidgetItem *> righe;
-    std::size_t conNumero = 0, conProg = 0;   // the rows found, counted from 1
-    try {
-        db::Connection &c = connessione();
-        const archivio::Interrogazione lista =
-            Operazioni::InterrogazioneLista(c, dich().CodAgenzia, MostraAnnullate, TestoCerca());
-        db::Recordset rs = c.open(lista.sql, lista.valori);
-        QIcon marchio;   // looked up at the first registered operation
-        righe.reserve(size_t(rs.recordCount()));
-        // The row of the number last shown, then the row of the operation
-        // last saved, each looked for until found; its place is taken once
-        // the list is in its final order.
-        const std::string numeroCercato = !NuovaRiga ? dich().UltimoNumero : std::string();
-        const std::string progCercato =
-            dich().ProgOperazione != 0 ? std::to_string(dich().ProgOperazione) : std::string();
-        for (; !rs.eof(); rs.moveNext()) {
-            // The query's fields come in the columns' order.
-            RigaLista::Testi testi;
-            testi.riserva(256);
-            bool registrata = false;
-            for (int k = 0; k < nColonne; ++k) {
-                // Without the annulled operations the query leaves their mark out.
-                if (k >= rs.fieldCount()) {
-                    testi.aggiungi("0");
-                    continue;
-                }
-                aggiungiTesto(testi, rs, k);
-                // A registered operation shows the mark instead of "1".
-                if (k == cOPAUI && testi.cella(k) == "1") {
-                    registrata = true;
-                    testi.svuotaUltima();
-                    if (marchio.isNull())
-                        marchio = iconaStandard(this, QStyle::SP_DialogApplyButton);
-                }
-            }
-            if (!numeroCercato.empty() && !conNumero && testi.cella(cOPNUM) == numeroCercato)
-                conNumero = righe.size() + 1;
-            if (!progCercato.empty() && !conProg && testi.cella(cOPROG) == progCercato)
-                conProg = righe.size() + 1;
-            righe.push_back(new RigaOperazione(std::move(testi), registrata ? &marchio : nullptr));
-        }
-    } catch (const std::exception &e) {
-        for (auto *r : righe)
-            delete r;
-        righe.clear();
-        errori::mostra(e);
-    }
-
-    if (righe.empty()) {
+    if (lista.righe.empty()) {
         caricamento_ = false;
         NuovaRiga = false;
-        NuovoRec();
+        if (carica)
+            NuovoRec();
         return;
     }
     // Of the two rows found, the later one.
     QTreeWidgetItem *scelta = nullptr;
-    if (conNumero) {
+    if (lista.conNumero) {
         dich().UltimoNumero.clear();
-        scelta = righe[conNumero - 1];
+        scelta = lista.righe[lista.conNumero - 1].get();
     }
-    if (conProg) {
+    if (lista.conProg) {
         dich().ProgOperazione = 0;
-        if (conProg >= conNumero)
-            scelta = righe[conProg - 1];
+        if (lista.conProg >= lista.conNumero)
+            scelta = lista.righe[lista.conProg - 1].get();
     }
-    IGOPE->addTopLevelItems(QList<QTreeWidgetItem *>(righe.begin(), righe.end()));
+    QList<QTreeWidgetItem *> righe;
+    righe.reserve(qsizetype(lista.righe.size()));
+    for (auto &r : lista.righe)
+        righe.append(r.release());
+    lista.righe.clear();
+    IGOPE->addTopLevelItems(righe);
     // The list opens in the query's order (number, highest first): no column
     // is marked as sorted before sorting is switched on, so switching it on
     // sorts nothing, and a header click sorts as before. The header then
@@ -520,7 +538,8 @@ void F1OPERA::Lista()
     IGOPE->setCurrentItem(IGOPE->topLevelItem(RigaCorrente - 1), cOPNUM);
     vOPROG->setText(IGOPE->topLevelItem(RigaCorrente - 1)->text(cOPROG));
     caricamento_ = false;
-    IGOPE_RowChange();
+    if (carica)
+        IGOPE_RowChange();
 }
 
 int F1OPERA::rigaCorrenteLista() const
@@ -566,81 +585,96 @@ void F1OPERA::BRegAnn()
     Lista();
 }
 
-void F1OPERA::MostraArchivio()
+namespace {
+
+// What the user typed in the registration tab goes back over the
+// registration the tab shows now, when it is the same one; otherwise the
+// user is told it is lost.
+void riportaRegistrazione(Registrazione &reg, const Registrazione::Digitato &digitato, const std::string &numero,
+                          const char *titolo)
 {
-    const Operazioni::Operazione scritta = Record();
-    const std::optional<Operazioni::Operazione> caricata = OperazioneCaricata;
+    if (digitato.cambiato() && !reg.Ripristina(digitato))
+        MsgBox("La registrazione AUI dell'operazione " + numero + " è cambiata nell'archivio: i dati da conservare "
+               "scritti e non registrati sono andati persi.",
+               vbExclamation, titolo);
+}
+
+} // namespace
+
+bool F1OPERA::MostraArchivio()
+{
     const bool nuova = OperazioneNuova;
+    const std::optional<Operazioni::Operazione::RigaCaricata> caricata = RigaCaricata;
+    const int prog = Record().OPROG;
+    const std::string numero = testo(vOPNUM);
+    const CaselleMostrate::Digitate testa = testa_.digitate();
     const Registrazione::Digitato registrazione = reg->Digitati();
     const int tab = tab_;
-    dich().UltimoNumero = testo(vOPNUM);
-    dich().ProgOperazione = scritta.OPROG;
-    Lista();
-    if (!caricata || nuova)
-        return;
+    // The list and the operation under its key are read before anything
+    // of the window changes: when the archive cannot be read, every box
+    // stays as the user left it.
+    ListaLetta lista;
+    std::optional<Operazioni::Operazione> ora;
+    try {
+        lista = leggiLista(numero, prog > 0 ? std::to_string(prog) : std::string());
+        if (caricata && !nuova)
+            ora = Operazioni::Carica(connessione(), dich().CodAgenzia, prog);
+    } catch (const std::exception &e) {
+        ArchivioNonRiletto(e);
+        return false;
+    }
+    dich().UltimoNumero = numero;
+    dich().ProgOperazione = prog;
     // What the user changed since the operation was loaded goes back only
     // onto that operation: the row under its key with the number and date
     // it was loaded with (another workstation may have changed anything
     // else of it). One deleted, or replaced by another under its key, takes
-    // none of it.
-    auto digitabili = [](const Operazioni::Operazione &o) {
-        return std::tie(o.OPDATAV, o.OPNUM, o.OPNATURA, o.OPSCOPO, o.OPDES, o.OPLOCAZ, o.OPRB);
-    };
-    const bool cambiata = digitabili(scritta) != digitabili(*caricata);
-    std::optional<Operazioni::Operazione> ora;
-    try {
-        ora = Operazioni::Carica(connessione(), dich().CodAgenzia, scritta.OPROG);
-    } catch (const std::exception &e) {
-        errori::mostra(e);
-        return;
-    }
-    const std::string &numero = caricata->OPNUM;
-    if (!ora || ora->OPNUM != numero || ora->OPDATAV != caricata->OPDATAV) {
-        if (cambiata || registrazione.cambiato())
-            MsgBox("L'operazione " + numero + " non è più nell'archivio come era stata caricata: è stata eliminata "
-                   "o sostituita nel frattempo da un altro utente. Le modifiche non salvate sono andate perse: non "
-                   "sono state riportate su nessuna operazione.",
+    // none of it: the list is shown as it now is.
+    if (!ora || ora->OPNUM != caricata->OPNUM || ora->OPDATAV != caricata->OPDATAV) {
+        mostraLista(lista, true);
+        if (caricata && !nuova && (!testa.empty() || registrazione.cambiato()))
+            MsgBox("L'operazione " + caricata->OPNUM + " non è più nell'archivio come era stata caricata: è stata "
+                   "eliminata o sostituita nel frattempo da un altro utente. Le modifiche non salvate sono andate "
+                   "perse: non sono state riportate su nessuna operazione.",
                    vbExclamation, "Stampa Documenti");
-        return;
+        return true;
     }
-    // Shown again when the search text no longer lists it.
-    if (vOPROG->text().trimmed().toInt() != scritta.OPROG) {
+    // Shown again, its row current when the search text still lists it.
+    mostraLista(lista, false);
+    if (vOPROG->text().trimmed().toInt() != prog) {
         caricamento_ = true;
         IGOPE->setCurrentItem(nullptr);
         caricamento_ = false;
-        vOPROG->setText(QString::number(scritta.OPROG));
-        Dettaglio();
-        DettaglioAUI();
+        vOPROG->setText(QString::number(prog));
     }
+    Dettaglio();
+    DettaglioAUI();
     mostraTab(tab);
-    // The operation shown again: what the user changed since it was loaded
-    // goes back over the archive's values, the rest shows the archive.
-    if (scritta.OPDATAV != caricata->OPDATAV || scritta.OPNUM != caricata->OPNUM) {
-        imposta(vOPDATA, scritta.OPDATAV);
-        imposta(vOPNUM, scritta.OPNUM);
+    // What the user changed since it was loaded goes back over the
+    // archive's values; the rest shows the archive. The registration tab
+    // likewise, while it shows the same registration.
+    CaselleMostrate::ripristina(testa);
+    riportaRegistrazione(*reg, registrazione, caricata->OPNUM, "Stampa Documenti");
+    return true;
+}
+
+bool F1OPERA::conservaRegistrazione(const std::function<bool()> &fai)
+{
+    if (conservando_ || OperazioneNuova)
+        return fai();
+    const Registrazione::Digitato digitato = reg->Digitati();
+    conservando_ = true;
+    bool fatto = false;
+    try {
+        fatto = fai();
+    } catch (...) {
+        conservando_ = false;
+        throw;
     }
-    if (scritta.OPNATURA != caricata->OPNATURA)
-        impostaCombo(VOPNATURA, scritta.OPNATURA);
-    if (scritta.OPSCOPO != caricata->OPSCOPO)
-        impostaCombo(vOPSCOPO, scritta.OPSCOPO);
-    if (scritta.OPDES != caricata->OPDES)
-        vOPDES->setPlainText(QString::fromStdString(scritta.OPDES));
-    if (scritta.OPLOCAZ != caricata->OPLOCAZ) {
-        const QSignalBlocker blocca(vOPLOCAZ);
-        vOPLOCAZ->setChecked(scritta.OPLOCAZ);
-        impostaDidascalieLocazione(scritta.OPLOCAZ);
-    }
-    // Both as IndiciRischio gives them: "|p1|...|p8".
-    const QStringList scelte = QString::fromStdString(scritta.OPRB).split('|');
-    const QStringList caricate = QString::fromStdString(caricata->OPRB).split('|');
-    for (int i = 1; i <= 8 && i < scelte.size() && i < caricate.size(); ++i)
-        if (scelte[i] != caricate[i])
-            impostaRischio(i, scelte[i].toInt());
-    // The registration tab likewise, while it shows the same registration.
-    if (registrazione.cambiato() && !reg->Ripristina(registrazione))
-        MsgBox("La registrazione AUI dell'operazione " + numero + " è cambiata nell'archivio: i dati da conservare "
-               "scritti e non registrati sono andati persi.",
-               vbExclamation, "Stampa Documenti");
+    conservando_ = false;
+    if (fatto)
+        riportaRegistrazione(*reg, digitato, testoPulito(vOPNUM), "Registra Operazione");
+    return fatto;
 }
 
 QMenu *F1OPERA::MenuLista(int riga, int colonna)
@@ -671,26 +705,34 @@ void F1OPERA::ImpostaBottoni(int Indice)
 {
     if (Indice < 1 || Indice > 3)
         return;
+    const auto senzaParti = [this] { return IGCOM->topLevelItemCount() == 0 && IGVEN->topLevelItemCount() == 0; };
     if (Indice > 1) {
         if (vb::Trim(vOPDES->toPlainText().toStdString()).empty()) {
             Funzioni::SegnalaErrore(vOPDES, "Indicare la descrizione dell'operazione");
             mostraTab(tab_);
             return;
         }
-        if (!SalvaOperazione()) {
+        // The save loads the operation again, and tab 3 its registration:
+        // what the user typed in the registration tab and has not confirmed
+        // stays.
+        const bool salvata = conservaRegistrazione([&] {
+            if (!SalvaOperazione())
+                return false;
+            if (Indice == 3 && !senzaParti())
+                DettaglioAUI();
+            return true;
+        });
+        if (!salvata) {
             mostraTab(tab_);
             return;
         }
     }
-    if (Indice == 3) {
-        if (IGCOM->topLevelItemCount() == 0 && IGVEN->topLevelItemCount() == 0) {
-            MsgBox(" Prima di registrare l'Archivio Unico AUI è necessario indicare le anagrafiche venditori e/o "
-                   "compratori coinvolte nell'operazione",
-                   vbInformation, "Registrazione AUI");
-            mostraTab(tab_);
-            return;
-        }
-        DettaglioAUI();
+    if (Indice == 3 && senzaParti()) {
+        MsgBox(" Prima di registrare l'Archivio Unico AUI è necessario indicare le anagrafiche venditori e/o "
+               "compratori coinvolte nell'operazione",
+               vbInformation, "Registrazione AUI");
+        mostraTab(tab_);
+        return;
     }
     mostraTab(Indice);
     if (Indice == 3) {

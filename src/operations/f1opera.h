@@ -25,6 +25,7 @@
 // (VOPNATURA, vOPSCOPO) and the risk answers (rb(1)..rb(8), LB(1)..LB(8)).
 #include "mainwindow/finestre.h"
 #include "archivio/operazione.h"
+#include "common/caselle_mostrate.h"
 #include "archivio/testi_stampati.h"
 
 #include <QWidget>
@@ -78,14 +79,17 @@ public:
     // The list read again and the operation shown looked for in it again
     // (by its number and key) and loaded, without closing the window (the
     // print dialog over it, after a refused run); shown even when the
-    // search text no longer lists it. What the user changed in it and has
-    // not saved stays, box by box and factor by factor, over what the
-    // archive now holds, the registration tab's boxes too (while it shows
-    // the same registration); only on that operation: when the row under
-    // its key no longer has the number and date it was loaded with (deleted,
-    // or its key now another operation's), nothing of it is put anywhere
-    // and the user is told.
-    void MostraArchivio() override;
+    // search text no longer lists it, and never by way of a new operation.
+    // What the user changed in it and has not saved stays, box by box and
+    // factor by factor, over what the archive now holds, the registration
+    // tab's boxes too (while it shows the same registration); only on that
+    // operation: when the row under its key no longer has the number and
+    // date it was loaded with (deleted, or its key now another operation's),
+    // nothing of it is put anywhere and the user is told. The list and the
+    // operation are read before anything changes: when they cannot be read
+    // (the archive busy past the usual waits), the window stays as the user
+    // left it, the user is told once, and the answer is false.
+    bool MostraArchivio() override;
     // Shows the tab 1..3 after its checks (2 and 3 save the operation first).
     void ImpostaBottoni(int Indice);
     // The list row shown (1-based) and making a row current, which loads it.
@@ -217,10 +221,6 @@ public:
     // The printed values as shown when the operation was loaded or saved
     // (none for a new one): a save never refuses one left as it was.
     std::optional<stampati::Valori> StampaCaricata;
-    // The header and risk factors as shown when the operation was loaded or
-    // saved (none for a new one): what differs from it the user typed and
-    // has not saved, which MostraArchivio keeps.
-    std::optional<Operazioni::Operazione> OperazioneCaricata;
     // The tab shown (1..3).
     int TabCorrente() const { return tab_; }
 
@@ -228,6 +228,23 @@ protected:
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
 
 private:
+    // The operations of the list as the archive holds them (search text
+    // and annulled switch applied) and the rows, counted from 1 (0: none),
+    // of the number and the key looked for; the window does not change.
+    // Errors reach the caller.
+    struct ListaLetta;
+    ListaLetta leggiLista(const std::string &numeroCercato, const std::string &progCercato);
+    // Shows the rows read and makes one current: the later of the two
+    // found, else the row RigaCorrente (1 beyond the rows), which is loaded
+    // when `carica`. Without rows, `carica` prepares a new operation.
+    void mostraLista(ListaLetta &lista, bool carica);
+    // Runs a save of the operation, which loads it again with its
+    // registration tab, or a load of the tab: what the user typed in the tab
+    // and has not confirmed is put back when `fai` answers true and the tab
+    // shows the same registration, the user told otherwise (nothing for a
+    // new operation, whose tab was never shown). Nested, it keeps once.
+    bool conservaRegistrazione(const std::function<bool()> &fai);
+    bool salvaOperazione();
     void costruisci();
     QGridLayout *costruisciTesta();
     QWidget *costruisciParti();
@@ -253,6 +270,11 @@ private:
     QTreeWidget *grigliaMenu() const;
 
     std::unique_ptr<CForm> cform_;
+    // The header and the risk factors as the operation was loaded or saved
+    // (none remembered for a new one): what differs the user changed and has
+    // not saved, which MostraArchivio keeps.
+    CaselleMostrate testa_;
+    bool conservando_ = false;
     int tab_ = 1;
     bool caricamento_ = false;
     SceltaRiga *sceltaLista_ = nullptr;   // one load per click of IGOPE

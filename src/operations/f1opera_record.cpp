@@ -96,8 +96,8 @@ void F1OPERA::Mostra(const Operazioni::Operazione &op)
     ricordaParti(op);
     OperazioneNuova = false;
     RigaCaricata = op.caricata;
-    OperazioneCaricata = Record();
-    StampaCaricata = stampati::ValoriDi(*OperazioneCaricata);
+    testa_.ricorda();
+    StampaCaricata = stampati::ValoriDi(Record());
 }
 
 void F1OPERA::ricordaParti(const Operazioni::Operazione &op)
@@ -160,11 +160,17 @@ void F1OPERA::NuovoRec()
     OperazioneNuova = true;
     RigaCaricata.reset();
     StampaCaricata.reset();
-    OperazioneCaricata.reset();
+    testa_.dimentica();
     ImpostaBottoni(1);
 }
 
 bool F1OPERA::SalvaOperazione()
+{
+    // The save loads the operation again, with its registration tab.
+    return conservaRegistrazione([this] { return salvaOperazione(); });
+}
+
+bool F1OPERA::salvaOperazione()
 {
     NuovaRiga = false;
     const Operazioni::Operazione op = Record();
@@ -211,6 +217,7 @@ bool F1OPERA::SalvaOperazione()
     OperazioneNuova = false;
     RigaCaricata = esito.riga;
     StampaCaricata = stampati::ValoriDi(Record());
+    testa_.ricorda();
     ricordaParti(op);
 
     if (!NuovaRiga) {

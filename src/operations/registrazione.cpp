@@ -63,6 +63,8 @@ void Registrazione::costruisci()
 {
     auto *g = new QGridLayout(this);
     creaCampi();
+    // The boxes the user may change, in the order they are put back.
+    mostrate_ = CaselleMostrate({VDT, vdti, vdiv, vdivd, vtipod, VCAU, vimp, vimpc, vtmp, vnote, vpra});
     disponiCampi(g);
     disponiParti(g);
 
@@ -277,29 +279,12 @@ void Registrazione::Mostra(const RegistroAUI::Riga &riga)
         mostraParti();
         dich().UltimoNumero = testo(VNUM);
     }
-    mostrati_ = testiUtente();
-}
-
-std::vector<QWidget *> Registrazione::caselleUtente() const
-{
-    return {VDT, vdti, vdiv, vdivd, vtipod, VCAU, vimp, vimpc, vtmp, vnote, vpra};
-}
-
-std::vector<QString> Registrazione::testiUtente() const
-{
-    std::vector<QString> t;
-    for (QWidget *w : caselleUtente()) {
-        if (auto *c = qobject_cast<QComboBox *>(w))
-            t.push_back(c->currentText());
-        else
-            t.push_back(static_cast<QLineEdit *>(w)->text());
-    }
-    return t;
+    mostrate_.ricorda();
 }
 
 Registrazione::Digitato Registrazione::Digitati() const
 {
-    return {testiUtente(), mostrati_, nuova_, caricata_};
+    return {mostrate_.digitate(), nuova_, caricata_};
 }
 
 bool Registrazione::Ripristina(const Digitato &digitato)
@@ -309,18 +294,7 @@ bool Registrazione::Ripristina(const Digitato &digitato)
                                              digitato.riga->VDT == caricata_->VDT;
     if (!stessa)
         return false;
-    const std::vector<QWidget *> caselle = caselleUtente();
-    for (std::size_t i = 0; i < caselle.size() && i < digitato.scritti.size() && i < digitato.mostrati.size(); ++i) {
-        const QString &t = digitato.scritti[i];
-        if (t == digitato.mostrati[i])
-            continue;
-        if (caselle[i] == vtipod)
-            impostaTipo(t.toStdString());
-        else if (caselle[i] == VCAU)
-            testoCausale(VCAU, t.toStdString());
-        else
-            static_cast<QLineEdit *>(caselle[i])->setText(t);
-    }
+    CaselleMostrate::ripristina(digitato.scritte);
     return true;
 }
 
@@ -407,7 +381,7 @@ void Registrazione::predefiniti(int rprog, const std::string &data, const std::s
     nuova_ = true;
     sostituita_ = false;
     caricata_.reset();
-    mostrati_ = testiUtente();
+    mostrate_.ricorda();
 }
 
 void Registrazione::ImpostaPredefiniti(const std::string &opnum, const std::string &opdatav, bool locazione)

@@ -20,6 +20,7 @@
 //     if (reg->ControllaAUI(window) && reg->RegistraDaOperazione(op)) { tab reload; Lista(); }
 #include "archivio/operazione.h"
 #include "archivio/registro.h"
+#include "common/caselle_mostrate.h"
 
 #include <QWidget>
 
@@ -126,15 +127,14 @@ public:
     bool nuova() const { return nuova_; }
 
     // What the user changed in the registration shown and has not saved:
-    // the texts of the boxes they may change (dates, currency, type,
-    // causal, amounts, means of payment, notes, file), as they stand and as
-    // the registration was last shown (loaded or proposed), and which
-    // registration it is.
+    // the boxes they may change (dates, currency, type, causal, amounts,
+    // means of payment, notes, file) that differ from what the registration
+    // last showed (loaded or proposed), and which registration it is.
     struct Digitato {
-        std::vector<QString> scritti, mostrati;
+        CaselleMostrate::Digitate scritte;
         bool nuova = false;
         std::optional<RegistroAUI::RigaCaricata> riga;
-        bool cambiato() const { return scritti != mostrati; }
+        bool cambiato() const { return !scritte.empty(); }
     };
     Digitato Digitati() const;
     // Puts what the user changed back over the registration shown now, box
@@ -204,18 +204,14 @@ private:
     void lasciaData();
     void rinumera();
     static void formattaImporto(QLineEdit *box);
-    // The boxes the user may change, in one order, and their texts.
-    std::vector<QWidget *> caselleUtente() const;
-    std::vector<QString> testiUtente() const;
 
     Uso uso_;
     bool nuova_ = false;
     bool sostituita_ = false;
     // The row the registration shown was loaded from (or last saved into).
     std::optional<RegistroAUI::RigaCaricata> caricata_;
-    // The texts of the boxes the user may change as the registration was
-    // last shown.
-    std::vector<QString> mostrati_;
+    // The boxes the user may change, as the registration last showed them.
+    CaselleMostrate mostrate_;
 };
 
 } // namespace vel

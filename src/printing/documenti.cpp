@@ -327,7 +327,9 @@ int PreimpostaFirma(DatiStampa &dati)
         return 2;
     }
     if (!c.ACDFIRD.empty()) {
-        dati.Firma = firmatario + " (per " + dati.NomeCli + ")";
+        // The customer as the record names it, never as "Soggetto" was
+        // typed: the same boxes print one name before and after a refusal.
+        dati.Firma = firmatario + " (per " + stampa::Rifilato(c.ARAG) + ")";
         dati.Procu = true;
         return 3;
     }

@@ -91,7 +91,9 @@ std::vector<Collaboratore> CaricaCollaboratori();
 
 // The declaration that suits the customer's kind: 2 for a legal person
 // (ATP "PNF"), 3 for a natural person with a proxy (ACDFIRD), 1 otherwise;
-// sets Firma and Procu as the dialog does.
+// sets Firma and Procu as the dialog does: the signatory's name, the
+// proxy's followed by " (per <customer>)", or the customer's, each as its
+// record names it.
 int PreimpostaFirma(DatiStampa &dati);
 
 // True when the operation and the customer rows were found; otherwise

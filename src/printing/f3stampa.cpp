@@ -146,29 +146,36 @@ void F3STAMPA::CaricaDati()
     copiaDallaFinestra();
 }
 
-void F3STAMPA::RicaricaDati()
+bool F3STAMPA::RicaricaDati()
 {
+    // Read before anything changes: when the archive cannot be read, every
+    // box stays as the user left it.
+    DatiStampa letti = dati_;
+    try {
+        CaricaRighe(letti, progOperazione_, codSoggetto_);
+    } catch (const std::exception &e) {
+        ArchivioNonRiletto(e);
+        return false;
+    }
     // What the user typed here goes back only onto the records it was typed
     // for: the operation with the number and date the dialog loaded, the
-    // customer with the same progressive. Another one under the key or the
-    // code shows its own values.
-    const std::optional<Operazioni::Operazione> operazione = dati_.operazione;
-    const std::optional<Anagrafe::Anagrafica> cliente = dati_.cliente;
-    leggiRighe();
+    // customer with the same progressive. Another operation under the key
+    // shows its own values in every box, the customer's name included;
+    // another customer under the code its own name.
+    const std::optional<Operazioni::Operazione> operazione = std::move(dati_.operazione);
+    const std::optional<Anagrafe::Anagrafica> cliente = std::move(dati_.cliente);
+    dati_ = std::move(letti);
     auto dimentica = [this](std::initializer_list<const QLineEdit *> caselle) {
         bool perso = false;
         for (const QLineEdit *c : caselle) {
-            const auto messo = riempite_.find(c);
-            if (messo == riempite_.end())
-                continue;
-            perso = perso || c->text() != messo->second;
-            riempite_.erase(messo);
+            perso = perso || riempite_.cambiata(c);
+            riempite_.dimentica(c);
         }
         return perso;
     };
     if (operazione && dati_.operazione &&
         (operazione->OPNUM != dati_.operazione->OPNUM || operazione->OPDATAV != dati_.operazione->OPDATAV) &&
-        dimentica({DesOpe, vDTSTA, OPNatura, OPScopo}))
+        dimentica({DesOpe, vDTSTA, OPNatura, OPScopo, NomeCli}))
         MsgBox("Quanto scritto in questa finestra per l'operazione " + operazione->OPNUM +
                    " non è stato riportato: l'operazione non è più nell'archivio come era stata caricata.",
                vbExclamation, "Stampa Documenti");
@@ -181,18 +188,25 @@ void F3STAMPA::RicaricaDati()
     mostraRighe();
     for (auto *c : CK)
         grassetto(c, c->isChecked());
-    copiaDallaFinestra();
+    // The nature and purpose follow the window while it shows this
+    // operation (by its key and number); a deleted one keeps those shown
+    // for it, never those of the operation the window moved to.
+    const std::optional<OperazioneMostrata> m = vista_ ? vista_->Mostrata() : std::nullopt;
+    if (dati_.operazione &&
+        (!m || vb::Trim(m->OPROG).empty() ||
+         (vb::Trim(m->OPROG) == std::to_string(progOperazione_) && vb::Trim(m->OPNUM) == dati_.operazione->OPNUM)))
+        copiaDallaFinestra();
+    return true;
 }
 
 void F3STAMPA::riempi(QLineEdit *casella, const std::string &valore)
 {
-    const auto messo = riempite_.find(casella);
-    if (messo != riempite_.end() && casella->text() != messo->second)
+    if (riempite_.cambiata(casella))
         return;   // the user's own value
     // A long text shows its beginning, as a user reads it.
     casella->setText(q(valore));
     casella->setCursorPosition(0);
-    riempite_[casella] = casella->text();
+    riempite_.ricorda(casella);
 }
 
 void F3STAMPA::copiaDallaFinestra()
@@ -234,9 +248,20 @@ void F3STAMPA::mostraRighe()
 
 void F3STAMPA::MostraArchivio()
 {
+    // Whatever changed the archive under the dialog may have renamed the
+    // agency: the windows behind it name it as it now is. Read first, like
+    // the rest: when the archive cannot be read nothing changes, and the
+    // user is told once.
+    try {
+        RileggiAgenziaETitoli();
+    } catch (const std::exception &e) {
+        ArchivioNonRiletto(e);
+        return;
+    }
     for (QWidget *w = parentWidget(); w; w = w->parentWidget())
         if (auto *archivio = dynamic_cast<ArchiveWindow *>(w)) {
-            archivio->MostraArchivio();
+            if (!archivio->MostraArchivio())
+                return;   // it could not read the archive, and said so
             break;
         }
     RicaricaDati();
@@ -244,8 +269,12 @@ void F3STAMPA::MostraArchivio()
 
 void F3STAMPA::Avvisi::NonScritto(Motivo motivo, const std::string &testo)
 {
-    if (motivo == Motivo::ArchivioCambiato || motivo == Motivo::Rifiutata)
+    if (motivo == Motivo::ArchivioCambiato || motivo == Motivo::Rifiutata) {
+        // The agency is read again with the windows (MostraArchivio).
         rifiutata = true;
+        MsgBox(testo, vbExclamation, "Stampa Documenti");
+        return;
+    }
     AvvisiStampa::NonScritto(motivo, testo);
 }
 
@@ -308,8 +337,10 @@ void F3STAMPA::cmdApri_Click()
 
 void F3STAMPA::EseguiStampa()
 {
-    if (!RigheTrovate(dati_, avvisi_))
+    if (!RigheTrovate(dati_, avvisi_)) {
+        AggiornaAgenziaCorrente();
         return;
+    }
     const std::string data = testo(vDTSTA);
     if (!DataStampaValida(data)) {
         Funzioni::SegnalaErrore(vDTSTA, "Indicare una data di stampa valida (gg/mm/aaaa)");

@@ -17,11 +17,11 @@
 #include <QDialog>
 
 #include <array>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/caselle_mostrate.h"
 #include "common/impaginazione.h"
 #include "printing/avvisi_stampa.h"
 #include "printing/contesto_stampa.h"
@@ -54,12 +54,17 @@ public:
     // was opened for: the print date, the operation's description, the
     // customer's name, the signature line and, when the customer's kind now
     // asks for another one, the declaration box; the nature and purpose as
-    // the operations window below now shows them. A box the user changed in
-    // the dialog keeps the user's value; the collaborator and the other
-    // ticks stay.
-    void RicaricaDati();
+    // the operations window below now shows them, while it shows that
+    // operation. A box the user changed in the dialog keeps the user's
+    // value, unless the operation under the key is another one now (every
+    // box then shows its values, the user told) or, for the customer's
+    // name, the customer is; the collaborator and the other ticks stay.
+    // When the records cannot be read nothing changes and the user is told
+    // (false).
+    bool RicaricaDati();
     // After a refused run: the archive window below shows the archive anew,
-    // then the dialog its records.
+    // then the dialog its records; when the archive cannot be read, neither
+    // changes and the user is told once.
     void MostraArchivio();
     // The print button: the print date checked, then the print run; the
     // dialog closes when the run completed.
@@ -143,8 +148,8 @@ private:
     int dichiarazione_ = 0;
     DatiStampa dati_;
     std::vector<Collaboratore> collaboratori_;
-    // The text each box the dialog fills was last given.
-    std::map<const QLineEdit *, QString> riempite_;
+    // What each box the dialog fills was last given.
+    CaselleMostrate riempite_;
 };
 
 // Opens the print dialog modally over the operations window for the party

@@ -173,19 +173,14 @@ using controlli::testo;
 stampa::Giudizio F3STAMPA::giudicaCliente() const
 {
     stampati::Valori v;
-    if (dati_.cliente) {
+    if (dati_.cliente)
         v = stampati::ValoriDi(*dati_.cliente, std::string());
-        // The proxy's signature line names the proxy as its record does.
-        v["ACDFIRD"] = NomeCollegato(dati_.firmatario, dati_.cliente->ACDFIRD);
-    }
     v["ARAG"] = testo(NomeCli);
-    // Judged where the box goes: the document list and, for a customer who
-    // signs through a proxy, the proxy's signature lines "... (per <box>)".
-    // The declarations print the customer's name from the record, and the
-    // file names take the box's first letters, whatever its length.
-    using K = stampati::Chiave;
-    static const std::vector<K> testi = {K::ListaCliente, K::DpfpFirmaProcura, K::InfpFirma1Procura,
-                                         K::InfpFirma2Procura, K::InfpFirma3Procura};
+    // Judged where the box goes: the document list. The file names take its
+    // first letters and the list check its text, whatever its length; the
+    // documents, signature lines included, print the customer's name from
+    // the record.
+    static const std::vector<stampati::Chiave> testi = {stampati::Chiave::ListaCliente};
     return stampati::Giudica(stampati::Archivio::Anagrafe, "ARAG", v, testi);
 }
 

@@ -26,6 +26,8 @@
 #include <QTreeWidget>
 
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 namespace veltest {
 namespace {
@@ -461,30 +463,102 @@ TEST_P(ConcorrenzaStampa, WhatTheUserTypedInTheOperationIsKeptAfterARefusedRun)
                        {1, 19.2f, 16.7f, "3"}});
 }
 
-// The main window's search text lists the operation ("ROMA"). The user
-// typed into the registration tab and the header of the operations window
-// and into the print dialog's own boxes, without saving; another user then
-// changed the operation (its description no longer found by the search,
-// its purpose, a risk answer), or deleted it and gave its key to a new one.
-// After the refused run the changed operation is shown again with every
-// edit on it and the archive's values around them, and the second press
-// prints them; the new operation under the key takes none of them, the
-// user is told, and nothing is printed for it.
+// The boxes as `boxes` answers and records them; `azione` runs once, while
+// the first box whose text begins with `inizio` is shown: another
+// workstation acting while the user reads it.
+class MentreSiLegge : public vel::MessageService {
+public:
+    explicit MentreSiLegge(vel::ScriptedMessages &boxes) : boxes_(boxes) { vel::setMessageService(this); }
+    ~MentreSiLegge() override { vel::setMessageService(&boxes_); }
+    int show(const vel::MessageBoxRequest &richiesta) override
+    {
+        const int risposta = boxes_.show(richiesta);
+        if (azione && richiesta.text.rfind(inizio, 0) == 0)
+            std::exchange(azione, nullptr)();
+        return risposta;
+    }
+    std::string inizio;
+    std::function<void()> azione;
+
+private:
+    vel::ScriptedMessages &boxes_;
+};
+
+// The main window's search text lists the operation. The user typed into
+// the registration tab and the header of the operations window and into the
+// print dialog's own boxes, without saving; another user then
+// - changed the operation (its description no longer found by the search,
+//   its purpose, a risk answer) and held the operations table while the
+//   user read the refusal: the windows change nothing and say so once; the
+//   next press shows the operation again with every edit over the archive's
+//   values, never preparing a new operation on the way (the day's 99
+//   numbers are taken); the third prints them, the proxy's signature lines
+//   naming the customer as the record does; the registration tab opened
+//   afterwards, which saves the operation, still shows what was typed in it;
+// - deleted it and gave its key to another operation with the same
+//   customer: that one takes none of the edits, the dialog's "Soggetto"
+//   included, the user is told, and printing again names its files with the
+//   archive's values, in its own folder;
+// - deleted it with another operation left in the list: the window moves
+//   there, the dialog keeps the deleted operation's nature and purpose, and
+//   nothing is printed.
 TEST_P(ConcorrenzaStampa, EveryUnsavedEditStaysOnTheOperationItWasMadeOn)
 {
     tabellaRischio("B2", {"Ordinaria", "Straordinaria"}, 0);
     tabellaRischio("B5", {"Coerente con l'attività", "Finalizzata all'investimento", "Non congrua"}, 0);
-    PrincipaleFinta principale([] { return std::string("ROMA"); });
+    enum class Altro { Cambia, Sostituisce, Elimina };
+    const struct Caso {
+        const char *nome;
+        Altro altro;
+        const char *ricerca;   // the main window's search text
+        const char *codice;    // the party printed, with its declaration box
+        int dichiarazione;
+        const char *soggetto;  // typed into "Soggetto"
+    } casi[] = {
+        {"changed, the operations table held", Altro::Cambia, "ROMA", "000003", 3, "ANNA VERDI"},
+        {"deleted, its key given to another", Altro::Sostituisce, "ROMA", "000001", 1, "MARIO ROSSI"},
+        {"deleted, another listed", Altro::Elimina, "VIA", "000001", 1, "MARIO ROSSI"},
+    };
+    std::string ricerca;
+    PrincipaleFinta principale([&ricerca] { return ricerca; });
+    MentreSiLegge mentre(boxes);
+    const bool postgres = GetParam() == Motore::PostgreSQL;
     auto scrivi = [](QLineEdit *casella, const QString &testo) {
         QTest::mouseClick(casella, Qt::LeftButton);
         QTest::keyClick(casella, Qt::Key_A, Qt::ControlModifier);
         digita(casella, testo);
     };
     auto rifilato = [](const QString &t) { return t.trimmed().toStdString(); };
-    for (const bool sostituita : {false, true}) {
-        SCOPED_TRACE(sostituita ? "deleted, its key given to another" : "changed");
+    const std::string modificata = "L'operazione 2106401 è stata modificata nell'archivio da un altro utente. "
+                                   "Nessun documento stampato: controllare i dati ora mostrati e ripetere la stampa.";
+    const std::string persa = "L'operazione 2106401 non è più nell'archivio come era stata caricata: è stata "
+                              "eliminata o sostituita nel frattempo da un altro utente. Le modifiche non salvate "
+                              "sono andate perse: non sono state riportate su nessuna operazione.";
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        ricerca = caso.ricerca;
+        const bool cambia = caso.altro == Altro::Cambia;
         seminaOperazione();
         db().execute("DELETE FROM REGAUI");
+        db().execute("DELETE FROM OPERAZIONI WHERE OCOD = '01' AND OPROG > 2");
+        db().execute("UPDATE OPERAZIONI SET OPSCOPO = 'Esigenze di famiglia' WHERE OCOD = '01' AND OPROG = 2");
+        if (cambia) {
+            // Registered: 250.000,00 by bank transfer.
+            db().execute("UPDATE OPERAZIONI SET OPAUI = '1', OPAUIDATA = '20210310', OPAUIDATAV = '10/03/2021' "
+                         "WHERE OCOD = '01' AND OPROG = 1");
+            db().execute("INSERT INTO REGAUI (OCOD, RPROG, RNUM, OPNUM, RDT, RDTV, RDTI, RDTIV, RCS, RCSD, RCSDT, "
+                         "RDIV, RTIPOD, RCAU, RIMP, RIMPC, RTMP, RNOTE, RPRA, RCDV, RCDC, RCDV1D, RCDC1D) VALUES "
+                         "('01', 7, '2106401', '2106401', '20210310', '10/03/2021', '20210305', '05/03/2021', '0', "
+                         "'Mai modificata', '', '242', '0=Normale', '8202 Contratto DEFINITIVO', 250000, 0, "
+                         "'BONIFICO', '', '', '|000001|000010|000003', '', '', '')");
+            // The day's other numbers, taken by operations the search does
+            // not list.
+            for (int n = 3; n <= 99; ++n)
+                db().execute("INSERT INTO OPERAZIONI (OCOD, OPROG, OPNUM, OPDATA, OPDATAV, OPDES, OPNATURA, OPSCOPO, "
+                             "OPRB, OPANN) VALUES ('01', ?, ?, '20210305', '05/03/2021', ?, 'Incarico', "
+                             "'Esigenze aziendali', '|0|0|0|0|0|0|0|0', '0')",
+                             {n, (n < 10 ? "210640" : "21064") + std::to_string(n), "Box auto n. " + std::to_string(n)});
+        }
         launcher.aperti.clear();
         vel::F1OPERA &f = apriOperazioni();
         f.resize(1280, 800);
@@ -498,6 +572,8 @@ TEST_P(ConcorrenzaStampa, EveryUnsavedEditStaysOnTheOperationItWasMadeOn)
         QTest::keyClick(f.rb[2], Qt::Key_Down);
         QTest::mouseClick(f.PB[3], Qt::LeftButton);
         ASSERT_EQ(f.TabCorrente(), 3);
+        if (cambia)
+            ASSERT_EQ(f.reg->vimp->text().toStdString(), "250.000,00");
         // The registration: amount, means of payment, note.
         scrivi(f.reg->vimp, "1500");
         scrivi(f.reg->vtmp, "BONIFICO BANCARIO");
@@ -512,78 +588,165 @@ TEST_P(ConcorrenzaStampa, EveryUnsavedEditStaysOnTheOperationItWasMadeOn)
         ASSERT_TRUE(f.vOPLOCAZ->isChecked());
         const std::vector<QString> registrazione = {f.reg->vimp->text(), f.reg->vtmp->text(), f.reg->vnote->text()};
         ASSERT_EQ(registrazione[0].toStdString(), "1.500,00");
+        auto registrazioneMostrata = [&f] {
+            return std::vector<QString>{f.reg->vimp->text(), f.reg->vtmp->text(), f.reg->vnote->text()};
+        };
 
-        // The dialog's own boxes, which name the files.
-        vel::F3STAMPA &d = stampaSopra("000001", 1);
+        // The dialog's own boxes, which name the files. The privacy notice
+        // signs too.
+        vel::F3STAMPA &d = stampaSopra(caso.codice, caso.dichiarazione);
         d.CK[4]->setChecked(true);
+        d.CK[5]->setChecked(cambia);
         d.show();
         scrivi(d.DesOpe, "ATTICO CON TERRAZZA");
-        scrivi(d.NomeCli, "MARIO ROSSI");
+        scrivi(d.NomeCli, caso.soggetto);
         ASSERT_EQ(d.OPNatura->text().toStdString(), "MEDIAZIONE IN ESCLUSIVA");
 
         auto &altro = altroUtente();
-        if (sostituita) {
-            altro.execute("DELETE FROM OPERAZIONI WHERE OCOD = '01' AND OPROG = 1");
-            altro.execute("INSERT INTO OPERAZIONI (OCOD, OPROG, OPNUM, OPDATA, OPDATAV, OPDES, OPNATURA, OPSCOPO, "
-                          "OPRB, OPLOCAZ, OPANN) VALUES ('01', 1, '2106499', '20210305', '05/03/2021', "
-                          "'Locazione negozio via Roma 3', 'Incarico', 'Esigenze aziendali', '|0|0|0|0|0|0|0|0', "
-                          "'0', '0')");
-        } else {
+        switch (caso.altro) {
+        case Altro::Cambia:
             altro.execute("UPDATE OPERAZIONI SET OPDES = 'Vendita appartamento via Milano 3', "
                           "OPSCOPO = 'Esigenze aziendali', OPRB = '|0|1|0|0|2|0|0|0' WHERE OCOD = '01' AND OPROG = 1");
+            // While the user reads the refusal, the other workstation holds
+            // the operations table (a restore, an import, a long write).
+            mentre.inizio = modificata;
+            mentre.azione = [&altro, postgres] {
+                if (postgres) {
+                    altro.begin();
+                    altro.execute("LOCK TABLE OPERAZIONI IN ACCESS EXCLUSIVE MODE");
+                } else {
+                    altro.execute("BEGIN EXCLUSIVE");
+                }
+            };
+            break;
+        case Altro::Sostituisce:
+            altro.execute("DELETE FROM OPERAZIONI WHERE OCOD = '01' AND OPROG = 1");
+            altro.execute("INSERT INTO OPERAZIONI (OCOD, OPROG, OPNUM, OPDATA, OPDATAV, OPDES, OPNATURA, OPSCOPO, "
+                          "OPRB, OPLOCAZ, OPANN, OPCDV, OPCDV1D, OPCDC, OPCDC1D) VALUES ('01', 1, '2106499', "
+                          "'20210305', '05/03/2021', 'Locazione negozio via Roma 3', 'Incarico', 'Esigenze aziendali', "
+                          "'|0|0|0|0|0|0|0|0', '0', '0', '|000001', 'ROSSI MARIO', '', '')");
+            break;
+        case Altro::Elimina:
+            altro.execute("DELETE FROM OPERAZIONI WHERE OCOD = '01' AND OPROG = 1");
+            altro.execute("UPDATE OPERAZIONI SET OPSCOPO = 'Esigenze aziendali' WHERE OCOD = '01' AND OPROG = 2");
+            break;
         }
         boxes.clear();
         QTest::mouseClick(d.cmdApri, Qt::LeftButton);
         EXPECT_NE(d.result(), QDialog::Accepted);
         ASSERT_GE(boxes.count(), 1);
-        EXPECT_EQ(boxes.boxes().front().text, "L'operazione 2106401 è stata modificata nell'archivio da un altro utente. "
-                                         "Nessun documento stampato: controllare i dati ora mostrati e ripetere la "
-                                         "stampa.");
+        EXPECT_EQ(boxes.boxes().front().text,
+                  caso.altro == Altro::Elimina ? "L'operazione 2106401 non si trova più nell'archivio: un altro "
+                                                 "utente l'ha eliminata. Nessun documento stampato."
+                                               : modificata);
         EXPECT_TRUE(file(cartellaOperazione()).empty());
-        // Nothing was saved.
-        EXPECT_EQ(conta("SELECT COUNT(*) FROM REGAUI"), 0);
-        EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI WHERE OCOD = '01' AND OPNATURA = 'MEDIAZIONE IN ESCLUSIVA'"),
-                  0);
+        // Nothing was saved (read once the other workstation lets go).
+        auto nienteSalvato = [this] {
+            EXPECT_EQ(conta("SELECT COUNT(*) FROM REGAUI WHERE RIMP = 1500"), 0);
+            EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI WHERE OPNATURA = 'MEDIAZIONE IN ESCLUSIVA'"), 0);
+        };
+        if (!cambia)
+            nienteSalvato();
 
-        if (sostituita) {
-            // The new operation as the archive holds it, none of the edits.
+        if (caso.altro == Altro::Sostituisce) {
+            // The new operation as the archive holds it, none of the edits,
+            // in the window and in the dialog.
             ASSERT_EQ(boxes.count(), 3) << boxes.lastText();
-            EXPECT_EQ(boxes.boxes()[1].text,
-                      "L'operazione 2106401 non è più nell'archivio come era stata caricata: è stata eliminata o "
-                      "sostituita nel frattempo da un altro utente. Le modifiche non salvate sono andate perse: non "
-                      "sono state riportate su nessuna operazione.");
+            EXPECT_EQ(boxes.boxes()[1].text, persa);
             EXPECT_EQ(boxes.boxes()[2].text, "Quanto scritto in questa finestra per l'operazione 2106401 non è stato "
-                                        "riportato: l'operazione non è più nell'archivio come era stata caricata.");
+                                             "riportato: l'operazione non è più nell'archivio come era stata "
+                                             "caricata.");
             EXPECT_EQ(f.vOPNUM->text().toStdString(), "2106499");
             EXPECT_EQ(f.vOPDES->toPlainText().toStdString(), "Locazione negozio via Roma 3");
             EXPECT_EQ(rifilato(f.VOPNATURA->currentText()), "Incarico");
             EXPECT_FALSE(f.vOPLOCAZ->isChecked());
             EXPECT_EQ(f.rb[2]->currentIndex(), 0);
-            EXPECT_EQ(f.reg->vimp->text().toStdString(), "0,00");
-            EXPECT_EQ(f.reg->vtmp->text().toStdString(), "");
-            EXPECT_EQ(f.reg->vnote->text().toStdString(), "");
+            EXPECT_EQ(registrazioneMostrata(), (std::vector<QString>{"0,00", "", ""}));
+            EXPECT_EQ(d.vDTSTA->text().toStdString(), "05/03/2021");
             EXPECT_EQ(d.DesOpe->text().toStdString(), "Locazione negozio via Roma 3");
+            EXPECT_EQ(d.NomeCli->text().toStdString(), "ROSSI MARIO");
             EXPECT_EQ(rifilato(d.OPNatura->text()), "Incarico");
+            EXPECT_EQ(rifilato(d.OPScopo->text()), "Esigenze aziendali");
+            // Printing again prints what the dialog now shows, into the new
+            // operation's folder.
+            boxes.clear();
+            QTest::mouseClick(d.cmdApri, Qt::LeftButton);
+            ASSERT_EQ(d.result(), QDialog::Accepted) << boxes.lastText();
+            EXPECT_EQ(file(cartellaOperazione("2106499")),
+                      (std::vector<std::string>{"LOCAZIONENEGOZIOVIAROMA-DPF ROSSIMARIO.PDF",
+                                                "LOCAZIONENEGOZIOVIAROMA-SAR ROSSIMARIO.PDF"}));
+            EXPECT_FALSE(fs::exists(cartellaOperazione()));
+            EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI WHERE OCOD = '01' AND OPROG = 1 AND OPNUM = '2106499' "
+                            "AND OPNATURA = 'Incarico' AND OPLOCAZ = '0' AND OPRB = '|0|0|0|0|0|0|0|0'"),
+                      1);
+            EXPECT_EQ(conta("SELECT COUNT(*) FROM REGAUI"), 0);
+            fs::remove_all(cartellaOperazione("2106499"));
+            continue;
+        }
+        if (caso.altro == Altro::Elimina) {
+            // The window on the operation left; the dialog on the deleted
+            // one, with the nature and purpose shown for it.
+            ASSERT_EQ(boxes.count(), 2) << boxes.lastText();
+            EXPECT_EQ(boxes.boxes()[1].text, persa);
+            EXPECT_EQ(f.vOPNUM->text().toStdString(), "2106402");
+            EXPECT_EQ(rifilato(f.VOPNATURA->currentText()), "Mandato");
+            EXPECT_EQ(rifilato(f.vOPSCOPO->currentText()), "Esigenze aziendali");
+            EXPECT_EQ(d.DesOpe->text().toStdString(), "ATTICO CON TERRAZZA");
             EXPECT_EQ(d.NomeCli->text().toStdString(), "MARIO ROSSI");
-            // Nothing is printed for the new operation, which does not have
-            // the customer.
+            EXPECT_EQ(d.OPNatura->text().toStdString(), "MEDIAZIONE IN ESCLUSIVA");
+            EXPECT_EQ(rifilato(d.OPScopo->text()), "Esigenze di famiglia");
             boxes.clear();
             QTest::mouseClick(d.cmdApri, Qt::LeftButton);
             EXPECT_NE(d.result(), QDialog::Accepted);
-            ASSERT_EQ(boxes.count(), 1);
-            EXPECT_EQ(boxes.lastText(), "L'anagrafica 000001 ROSSI MARIO non è più tra le parti dell'operazione "
-                                        "2106499: un altro utente l'ha tolta. Nessun documento stampato.");
-            EXPECT_FALSE(fs::exists(cartellaOperazione("2106499")));
-            EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI WHERE OCOD = '01' AND OPROG = 1 AND "
-                            "OPNATURA = 'Incarico' AND OPLOCAZ = '0' AND OPRB = '|0|0|0|0|0|0|0|0'"),
+            ASSERT_GE(boxes.count(), 1);
+            EXPECT_EQ(boxes.boxes().front().text,
+                      "L'operazione da stampare non si trova nell'archivio: nessun documento stampato.");
+            EXPECT_FALSE(fs::exists(cartellaOperazione()));
+            EXPECT_FALSE(fs::exists(cartellaOperazione("2106402")));
+            EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI WHERE OCOD = '01' AND OPROG = 2 AND "
+                            "OPNATURA = 'Mandato'"),
                       1);
-            EXPECT_EQ(conta("SELECT COUNT(*) FROM REGAUI"), 0);
             EXPECT_TRUE(launcher.aperti.empty());
             continue;
         }
-        // The operation shown again, though the search no longer lists it:
-        // the user's edits over the archive's values.
+
+        // The table held through the refresh: one box, and every box of
+        // both windows as the user left it.
+        ASSERT_EQ(boxes.count(), 2) << boxes.boxes()[1].text;
+        EXPECT_EQ(boxes.boxes()[1].text.rfind(
+                      "L'archivio è occupato da un altro utente e non si è potuto leggere di nuovo: le finestre sono "
+                      "rimaste come erano e nulla di quanto scritto è andato perso. Premere di nuovo «Crea "
+                      "Documenti» per riprovare.\r\n",
+                      0),
+                  0u)
+            << boxes.boxes()[1].text;
+        EXPECT_EQ(f.vOPNUM->text().toStdString(), "2106401");
+        EXPECT_EQ(f.vOPDES->toPlainText().toStdString(), "Vendita appartamento via Roma 12");
+        EXPECT_EQ(rifilato(f.VOPNATURA->currentText()), "MEDIAZIONE IN ESCLUSIVA");
+        EXPECT_EQ(rifilato(f.vOPSCOPO->currentText()), "Esigenze di famiglia");
+        EXPECT_TRUE(f.vOPLOCAZ->isChecked());
+        EXPECT_EQ(f.rb[2]->currentText().toStdString(), "Straordinaria");
+        EXPECT_EQ(f.rb[5]->currentIndex(), 0);
+        EXPECT_EQ(f.TabCorrente(), 1);
+        EXPECT_EQ(registrazioneMostrata(), registrazione);
+        EXPECT_EQ(d.DesOpe->text().toStdString(), "ATTICO CON TERRAZZA");
+        EXPECT_EQ(d.NomeCli->text().toStdString(), caso.soggetto);
+        EXPECT_EQ(d.OPNatura->text().toStdString(), "MEDIAZIONE IN ESCLUSIVA");
+        EXPECT_EQ(rifilato(d.OPScopo->text()), "Esigenze di famiglia");
+        if (postgres)
+            altro.rollback();
+        else
+            altro.execute("ROLLBACK");
+        nienteSalvato();
+
+        // The next press tries again: the operation shown again, though the
+        // search no longer lists it, with no new operation on the way; the
+        // user's edits over the archive's values.
+        boxes.clear();
+        QTest::mouseClick(d.cmdApri, Qt::LeftButton);
+        EXPECT_NE(d.result(), QDialog::Accepted);
         EXPECT_EQ(boxes.count(), 1) << boxes.lastText();
+        EXPECT_EQ(boxes.lastText(), modificata);
         EXPECT_EQ(f.vOPNUM->text().toStdString(), "2106401");
         EXPECT_EQ(f.vOPDES->toPlainText().toStdString(), "Vendita appartamento via Milano 3");
         EXPECT_EQ(rifilato(f.VOPNATURA->currentText()), "MEDIAZIONE IN ESCLUSIVA");
@@ -592,35 +755,60 @@ TEST_P(ConcorrenzaStampa, EveryUnsavedEditStaysOnTheOperationItWasMadeOn)
         EXPECT_EQ(f.rb[2]->currentText().toStdString(), "Straordinaria");
         EXPECT_EQ(f.rb[5]->currentText().toStdString(), "Non congrua");
         EXPECT_EQ(f.TabCorrente(), 1);
-        EXPECT_EQ((std::vector<QString>{f.reg->vimp->text(), f.reg->vtmp->text(), f.reg->vnote->text()}),
-                  registrazione);
+        EXPECT_EQ(registrazioneMostrata(), registrazione);
         // The dialog: its own boxes as typed, the nature and purpose as the
         // window now shows them.
         EXPECT_EQ(d.DesOpe->text().toStdString(), "ATTICO CON TERRAZZA");
-        EXPECT_EQ(d.NomeCli->text().toStdString(), "MARIO ROSSI");
+        EXPECT_EQ(d.NomeCli->text().toStdString(), caso.soggetto);
         EXPECT_EQ(d.OPNatura->text().toStdString(), "MEDIAZIONE IN ESCLUSIVA");
         EXPECT_EQ(rifilato(d.OPScopo->text()), "Esigenze aziendali");
 
         boxes.clear();
         QTest::mouseClick(d.cmdApri, Qt::LeftButton);
         ASSERT_EQ(d.result(), QDialog::Accepted) << boxes.lastText();
-        EXPECT_EQ(file(cartellaOperazione()), (std::vector<std::string>{"ATTICOCONTERRAZZA-DPF MARIOROSSI.PDF",
-                                                                         "ATTICOCONTERRAZZA-SAR MARIOROSSI.PDF"}));
-        verificaVoci(cartellaOperazione() / "ATTICOCONTERRAZZA-SAR MARIOROSSI.PDF",
+        EXPECT_EQ(file(cartellaOperazione()), (std::vector<std::string>{"ATTICOCONTERRAZZA-DPFP ANNAVERDI.PDF",
+                                                                         "ATTICOCONTERRAZZA-IP ANNAVERDI.PDF",
+                                                                         "ATTICOCONTERRAZZA-SAR ANNAVERDI.PDF"}));
+        verificaVoci(cartellaOperazione() / "ATTICOCONTERRAZZA-SAR ANNAVERDI.PDF",
                      {{1, 3.5f, 5.5f, "Vendita appartamento via Milano 3"},
                       {1, 3.5f, 6.0f, "MEDIAZIONE IN ESCLUSIVA"},
                       {1, 7.2f, 15.2f, "STRAORDINARIA"},
                       {1, 7.2f, 16.7f, "NON CONGRUA"}});
+        // The proxy signs for the customer as the record names her, on the
+        // declaration and three times on the notice.
+        const std::string firma = "BIANCHI LUCA (per VERDI ANNA)";
+        verificaVoci(cartellaOperazione() / "ATTICOCONTERRAZZA-DPFP ANNAVERDI.PDF", {{1, 12.0f, 27.0f, firma}});
+        verificaVoci(cartellaOperazione() / "ATTICOCONTERRAZZA-IP ANNAVERDI.PDF",
+                     {{2, 13.0f, 20.65f, firma}, {2, 13.0f, 24.2f, firma}, {2, 13.0f, 27.9f, firma}});
+        for (const char *documento :
+             {"ATTICOCONTERRAZZA-DPFP ANNAVERDI.PDF", "ATTICOCONTERRAZZA-IP ANNAVERDI.PDF"}) {
+            const std::string testo = pdftest::pdftotext((cartellaOperazione() / documento).string());
+            EXPECT_EQ(testo.find("ANNA VERDI"), std::string::npos) << documento << testo;
+        }
         // The purpose as the window shows it, its leading blank included.
-        for (const char *documento : {"ATTICOCONTERRAZZA-SAR MARIOROSSI.PDF", "ATTICOCONTERRAZZA-DPF MARIOROSSI.PDF"}) {
+        for (const char *documento :
+             {"ATTICOCONTERRAZZA-SAR ANNAVERDI.PDF", "ATTICOCONTERRAZZA-DPFP ANNAVERDI.PDF"}) {
             const std::string testo = pdftest::pdftotext((cartellaOperazione() / documento).string());
             EXPECT_NE(testo.find("MEDIAZIONE IN ESCLUSIVA"), std::string::npos) << documento << testo;
             EXPECT_NE(vel::vb::UCase(testo).find("ESIGENZE AZIENDALI"), std::string::npos) << documento << testo;
             EXPECT_EQ(vel::vb::UCase(testo).find("ESIGENZE DI FAMIGLIA"), std::string::npos) << documento << testo;
         }
         // Printing saves nothing: the edits are still the user's to save.
-        EXPECT_EQ(conta("SELECT COUNT(*) FROM REGAUI"), 0);
         EXPECT_EQ(vel::vb::Trim(valore("SELECT OPNATURA FROM OPERAZIONI WHERE OCOD = '01' AND OPROG = 1")), "Mandato");
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM REGAUI WHERE RPROG = 7 AND RIMP = 250000 AND RTMP = 'BONIFICO'"), 1);
+
+        // The registration tab, opened now, saves the operation and shows
+        // what the user typed in it; so does coming back to it.
+        boxes.clear();
+        for (int scheda : {3, 2, 3}) {
+            QTest::mouseClick(f.PB[scheda], Qt::LeftButton);
+            ASSERT_EQ(f.TabCorrente(), scheda);
+            EXPECT_EQ(registrazioneMostrata(), registrazione);
+        }
+        EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+        EXPECT_EQ(vel::vb::Trim(valore("SELECT OPNATURA FROM OPERAZIONI WHERE OCOD = '01' AND OPROG = 1")),
+                  "MEDIAZIONE IN ESCLUSIVA");
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM REGAUI WHERE RPROG = 7 AND RIMP = 250000 AND RTMP = 'BONIFICO'"), 1);
         fs::remove_all(cartellaOperazione());
     }
 }

@@ -130,10 +130,11 @@ TEST_F(LineeStampa, TheNameBoxsLineLiesJustUnderIt)
     }
 }
 
-// The customer's name box goes into the file names, the document list and,
-// for a customer who signs through a proxy, the proxy's signature lines
-// "BIANCHI LUCA (per <name>)": its line judges it there only, never on a
-// document that prints the customer's own name from the record.
+// The customer's name box goes into the file names, the list check and the
+// document list: its line judges it there only, for a natural person, a
+// company and a customer who signs through a proxy alike. Every document,
+// the proxy's signature lines "BIANCHI LUCA (per VERDI ANNA)" included,
+// prints the customer's name from the record.
 TEST_F(LineeStampa, TheNameBoxIsJudgedOnlyWhereItGoes)
 {
     const struct {
@@ -143,8 +144,7 @@ TEST_F(LineeStampa, TheNameBoxIsJudgedOnlyWhereItGoes)
     } casi[] = {
         {"000001", 140, "Spazio nei documenti: ancora circa 760 caratteri"},
         {"000010", 140, "Spazio nei documenti: ancora circa 760 caratteri"},
-        {"000003", 120, "Spazio nei documenti: ancora circa 19 caratteri"},
-        {"000003", 140, "Troppo lungo di 4 caratteri per il documento \"Informativa Privacy (INFP)\""},
+        {"000003", 140, "Spazio nei documenti: ancora circa 760 caratteri"},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(std::string(c.codice) + " " + std::to_string(c.lettere));
