@@ -586,11 +586,12 @@ TEST_P(ConcorrenzaStampa, EveryUnsavedEditStaysOnTheOperationItWasMadeOn)
         digita(f.VOPNATURA->lineEdit(), "MEDIAZIONE IN ESCLUSIVA");
         QTest::mouseClick(f.vOPLOCAZ, Qt::LeftButton, {}, QPoint(8, f.vOPLOCAZ->height() / 2));
         ASSERT_TRUE(f.vOPLOCAZ->isChecked());
-        const std::vector<QString> registrazione = {f.reg->vimp->text(), f.reg->vtmp->text(), f.reg->vnote->text()};
-        ASSERT_EQ(registrazione[0].toStdString(), "1.500,00");
         auto registrazioneMostrata = [&f] {
-            return std::vector<QString>{f.reg->vimp->text(), f.reg->vtmp->text(), f.reg->vnote->text()};
+            return std::vector<std::string>{f.reg->vimp->text().toStdString(), f.reg->vtmp->text().toStdString(),
+                                            f.reg->vnote->text().toStdString()};
         };
+        const std::vector<std::string> registrazione = registrazioneMostrata();
+        ASSERT_EQ(registrazione[0], "1.500,00");
 
         // The dialog's own boxes, which name the files. The privacy notice
         // signs too.
@@ -661,7 +662,7 @@ TEST_P(ConcorrenzaStampa, EveryUnsavedEditStaysOnTheOperationItWasMadeOn)
             EXPECT_EQ(rifilato(f.VOPNATURA->currentText()), "Incarico");
             EXPECT_FALSE(f.vOPLOCAZ->isChecked());
             EXPECT_EQ(f.rb[2]->currentIndex(), 0);
-            EXPECT_EQ(registrazioneMostrata(), (std::vector<QString>{"0,00", "", ""}));
+            EXPECT_EQ(registrazioneMostrata(), (std::vector<std::string>{"0,00", "", ""}));
             EXPECT_EQ(d.vDTSTA->text().toStdString(), "05/03/2021");
             EXPECT_EQ(d.DesOpe->text().toStdString(), "Locazione negozio via Roma 3");
             EXPECT_EQ(d.NomeCli->text().toStdString(), "ROSSI MARIO");
