@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace veltest;
 using vel::dich;
@@ -178,6 +179,69 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoControllo{"AmountThatIsNoNumber", "05/03/2021", "DIECI", "Importo errato"},
                       CasoControllo{"ZeroAmount", "05/03/2021", "0,00", "Importo errato"}),
     [](const auto &info) { return std::string(info.param.nome); });
+
+// What the user typed in the registration tab and has not confirmed stays
+// when the operation is saved (choosing another tab, or its save button) and
+// the tab loaded again, while the tab shows the same registration; when
+// another workstation annulled it meanwhile, the tab shows the archive and
+// the user is told what was lost.
+TEST_F(OperazioniTest, TheRegistrationTypedStaysWhileTheTabShowsTheSameOne)
+{
+    const struct {
+        const char *nome;
+        bool salva;                // the save button on the parties tab
+        std::vector<int> schede;   // then the tab buttons clicked, in order
+        bool annullata;
+    } casi[] = {
+        {"risk tab and back", false, {2, 3}, false},
+        {"parties tab, saved, and back", true, {3}, false},
+        {"annulled meanwhile", false, {2, 3}, true},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        db().execute("DELETE FROM OPERAZIONI");
+        db().execute("DELETE FROM REGAUI");
+        inserisci(1, "2106401", "05/03/2021", "REGISTRATA", "|000001");
+        db().execute("UPDATE OPERAZIONI SET OPAUI = '1', OPAUIDATA = '20210305', OPAUIDATAV = '05/03/2021'");
+        registrazione(db(), 1, "2106401", "2106401");
+        auto &f = apri();
+        f.resize(1280, 800);
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        QTest::mouseClick(f.PB[3], Qt::LeftButton);
+        ASSERT_EQ(f.TabCorrente(), 3);
+        ASSERT_EQ(t(f.reg->vimp), "1.000,00");
+        for (QLineEdit *e : {f.reg->vimp, f.reg->vtmp, f.reg->vnote}) {
+            QTest::mouseClick(e, Qt::LeftButton);
+            QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(e, e == f.reg->vimp ? "250000" : e == f.reg->vtmp ? "ASSEGNO CIRCOLARE" : "SALDO");
+        }
+        QTest::mouseClick(f.PB[1], Qt::LeftButton);
+        if (c.salva)
+            QTest::mouseClick(f.bRegistra1, Qt::LeftButton);
+        if (c.annullata)
+            db().execute("UPDATE REGAUI SET RCS = '2', RCSD = 'Annullata' WHERE RPROG = 1");
+        boxes.clear();
+        for (int scheda : c.schede)
+            QTest::mouseClick(f.PB[scheda], Qt::LeftButton);
+        ASSERT_EQ(f.TabCorrente(), 3);
+        const std::vector<std::string> mostrati = {t(f.reg->vimp), t(f.reg->vtmp), t(f.reg->vnote)};
+        if (c.annullata) {
+            // A new registration proposed, its amount emptied for typing.
+            EXPECT_EQ(mostrati, (std::vector<std::string>{"", "", ""}));
+            EXPECT_TRUE(f.reg->nuova());
+            EXPECT_EQ(boxes.count(), 1) << boxes.lastText();
+            EXPECT_EQ(boxes.lastText(), "La registrazione AUI dell'operazione 2106401 è cambiata nell'archivio: i "
+                                        "dati da conservare scritti e non registrati sono andati persi.");
+        } else {
+            EXPECT_EQ(mostrati, (std::vector<std::string>{"250.000,00", "ASSEGNO CIRCOLARE", "SALDO"}));
+            EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+        }
+        // Nothing of the registration was written.
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM REGAUI WHERE RIMP = 1000 AND RTMP = 'BONIFICO'"), 1);
+    }
+}
 
 TEST_F(OperazioniTest, TabThreeNeedsADescriptionAndAParty)
 {
