@@ -2,6 +2,7 @@
 // row shown, the parties of the operation registered, what a confirmation
 // tells), and the party trees with their buttons and pop-up.
 #include "fixture.h"
+#include "support/digita.h"
 
 #include "agencies/fallegati.h"
 #include "operations/registrazione.h"
@@ -212,11 +213,9 @@ TEST_F(OperazioniTest, TheRegistrationTypedStaysWhileTheTabShowsTheSameOne)
         QTest::mouseClick(f.PB[3], Qt::LeftButton);
         ASSERT_EQ(f.TabCorrente(), 3);
         ASSERT_EQ(t(f.reg->vimp), "1.000,00");
-        for (QLineEdit *e : {f.reg->vimp, f.reg->vtmp, f.reg->vnote}) {
-            QTest::mouseClick(e, Qt::LeftButton);
-            QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(e, e == f.reg->vimp ? "250000" : e == f.reg->vtmp ? "ASSEGNO CIRCOLARE" : "SALDO");
-        }
+        riscrivi(f.reg->vimp, "250000");
+        riscrivi(f.reg->vtmp, "ASSEGNO CIRCOLARE");
+        riscrivi(f.reg->vnote, "SALDO");
         QTest::mouseClick(f.PB[1], Qt::LeftButton);
         if (c.salva)
             QTest::mouseClick(f.bRegistra1, Qt::LeftButton);

@@ -424,11 +424,8 @@ TEST_P(ConcorrenzaStampa, WhatTheUserTypedInTheOperationIsKeptAfterARefusedRun)
     QTest::keyClick(f.rb[2], Qt::Key_Down);
     ASSERT_EQ(f.rb[2]->currentText().toStdString(), "Straordinaria");
     ASSERT_EQ(f.LB[2]->text().toStdString(), "2");
-    for (QComboBox *c : {f.VOPNATURA, f.vOPSCOPO}) {
-        QTest::mouseClick(c->lineEdit(), Qt::LeftButton);
-        QTest::keyClick(c->lineEdit(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(c->lineEdit(), c == f.VOPNATURA ? "MEDIAZIONE IN ESCLUSIVA" : "INVESTIMENTO FAMILIARE");
-    }
+    riscrivi(f.VOPNATURA->lineEdit(), "MEDIAZIONE IN ESCLUSIVA");
+    riscrivi(f.vOPSCOPO->lineEdit(), "INVESTIMENTO FAMILIARE");
     vel::F3STAMPA &d = stampaSopra("000001", 1);
     d.CK[1]->setChecked(false);
     d.CK[4]->setChecked(true);
@@ -523,11 +520,6 @@ TEST_P(ConcorrenzaStampa, EveryUnsavedEditStaysOnTheOperationItWasMadeOn)
     PrincipaleFinta principale([&ricerca] { return ricerca; });
     MentreSiLegge mentre(boxes);
     const bool postgres = GetParam() == Motore::PostgreSQL;
-    auto scrivi = [](QLineEdit *casella, const QString &testo) {
-        QTest::mouseClick(casella, Qt::LeftButton);
-        QTest::keyClick(casella, Qt::Key_A, Qt::ControlModifier);
-        digita(casella, testo);
-    };
     auto rifilato = [](const QString &t) { return t.trimmed().toStdString(); };
     const std::string modificata = "L'operazione 2106401 è stata modificata nell'archivio da un altro utente. "
                                    "Nessun documento stampato: controllare i dati ora mostrati e ripetere la stampa.";
@@ -575,15 +567,13 @@ TEST_P(ConcorrenzaStampa, EveryUnsavedEditStaysOnTheOperationItWasMadeOn)
         if (cambia)
             ASSERT_EQ(f.reg->vimp->text().toStdString(), "250.000,00");
         // The registration: amount, means of payment, note.
-        scrivi(f.reg->vimp, "1500");
-        scrivi(f.reg->vtmp, "BONIFICO BANCARIO");
-        scrivi(f.reg->vnote, "SALDO AL ROGITO");
+        riscrivi(f.reg->vimp, "1500");
+        riscrivi(f.reg->vtmp, "BONIFICO BANCARIO");
+        riscrivi(f.reg->vnote, "SALDO AL ROGITO");
         // The header: the nature and the lease.
         QTest::mouseClick(f.PB[1], Qt::LeftButton);
         ASSERT_EQ(f.TabCorrente(), 1);
-        QTest::mouseClick(f.VOPNATURA->lineEdit(), Qt::LeftButton);
-        QTest::keyClick(f.VOPNATURA->lineEdit(), Qt::Key_A, Qt::ControlModifier);
-        digita(f.VOPNATURA->lineEdit(), "MEDIAZIONE IN ESCLUSIVA");
+        riscrivi(f.VOPNATURA->lineEdit(), "MEDIAZIONE IN ESCLUSIVA");
         QTest::mouseClick(f.vOPLOCAZ, Qt::LeftButton, {}, QPoint(8, f.vOPLOCAZ->height() / 2));
         ASSERT_TRUE(f.vOPLOCAZ->isChecked());
         auto registrazioneMostrata = [&f] {
@@ -599,8 +589,8 @@ TEST_P(ConcorrenzaStampa, EveryUnsavedEditStaysOnTheOperationItWasMadeOn)
         d.CK[4]->setChecked(true);
         d.CK[5]->setChecked(cambia);
         d.show();
-        scrivi(d.DesOpe, "ATTICO CON TERRAZZA");
-        scrivi(d.NomeCli, caso.soggetto);
+        riscrivi(d.DesOpe, "ATTICO CON TERRAZZA");
+        riscrivi(d.NomeCli, caso.soggetto);
         ASSERT_EQ(d.OPNatura->text().toStdString(), "MEDIAZIONE IN ESCLUSIVA");
 
         auto &altro = altroUtente();
@@ -711,6 +701,26 @@ TEST_P(ConcorrenzaStampa, EveryUnsavedEditStaysOnTheOperationItWasMadeOn)
             continue;
         }
 
+        // Both windows: the user's edits over the operation's description,
+        // purpose and fifth risk answer as given; the dialog's own boxes as
+        // typed, its nature and purpose as the window shows them.
+        auto conLeModifiche = [&](const std::string &descrizione, const std::string &scopo,
+                                  const std::string &rischio5) {
+            EXPECT_EQ(f.vOPNUM->text().toStdString(), "2106401");
+            EXPECT_EQ(f.vOPDES->toPlainText().toStdString(), descrizione);
+            EXPECT_EQ(rifilato(f.VOPNATURA->currentText()), "MEDIAZIONE IN ESCLUSIVA");
+            EXPECT_EQ(rifilato(f.vOPSCOPO->currentText()), scopo);
+            EXPECT_TRUE(f.vOPLOCAZ->isChecked());
+            EXPECT_EQ(f.rb[2]->currentText().toStdString(), "Straordinaria");
+            EXPECT_EQ(f.rb[5]->currentText().toStdString(), rischio5);
+            EXPECT_EQ(f.TabCorrente(), 1);
+            EXPECT_EQ(registrazioneMostrata(), registrazione);
+            EXPECT_EQ(d.DesOpe->text().toStdString(), "ATTICO CON TERRAZZA");
+            EXPECT_EQ(d.NomeCli->text().toStdString(), caso.soggetto);
+            EXPECT_EQ(d.OPNatura->text().toStdString(), "MEDIAZIONE IN ESCLUSIVA");
+            EXPECT_EQ(rifilato(d.OPScopo->text()), scopo);
+        };
+
         // The table held through the refresh: one box, and every box of
         // both windows as the user left it.
         ASSERT_EQ(boxes.count(), 2) << boxes.boxes()[1].text;
@@ -721,19 +731,7 @@ TEST_P(ConcorrenzaStampa, EveryUnsavedEditStaysOnTheOperationItWasMadeOn)
                       0),
                   0u)
             << boxes.boxes()[1].text;
-        EXPECT_EQ(f.vOPNUM->text().toStdString(), "2106401");
-        EXPECT_EQ(f.vOPDES->toPlainText().toStdString(), "Vendita appartamento via Roma 12");
-        EXPECT_EQ(rifilato(f.VOPNATURA->currentText()), "MEDIAZIONE IN ESCLUSIVA");
-        EXPECT_EQ(rifilato(f.vOPSCOPO->currentText()), "Esigenze di famiglia");
-        EXPECT_TRUE(f.vOPLOCAZ->isChecked());
-        EXPECT_EQ(f.rb[2]->currentText().toStdString(), "Straordinaria");
-        EXPECT_EQ(f.rb[5]->currentIndex(), 0);
-        EXPECT_EQ(f.TabCorrente(), 1);
-        EXPECT_EQ(registrazioneMostrata(), registrazione);
-        EXPECT_EQ(d.DesOpe->text().toStdString(), "ATTICO CON TERRAZZA");
-        EXPECT_EQ(d.NomeCli->text().toStdString(), caso.soggetto);
-        EXPECT_EQ(d.OPNatura->text().toStdString(), "MEDIAZIONE IN ESCLUSIVA");
-        EXPECT_EQ(rifilato(d.OPScopo->text()), "Esigenze di famiglia");
+        conLeModifiche("Vendita appartamento via Roma 12", "Esigenze di famiglia", "Coerente con l'attività");
         if (postgres)
             altro.rollback();
         else
@@ -748,21 +746,7 @@ TEST_P(ConcorrenzaStampa, EveryUnsavedEditStaysOnTheOperationItWasMadeOn)
         EXPECT_NE(d.result(), QDialog::Accepted);
         EXPECT_EQ(boxes.count(), 1) << boxes.lastText();
         EXPECT_EQ(boxes.lastText(), modificata);
-        EXPECT_EQ(f.vOPNUM->text().toStdString(), "2106401");
-        EXPECT_EQ(f.vOPDES->toPlainText().toStdString(), "Vendita appartamento via Milano 3");
-        EXPECT_EQ(rifilato(f.VOPNATURA->currentText()), "MEDIAZIONE IN ESCLUSIVA");
-        EXPECT_EQ(rifilato(f.vOPSCOPO->currentText()), "Esigenze aziendali");
-        EXPECT_TRUE(f.vOPLOCAZ->isChecked());
-        EXPECT_EQ(f.rb[2]->currentText().toStdString(), "Straordinaria");
-        EXPECT_EQ(f.rb[5]->currentText().toStdString(), "Non congrua");
-        EXPECT_EQ(f.TabCorrente(), 1);
-        EXPECT_EQ(registrazioneMostrata(), registrazione);
-        // The dialog: its own boxes as typed, the nature and purpose as the
-        // window now shows them.
-        EXPECT_EQ(d.DesOpe->text().toStdString(), "ATTICO CON TERRAZZA");
-        EXPECT_EQ(d.NomeCli->text().toStdString(), caso.soggetto);
-        EXPECT_EQ(d.OPNatura->text().toStdString(), "MEDIAZIONE IN ESCLUSIVA");
-        EXPECT_EQ(rifilato(d.OPScopo->text()), "Esigenze aziendali");
+        conLeModifiche("Vendita appartamento via Milano 3", "Esigenze aziendali", "Non congrua");
 
         boxes.clear();
         QTest::mouseClick(d.cmdApri, Qt::LeftButton);

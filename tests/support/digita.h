@@ -18,4 +18,13 @@ inline void digita(QWidget *w, const QString &testo)
     }
 }
 
+// Clicks into a box and types over what it holds, as a user replaces a
+// value: Ctrl+A, then the text key by key.
+inline void riscrivi(QWidget *casella, const QString &testo)
+{
+    QTest::mouseClick(casella, Qt::LeftButton);
+    QTest::keyClick(casella, Qt::Key_A, Qt::ControlModifier);
+    digita(casella, testo);
+}
+
 } // namespace veltest
