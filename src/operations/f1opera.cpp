@@ -647,7 +647,8 @@ bool F1OPERA::MostraArchivio()
         caricamento_ = false;
         vOPROG->setText(QString::number(prog));
     }
-    Dettaglio();
+    // The row read above, not read again.
+    mostraDettaglio(ora);
     DettaglioAUI();
     mostraTab(tab);
     // What the user changed since it was loaded goes back over the
@@ -660,18 +661,10 @@ bool F1OPERA::MostraArchivio()
 
 bool F1OPERA::conservaRegistrazione(const std::function<bool()> &fai)
 {
-    if (conservando_ || OperazioneNuova)
+    if (OperazioneNuova)
         return fai();
     const Registrazione::Digitato digitato = reg->Digitati();
-    conservando_ = true;
-    bool fatto = false;
-    try {
-        fatto = fai();
-    } catch (...) {
-        conservando_ = false;
-        throw;
-    }
-    conservando_ = false;
+    const bool fatto = fai();
     if (fatto)
         riportaRegistrazione(*reg, digitato, testoPulito(vOPNUM), "Registra Operazione");
     return fatto;
@@ -716,7 +709,7 @@ void F1OPERA::ImpostaBottoni(int Indice)
         // what the user typed in the registration tab and has not confirmed
         // stays.
         const bool salvata = conservaRegistrazione([&] {
-            if (!SalvaOperazione())
+            if (!salvaOperazione())
                 return false;
             if (Indice == 3 && !senzaParti())
                 DettaglioAUI();

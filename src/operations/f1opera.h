@@ -242,9 +242,13 @@ private:
     // registration tab, or a load of the tab: what the user typed in the tab
     // and has not confirmed is put back when `fai` answers true and the tab
     // shows the same registration, the user told otherwise (nothing for a
-    // new operation, whose tab was never shown). Nested, it keeps once.
+    // new operation, whose tab was never shown).
     bool conservaRegistrazione(const std::function<bool()> &fai);
+    // The save itself, keeping nothing of the registration tab.
     bool salvaOperazione();
+    // Dettaglio for an operation already read (nothing: the header, the
+    // risk factors and the party trees keep what they show).
+    void mostraDettaglio(const std::optional<Operazioni::Operazione> &op);
     void costruisci();
     QGridLayout *costruisciTesta();
     QWidget *costruisciParti();
@@ -274,7 +278,6 @@ private:
     // (none remembered for a new one): what differs the user changed and has
     // not saved, which MostraArchivio keeps.
     CaselleMostrate testa_;
-    bool conservando_ = false;
     int tab_ = 1;
     bool caricamento_ = false;
     SceltaRiga *sceltaLista_ = nullptr;   // one load per click of IGOPE

@@ -116,12 +116,19 @@ void F1OPERA::Dettaglio()
 {
     const int prog = chiave(vOPROG);
     dich().ProgOperazione = prog;
+    std::optional<Operazioni::Operazione> op;
     try {
-        if (const auto op = Operazioni::Carica(connessione(), dich().CodAgenzia, prog))
-            Mostra(*op);
+        op = Operazioni::Carica(connessione(), dich().CodAgenzia, prog);
     } catch (const std::exception &e) {
         errori::mostra(e);
     }
+    mostraDettaglio(op);
+}
+
+void F1OPERA::mostraDettaglio(const std::optional<Operazioni::Operazione> &op)
+{
+    if (op)
+        Mostra(*op);
     IGVEN->expandAll();
     IGCOM->expandAll();
     DidascaliaStampa(cmdax[7], PrimoNome(IGVEN));

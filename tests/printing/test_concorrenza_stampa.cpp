@@ -564,8 +564,9 @@ TEST_P(ConcorrenzaStampa, EveryUnsavedEditStaysOnTheOperationItWasMadeOn)
         QTest::keyClick(f.rb[2], Qt::Key_Down);
         QTest::mouseClick(f.PB[3], Qt::LeftButton);
         ASSERT_EQ(f.TabCorrente(), 3);
-        if (cambia)
+        if (cambia) {
             ASSERT_EQ(f.reg->vimp->text().toStdString(), "250.000,00");
+        }
         // The registration: amount, means of payment, note.
         riscrivi(f.reg->vimp, "1500");
         riscrivi(f.reg->vtmp, "BONIFICO BANCARIO");
