@@ -8,6 +8,7 @@
 #include "platform/settings.h"
 #include "platform/vbstring.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -27,7 +28,38 @@ std::string nomeFile(const std::string &nome)
     return r;
 }
 
+// The longest file name the system takes, in bytes.
+constexpr std::size_t kNomeFileMassimo = 255;
+
+std::string nomeFileVerifica(const std::string &nome, const std::string &prefisso)
+{
+    return prefisso + nomeFile(vb::Trim(nome)) + ".PDF";
+}
+
 } // namespace
+
+NomeNelFileVerifica MisuraNomeVerifica(const std::string &nome, const std::string &prefisso)
+{
+    NomeNelFileVerifica m;
+    const std::string file = nomeFileVerifica(nome, prefisso);
+    if (file.size() <= kNomeFileMassimo) {
+        m.ancora = static_cast<int>(kNomeFileMassimo - file.size());
+        return m;
+    }
+    // Whole UTF-8 characters off the end until the bytes fit.
+    std::size_t eccesso = file.size() - kNomeFileMassimo;
+    const std::string nomePulito = nomeFile(vb::Trim(nome));
+    std::size_t fine = nomePulito.size();
+    while (fine > 0 && eccesso > 0) {
+        std::size_t inizio = fine - 1;
+        while (inizio > 0 && (static_cast<unsigned char>(nomePulito[inizio]) & 0xC0) == 0x80)
+            --inizio;
+        eccesso -= std::min(eccesso, fine - inizio);
+        fine = inizio;
+        ++m.inEccesso;
+    }
+    return m;
+}
 
 void ControlloListeAntiterrorismo(const std::string &codiceCliente, const std::string &nome, const std::string &prefisso)
 {
@@ -41,7 +73,14 @@ void ControlloListeAntiterrorismo(const std::string &codiceCliente, const std::s
     std::filesystem::create_directories(*cartella);
     // The name goes into the file name cleaned of path characters, and the
     // path must stay inside the customer's folder.
-    const std::filesystem::path risultato = *cartella / (prefisso + nomeFile(vb::Trim(nome)) + ".PDF");
+    if (const NomeNelFileVerifica misura = MisuraNomeVerifica(nome, prefisso); misura.inEccesso > 0) {
+        MsgBox("Nome dell'anagrafica non utilizzabile per il file di verifica: è troppo lungo di " +
+                   std::to_string(misura.inEccesso) + (misura.inEccesso == 1 ? " carattere" : " caratteri") +
+                   " per il nome di un file. Controllo non eseguito.",
+               vbCritical, "Controllo ANTITERRORISMO");
+        return;
+    }
+    const std::filesystem::path risultato = *cartella / nomeFileVerifica(nome, prefisso);
     if (!isInside(*cartella, risultato) || risultato.parent_path() != *cartella) {
         MsgBox("Nome dell'anagrafica non utilizzabile per il file di verifica.", vbCritical, "Controllo ANTITERRORISMO");
         return;

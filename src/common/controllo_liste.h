@@ -15,4 +15,14 @@ namespace vel {
 // named to the user with its folder, however late its opener gives up.
 void ControlloListeAntiterrorismo(const std::string &codiceCliente, const std::string &nome, const std::string &prefisso);
 
+// How the name stands in the name of the result file, prefisso & the
+// trimmed name & ".PDF", which the system takes up to 255 bytes long: the
+// characters to take off the name's end for it to fit (0 when it fits), and
+// about how many more (single-byte) characters it takes when it fits.
+struct NomeNelFileVerifica {
+    int inEccesso = 0;
+    int ancora = 0;
+};
+NomeNelFileVerifica MisuraNomeVerifica(const std::string &nome, const std::string &prefisso);
+
 } // namespace vel

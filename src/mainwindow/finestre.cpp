@@ -97,15 +97,32 @@ void ArchivioCambiatoDopoRifiuto(const std::function<void()> &ricarica)
     ArchivioCambiato();
 }
 
-void ArchivioNonRiletto(const std::exception &e)
+namespace {
+
+bool occupato(const std::exception &e)
 {
     const auto *d = dynamic_cast<const db::DbError *>(&e);
-    const bool occupato = d && d->kind() == db::DbError::Kind::Busy;
-    MsgBox(std::string(occupato ? "L'archivio è occupato da un altro utente e non si è potuto leggere di nuovo"
-                                : "Non si è potuto leggere di nuovo l'archivio") +
+    return d && d->kind() == db::DbError::Kind::Busy;
+}
+
+} // namespace
+
+void ArchivioNonRiletto(const std::exception &e)
+{
+    MsgBox(std::string(occupato(e) ? "L'archivio è occupato da un altro utente e non si è potuto leggere di nuovo"
+                                   : "Non si è potuto leggere di nuovo l'archivio") +
                ": le finestre sono rimaste come erano e nulla di quanto scritto è andato perso. Premere di nuovo "
                "«Crea Documenti» per riprovare.\r\n" + e.what(),
            vbExclamation, "Stampa Documenti");
+}
+
+void LetturaNonRiuscita(const std::exception &e, const std::string &cosa, const std::string &titolo)
+{
+    const std::string esito = ": la finestra è rimasta come era e nulla di quanto scritto è andato perso.";
+    MsgBox(occupato(e) ? "L'archivio è occupato da un altro utente e non si è potuto leggere " + cosa + esito +
+                             " Riprovare tra qualche istante.\r\n" + e.what()
+                       : "Non si è potuto leggere " + cosa + " dall'archivio" + esito + "\r\n" + e.what(),
+           vbExclamation, titolo);
 }
 
 FinestraPrincipale::FinestraPrincipale()

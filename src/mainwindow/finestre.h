@@ -162,6 +162,13 @@ void ArchivioCambiatoDopoRifiuto(const std::function<void()> &ricarica);
 // the next press of "Crea Documenti" tries again. The engine's text follows.
 void ArchivioNonRiletto(const std::exception &e);
 
+// The box of a window that could not read from the archive what it was
+// about to show, `cosa` naming it ("l'operazione 2106402"): the window
+// changed nothing and nothing typed is lost; when the archive was busy past
+// the usual waits the user is asked to try again in a moment. The engine's
+// text follows. Titled `titolo`.
+void LetturaNonRiuscita(const std::exception &e, const std::string &cosa, const std::string &titolo);
+
 // The operation a window shows: its key (OPROG, "" when the window does not
 // say), number and description as they stand in the window.
 struct OperazioneMostrata {

@@ -417,20 +417,48 @@ std::string F1OPERA::TestoCerca() const
 struct F1OPERA::ListaLetta {
     std::vector<std::unique_ptr<QTreeWidgetItem>> righe;
     std::size_t conNumero = 0, conProg = 0;
+    // The row made current when the list is shown: the later of the two
+    // found, else RigaCorrente (1 beyond the rows); 0 without rows.
+    std::size_t scelta() const
+    {
+        if (righe.empty())
+            return 0;
+        if (conNumero || conProg)
+            return std::max(conNumero, conProg);
+        return RigaCorrente <= 0 || std::size_t(RigaCorrente) > righe.size() ? 1 : std::size_t(RigaCorrente);
+    }
 };
 
-void F1OPERA::Lista()
+bool F1OPERA::Lista()
 {
     // The row of the number last shown, then the row of the operation last
-    // saved.
+    // saved; the operation of the row to show, read whole.
     ListaLetta lista;
+    Lettura letta;
     try {
         lista = leggiLista(!NuovaRiga ? dich().UltimoNumero : std::string(),
                            dich().ProgOperazione != 0 ? std::to_string(dich().ProgOperazione) : std::string());
     } catch (const std::exception &e) {
-        errori::mostra(e);
+        LetturaNonRiuscita(e, "l'elenco delle operazioni", "Operazioni");
+        return false;
     }
-    mostraLista(lista, true);
+    try {
+        letta = leggiScelta(lista);
+    } catch (const std::exception &e) {
+        LetturaNonRiuscita(e, "l'operazione " + lista.righe[lista.scelta() - 1]->text(cOPNUM).toStdString(),
+                           "Operazioni");
+        return false;
+    }
+    mostraLista(lista, &letta);
+    return true;
+}
+
+F1OPERA::Lettura F1OPERA::leggiScelta(const ListaLetta &lista)
+{
+    const std::size_t riga = lista.scelta();
+    if (riga == 0)
+        return {};
+    return leggiOperazione(lista.righe[riga - 1]->text(cOPROG).toInt());
 }
 
 F1OPERA::ListaLetta F1OPERA::leggiLista(const std::string &numeroCercato, const std::string &progCercato)
@@ -474,10 +502,11 @@ F1OPERA::ListaLetta F1OPERA::leggiLista(const std::string &numeroCercato, const 
     return letta;
 }
 
-void F1OPERA::mostraLista(ListaLetta &lista, bool carica)
+void F1OPERA::mostraLista(ListaLetta &lista, const Lettura *letta)
 {
     caricamento_ = true;
     sceltaLista_->dimentica();
+    rigaMostrata_ = nullptr;
     IGOPE->clear();
     IGOPE->setSortingEnabled(false);
     IGOPE->setColumnCount(nColonne);
@@ -498,21 +527,15 @@ void F1OPERA::mostraLista(ListaLetta &lista, bool carica)
     if (lista.righe.empty()) {
         caricamento_ = false;
         NuovaRiga = false;
-        if (carica)
+        if (letta)
             NuovoRec();
         return;
     }
-    // Of the two rows found, the later one.
-    QTreeWidgetItem *scelta = nullptr;
-    if (lista.conNumero) {
+    if (lista.conNumero)
         dich().UltimoNumero.clear();
-        scelta = lista.righe[lista.conNumero - 1].get();
-    }
-    if (lista.conProg) {
+    if (lista.conProg)
         dich().ProgOperazione = 0;
-        if (lista.conProg >= lista.conNumero)
-            scelta = lista.righe[lista.conProg - 1].get();
-    }
+    const int scelta = static_cast<int>(lista.scelta());
     QList<QTreeWidgetItem *> righe;
     righe.reserve(qsizetype(lista.righe.size()));
     for (auto &r : lista.righe)
@@ -530,16 +553,20 @@ void F1OPERA::mostraLista(ListaLetta &lista, bool carica)
         IGOPE->header()->setSortIndicator(cOPNUM, Qt::DescendingOrder);
     }
     adattaColonne(IGOPE);
-    if (scelta)
-        RigaCorrente = IGOPE->indexOfTopLevelItem(scelta) + 1;
     NuovaRiga = false;
-    if (RigaCorrente <= 0 || RigaCorrente > IGOPE->topLevelItemCount())
-        RigaCorrente = 1;
+    RigaCorrente = scelta;
     IGOPE->setCurrentItem(IGOPE->topLevelItem(RigaCorrente - 1), cOPNUM);
-    vOPROG->setText(IGOPE->topLevelItem(RigaCorrente - 1)->text(cOPROG));
+    if (letta && letta->op) {
+        vOPROG->setText(IGOPE->topLevelItem(RigaCorrente - 1)->text(cOPROG));
+        mostraLettura(*letta);
+    } else if (letta) {
+        // Gone since the list was read: the window keeps what it shows,
+        // and no row stands for it.
+        IGOPE->setCurrentItem(nullptr);
+        IGOPE->clearSelection();
+    }
+    rigaMostrata_ = IGOPE->currentItem();
     caricamento_ = false;
-    if (carica)
-        IGOPE_RowChange();
 }
 
 int F1OPERA::rigaCorrenteLista() const
@@ -550,23 +577,50 @@ int F1OPERA::rigaCorrenteLista() const
 
 void F1OPERA::IGOPE_RowChange()
 {
-    const int riga = rigaCorrenteLista();
-    if (riga < 1)
-        return;
-    vOPROG->setText(IGOPE->topLevelItem(riga - 1)->text(cOPROG));
-    RigaCorrente = riga;
-    Dettaglio();
-    DettaglioAUI();
+    caricaRiga(rigaCorrenteLista());
 }
 
 void F1OPERA::IGOPE_Click(int riga)
 {
+    caricaRiga(riga);
+}
+
+bool F1OPERA::caricaRiga(int riga)
+{
     if (riga < 1 || riga > IGOPE->topLevelItemCount())
-        return;
-    vOPROG->setText(IGOPE->topLevelItem(riga - 1)->text(cOPROG));
+        return false;
+    const QTreeWidgetItem *r = IGOPE->topLevelItem(riga - 1);
+    const QString prog = r->text(cOPROG);
+    if (!caricaOperazione(prog.toInt(), r->text(cOPNUM).toStdString())) {
+        // The press that made the row current selects it once this returns:
+        // the row of the operation shown is made current again then too.
+        tornaAllaRigaMostrata();
+        QMetaObject::invokeMethod(this, [this] { tornaAllaRigaMostrata(); }, Qt::QueuedConnection);
+        return false;
+    }
+    vOPROG->setText(prog);
     RigaCorrente = riga;
-    Dettaglio();
-    DettaglioAUI();
+    rigaMostrata_ = IGOPE->topLevelItem(riga - 1);
+    return true;
+}
+
+void F1OPERA::rendiCorrente(QTreeWidgetItem *riga)
+{
+    const bool prima = caricamento_;
+    caricamento_ = true;
+    if (riga) {
+        IGOPE->setCurrentItem(riga, cOPNUM);
+    } else {
+        IGOPE->setCurrentItem(nullptr);
+        IGOPE->clearSelection();
+    }
+    caricamento_ = prima;
+    rigaMostrata_ = riga;
+}
+
+void F1OPERA::tornaAllaRigaMostrata()
+{
+    rendiCorrente(rigaMostrata_ && IGOPE->indexOfTopLevelItem(rigaMostrata_) >= 0 ? rigaMostrata_ : nullptr);
 }
 
 int F1OPERA::ConfrontaDate(const std::string &a, const std::string &b)
@@ -582,7 +636,8 @@ int F1OPERA::ConfrontaDate(const std::string &a, const std::string &b)
 void F1OPERA::BRegAnn()
 {
     MostraAnnullate = !MostraAnnullate;
-    Lista();
+    if (!Lista())
+        MostraAnnullate = !MostraAnnullate;   // the list shown stays as it was
 }
 
 namespace {
@@ -610,28 +665,34 @@ bool F1OPERA::MostraArchivio()
     const CaselleMostrate::Digitate testa = testa_.digitate();
     const Registrazione::Digitato registrazione = reg->Digitati();
     const int tab = tab_;
-    // The list and the operation under its key are read before anything
-    // of the window changes: when the archive cannot be read, every box
-    // stays as the user left it.
+    // The list and the operation under its key (or, when it is no longer
+    // the one shown, the operation the list will show instead) are read
+    // whole before anything of the window changes: when the archive cannot
+    // be read, every box stays as the user left it.
     ListaLetta lista;
-    std::optional<Operazioni::Operazione> ora;
+    Lettura ora, altra;
+    // What the user changed since the operation was loaded goes back only
+    // onto that operation: the row under its key with the number and date
+    // it was loaded with (another workstation may have changed anything
+    // else of it). One deleted, or replaced by another under its key, takes
+    // none of it: the list is shown as it now is.
+    const auto stessa = [&] {
+        return ora.op && ora.op->OPNUM == caricata->OPNUM && ora.op->OPDATAV == caricata->OPDATAV;
+    };
     try {
         lista = leggiLista(numero, prog > 0 ? std::to_string(prog) : std::string());
         if (caricata && !nuova)
-            ora = Operazioni::Carica(connessione(), dich().CodAgenzia, prog);
+            ora = leggiOperazione(prog);
+        if (!stessa())
+            altra = leggiScelta(lista);
     } catch (const std::exception &e) {
         ArchivioNonRiletto(e);
         return false;
     }
     dich().UltimoNumero = numero;
     dich().ProgOperazione = prog;
-    // What the user changed since the operation was loaded goes back only
-    // onto that operation: the row under its key with the number and date
-    // it was loaded with (another workstation may have changed anything
-    // else of it). One deleted, or replaced by another under its key, takes
-    // none of it: the list is shown as it now is.
-    if (!ora || ora->OPNUM != caricata->OPNUM || ora->OPDATAV != caricata->OPDATAV) {
-        mostraLista(lista, true);
+    if (!stessa()) {
+        mostraLista(lista, &altra);
         if (caricata && !nuova && (!testa.empty() || registrazione.cambiato()))
             MsgBox("L'operazione " + caricata->OPNUM + " non è più nell'archivio come era stata caricata: è stata "
                    "eliminata o sostituita nel frattempo da un altro utente. Le modifiche non salvate sono andate "
@@ -640,16 +701,17 @@ bool F1OPERA::MostraArchivio()
         return true;
     }
     // Shown again, its row current when the search text still lists it.
-    mostraLista(lista, false);
-    if (vOPROG->text().trimmed().toInt() != prog) {
-        caricamento_ = true;
-        IGOPE->setCurrentItem(nullptr);
-        caricamento_ = false;
-        vOPROG->setText(QString::number(prog));
-    }
-    // The row read above, not read again.
-    mostraDettaglio(ora);
-    DettaglioAUI();
+    mostraLista(lista, nullptr);
+    vOPROG->setText(QString::number(prog));
+    QTreeWidgetItem *riga = nullptr;
+    for (int i = 0; !riga && i < IGOPE->topLevelItemCount(); ++i)
+        if (IGOPE->topLevelItem(i)->text(cOPROG).toInt() == prog)
+            riga = IGOPE->topLevelItem(i);
+    rendiCorrente(riga);
+    if (riga)
+        RigaCorrente = IGOPE->indexOfTopLevelItem(riga) + 1;
+    // What was read above, not read again.
+    mostraLettura(ora);
     mostraTab(tab);
     // What the user changed since it was loaded goes back over the
     // archive's values; the rest shows the archive. The registration tab
@@ -705,16 +767,10 @@ void F1OPERA::ImpostaBottoni(int Indice)
             mostraTab(tab_);
             return;
         }
-        // The save loads the operation again, and tab 3 its registration:
+        // The save loads the operation again, its registration with it:
         // what the user typed in the registration tab and has not confirmed
         // stays.
-        const bool salvata = conservaRegistrazione([&] {
-            if (!salvaOperazione())
-                return false;
-            if (Indice == 3 && !senzaParti())
-                DettaglioAUI();
-            return true;
-        });
+        const bool salvata = conservaRegistrazione([this] { return salvaOperazione(); });
         if (!salvata) {
             mostraTab(tab_);
             return;

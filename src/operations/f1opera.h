@@ -19,6 +19,12 @@
 // Rows of the list are numbered from 1 in RigaCorrente (0: none yet); the
 // number survives closing and opening the window again during the run.
 //
+// An operation is read whole before it is shown: its row, each party's
+// record and its registration (leggiOperazione), then shown by code that
+// reads nothing (mostraLettura). A read that fails changes no box, grid,
+// list row, current row or remembered value; the user is told once. A save
+// of an operation the window holds no whole read of is refused.
+//
 // The printing dialog and the attachments window read what the window shows
 // through VistaOperazioni (mainwindow/finestre.h): the operation's key,
 // number and description (vOPROG, vOPNUM, vOPDES), nature and purpose
@@ -27,6 +33,7 @@
 #include "archivio/operazione.h"
 #include "common/caselle_mostrate.h"
 #include "archivio/testi_stampati.h"
+#include "operations/registrazione.h"
 
 #include <QWidget>
 
@@ -53,8 +60,6 @@ namespace vel {
 class SceltaRiga;
 
 class CForm;
-class Registrazione;
-struct OperazioneDaRegistrare;
 namespace Operazioni {
 struct Operazione;
 struct Parte;
@@ -69,8 +74,10 @@ public:
     // ---- The list ----------------------------------------------------------
     // Fills the list from the archive (search text and annulled switch
     // applied) and selects again the operation last shown or saved, which
-    // loads it. With no row a new operation is prepared.
-    void Lista();
+    // loads it. With no row a new operation is prepared. The list and that
+    // operation are read before anything changes: when they cannot be, the
+    // window stays as it was, the user is told, and the answer is false.
+    bool Lista();
     // The search text of the main window, trimmed; "" for no filter (the
     // placeholder, a blank text, no main window).
     std::string TestoCerca() const;
@@ -93,6 +100,9 @@ public:
     // Shows the tab 1..3 after its checks (2 and 3 save the operation first).
     void ImpostaBottoni(int Indice);
     // The list row shown (1-based) and making a row current, which loads it.
+    // When the operation of the row cannot be read (or is gone), nothing
+    // changes, the row of the operation shown stays current, and the user
+    // is told.
     void IGOPE_RowChange();
     void IGOPE_Click(int riga);
     // Builds the list's pop-up for a cell (ids 923..925, which do nothing).
@@ -101,9 +111,14 @@ public:
     static int ConfrontaDate(const std::string &a, const std::string &b);
 
     // ---- The record --------------------------------------------------------
+    // Loads again the header, the risk factors and the party trees of the
+    // operation whose key is in vOPROG, read first (told, changing nothing,
+    // when they cannot be); the registration tab keeps what it shows.
     void Dettaglio();
     void NuovoRec() override;
-    // The main window's save; SalvaOperazione tells whether it was written.
+    // The main window's save; SalvaOperazione tells whether it was written
+    // and shown again as the archive now holds it (a save whose reload could
+    // not read the archive answers false, the window as it was).
     void Registra() override { SalvaOperazione(); }
     bool SalvaOperazione();
     void Elimina() override;
@@ -138,7 +153,10 @@ public:
     QMenu *MenuParti(QTreeWidget *griglia, int riga);
 
     // ---- The risk factors --------------------------------------------------
-    void CaricaRischi();
+    // The agency's tables B1..B8 read into the combos, each on its default
+    // row; false, changing nothing, when they cannot be read: the next
+    // operation shown reads them with it.
+    bool CaricaRischi();
     void rb_Click(int i);
     // "|p1|...|p8" of the eight combos, -1 for no choice.
     std::string IndiciRischio() const;
@@ -153,7 +171,9 @@ public:
     std::string PuntiMostrati(int i) const override;
 
     // ---- The registration tab ----------------------------------------------
-    void DettaglioAUI();
+    // Loads the tab for the operation shown, read first: false, changing
+    // nothing, when it cannot be read (the user is told).
+    bool DettaglioAUI();
     // Validates the tab; true when it passed.
     bool ControllaAUI();
     // Writes the registration and marks the operation, in one transaction.
@@ -165,9 +185,11 @@ public:
     OperazioneDaRegistrare DatiOperazione();
 
     // ---- Form and record ------------------------------------------------------
-    // The operation in the header and party trees, and back into them.
+    // The operation in the header and party trees, and back into them (the
+    // parties as read, in the order of the stored sides).
     Operazioni::Operazione Record() const;
-    void Mostra(const Operazioni::Operazione &op);
+    using Parti = std::vector<Operazioni::Parte>;
+    void Mostra(const Operazioni::Operazione &op, const Parti &venditori, const Parti &compratori);
 
     // ---- Controls (objectNames as the names below) -------------------------
     QTreeWidget *IGOPE = nullptr;
@@ -221,6 +243,14 @@ public:
     // The printed values as shown when the operation was loaded or saved
     // (none for a new one): a save never refuses one left as it was.
     std::optional<stampati::Valori> StampaCaricata;
+    // The window holds a whole read of the operation it shows (or what its
+    // last save wrote): only then is an operation read from the archive
+    // saved; otherwise the save says this.
+    bool LetturaIntera = false;
+    static constexpr const char *MessaggioNonLetta =
+        "La finestra non mostra un'operazione letta per intero dall'archivio: non viene registrato nulla, per non "
+        "scrivere nell'archivio dati che la finestra non ha letto. Scegliere l'operazione nell'elenco, o "
+        "aggiungerne una nuova, e ripetere le modifiche.";
     // The tab shown (1..3).
     int TabCorrente() const { return tab_; }
 
@@ -234,10 +264,53 @@ private:
     // Errors reach the caller.
     struct ListaLetta;
     ListaLetta leggiLista(const std::string &numeroCercato, const std::string &progCercato);
+    // The agency's risk tables B1..B8 as read: each row's description and
+    // points in TRCOD order, and the position of the row marked "Default".
+    struct TabelleRischio {
+        std::array<std::vector<std::pair<std::string, std::string>>, 9> righe;
+        std::array<int, 9> predefinita{};
+    };
+    TabelleRischio leggiRischi() const;
+    void mostraRischi(const TabelleRischio &tabelle);
+    // Everything the window shows of one operation, as read.
+    struct Lettura {
+        std::optional<Operazioni::Operazione> op;   // none: no row under the key
+        Parti venditori, compratori;
+        std::optional<Registrazione::Letta> registrazione;   // none: not read
+        std::optional<TabelleRischio> rischi;   // read while the window has none
+    };
+    // Reads the operation with that key whole, its registration too unless
+    // `senzaRegistrazione`; nothing changes. Errors reach the caller.
+    Lettura leggiOperazione(int prog, bool senzaRegistrazione = false);
+    // The operation the list read will show (that of the row mostraLista
+    // makes current; none without rows). Errors reach the caller.
+    Lettura leggiScelta(const ListaLetta &lista);
+    // The customers of a stored side, in its order (codes no customer has
+    // any more are left out). Errors reach the caller.
+    static Parti leggiParti(const std::string &lista);
+    // Shows an operation read whole; reads nothing. Without a row nothing
+    // of the operation changes.
+    void mostraLettura(const Lettura &letta);
     // Shows the rows read and makes one current: the later of the two
-    // found, else the row RigaCorrente (1 beyond the rows), which is loaded
-    // when `carica`. Without rows, `carica` prepares a new operation.
-    void mostraLista(ListaLetta &lista, bool carica);
+    // found, else the row RigaCorrente (1 beyond the rows); with `letta`
+    // (what leggiScelta read for it) that operation is shown, and without
+    // rows a new operation is prepared.
+    void mostraLista(ListaLetta &lista, const Lettura *letta);
+    // Reads the operation of a list row (1-based) whole and shows it, that
+    // row current; told, changing nothing, when it cannot.
+    bool caricaRiga(int riga);
+    // Reads the operation with that key whole and shows it; told,
+    // changing nothing, when it cannot (`numero` names it).
+    bool caricaOperazione(int prog, const std::string &numero, bool senzaRegistrazione = false);
+    // Makes a row of the list current (none: no row), loading nothing.
+    void rendiCorrente(QTreeWidgetItem *riga);
+    // The row current when the window last showed an operation made
+    // current again, loading nothing: a row chosen whose operation could not
+    // be shown leaves the list as it was.
+    void tornaAllaRigaMostrata();
+    // The registration tab shows a registration read, with the party
+    // trees copied into its grids.
+    void mostraRegistrazione(const Registrazione::Letta &letta);
     // Runs a save of the operation, which loads it again with its
     // registration tab, or a load of the tab: what the user typed in the tab
     // and has not confirmed is put back when `fai` answers true and the tab
@@ -246,9 +319,6 @@ private:
     bool conservaRegistrazione(const std::function<bool()> &fai);
     // The save itself, keeping nothing of the registration tab.
     bool salvaOperazione();
-    // Dettaglio for an operation already read (nothing: the header, the
-    // risk factors and the party trees keep what they show).
-    void mostraDettaglio(const std::optional<Operazioni::Operazione> &op);
     void costruisci();
     QGridLayout *costruisciTesta();
     QWidget *costruisciParti();
@@ -263,7 +333,7 @@ private:
     void aggiungiParte(QTreeWidget *griglia);
     void rimuoviParte(QTreeWidget *griglia);
     void stampaAllegati(int indice);
-    void caricaParti(QTreeWidget *griglia, const std::string &lista);
+    void mostraParti(QTreeWidget *griglia, const Parti &parti);
     // The party texts of an operation shown or just saved: those of the
     // grids and the copies the registration takes.
     void ricordaParti(const Operazioni::Operazione &op);
@@ -281,6 +351,8 @@ private:
     int tab_ = 1;
     bool caricamento_ = false;
     SceltaRiga *sceltaLista_ = nullptr;   // one load per click of IGOPE
+    QTreeWidgetItem *rigaMostrata_ = nullptr;   // see tornaAllaRigaMostrata
+    bool rischiLetti_ = false;                 // the risk tables are in the combos
 };
 
 // Registers the operations window "F1OPERA" with the main window (an

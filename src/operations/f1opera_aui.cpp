@@ -43,14 +43,22 @@ QWidget *F1OPERA::costruisciAUI()
     return reg;
 }
 
-void F1OPERA::DettaglioAUI()
+bool F1OPERA::DettaglioAUI()
 {
+    Registrazione::Letta letta;
     try {
-        if (!reg->CaricaAttiva(testoPulito(vOPNUM), testoPulito(vOPAUIDATA)))
-            reg->ImpostaPredefiniti(testoPulito(vOPNUM), testo(vOPDATA), vOPLOCAZ->isChecked());
+        letta = reg->LeggiAttiva(testoPulito(vOPNUM), testoPulito(vOPAUIDATA));
     } catch (const std::exception &e) {
-        errori::mostra(e);
+        LetturaNonRiuscita(e, "la registrazione AUI dell'operazione " + testoPulito(vOPNUM), "Operazioni");
+        return false;
     }
+    mostraRegistrazione(letta);
+    return true;
+}
+
+void F1OPERA::mostraRegistrazione(const Registrazione::Letta &letta)
+{
+    reg->MostraLetta(letta, testoPulito(vOPNUM), testo(vOPDATA), vOPLOCAZ->isChecked());
     copiaParti(IGVEN, reg->IGVEN1, true);
     copiaParti(IGCOM, reg->IGCOM1, false);
     const QString causale = reg->VCAU->currentText();

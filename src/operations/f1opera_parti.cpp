@@ -319,12 +319,11 @@ std::string F1OPERA::PrimoNome(const QTreeWidget *griglia)
     return griglia->topLevelItemCount() ? griglia->topLevelItem(0)->text(1).toStdString() : std::string();
 }
 
-void F1OPERA::caricaParti(QTreeWidget *griglia, const std::string &lista)
+void F1OPERA::mostraParti(QTreeWidget *griglia, const Parti &parti)
 {
-    for (const std::string &codice : Operazioni::CodiciParti(lista)) {
-        if (const auto parte = Operazioni::LeggiParte(connessione(), dich().CodAgenzia, codice))
-            aggiungiRiga(griglia, *parte);
-    }
+    ImpostaGrigliaParti(griglia);
+    for (const Operazioni::Parte &parte : parti)
+        aggiungiRiga(griglia, parte);
 }
 
 void F1OPERA::DidascaliaStampa(QPushButton *bottone, const std::string &nome)
@@ -448,10 +447,17 @@ void F1OPERA::PBInverti_Click()
         return;
     const std::string venditori = PartiVenditori;
     const std::string compratori = PartiCompratori;
-    ImpostaGrigliaParti(IGVEN);
-    ImpostaGrigliaParti(IGCOM);
-    caricaParti(IGVEN, compratori);
-    caricaParti(IGCOM, venditori);
+    // Both sides read before either grid changes.
+    Parti nuoviVenditori, nuoviCompratori;
+    try {
+        nuoviVenditori = leggiParti(compratori);
+        nuoviCompratori = leggiParti(venditori);
+    } catch (const std::exception &e) {
+        LetturaNonRiuscita(e, "le anagrafiche dell'operazione " + testoPulito(vOPNUM), "Operazioni");
+        return;
+    }
+    mostraParti(IGVEN, nuoviVenditori);
+    mostraParti(IGCOM, nuoviCompratori);
     IGVEN->expandAll();
     IGCOM->expandAll();
     PartiVenditori = compratori;

@@ -72,7 +72,7 @@ Operazioni::Operazione F1OPERA::Record() const
     return op;
 }
 
-void F1OPERA::Mostra(const Operazioni::Operazione &op)
+void F1OPERA::Mostra(const Operazioni::Operazione &op, const Parti &venditori, const Parti &compratori)
 {
     vOPROG->setText(QString::number(op.OPROG));
     imposta(vOPDATA, op.OPDATAV);
@@ -87,12 +87,8 @@ void F1OPERA::Mostra(const Operazioni::Operazione &op)
     }
     impostaDidascalieLocazione(op.OPLOCAZ);
     RipristinaRischi(op.OPRB);
-    ImpostaGrigliaParti(IGVEN);
-    ImpostaGrigliaParti(IGCOM);
-    PartiVenditori.clear();
-    PartiCompratori.clear();
-    caricaParti(IGVEN, op.OPCDV);
-    caricaParti(IGCOM, op.OPCDC);
+    mostraParti(IGVEN, venditori);
+    mostraParti(IGCOM, compratori);
     ricordaParti(op);
     OperazioneNuova = false;
     RigaCaricata = op.caricata;
@@ -114,27 +110,68 @@ void F1OPERA::ricordaParti(const Operazioni::Operazione &op)
 
 void F1OPERA::Dettaglio()
 {
-    const int prog = chiave(vOPROG);
-    dich().ProgOperazione = prog;
-    std::optional<Operazioni::Operazione> op;
-    try {
-        op = Operazioni::Carica(connessione(), dich().CodAgenzia, prog);
-    } catch (const std::exception &e) {
-        errori::mostra(e);
-    }
-    mostraDettaglio(op);
+    caricaOperazione(chiave(vOPROG), testoPulito(vOPNUM), true);
 }
 
-void F1OPERA::mostraDettaglio(const std::optional<Operazioni::Operazione> &op)
+F1OPERA::Parti F1OPERA::leggiParti(const std::string &lista)
 {
-    if (op)
-        Mostra(*op);
+    Parti parti;
+    for (const std::string &codice : Operazioni::CodiciParti(lista))
+        if (auto parte = Operazioni::LeggiParte(connessione(), dich().CodAgenzia, codice))
+            parti.push_back(std::move(*parte));
+    return parti;
+}
+
+F1OPERA::Lettura F1OPERA::leggiOperazione(int prog, bool senzaRegistrazione)
+{
+    Lettura letta;
+    if (!rischiLetti_)
+        letta.rischi = leggiRischi();
+    letta.op = Operazioni::Carica(connessione(), dich().CodAgenzia, prog);
+    if (!letta.op)
+        return letta;
+    letta.venditori = leggiParti(letta.op->OPCDV);
+    letta.compratori = leggiParti(letta.op->OPCDC);
+    if (!senzaRegistrazione)
+        letta.registrazione = reg->LeggiAttiva(letta.op->OPNUM, letta.op->OPAUIDATAV);
+    return letta;
+}
+
+void F1OPERA::mostraLettura(const Lettura &letta)
+{
+    if (!letta.op)
+        return;
+    LetturaIntera = false;
+    if (letta.rischi)
+        mostraRischi(*letta.rischi);
+    Mostra(*letta.op, letta.venditori, letta.compratori);
     IGVEN->expandAll();
     IGCOM->expandAll();
     DidascaliaStampa(cmdax[7], PrimoNome(IGVEN));
     DidascaliaStampa(cmdax[8], PrimoNome(IGCOM));
+    if (letta.registrazione)
+        mostraRegistrazione(*letta.registrazione);
     dich().UltimoNumero = testo(vOPNUM);
     dich().ProgOperazione = chiave(vOPROG);
+    LetturaIntera = true;
+}
+
+bool F1OPERA::caricaOperazione(int prog, const std::string &numero, bool senzaRegistrazione)
+{
+    Lettura letta;
+    try {
+        letta = leggiOperazione(prog, senzaRegistrazione);
+    } catch (const std::exception &e) {
+        LetturaNonRiuscita(e, "l'operazione " + numero, "Operazioni");
+        return false;
+    }
+    if (!letta.op) {
+        MsgBox("L'operazione " + numero + " non si trova più nell'archivio: un altro utente l'ha eliminata.",
+               vbExclamation, "Operazioni");
+        return false;
+    }
+    mostraLettura(letta);
+    return true;
 }
 
 void F1OPERA::NuovoRec()
@@ -165,6 +202,7 @@ void F1OPERA::NuovoRec()
     reg->vtipod->setCurrentIndex(0);
     reg->VCAU->setCurrentIndex(0);
     OperazioneNuova = true;
+    LetturaIntera = false;
     RigaCaricata.reset();
     StampaCaricata.reset();
     testa_.dimentica();
@@ -180,6 +218,12 @@ bool F1OPERA::SalvaOperazione()
 bool F1OPERA::salvaOperazione()
 {
     NuovaRiga = false;
+    // An operation of the archive is written only from a whole read of it:
+    // never parties or boxes the window did not read over the archive's.
+    if (!OperazioneNuova && !LetturaIntera) {
+        MsgBox(MessaggioNonLetta, vbExclamation, "Registra Operazione");
+        return false;
+    }
     const Operazioni::Operazione op = Record();
     if (op.OPROG > 0)
         dich().ProgOperazione = op.OPROG;
@@ -222,36 +266,44 @@ bool F1OPERA::salvaOperazione()
     if (!esito.avvisoCartella.empty())
         MsgBox(esito.avvisoCartella, vbInformation, "Registra Operazione");
     OperazioneNuova = false;
+    LetturaIntera = true;   // what the window shows is what was written
     RigaCaricata = esito.riga;
     StampaCaricata = stampati::ValoriDi(Record());
     testa_.ricorda();
     ricordaParti(op);
 
-    if (!NuovaRiga) {
-        // Refresh the operation's row of the list and load it again.
-        for (int r = 0; r < IGOPE->topLevelItemCount(); ++r) {
-            QTreeWidgetItem *riga = IGOPE->topLevelItem(r);
-            if (riga->text(0).toInt() != prog)
-                continue;
-            // The number and the date too: a date moved to another day
-            // gives the operation another number.
-            riga->setText(1, vOPNUM->text());
-            riga->setText(2, vOPDATA->text());
-            riga->setText(3, TestoRighe(vOPDES));
-            riga->setText(4, QString::fromStdString(PrimoVenditoreSalvato));
-            riga->setText(5, QString::fromStdString(PrimoCompratoreSalvato));
-            RigaCorrente = r + 1;
-            caricamento_ = true;
-            IGOPE->setCurrentItem(riga, 2);
-            caricamento_ = false;
-            IGOPE_RowChange();
-            break;
-        }
-    }
     // The save has reloaded the operation: nothing else runs in between.
     dich().ProgOperazione = prog;
     if (NuovaRiga)
-        Lista();
+        return Lista();
+    // The operation read again whole, then its row of the list refreshed
+    // and shown again.
+    Lettura letta;
+    try {
+        letta = leggiOperazione(prog);
+    } catch (const std::exception &e) {
+        LetturaNonRiuscita(e, "di nuovo l'operazione " + esito.OPNUM + " appena registrata", "Registra Operazione");
+        return false;
+    }
+    for (int r = 0; r < IGOPE->topLevelItemCount(); ++r) {
+        QTreeWidgetItem *riga = IGOPE->topLevelItem(r);
+        if (riga->text(0).toInt() != prog)
+            continue;
+        // The number and the date too: a date moved to another day
+        // gives the operation another number.
+        riga->setText(1, vOPNUM->text());
+        riga->setText(2, vOPDATA->text());
+        riga->setText(3, TestoRighe(vOPDES));
+        riga->setText(4, QString::fromStdString(PrimoVenditoreSalvato));
+        riga->setText(5, QString::fromStdString(PrimoCompratoreSalvato));
+        RigaCorrente = r + 1;
+        caricamento_ = true;
+        IGOPE->setCurrentItem(riga, 2);
+        caricamento_ = false;
+        rigaMostrata_ = riga;
+        break;
+    }
+    mostraLettura(letta);
     return true;
 }
 

@@ -74,35 +74,57 @@ QWidget *F1OPERA::costruisciRischi()
     return pagina;
 }
 
-void F1OPERA::CaricaRischi()
+F1OPERA::TabelleRischio F1OPERA::leggiRischi() const
+{
+    TabelleRischio t;
+    if (vb::Trim(dich().CodAgenzia).empty())
+        return t;
+    for (int i = 1; i <= 8; ++i) {
+        db::Recordset rs = connessione().open("SELECT TRCOD, TRDES, TRVAL, TRDEF FROM TBRIS WHERE OCOD = ? AND "
+                                              "TRTIPO = ? ORDER BY TRCOD",
+                                              {dich().CodAgenzia, "B" + std::to_string(i)});
+        for (int p = 0; !rs.eof(); rs.moveNext(), ++p) {
+            t.righe[i].push_back({Funzioni::TogliNull(rs.field("TRDES")), Funzioni::TogliNull(rs.field("TRVAL"))});
+            if (Funzioni::TogliNull(rs.field("TRDEF")) == "Default")
+                t.predefinita[i] = p;
+        }
+    }
+    return t;
+}
+
+void F1OPERA::mostraRischi(const TabelleRischio &t)
 {
     for (auto &riga : PuntiRischio)
         riga.fill({});
     DefaultRischio.fill(0);
-    if (vb::Trim(dich().CodAgenzia).empty())
-        return;
     for (int i = 1; i <= 8; ++i) {
         const QSignalBlocker blocca(rb[i]);
         rb[i]->clear();
-        int predefinita = 0;
-        try {
-            db::Recordset rs = connessione().open("SELECT TRCOD, TRDES, TRVAL, TRDEF FROM TBRIS WHERE OCOD = ? AND TRTIPO = ? "
-                                           "ORDER BY TRCOD",
-                                           {dich().CodAgenzia, "B" + std::to_string(i)});
-            for (int p = 0; !rs.eof(); rs.moveNext(), ++p) {
-                rb[i]->addItem(QString::fromStdString(Funzioni::TogliNull(rs.field("TRDES"))));
-                if (p < 100)
-                    PuntiRischio[p][i] = Funzioni::TogliNull(rs.field("TRVAL"));
-                if (Funzioni::TogliNull(rs.field("TRDEF")) == "Default")
-                    predefinita = p;
-            }
-        } catch (const std::exception &e) {
-            errori::mostra(e);
+        for (std::size_t p = 0; p < t.righe[i].size(); ++p) {
+            rb[i]->addItem(QString::fromStdString(t.righe[i][p].first));
+            if (p < PuntiRischio.size())
+                PuntiRischio[p][i] = t.righe[i][p].second;
         }
-        DefaultRischio[i] = predefinita;
+        DefaultRischio[i] = t.predefinita[i];
     }
+    rischiLetti_ = true;
+}
+
+bool F1OPERA::CaricaRischi()
+{
+    // All eight tables read before any combo changes; when they cannot be,
+    // the next operation shown reads them with it (and tells, once, when it
+    // cannot).
+    TabelleRischio t;
+    try {
+        t = leggiRischi();
+    } catch (const std::exception &) {
+        return false;
+    }
+    mostraRischi(t);
     for (int i = 1; i <= 8; ++i)
         impostaRischio(i, DefaultRischio[i]);
+    return true;
 }
 
 void F1OPERA::impostaRischio(int i, int posizione)

@@ -246,6 +246,11 @@ RegistroAUI::DatiRegistrazione Registrazione::Dati() const
 
 void Registrazione::Mostra(const RegistroAUI::Riga &riga)
 {
+    mostraRiga(riga, RegistroAUI::DescrizioneDivisa(connessione(), riga.dati.vdiv));
+}
+
+void Registrazione::mostraRiga(const RegistroAUI::Riga &riga, const std::string &descrizioneDivisa)
+{
     const RegistroAUI::DatiRegistrazione &d = riga.dati;
     const bool registro = uso_ == Uso::Registro;
     imposta(VRPROG, std::to_string(d.RPROG));
@@ -257,7 +262,7 @@ void Registrazione::Mostra(const RegistroAUI::Riga &riga)
     else
         imposta(oriNUM, d.VNUM);
     imposta(vdiv, d.vdiv);
-    imposta(vdivd, RegistroAUI::DescrizioneDivisa(connessione(), d.vdiv));
+    imposta(vdivd, descrizioneDivisa);
     impostaTipo(d.vtipod);
     testoCausale(VCAU, d.VCAU + (registro ? " " : ""));
     imposta(vimp, d.vimp);
@@ -348,6 +353,30 @@ bool Registrazione::CaricaRiga(int rprog)
     return true;
 }
 
+Registrazione::Letta Registrazione::LeggiAttiva(const std::string &opnum, const std::string &opauidatav) const
+{
+    db::Connection &c = connessione();
+    Letta letta;
+    if (const std::optional<int> rprog = RegistroAUI::Attiva(c, agenzia(), opnum, opauidatav))
+        letta.riga = RegistroAUI::Carica(c, agenzia(), *rprog);
+    if (letta.riga) {
+        letta.descrizioneDivisa = RegistroAUI::DescrizioneDivisa(c, letta.riga->dati.vdiv);
+    } else {
+        letta.rprog = Operazioni::NuovoProgressivo(c, agenzia(), Operazioni::Progressivo::Registro);
+        letta.descrizioneDivisa = RegistroAUI::DescrizioneDivisa(c, RegistroAUI::DivisaPredefinita);
+    }
+    return letta;
+}
+
+void Registrazione::MostraLetta(const Letta &letta, const std::string &opnum, const std::string &opdatav,
+                                bool locazione)
+{
+    if (letta.riga)
+        mostraRiga(*letta.riga, letta.descrizioneDivisa);
+    else
+        predefiniti(letta.rprog, finestreOperazioni::oggi(), opdatav, opnum, locazione, letta.descrizioneDivisa);
+}
+
 bool Registrazione::CaricaAttiva(const std::string &opnum, const std::string &opauidatav)
 {
     const std::optional<int> rprog = RegistroAUI::Attiva(connessione(), agenzia(), opnum, opauidatav);
@@ -355,7 +384,7 @@ bool Registrazione::CaricaAttiva(const std::string &opnum, const std::string &op
 }
 
 void Registrazione::predefiniti(int rprog, const std::string &data, const std::string &opdatav,
-                                const std::string &numero, bool locazione)
+                                const std::string &numero, bool locazione, const std::string &descrizioneDivisa)
 {
     imposta(VRPROG, rprog > 0 ? std::to_string(rprog) : std::string());
     imposta(VDT, data);
@@ -363,7 +392,7 @@ void Registrazione::predefiniti(int rprog, const std::string &data, const std::s
     imposta(VNUM, numero);
     imposta(oriNUM, numero);
     imposta(vdiv, RegistroAUI::DivisaPredefinita);
-    imposta(vdivd, RegistroAUI::DescrizioneDivisa(connessione(), RegistroAUI::DivisaPredefinita));
+    imposta(vdivd, descrizioneDivisa);
     impostaTipo(RegistroAUI::TipoPredefinito);
     imposta(vimp, "0,00");
     imposta(vimpc, "0,00");
@@ -386,15 +415,19 @@ void Registrazione::predefiniti(int rprog, const std::string &data, const std::s
 
 void Registrazione::ImpostaPredefiniti(const std::string &opnum, const std::string &opdatav, bool locazione)
 {
-    const int rprog = Operazioni::NuovoProgressivo(connessione(), agenzia(), Operazioni::Progressivo::Registro);
-    predefiniti(rprog, finestreOperazioni::oggi(), opdatav, opnum, locazione);
+    db::Connection &c = connessione();
+    const int rprog = Operazioni::NuovoProgressivo(c, agenzia(), Operazioni::Progressivo::Registro);
+    const std::string divisa = RegistroAUI::DescrizioneDivisa(c, RegistroAUI::DivisaPredefinita);
+    predefiniti(rprog, finestreOperazioni::oggi(), opdatav, opnum, locazione, divisa);
 }
 
 void Registrazione::NuovoAUI(const std::string &opdatav, bool locazione)
 {
-    const int rprog = Operazioni::NuovoProgressivo(connessione(), agenzia(), Operazioni::Progressivo::Registro);
+    db::Connection &c = connessione();
+    const int rprog = Operazioni::NuovoProgressivo(c, agenzia(), Operazioni::Progressivo::Registro);
+    const std::string divisa = RegistroAUI::DescrizioneDivisa(c, RegistroAUI::DivisaPredefinita);
     const std::string oggi = finestreOperazioni::oggi();
-    predefiniti(rprog, oggi, opdatav, finestreOperazioni::numeroRegistro(oggi), locazione);
+    predefiniti(rprog, oggi, opdatav, finestreOperazioni::numeroRegistro(oggi), locazione, divisa);
     Funzioni::SegnalaErrore(vimp, " ", "1");
 }
 

@@ -112,13 +112,28 @@ public:
     // writes the causal followed by one blank and lists the parties' present
     // names in the grids; the tab leaves the grids to its caller.
     bool CaricaRiga(int rprog);
-    // The tab: loads the operation's active registration (state "0" or "1",
-    // number opnum, registration date opauidatav "dd/mm/yyyy"); false when
-    // there is none.
+    // What the tab shows for an operation, read from the archive before
+    // anything shows: its active registration with the description of its
+    // currency, or, when it has none, the key and the currency description
+    // of a new one.
+    struct Letta {
+        std::optional<RegistroAUI::Riga> riga;
+        int rprog = 0;              // the new registration's key (no row)
+        std::string descrizioneDivisa;
+    };
+    // The tab: reads the operation's active registration (state "0" or "1",
+    // number opnum, registration date opauidatav "dd/mm/yyyy"), else what
+    // a new one needs. Nothing changes; errors reach the caller.
+    Letta LeggiAttiva(const std::string &opnum, const std::string &opauidatav) const;
+    // Shows what LeggiAttiva read: the registration, else the defaults of a
+    // new registration of the operation (number := opnum, contract date :=
+    // opdatav, causal for a lease when locazione). Reads nothing.
+    void MostraLetta(const Letta &letta, const std::string &opnum, const std::string &opdatav, bool locazione);
+    // The two above in one: true when the operation has an active
+    // registration, which is shown.
     bool CaricaAttiva(const std::string &opnum, const std::string &opauidatav);
-    // The tab: the defaults of a new registration of the operation
-    // (number := opnum, contract date := opdatav, causal for a lease when
-    // locazione). The row is new: its save adds it.
+    // The tab: the defaults of a new registration of the operation. The row
+    // is new: its save adds it.
     void ImpostaPredefiniti(const std::string &opnum, const std::string &opdatav, bool locazione);
     // The tab's " Nuova Registrazione": defaults with a number from
     // NuovoNumeroAUI of today, then the amount marked without a message.
@@ -197,8 +212,12 @@ private:
     void creaCampi();
     void disponiCampi(QGridLayout *g);
     void disponiParti(QGridLayout *g);
+    // The defaults of a new registration, the currency's description read
+    // beforehand: shows them, reading nothing.
     void predefiniti(int rprog, const std::string &data, const std::string &opdatav, const std::string &numero,
-                     bool locazione);
+                     bool locazione, const std::string &descrizioneDivisa);
+    // Shows a row read, with its currency's description read beforehand.
+    void mostraRiga(const RegistroAUI::Riga &riga, const std::string &descrizioneDivisa);
     void impostaTipo(const std::string &testo);
     void mostraParti();
     void lasciaData();

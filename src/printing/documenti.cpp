@@ -610,7 +610,7 @@ bool Giro(ContestoStampa &c, DatiStampa &d, const std::array<bool, 8> &ck)
             EseguiDocumento(
                 c, "Controllo ANTITERRORISMO - Errore ",
                 [](ContestoStampa &, DatiStampa &dati) {
-                    ControlloListeAntiterrorismo(dich().CodSoggetto, dati.NomeCli, "ANTITERRORISMO_");
+                    ControlloListeAntiterrorismo(dich().CodSoggetto, dati.NomeCli, PrefissoControlloListe);
                 },
                 d);
             break;

@@ -174,4 +174,8 @@ bool EseguiDocumento(RapportoStampa &rapporto, const std::string &prefisso, cons
 // c.Scritti(). True when the run completed.
 bool StampaDocumenti(ContestoStampa &c, DatiStampa &d, const std::array<bool, 8> &ck);
 
+// The beginning of the name of the list check's result file, before the
+// customer's name as the dialog's "Soggetto" box holds it.
+inline constexpr const char *PrefissoControlloListe = "ANTITERRORISMO_";
+
 } // namespace vel

@@ -189,13 +189,21 @@ bool F3STAMPA::RicaricaDati()
     for (auto *c : CK)
         grassetto(c, c->isChecked());
     // The nature and purpose follow the window while it shows this
-    // operation (by its key and number); a deleted one keeps those shown
-    // for it, never those of the operation the window moved to.
+    // operation (by its key and number); otherwise they are those of the
+    // operation as the archive holds it (another one under the key shows
+    // its own, never the typed ones nor those of the operation the window
+    // moved to); a deleted one keeps those shown for it.
     const std::optional<OperazioneMostrata> m = vista_ ? vista_->Mostrata() : std::nullopt;
-    if (dati_.operazione &&
-        (!m || vb::Trim(m->OPROG).empty() ||
-         (vb::Trim(m->OPROG) == std::to_string(progOperazione_) && vb::Trim(m->OPNUM) == dati_.operazione->OPNUM)))
-        copiaDallaFinestra();
+    if (dati_.operazione) {
+        if (!m || vb::Trim(m->OPROG).empty() ||
+            (vb::Trim(m->OPROG) == std::to_string(progOperazione_) && vb::Trim(m->OPNUM) == dati_.operazione->OPNUM)) {
+            copiaDallaFinestra();
+        } else {
+            // As the operations window shows them.
+            riempi(OPNatura, " " + dati_.operazione->OPNATURA);
+            riempi(OPScopo, " " + dati_.operazione->OPSCOPO);
+        }
+    }
     return true;
 }
 

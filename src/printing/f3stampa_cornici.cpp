@@ -5,6 +5,7 @@
 
 #include "common/caratteri_disponibili.h"
 #include "common/controlli.h"
+#include "common/controllo_liste.h"
 #include "archivio/testi_stampati.h"
 #include "printing/f3stampa_detail.h"
 
@@ -176,12 +177,26 @@ stampa::Giudizio F3STAMPA::giudicaCliente() const
     if (dati_.cliente)
         v = stampati::ValoriDi(*dati_.cliente, std::string());
     v["ARAG"] = testo(NomeCli);
-    // Judged where the box goes: the document list. The file names take its
-    // first letters and the list check its text, whatever its length; the
-    // documents, signature lines included, print the customer's name from
-    // the record.
+    // Judged where the box goes: the document list and, when the list check
+    // is ticked, the name of its result file, which holds the whole text.
+    // The documents' file names take its first letters; the documents,
+    // signature lines included, print the customer's name from the record.
     static const std::vector<stampati::Chiave> testi = {stampati::Chiave::ListaCliente};
-    return stampati::Giudica(stampati::Archivio::Anagrafe, "ARAG", v, testi);
+    stampa::Giudizio g = stampati::Giudica(stampati::Archivio::Anagrafe, "ARAG", v, testi);
+    if (!CK[6]->isChecked() || !g.entra)
+        return g;
+    const NomeNelFileVerifica file = MisuraNomeVerifica(testo(NomeCli), PrefissoControlloListe);
+    if (file.inEccesso > 0) {
+        g.stampato = true;
+        g.entra = false;
+        g.documento = CK[6]->text().toStdString();
+        g.inEccesso = file.inEccesso;
+    } else if (!g.stampato || file.ancora < g.ancora) {
+        g.stampato = true;
+        g.documento = CK[6]->text().toStdString();
+        g.ancora = file.ancora;
+    }
+    return g;
 }
 
 stampa::Giudizio F3STAMPA::giudicaOperazione(const char *colonna) const

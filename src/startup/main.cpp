@@ -1,7 +1,6 @@
 // The program: the start-up sequence, then the main window's message loop.
+#include "common/applicazione.h"
 #include "startup/avvio.h"
-
-#include <QApplication>
 
 #include <cstdlib>
 #include <string>
@@ -16,7 +15,7 @@ int main(int argc, char **argv)
         mkdir(dir.c_str(), 0700);
         setenv("XDG_RUNTIME_DIR", dir.c_str(), 0);
     }
-    QApplication app(argc, argv);
+    vel::Applicazione app(argc, argv);
     app.setApplicationName("VEL");
     if (!vel::startup::Main())
         return 1;

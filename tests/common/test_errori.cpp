@@ -1,10 +1,18 @@
 // The one error box every handler shows, and the one way to the connection.
+#include "common/applicazione.h"
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
 #include "common/giornale_cartelle.h"
 #include "platform/db/database.h"
 #include "platform/messagebox.h"
 #include "support/cartella_temporanea.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +74,54 @@ TEST(Errori, EveryErrorShowsOneCriticalBoxTitledErrore)
         EXPECT_EQ(boxes.last().icon, vbCritical) << c.nome;
         EXPECT_EQ(boxes.last().buttons, vbOKOnly) << c.nome;
     }
+}
+
+// A widget whose mouse press lets an error escape, as a handler that forgot
+// to catch one would.
+class Sfuggente : public QWidget {
+protected:
+    void mousePressEvent(QMouseEvent *) override { throw db::DbError("database is locked", Tipo::Busy, 5); }
+};
+
+// What a handler lets escape while the program runs its events (a timer, a
+// click) reaches the program's application, which shows it in the same box
+// and goes on: the next events run, the windows stay as they were.
+TEST(Errori, WhatAHandlerLetsEscapeIsShownAndTheProgramGoesOn)
+{
+    ASSERT_TRUE(dynamic_cast<Applicazione *>(QCoreApplication::instance()));
+    ScriptedMessages boxes;
+    Sfuggente finestra;
+    finestra.resize(200, 100);
+    finestra.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&finestra));
+    QEventLoop ciclo;
+    std::vector<std::string> dopo;
+    QTimer::singleShot(0, [] { throw db::DbError("no such column: ACODX", 1); });
+    QTimer::singleShot(0, [&] {
+        dopo.push_back("timer");
+        QTest::mouseClick(&finestra, Qt::LeftButton);
+        dopo.push_back("click");
+    });
+    QTimer::singleShot(0, [] { throw 42; });
+    QTimer::singleShot(0, [&] {
+        dopo.push_back("fine");
+        ciclo.quit();
+    });
+    ciclo.exec();
+    EXPECT_EQ(dopo, (std::vector<std::string>{"timer", "click", "fine"}));
+    ASSERT_EQ(boxes.count(), 3);
+    const std::vector<std::string> attesi = {
+        Frase + "\r\nno such column: ACODX",
+        std::string(errori::FraseDatabaseOccupato) + "\r\ndatabase is locked",
+        "Errore imprevisto: l'operazione richiesta non è stata completata.",
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(boxes.boxes()[i].text, attesi[i]);
+        EXPECT_EQ(boxes.boxes()[i].title, "Errore");
+        EXPECT_EQ(boxes.boxes()[i].icon, vbCritical);
+    }
+    EXPECT_TRUE(finestra.isVisible());
 }
 
 // A record module hands a caught failure back as errori::testo(); its window

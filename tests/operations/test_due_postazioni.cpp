@@ -32,11 +32,15 @@
 #include "fixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -364,14 +368,28 @@ TEST_P(DuePostazioniTest, OperationsWindowDeleteOfAnOperationNeverSavedRemovesNo
     EXPECT_EQ(prima, "1|" + b.OPDES);
 }
 
-// The operations window while the other workstation's save of the
-// operation is under way and never ends (its row held; on SQLite, the
-// database): the save button gives up after the busy timeout with one box
-// saying that the database is busy, nothing is written, and the window
-// keeps what the user typed. Once the other workstation commits, the same
-// click saves it.
-TEST_P(DuePostazioniTest, OperationsWindowSaveKeptWaitingTooLongSaysTheDatabaseIsBusy)
+// The operations window while the other workstation keeps what it needs
+// from being read or written past the usual wait.
+// - Its save of the operation under way and never ending (its row held; on
+//   SQLite, the database): the save button gives up after the busy timeout
+//   with one box saying that the database is busy, nothing is written, and
+//   the window keeps what the user typed. Once the other workstation
+//   commits, the same click saves it.
+// - The customers' table held (a schema upgrade or maintenance; on SQLite,
+//   the database) while the user clicks another operation of the list, the
+//   click sent through the running event loop: one box says the archive is
+//   busy and nothing was lost, the program goes on and the window is as it
+//   was, its row current, its parties and what the user typed there, and its
+//   save writes them. A window opened meanwhile, which could read no
+//   operation, saves nothing of what is typed in it and says why. Once the
+//   table is free, the click shows the other operation.
+TEST_P(DuePostazioniTest, OperationsWindowKeptWaitingTooLongSaysTheDatabaseIsBusyAndChangesNothing)
 {
+    // Another operation, of the day before: the list's second row.
+    db().execute("INSERT INTO OPERAZIONI (OCOD, OPROG, OPNUM, OPDATA, OPDATAV, OPDES, OPNATURA, OPSCOPO, OPRB, "
+                 "OPANN, OPLOCAZ, OPCDV, OPCDC, OPCDV1D, OPCDC1D, OPAUI, OPAUIDATA) VALUES ('01', 2, '2106301', "
+                 "'20210304', '04/03/2021', 'LOCAZIONE NEGOZIO – 1.200 € AL MESE', 'Incarico', 'Esigenze aziendali', "
+                 "'|0|0|0|0|0|0|0|0', '0', '1', '|000003', '', '', '', '0', '')");
     operazioni = std::make_unique<vel::F1OPERA>();
     vel::F1OPERA &f = *operazioni;
     f.resize(1280, 800);
@@ -396,6 +414,103 @@ TEST_P(DuePostazioniTest, OperationsWindowSaveKeptWaitingTooLongSaysTheDatabaseI
     QTest::mouseClick(f.bRegistra1, Qt::LeftButton);
     EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
     EXPECT_EQ(valore(riga), Descrizione + " – ROGITO");
+
+    // What the user sees of the window, the list's current and selected
+    // rows included.
+    auto mostrato = [&f] {
+        std::vector<std::string> v = {f.vOPROG->text().toStdString(), f.vOPNUM->text().toStdString(),
+                                      f.vOPDATA->text().toStdString(), f.vOPDES->toPlainText().toStdString(),
+                                      f.VOPNATURA->currentText().toStdString(), f.vOPLOCAZ->isChecked() ? "1" : "0",
+                                      f.IndiciRischio(), f.reg->VNUM->text().toStdString(),
+                                      std::to_string(vel::F1OPERA::RigaCorrente)};
+        for (const QTreeWidget *g : {f.IGVEN, f.IGCOM, f.reg->IGVEN1, f.reg->IGCOM1})
+            for (int i = 0; i < g->topLevelItemCount(); ++i)
+                v.push_back(g->topLevelItem(i)->text(1).toStdString());
+        const QTreeWidgetItem *corrente = f.IGOPE->currentItem();
+        v.push_back(corrente ? corrente->text(1).toStdString() : "nessuna");
+        for (const QTreeWidgetItem *r : f.IGOPE->selectedItems())
+            v.push_back("selezionata " + r->text(1).toStdString());
+        return v;
+    };
+    // A real click on the second row, sent while the event loop runs.
+    auto clicSecondaRiga = [&f] {
+        const QRect r = f.IGOPE->visualItemRect(f.IGOPE->topLevelItem(1));
+        QEventLoop ciclo;
+        QTimer::singleShot(0, &f, [&] {
+            QTest::mouseClick(f.IGOPE->viewport(), Qt::LeftButton, {}, r.center());
+            ciclo.quit();
+        });
+        ciclo.exec();
+        QCoreApplication::processEvents();
+    };
+    scrivi(f.vOPDES, " CON BOX");
+    const std::vector<std::string> prima = mostrato();
+    ASSERT_EQ(prima.back(), "selezionata 2106401");
+    ASSERT_EQ(prima[prima.size() - 2], "2106401");
+    const std::string archivio = fotografia(db());
+    if (GetParam() == Motore::PostgreSQL) {
+        altra().begin();
+        altra().execute("LOCK TABLE ANAGRAFE IN ACCESS EXCLUSIVE MODE");
+    } else {
+        altra().execute("BEGIN EXCLUSIVE");
+    }
+    boxes.clear();
+    clicSecondaRiga();
+    ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
+    const std::string occupato = "L'archivio è occupato da un altro utente e non si è potuto leggere ";
+    const std::string nienteCambiato = ": la finestra è rimasta come era e nulla di quanto scritto è andato perso. "
+                                       "Riprovare tra qualche istante.\r\n";
+    EXPECT_EQ(boxes.lastText().rfind(occupato + "l'operazione 2106301" + nienteCambiato, 0), 0u) << boxes.lastText();
+    EXPECT_EQ(boxes.lastTitle(), "Operazioni");
+    EXPECT_EQ(mostrato(), prima);
+
+    // The window opened meanwhile shows no operation: what the user types
+    // in it is not saved over the archive.
+    boxes.clear();
+    vel::F1OPERA g;
+    g.resize(1280, 800);
+    g.show();
+    ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
+    EXPECT_EQ(boxes.lastText().rfind(occupato +
+                                         (GetParam() == Motore::PostgreSQL ? "l'operazione 2106401"
+                                                                           : "l'elenco delle operazioni") +
+                                         nienteCambiato,
+                                     0),
+              0u)
+        << boxes.lastText();
+    EXPECT_EQ(g.vOPNUM->text().toStdString(), "");
+    EXPECT_EQ(g.IGVEN->topLevelItemCount(), 0);
+    scrivi(g.vOPDES, "NUOVA DESCRIZIONE");
+    boxes.clear();
+    QTest::mouseClick(g.bRegistra1, Qt::LeftButton);
+    ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
+    EXPECT_EQ(boxes.lastText(), vel::F1OPERA::MessaggioNonLetta);
+    EXPECT_EQ(boxes.lastTitle(), "Registra Operazione");
+    if (GetParam() == Motore::PostgreSQL)
+        altra().rollback();
+    else
+        altra().execute("ROLLBACK");
+    EXPECT_EQ(fotografia(db()), archivio);
+    EXPECT_EQ(mostrato(), prima);
+
+    // Saved as the user left it, its parties whole.
+    boxes.clear();
+    QTest::mouseClick(f.bRegistra1, Qt::LeftButton);
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+    EXPECT_EQ(valore("SELECT OPDES || '|' || OPCDV || '|' || OPCDC FROM OPERAZIONI WHERE OPROG = 1"),
+              Descrizione + " – ROGITO CON BOX||000001||000002");
+
+    // The table free, the same click shows the other operation.
+    clicSecondaRiga();
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+    EXPECT_EQ(f.vOPNUM->text().toStdString(), "2106301");
+    EXPECT_EQ(f.vOPDES->toPlainText().toStdString(), "LOCAZIONE NEGOZIO – 1.200 € AL MESE");
+    EXPECT_TRUE(f.vOPLOCAZ->isChecked());
+    ASSERT_EQ(f.IGVEN->topLevelItemCount(), 1);
+    EXPECT_EQ(f.IGVEN->topLevelItem(0)->text(1).toStdString(), lungo("CLIENTE 3"));
+    EXPECT_EQ(f.IGCOM->topLevelItemCount(), 0);
+    EXPECT_EQ(f.reg->VNUM->text().toStdString(), "2106301");
+    EXPECT_EQ(vel::F1OPERA::RigaCorrente, 2);
 }
 
 // The register window: the other workstation changes the amount (in

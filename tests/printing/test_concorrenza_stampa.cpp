@@ -34,6 +34,29 @@ namespace {
 
 enum class Motore { SQLite, PostgreSQL };
 
+// What the other workstation does to the operation printed while the user
+// has unsaved edits on it.
+enum class Altro {
+    Cambia,        // changes it: its description, purpose and a risk answer
+    Procuratore,   // renames the proxy of the customer printed
+    Sostituisce,   // deletes it and saves another with the same customer under its key
+    Elimina,       // deletes it, another operation left in the list
+};
+// The table the other workstation then holds while the user reads the
+// refusal (the archive busy past the usual wait).
+enum class Tenuta { Nessuna, Operazioni, Anagrafe, Registro };
+
+struct CasoModifiche {
+    const char *nome;
+    Altro altro;
+    Tenuta tenuta;
+    const char *ricerca;   // the main window's search text
+    const char *codice;    // the party printed, with its declaration box
+    int dichiarazione;
+    const char *soggetto;  // typed into "Soggetto"
+    const char *natura;    // typed into the dialog's "Natura Operazione" (nullptr: not typed)
+};
+
 class ConcorrenzaStampa : public StampaTest, public ::testing::WithParamInterface<Motore> {
 protected:
     void SetUp() override
@@ -148,6 +171,9 @@ protected:
             v.push_back(operazioni_->IGVEN->topLevelItem(i)->text(1).toStdString());
         return v;
     }
+
+    // One case of EveryUnsavedEditStaysOnTheOperationItWasMadeOn.
+    void modificheNonSalvate(const CasoModifiche &caso);
 
     std::string schema_;
     std::unique_ptr<vel::db::Connection> altro_;
@@ -481,321 +507,416 @@ private:
     vel::ScriptedMessages &boxes_;
 };
 
-// The main window's search text lists the operation. The user typed into
-// the registration tab and the header of the operations window and into the
-// print dialog's own boxes, without saving; another user then
-// - changed the operation (its description no longer found by the search,
-//   its purpose, a risk answer) and held the operations table while the
-//   user read the refusal: the windows change nothing and say so once; the
-//   next press shows the operation again with every edit over the archive's
-//   values, never preparing a new operation on the way (the day's 99
-//   numbers are taken); the third prints them, the proxy's signature lines
-//   naming the customer as the record does; the registration tab opened
-//   afterwards, which saves the operation, still shows what was typed in it;
-// - deleted it and gave its key to another operation with the same
-//   customer: that one takes none of the edits, the dialog's "Soggetto"
-//   included, the user is told, and printing again names its files with the
-//   archive's values, in its own folder;
-// - deleted it with another operation left in the list: the window moves
-//   there, the dialog keeps the deleted operation's nature and purpose, and
-//   nothing is printed.
-TEST_P(ConcorrenzaStampa, EveryUnsavedEditStaysOnTheOperationItWasMadeOn)
+// One case of the net test below: its own archive, windows and other
+// workstation, so that a case that fails stops only itself.
+void ConcorrenzaStampa::modificheNonSalvate(const CasoModifiche &caso)
 {
-    tabellaRischio("B2", {"Ordinaria", "Straordinaria"}, 0);
-    tabellaRischio("B5", {"Coerente con l'attività", "Finalizzata all'investimento", "Non congrua"}, 0);
-    enum class Altro { Cambia, Sostituisce, Elimina };
-    const struct Caso {
-        const char *nome;
-        Altro altro;
-        const char *ricerca;   // the main window's search text
-        const char *codice;    // the party printed, with its declaration box
-        int dichiarazione;
-        const char *soggetto;  // typed into "Soggetto"
-    } casi[] = {
-        {"changed, the operations table held", Altro::Cambia, "ROMA", "000003", 3, "ANNA VERDI"},
-        {"deleted, its key given to another", Altro::Sostituisce, "ROMA", "000001", 1, "MARIO ROSSI"},
-        {"deleted, another listed", Altro::Elimina, "VIA", "000001", 1, "MARIO ROSSI"},
-    };
-    std::string ricerca;
+    const bool postgres = GetParam() == Motore::PostgreSQL;
+    std::string ricerca = caso.ricerca;
     PrincipaleFinta principale([&ricerca] { return ricerca; });
     MentreSiLegge mentre(boxes);
-    const bool postgres = GetParam() == Motore::PostgreSQL;
+    auto &altro = altroUtente();
+    // The other workstation lets go of what it holds, however the case ends.
+    struct Rilascia {
+        vel::db::Connection &c;
+        bool postgres;
+        ~Rilascia()
+        {
+            try {
+                if (postgres && c.inTransaction())
+                    c.rollback();
+                else if (!postgres)
+                    c.execute("ROLLBACK");
+            } catch (...) {
+            }
+        }
+    } rilascia{altro, postgres};
+    auto libera = [&] {
+        if (postgres)
+            altro.rollback();
+        else
+            altro.execute("ROLLBACK");
+    };
     auto rifilato = [](const QString &t) { return t.trimmed().toStdString(); };
-    const std::string modificata = "L'operazione 2106401 è stata modificata nell'archivio da un altro utente. "
-                                   "Nessun documento stampato: controllare i dati ora mostrati e ripetere la stampa.";
+    const std::string sospeso = "Nessun documento stampato: controllare i dati ora mostrati e ripetere la stampa.";
+    const std::string modificata = "L'operazione 2106401 è stata modificata nell'archivio da un altro utente. " + sospeso;
+    const std::string procuratore = "Il procuratore 000002 BIANCHI LUCA dell'anagrafica 000003 VERDI ANNA è stato "
+                                    "modificato nell'archivio da un altro utente. " + sospeso;
     const std::string persa = "L'operazione 2106401 non è più nell'archivio come era stata caricata: è stata "
                               "eliminata o sostituita nel frattempo da un altro utente. Le modifiche non salvate "
                               "sono andate perse: non sono state riportate su nessuna operazione.";
-    for (const Caso &caso : casi) {
-        SCOPED_TRACE(caso.nome);
-        ricerca = caso.ricerca;
-        const bool cambia = caso.altro == Altro::Cambia;
-        seminaOperazione();
-        db().execute("DELETE FROM REGAUI");
-        db().execute("DELETE FROM OPERAZIONI WHERE OCOD = '01' AND OPROG > 2");
-        db().execute("UPDATE OPERAZIONI SET OPSCOPO = 'Esigenze di famiglia' WHERE OCOD = '01' AND OPROG = 2");
-        if (cambia) {
-            // Registered: 250.000,00 by bank transfer.
-            db().execute("UPDATE OPERAZIONI SET OPAUI = '1', OPAUIDATA = '20210310', OPAUIDATAV = '10/03/2021' "
-                         "WHERE OCOD = '01' AND OPROG = 1");
-            db().execute("INSERT INTO REGAUI (OCOD, RPROG, RNUM, OPNUM, RDT, RDTV, RDTI, RDTIV, RCS, RCSD, RCSDT, "
-                         "RDIV, RTIPOD, RCAU, RIMP, RIMPC, RTMP, RNOTE, RPRA, RCDV, RCDC, RCDV1D, RCDC1D) VALUES "
-                         "('01', 7, '2106401', '2106401', '20210310', '10/03/2021', '20210305', '05/03/2021', '0', "
-                         "'Mai modificata', '', '242', '0=Normale', '8202 Contratto DEFINITIVO', 250000, 0, "
-                         "'BONIFICO', '', '', '|000001|000010|000003', '', '', '')");
-            // The day's other numbers, taken by operations the search does
-            // not list.
-            for (int n = 3; n <= 99; ++n)
-                db().execute("INSERT INTO OPERAZIONI (OCOD, OPROG, OPNUM, OPDATA, OPDATAV, OPDES, OPNATURA, OPSCOPO, "
-                             "OPRB, OPANN) VALUES ('01', ?, ?, '20210305', '05/03/2021', ?, 'Incarico', "
-                             "'Esigenze aziendali', '|0|0|0|0|0|0|0|0', '0')",
-                             {n, (n < 10 ? "210640" : "21064") + std::to_string(n), "Box auto n. " + std::to_string(n)});
-        }
-        launcher.aperti.clear();
-        vel::F1OPERA &f = apriOperazioni();
-        f.resize(1280, 800);
-        f.show();
-        f.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-        // A risk answer, saved on the way to the registration tab.
-        QTest::mouseClick(f.PB[2], Qt::LeftButton);
-        ASSERT_EQ(f.TabCorrente(), 2);
-        f.rb[2]->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(f.rb[2], Qt::Key_Down);
-        QTest::mouseClick(f.PB[3], Qt::LeftButton);
-        ASSERT_EQ(f.TabCorrente(), 3);
-        if (cambia) {
-            ASSERT_EQ(f.reg->vimp->text().toStdString(), "250.000,00");
-        }
-        // The registration: amount, means of payment, note.
-        riscrivi(f.reg->vimp, "1500");
-        riscrivi(f.reg->vtmp, "BONIFICO BANCARIO");
-        riscrivi(f.reg->vnote, "SALDO AL ROGITO");
-        // The header: the nature and the lease.
-        QTest::mouseClick(f.PB[1], Qt::LeftButton);
-        ASSERT_EQ(f.TabCorrente(), 1);
-        riscrivi(f.VOPNATURA->lineEdit(), "MEDIAZIONE IN ESCLUSIVA");
-        QTest::mouseClick(f.vOPLOCAZ, Qt::LeftButton, {}, QPoint(8, f.vOPLOCAZ->height() / 2));
-        ASSERT_TRUE(f.vOPLOCAZ->isChecked());
-        auto registrazioneMostrata = [&f] {
-            return std::vector<std::string>{f.reg->vimp->text().toStdString(), f.reg->vtmp->text().toStdString(),
-                                            f.reg->vnote->text().toStdString()};
+    const bool tenuta = caso.tenuta != Tenuta::Nessuna;
+    const std::string sellers = "|000001|000010|000003";
+    tabellaRischio("B2", {"Ordinaria", "Straordinaria"}, 0);
+    tabellaRischio("B5", {"Coerente con l'attività", "Finalizzata all'investimento", "Non congrua"}, 0);
+    seminaOperazione();
+    db().execute("DELETE FROM REGAUI");
+    db().execute("DELETE FROM OPERAZIONI WHERE OCOD = '01' AND OPROG > 2");
+    db().execute("UPDATE OPERAZIONI SET OPSCOPO = 'Esigenze di famiglia' WHERE OCOD = '01' AND OPROG = 2");
+    db().execute("UPDATE ANAGRAFE SET ARAG = 'BIANCHI LUCA' WHERE OCOD = '01' AND ACOD = '000002'");
+    for (const char *cartella : {"2106401", "2106402", "2106498"})
+        fs::remove_all(cartellaOperazione(cartella));
+    if (tenuta) {
+        // Registered: 250.000,00 by bank transfer.
+        db().execute("UPDATE OPERAZIONI SET OPAUI = '1', OPAUIDATA = '20210310', OPAUIDATAV = '10/03/2021' "
+                     "WHERE OCOD = '01' AND OPROG = 1");
+        db().execute("INSERT INTO REGAUI (OCOD, RPROG, RNUM, OPNUM, RDT, RDTV, RDTI, RDTIV, RCS, RCSD, RCSDT, "
+                     "RDIV, RTIPOD, RCAU, RIMP, RIMPC, RTMP, RNOTE, RPRA, RCDV, RCDC, RCDV1D, RCDC1D) VALUES "
+                     "('01', 7, '2106401', '2106401', '20210310', '10/03/2021', '20210305', '05/03/2021', '0', "
+                     "'Mai modificata', '', '242', '0=Normale', '8202 Contratto DEFINITIVO', 250000, 0, "
+                     "'BONIFICO', '', '', '|000001|000010|000003', '', '', '')");
+        // The day's other numbers, taken by operations the search does
+        // not list.
+        for (int n = 3; n <= 99; ++n)
+            db().execute("INSERT INTO OPERAZIONI (OCOD, OPROG, OPNUM, OPDATA, OPDATAV, OPDES, OPNATURA, OPSCOPO, "
+                         "OPRB, OPANN) VALUES ('01', ?, ?, '20210305', '05/03/2021', ?, 'Incarico', "
+                         "'Esigenze aziendali', '|0|0|0|0|0|0|0|0', '0')",
+                         {n, (n < 10 ? "210640" : "21064") + std::to_string(n), "Box auto n. " + std::to_string(n)});
+    }
+    launcher.aperti.clear();
+    vel::F1OPERA &f = apriOperazioni(sellers);
+    f.resize(1280, 800);
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    // A risk answer, saved on the way to the registration tab.
+    QTest::mouseClick(f.PB[2], Qt::LeftButton);
+    ASSERT_EQ(f.TabCorrente(), 2);
+    f.rb[2]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f.rb[2], Qt::Key_Down);
+    QTest::mouseClick(f.PB[3], Qt::LeftButton);
+    ASSERT_EQ(f.TabCorrente(), 3);
+    if (tenuta) {
+        ASSERT_EQ(f.reg->vimp->text().toStdString(), "250.000,00");
+    }
+    // The registration: amount, means of payment, note.
+    riscrivi(f.reg->vimp, "1500");
+    riscrivi(f.reg->vtmp, "BONIFICO BANCARIO");
+    riscrivi(f.reg->vnote, "SALDO AL ROGITO");
+    // The header: the nature and the lease.
+    QTest::mouseClick(f.PB[1], Qt::LeftButton);
+    ASSERT_EQ(f.TabCorrente(), 1);
+    riscrivi(f.VOPNATURA->lineEdit(), "MEDIAZIONE IN ESCLUSIVA");
+    QTest::mouseClick(f.vOPLOCAZ, Qt::LeftButton, {}, QPoint(8, f.vOPLOCAZ->height() / 2));
+    ASSERT_TRUE(f.vOPLOCAZ->isChecked());
+    auto registrazioneMostrata = [&f] {
+        return std::vector<std::string>{f.reg->vimp->text().toStdString(), f.reg->vtmp->text().toStdString(),
+                                        f.reg->vnote->text().toStdString()};
+    };
+    const std::vector<std::string> registrazione = registrazioneMostrata();
+    ASSERT_EQ(registrazione[0], "1.500,00");
+
+    // The dialog's own boxes, which name the files. The privacy notice
+    // signs too.
+    vel::F3STAMPA &d = stampaSopra(caso.codice, caso.dichiarazione);
+    d.CK[4]->setChecked(true);
+    d.CK[5]->setChecked(tenuta);
+    d.show();
+    riscrivi(d.DesOpe, "ATTICO CON TERRAZZA");
+    riscrivi(d.NomeCli, caso.soggetto);
+    ASSERT_EQ(d.OPNatura->text().toStdString(), "MEDIAZIONE IN ESCLUSIVA");
+    if (caso.natura)
+        riscrivi(d.OPNatura, caso.natura);
+
+    switch (caso.altro) {
+    case Altro::Cambia:
+        altro.execute("UPDATE OPERAZIONI SET OPDES = 'Vendita appartamento via Milano 3', "
+                      "OPSCOPO = 'Esigenze aziendali', OPRB = '|0|1|0|0|2|0|0|0' WHERE OCOD = '01' AND OPROG = 1");
+        break;
+    case Altro::Procuratore:
+        altro.execute("UPDATE ANAGRAFE SET ARAG = 'BIANCHI LUCA ANTONIO' WHERE OCOD = '01' AND ACOD = '000002'");
+        break;
+    case Altro::Sostituisce:
+        altro.execute("DELETE FROM OPERAZIONI WHERE OCOD = '01' AND OPROG = 1");
+        altro.execute("INSERT INTO OPERAZIONI (OCOD, OPROG, OPNUM, OPDATA, OPDATAV, OPDES, OPNATURA, OPSCOPO, "
+                      "OPRB, OPLOCAZ, OPANN, OPCDV, OPCDV1D, OPCDC, OPCDC1D) VALUES ('01', 1, '2106498', "
+                      "'20210306', '06/03/2021', 'Locazione negozio via Roma 3', 'Incarico', 'Esigenze aziendali', "
+                      "'|0|0|0|0|0|0|0|0', '0', '0', '|000001', 'ROSSI MARIO', '', '')");
+        break;
+    case Altro::Elimina:
+        altro.execute("DELETE FROM OPERAZIONI WHERE OCOD = '01' AND OPROG = 1");
+        altro.execute("UPDATE OPERAZIONI SET OPSCOPO = 'Esigenze aziendali' WHERE OCOD = '01' AND OPROG = 2");
+        break;
+    }
+    // While the user reads the refusal, the other workstation holds a table
+    // (a restore, an import, a schema upgrade, a long write); on SQLite,
+    // the database.
+    const std::string rifiuto = caso.altro == Altro::Procuratore ? procuratore : modificata;
+    if (tenuta) {
+        mentre.inizio = rifiuto;
+        mentre.azione = [&altro, postgres, t = caso.tenuta] {
+            if (!postgres) {
+                altro.execute("BEGIN EXCLUSIVE");
+                return;
+            }
+            altro.begin();
+            altro.execute(std::string("LOCK TABLE ") +
+                          (t == Tenuta::Operazioni ? "OPERAZIONI" : t == Tenuta::Anagrafe ? "ANAGRAFE" : "REGAUI") +
+                          " IN ACCESS EXCLUSIVE MODE");
         };
-        const std::vector<std::string> registrazione = registrazioneMostrata();
-        ASSERT_EQ(registrazione[0], "1.500,00");
+    }
+    boxes.clear();
+    QTest::mouseClick(d.cmdApri, Qt::LeftButton);
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    ASSERT_GE(boxes.count(), 1);
+    EXPECT_EQ(boxes.boxes().front().text,
+              caso.altro == Altro::Elimina ? "L'operazione 2106401 non si trova più nell'archivio: un altro utente "
+                                             "l'ha eliminata. Nessun documento stampato."
+                                           : rifiuto);
+    EXPECT_TRUE(file(cartellaOperazione()).empty());
+    // Nothing was saved (read once the other workstation lets go).
+    auto nienteSalvato = [this] {
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM REGAUI WHERE RIMP = 1500"), 0);
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI WHERE OPNATURA = 'MEDIAZIONE IN ESCLUSIVA'"), 0);
+    };
+    if (!tenuta)
+        nienteSalvato();
 
-        // The dialog's own boxes, which name the files. The privacy notice
-        // signs too.
-        vel::F3STAMPA &d = stampaSopra(caso.codice, caso.dichiarazione);
-        d.CK[4]->setChecked(true);
-        d.CK[5]->setChecked(cambia);
-        d.show();
-        riscrivi(d.DesOpe, "ATTICO CON TERRAZZA");
-        riscrivi(d.NomeCli, caso.soggetto);
-        ASSERT_EQ(d.OPNatura->text().toStdString(), "MEDIAZIONE IN ESCLUSIVA");
-
-        auto &altro = altroUtente();
-        switch (caso.altro) {
-        case Altro::Cambia:
-            altro.execute("UPDATE OPERAZIONI SET OPDES = 'Vendita appartamento via Milano 3', "
-                          "OPSCOPO = 'Esigenze aziendali', OPRB = '|0|1|0|0|2|0|0|0' WHERE OCOD = '01' AND OPROG = 1");
-            // While the user reads the refusal, the other workstation holds
-            // the operations table (a restore, an import, a long write).
-            mentre.inizio = modificata;
-            mentre.azione = [&altro, postgres] {
-                if (postgres) {
-                    altro.begin();
-                    altro.execute("LOCK TABLE OPERAZIONI IN ACCESS EXCLUSIVE MODE");
-                } else {
-                    altro.execute("BEGIN EXCLUSIVE");
-                }
-            };
-            break;
-        case Altro::Sostituisce:
-            altro.execute("DELETE FROM OPERAZIONI WHERE OCOD = '01' AND OPROG = 1");
-            altro.execute("INSERT INTO OPERAZIONI (OCOD, OPROG, OPNUM, OPDATA, OPDATAV, OPDES, OPNATURA, OPSCOPO, "
-                          "OPRB, OPLOCAZ, OPANN, OPCDV, OPCDV1D, OPCDC, OPCDC1D) VALUES ('01', 1, '2106499', "
-                          "'20210305', '05/03/2021', 'Locazione negozio via Roma 3', 'Incarico', 'Esigenze aziendali', "
-                          "'|0|0|0|0|0|0|0|0', '0', '0', '|000001', 'ROSSI MARIO', '', '')");
-            break;
-        case Altro::Elimina:
-            altro.execute("DELETE FROM OPERAZIONI WHERE OCOD = '01' AND OPROG = 1");
-            altro.execute("UPDATE OPERAZIONI SET OPSCOPO = 'Esigenze aziendali' WHERE OCOD = '01' AND OPROG = 2");
-            break;
-        }
-        boxes.clear();
-        QTest::mouseClick(d.cmdApri, Qt::LeftButton);
-        EXPECT_NE(d.result(), QDialog::Accepted);
-        ASSERT_GE(boxes.count(), 1);
-        EXPECT_EQ(boxes.boxes().front().text,
-                  caso.altro == Altro::Elimina ? "L'operazione 2106401 non si trova più nell'archivio: un altro "
-                                                 "utente l'ha eliminata. Nessun documento stampato."
-                                               : modificata);
-        EXPECT_TRUE(file(cartellaOperazione()).empty());
-        // Nothing was saved (read once the other workstation lets go).
-        auto nienteSalvato = [this] {
-            EXPECT_EQ(conta("SELECT COUNT(*) FROM REGAUI WHERE RIMP = 1500"), 0);
-            EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI WHERE OPNATURA = 'MEDIAZIONE IN ESCLUSIVA'"), 0);
-        };
-        if (!cambia)
-            nienteSalvato();
-
-        if (caso.altro == Altro::Sostituisce) {
-            // The new operation as the archive holds it, none of the edits,
-            // in the window and in the dialog.
-            ASSERT_EQ(boxes.count(), 3) << boxes.lastText();
-            EXPECT_EQ(boxes.boxes()[1].text, persa);
-            EXPECT_EQ(boxes.boxes()[2].text, "Quanto scritto in questa finestra per l'operazione 2106401 non è stato "
-                                             "riportato: l'operazione non è più nell'archivio come era stata "
-                                             "caricata.");
-            EXPECT_EQ(f.vOPNUM->text().toStdString(), "2106499");
+    if (caso.altro == Altro::Sostituisce) {
+        // The new operation as the archive holds it, none of the edits, in
+        // the dialog; in the window too while its search lists it.
+        const bool elencata = f.vOPNUM->text() == "2106498";
+        ASSERT_EQ(boxes.count(), 3) << boxes.lastText();
+        EXPECT_EQ(boxes.boxes()[1].text, persa);
+        EXPECT_EQ(boxes.boxes()[2].text, "Quanto scritto in questa finestra per l'operazione 2106401 non è stato "
+                                         "riportato: l'operazione non è più nell'archivio come era stata "
+                                         "caricata.");
+        EXPECT_EQ(elencata, vel::vb::Trim(caso.ricerca) == "ROMA") << f.vOPNUM->text().toStdString();
+        if (elencata) {
             EXPECT_EQ(f.vOPDES->toPlainText().toStdString(), "Locazione negozio via Roma 3");
             EXPECT_EQ(rifilato(f.VOPNATURA->currentText()), "Incarico");
             EXPECT_FALSE(f.vOPLOCAZ->isChecked());
             EXPECT_EQ(f.rb[2]->currentIndex(), 0);
             EXPECT_EQ(registrazioneMostrata(), (std::vector<std::string>{"0,00", "", ""}));
-            EXPECT_EQ(d.vDTSTA->text().toStdString(), "05/03/2021");
-            EXPECT_EQ(d.DesOpe->text().toStdString(), "Locazione negozio via Roma 3");
-            EXPECT_EQ(d.NomeCli->text().toStdString(), "ROSSI MARIO");
-            EXPECT_EQ(rifilato(d.OPNatura->text()), "Incarico");
-            EXPECT_EQ(rifilato(d.OPScopo->text()), "Esigenze aziendali");
-            // Printing again prints what the dialog now shows, into the new
-            // operation's folder.
-            boxes.clear();
-            QTest::mouseClick(d.cmdApri, Qt::LeftButton);
-            ASSERT_EQ(d.result(), QDialog::Accepted) << boxes.lastText();
-            EXPECT_EQ(file(cartellaOperazione("2106499")),
-                      (std::vector<std::string>{"LOCAZIONENEGOZIOVIAROMA-DPF ROSSIMARIO.PDF",
-                                                "LOCAZIONENEGOZIOVIAROMA-SAR ROSSIMARIO.PDF"}));
-            EXPECT_FALSE(fs::exists(cartellaOperazione()));
-            EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI WHERE OCOD = '01' AND OPROG = 1 AND OPNUM = '2106499' "
-                            "AND OPNATURA = 'Incarico' AND OPLOCAZ = '0' AND OPRB = '|0|0|0|0|0|0|0|0'"),
-                      1);
-            EXPECT_EQ(conta("SELECT COUNT(*) FROM REGAUI"), 0);
-            fs::remove_all(cartellaOperazione("2106499"));
-            continue;
+        } else {
+            // Nothing listed: a new operation prepared, nothing of the old.
+            EXPECT_EQ(f.vOPDES->toPlainText().toStdString(), "");
+            EXPECT_EQ(f.IGOPE->topLevelItemCount(), 0);
+            EXPECT_EQ(f.IGVEN->topLevelItemCount(), 0);
         }
-        if (caso.altro == Altro::Elimina) {
-            // The window on the operation left; the dialog on the deleted
-            // one, with the nature and purpose shown for it.
-            ASSERT_EQ(boxes.count(), 2) << boxes.lastText();
-            EXPECT_EQ(boxes.boxes()[1].text, persa);
-            EXPECT_EQ(f.vOPNUM->text().toStdString(), "2106402");
-            EXPECT_EQ(rifilato(f.VOPNATURA->currentText()), "Mandato");
-            EXPECT_EQ(rifilato(f.vOPSCOPO->currentText()), "Esigenze aziendali");
-            EXPECT_EQ(d.DesOpe->text().toStdString(), "ATTICO CON TERRAZZA");
-            EXPECT_EQ(d.NomeCli->text().toStdString(), "MARIO ROSSI");
-            EXPECT_EQ(d.OPNatura->text().toStdString(), "MEDIAZIONE IN ESCLUSIVA");
-            EXPECT_EQ(rifilato(d.OPScopo->text()), "Esigenze di famiglia");
-            boxes.clear();
-            QTest::mouseClick(d.cmdApri, Qt::LeftButton);
+        EXPECT_EQ(d.vDTSTA->text().toStdString(), "06/03/2021");
+        EXPECT_EQ(d.DesOpe->text().toStdString(), "Locazione negozio via Roma 3");
+        EXPECT_EQ(d.NomeCli->text().toStdString(), "ROSSI MARIO");
+        EXPECT_EQ(rifilato(d.OPNatura->text()), "Incarico");
+        EXPECT_EQ(rifilato(d.OPScopo->text()), "Esigenze aziendali");
+        boxes.clear();
+        QTest::mouseClick(d.cmdApri, Qt::LeftButton);
+        EXPECT_FALSE(fs::exists(cartellaOperazione()));
+        if (!elencata) {
+            // The window shows another operation than the one printed:
+            // nothing is printed.
             EXPECT_NE(d.result(), QDialog::Accepted);
-            ASSERT_GE(boxes.count(), 1);
-            EXPECT_EQ(boxes.boxes().front().text,
-                      "L'operazione da stampare non si trova nell'archivio: nessun documento stampato.");
-            EXPECT_FALSE(fs::exists(cartellaOperazione()));
-            EXPECT_FALSE(fs::exists(cartellaOperazione("2106402")));
-            EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI WHERE OCOD = '01' AND OPROG = 2 AND "
-                            "OPNATURA = 'Mandato'"),
+            EXPECT_FALSE(fs::exists(cartellaOperazione("2106498")));
+            EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI WHERE OCOD = '01' AND OPROG = 1 AND OPNUM = '2106498' "
+                            "AND OPNATURA = 'Incarico'"),
                       1);
-            EXPECT_TRUE(launcher.aperti.empty());
-            continue;
+            return;
         }
-
-        // Both windows: the user's edits over the operation's description,
-        // purpose and fifth risk answer as given; the dialog's own boxes as
-        // typed, its nature and purpose as the window shows them.
-        auto conLeModifiche = [&](const std::string &descrizione, const std::string &scopo,
-                                  const std::string &rischio5) {
-            EXPECT_EQ(f.vOPNUM->text().toStdString(), "2106401");
-            EXPECT_EQ(f.vOPDES->toPlainText().toStdString(), descrizione);
-            EXPECT_EQ(rifilato(f.VOPNATURA->currentText()), "MEDIAZIONE IN ESCLUSIVA");
-            EXPECT_EQ(rifilato(f.vOPSCOPO->currentText()), scopo);
-            EXPECT_TRUE(f.vOPLOCAZ->isChecked());
-            EXPECT_EQ(f.rb[2]->currentText().toStdString(), "Straordinaria");
-            EXPECT_EQ(f.rb[5]->currentText().toStdString(), rischio5);
-            EXPECT_EQ(f.TabCorrente(), 1);
-            EXPECT_EQ(registrazioneMostrata(), registrazione);
-            EXPECT_EQ(d.DesOpe->text().toStdString(), "ATTICO CON TERRAZZA");
-            EXPECT_EQ(d.NomeCli->text().toStdString(), caso.soggetto);
-            EXPECT_EQ(d.OPNatura->text().toStdString(), "MEDIAZIONE IN ESCLUSIVA");
-            EXPECT_EQ(rifilato(d.OPScopo->text()), scopo);
-        };
-
-        // The table held through the refresh: one box, and every box of
-        // both windows as the user left it.
-        ASSERT_EQ(boxes.count(), 2) << boxes.boxes()[1].text;
-        EXPECT_EQ(boxes.boxes()[1].text.rfind(
-                      "L'archivio è occupato da un altro utente e non si è potuto leggere di nuovo: le finestre sono "
-                      "rimaste come erano e nulla di quanto scritto è andato perso. Premere di nuovo «Crea "
-                      "Documenti» per riprovare.\r\n",
-                      0),
-                  0u)
-            << boxes.boxes()[1].text;
-        conLeModifiche("Vendita appartamento via Roma 12", "Esigenze di famiglia", "Coerente con l'attività");
-        if (postgres)
-            altro.rollback();
-        else
-            altro.execute("ROLLBACK");
-        nienteSalvato();
-
-        // The next press tries again: the operation shown again, though the
-        // search no longer lists it, with no new operation on the way; the
-        // user's edits over the archive's values.
+        // Printing again prints what the dialog now shows, into the new
+        // operation's folder.
+        ASSERT_EQ(d.result(), QDialog::Accepted) << boxes.lastText();
+        EXPECT_EQ(file(cartellaOperazione("2106498")),
+                  (std::vector<std::string>{"LOCAZIONENEGOZIOVIAROMA-DPF ROSSIMARIO.PDF",
+                                            "LOCAZIONENEGOZIOVIAROMA-SAR ROSSIMARIO.PDF"}));
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI WHERE OCOD = '01' AND OPROG = 1 AND OPNUM = '2106498' "
+                        "AND OPNATURA = 'Incarico' AND OPLOCAZ = '0' AND OPRB = '|0|0|0|0|0|0|0|0'"),
+                  1);
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM REGAUI"), 0);
+        return;
+    }
+    if (caso.altro == Altro::Elimina) {
+        // The window on the operation left; the dialog on the deleted one,
+        // with the nature and purpose shown for it.
+        ASSERT_EQ(boxes.count(), 2) << boxes.lastText();
+        EXPECT_EQ(boxes.boxes()[1].text, persa);
+        EXPECT_EQ(f.vOPNUM->text().toStdString(), "2106402");
+        EXPECT_EQ(rifilato(f.VOPNATURA->currentText()), "Mandato");
+        EXPECT_EQ(rifilato(f.vOPSCOPO->currentText()), "Esigenze aziendali");
+        EXPECT_EQ(d.DesOpe->text().toStdString(), "ATTICO CON TERRAZZA");
+        EXPECT_EQ(d.NomeCli->text().toStdString(), "MARIO ROSSI");
+        EXPECT_EQ(d.OPNatura->text().toStdString(), "MEDIAZIONE IN ESCLUSIVA");
+        EXPECT_EQ(rifilato(d.OPScopo->text()), "Esigenze di famiglia");
         boxes.clear();
         QTest::mouseClick(d.cmdApri, Qt::LeftButton);
         EXPECT_NE(d.result(), QDialog::Accepted);
-        EXPECT_EQ(boxes.count(), 1) << boxes.lastText();
-        EXPECT_EQ(boxes.lastText(), modificata);
-        conLeModifiche("Vendita appartamento via Milano 3", "Esigenze aziendali", "Non congrua");
+        ASSERT_GE(boxes.count(), 1);
+        EXPECT_EQ(boxes.boxes().front().text,
+                  "L'operazione da stampare non si trova nell'archivio: nessun documento stampato.");
+        EXPECT_FALSE(fs::exists(cartellaOperazione()));
+        EXPECT_FALSE(fs::exists(cartellaOperazione("2106402")));
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI WHERE OCOD = '01' AND OPROG = 2 AND OPNATURA = 'Mandato'"),
+                  1);
+        EXPECT_TRUE(launcher.aperti.empty());
+        return;
+    }
 
-        boxes.clear();
-        QTest::mouseClick(d.cmdApri, Qt::LeftButton);
-        ASSERT_EQ(d.result(), QDialog::Accepted) << boxes.lastText();
-        EXPECT_EQ(file(cartellaOperazione()), (std::vector<std::string>{"ATTICOCONTERRAZZA-DPFP ANNAVERDI.PDF",
-                                                                         "ATTICOCONTERRAZZA-IP ANNAVERDI.PDF",
-                                                                         "ATTICOCONTERRAZZA-SAR ANNAVERDI.PDF"}));
-        verificaVoci(cartellaOperazione() / "ATTICOCONTERRAZZA-SAR ANNAVERDI.PDF",
-                     {{1, 3.5f, 5.5f, "Vendita appartamento via Milano 3"},
-                      {1, 3.5f, 6.0f, "MEDIAZIONE IN ESCLUSIVA"},
-                      {1, 7.2f, 15.2f, "STRAORDINARIA"},
-                      {1, 7.2f, 16.7f, "NON CONGRUA"}});
-        // The proxy signs for the customer as the record names her, on the
-        // declaration and three times on the notice.
-        const std::string firma = "BIANCHI LUCA (per VERDI ANNA)";
-        verificaVoci(cartellaOperazione() / "ATTICOCONTERRAZZA-DPFP ANNAVERDI.PDF", {{1, 12.0f, 27.0f, firma}});
-        verificaVoci(cartellaOperazione() / "ATTICOCONTERRAZZA-IP ANNAVERDI.PDF",
-                     {{2, 13.0f, 20.65f, firma}, {2, 13.0f, 24.2f, firma}, {2, 13.0f, 27.9f, firma}});
-        for (const char *documento :
-             {"ATTICOCONTERRAZZA-DPFP ANNAVERDI.PDF", "ATTICOCONTERRAZZA-IP ANNAVERDI.PDF"}) {
-            const std::string testo = pdftest::pdftotext((cartellaOperazione() / documento).string());
-            EXPECT_EQ(testo.find("ANNA VERDI"), std::string::npos) << documento << testo;
-        }
-        // The purpose as the window shows it, its leading blank included.
-        for (const char *documento :
-             {"ATTICOCONTERRAZZA-SAR ANNAVERDI.PDF", "ATTICOCONTERRAZZA-DPFP ANNAVERDI.PDF"}) {
-            const std::string testo = pdftest::pdftotext((cartellaOperazione() / documento).string());
-            EXPECT_NE(testo.find("MEDIAZIONE IN ESCLUSIVA"), std::string::npos) << documento << testo;
-            EXPECT_NE(vel::vb::UCase(testo).find("ESIGENZE AZIENDALI"), std::string::npos) << documento << testo;
-            EXPECT_EQ(vel::vb::UCase(testo).find("ESIGENZE DI FAMIGLIA"), std::string::npos) << documento << testo;
-        }
-        // Printing saves nothing: the edits are still the user's to save.
-        EXPECT_EQ(vel::vb::Trim(valore("SELECT OPNATURA FROM OPERAZIONI WHERE OCOD = '01' AND OPROG = 1")), "Mandato");
-        EXPECT_EQ(conta("SELECT COUNT(*) FROM REGAUI WHERE RPROG = 7 AND RIMP = 250000 AND RTMP = 'BONIFICO'"), 1);
+    // Both windows: the user's edits over the operation's description,
+    // purpose and fifth risk answer as given, on the tab given; the parties
+    // whole; the dialog's own boxes as typed, its nature and purpose as the
+    // window shows them.
+    auto conLeModifiche = [&](const std::string &descrizione, const std::string &scopo, const std::string &rischio5,
+                              int scheda, bool elencata) {
+        EXPECT_EQ(f.vOPNUM->text().toStdString(), "2106401");
+        EXPECT_EQ(f.vOPDATA->text().toStdString(), "05/03/2021");
+        EXPECT_EQ(f.vOPDES->toPlainText().toStdString(), descrizione);
+        EXPECT_EQ(rifilato(f.VOPNATURA->currentText()), "MEDIAZIONE IN ESCLUSIVA");
+        EXPECT_EQ(rifilato(f.vOPSCOPO->currentText()), scopo);
+        EXPECT_TRUE(f.vOPLOCAZ->isChecked());
+        EXPECT_EQ(f.rb[2]->currentText().toStdString(), "Straordinaria");
+        EXPECT_EQ(f.rb[5]->currentText().toStdString(), rischio5);
+        EXPECT_EQ(f.TabCorrente(), scheda);
+        EXPECT_EQ(registrazioneMostrata(), registrazione);
+        EXPECT_EQ(venditori(), (std::vector<std::string>{"ROSSI MARIO", "SOCIETÀ IMMOBILIARE NORD S.R.L.", "VERDI ANNA"}));
+        EXPECT_EQ(f.reg->IGVEN1->topLevelItemCount(), 3);
+        // Its row current while the search lists it.
+        const QTreeWidgetItem *riga = f.IGOPE->currentItem();
+        EXPECT_EQ(riga ? riga->text(1).toStdString() : "", elencata ? "2106401" : "");
+        EXPECT_EQ(d.DesOpe->text().toStdString(), "ATTICO CON TERRAZZA");
+        EXPECT_EQ(d.NomeCli->text().toStdString(), caso.soggetto);
+        EXPECT_EQ(rifilato(d.OPNatura->text()), "MEDIAZIONE IN ESCLUSIVA");
+        EXPECT_EQ(rifilato(d.OPScopo->text()), scopo);
+    };
+    const std::string partiSalvate = "SELECT OPCDV FROM OPERAZIONI WHERE OCOD = '01' AND OPROG = 1";
 
-        // The registration tab, opened now, saves the operation and shows
-        // what the user typed in it; so does coming back to it.
+    // The table held through the refresh: one box, and every box of both
+    // windows as the user left it.
+    ASSERT_EQ(boxes.count(), 2) << boxes.lastText();
+    EXPECT_EQ(boxes.boxes()[1].text.rfind(
+                  "L'archivio è occupato da un altro utente e non si è potuto leggere di nuovo: le finestre sono "
+                  "rimaste come erano e nulla di quanto scritto è andato perso. Premere di nuovo «Crea "
+                  "Documenti» per riprovare.\r\n",
+                  0),
+              0u)
+        << boxes.boxes()[1].text;
+    conLeModifiche("Vendita appartamento via Roma 12", "Esigenze di famiglia", "Coerente con l'attività", 1, true);
+    libera();
+    nienteSalvato();
+    EXPECT_EQ(valore(partiSalvate), sellers);
+
+    const bool procura = caso.altro == Altro::Procuratore;
+    if (procura) {
+        // The operation itself unchanged: choosing a tab saves it, the
+        // parties the user never removed with it.
         boxes.clear();
-        for (int scheda : {3, 2, 3}) {
-            QTest::mouseClick(f.PB[scheda], Qt::LeftButton);
-            ASSERT_EQ(f.TabCorrente(), scheda);
-            EXPECT_EQ(registrazioneMostrata(), registrazione);
-        }
+        QTest::mouseClick(f.PB[2], Qt::LeftButton);
         EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+        EXPECT_EQ(f.TabCorrente(), 2);
+        EXPECT_EQ(valore(partiSalvate), sellers);
         EXPECT_EQ(vel::vb::Trim(valore("SELECT OPNATURA FROM OPERAZIONI WHERE OCOD = '01' AND OPROG = 1")),
                   "MEDIAZIONE IN ESCLUSIVA");
-        EXPECT_EQ(conta("SELECT COUNT(*) FROM REGAUI WHERE RPROG = 7 AND RIMP = 250000 AND RTMP = 'BONIFICO'"), 1);
-        fs::remove_all(cartellaOperazione());
+        conLeModifiche("Vendita appartamento via Roma 12", "Esigenze di famiglia", "Coerente con l'attività", 2, true);
+    }
+
+    // The next press tries again: the operation shown again, though the
+    // search no longer lists it, with no new operation on the way; the
+    // user's edits over the archive's values.
+    const std::string descrizione = procura ? "Vendita appartamento via Roma 12" : "Vendita appartamento via Milano 3";
+    const std::string scopo = procura ? "Esigenze di famiglia" : "Esigenze aziendali";
+    const std::string rischio5 = procura ? "Coerente con l'attività" : "Non congrua";
+    boxes.clear();
+    QTest::mouseClick(d.cmdApri, Qt::LeftButton);
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_EQ(boxes.count(), 1) << boxes.lastText();
+    // (The operation this workstation saved is not the one the dialog read.)
+    EXPECT_EQ(boxes.lastText(), modificata);
+    conLeModifiche(descrizione, scopo, rischio5, procura ? 2 : 1, procura);
+
+    boxes.clear();
+    QTest::mouseClick(d.cmdApri, Qt::LeftButton);
+    ASSERT_EQ(d.result(), QDialog::Accepted) << boxes.lastText();
+    EXPECT_EQ(file(cartellaOperazione()), (std::vector<std::string>{"ATTICOCONTERRAZZA-DPFP ANNAVERDI.PDF",
+                                                                     "ATTICOCONTERRAZZA-IP ANNAVERDI.PDF",
+                                                                     "ATTICOCONTERRAZZA-SAR ANNAVERDI.PDF"}));
+    // The nature as typed; once saved, as the window shows it, with its
+    // leading blank.
+    verificaVoci(cartellaOperazione() / "ATTICOCONTERRAZZA-SAR ANNAVERDI.PDF",
+                 {{1, 3.5f, 5.5f, descrizione},
+                  {1, 3.5f, 6.0f, procura ? " MEDIAZIONE IN ESCLUSIVA" : "MEDIAZIONE IN ESCLUSIVA"},
+                  {1, 7.2f, 15.2f, "STRAORDINARIA"},
+                  {1, 7.2f, 16.7f, vel::vb::UCase(rischio5)}});
+    // The proxy signs for the customer as the record names her, on the
+    // declaration and three times on the notice.
+    const std::string firma = std::string(procura ? "BIANCHI LUCA ANTONIO" : "BIANCHI LUCA") + " (per VERDI ANNA)";
+    verificaVoci(cartellaOperazione() / "ATTICOCONTERRAZZA-DPFP ANNAVERDI.PDF", {{1, 12.0f, 27.0f, firma}});
+    verificaVoci(cartellaOperazione() / "ATTICOCONTERRAZZA-IP ANNAVERDI.PDF",
+                 {{2, 13.0f, 20.65f, firma}, {2, 13.0f, 24.2f, firma}, {2, 13.0f, 27.9f, firma}});
+    for (const char *documento : {"ATTICOCONTERRAZZA-DPFP ANNAVERDI.PDF", "ATTICOCONTERRAZZA-IP ANNAVERDI.PDF"}) {
+        const std::string testo = pdftest::pdftotext((cartellaOperazione() / documento).string());
+        EXPECT_EQ(testo.find("ANNA VERDI"), std::string::npos) << documento << testo;
+    }
+    // The purpose as the window shows it, its leading blank included.
+    for (const char *documento : {"ATTICOCONTERRAZZA-SAR ANNAVERDI.PDF", "ATTICOCONTERRAZZA-DPFP ANNAVERDI.PDF"}) {
+        const std::string testo = vel::vb::UCase(pdftest::pdftotext((cartellaOperazione() / documento).string()));
+        EXPECT_NE(testo.find("MEDIAZIONE IN ESCLUSIVA"), std::string::npos) << documento << testo;
+        EXPECT_NE(testo.find(vel::vb::UCase(scopo)), std::string::npos) << documento << testo;
+    }
+    // Printing saves nothing: the edits are still the user's to save.
+    EXPECT_EQ(vel::vb::Trim(valore("SELECT OPNATURA FROM OPERAZIONI WHERE OCOD = '01' AND OPROG = 1")),
+              procura ? "MEDIAZIONE IN ESCLUSIVA" : "Mandato");
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM REGAUI WHERE RPROG = 7 AND RIMP = 250000 AND RTMP = 'BONIFICO'"), 1);
+
+    // The registration tab, opened now, saves the operation and shows what
+    // the user typed in it; so does coming back to it. The parties are
+    // stored as they were.
+    boxes.clear();
+    for (int scheda : {3, 2, 3}) {
+        QTest::mouseClick(f.PB[scheda], Qt::LeftButton);
+        ASSERT_EQ(f.TabCorrente(), scheda);
+        EXPECT_EQ(registrazioneMostrata(), registrazione);
+    }
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+    EXPECT_EQ(vel::vb::Trim(valore("SELECT OPNATURA FROM OPERAZIONI WHERE OCOD = '01' AND OPROG = 1")),
+              "MEDIAZIONE IN ESCLUSIVA");
+    EXPECT_EQ(valore(partiSalvate), sellers);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM REGAUI WHERE RPROG = 7 AND RIMP = 250000 AND RTMP = 'BONIFICO'"), 1);
+}
+
+// The main window's search text lists the operation. The user typed into
+// the registration tab and the header of the operations window and into the
+// print dialog's own boxes, without saving; another user then
+// - changed the operation (its description no longer found by the search,
+//   its purpose, a risk answer) and held the operations table, or (on
+//   PostgreSQL) the registrations' table, while the user read the refusal:
+//   the windows change nothing and say so once; the next press shows the
+//   operation again with every edit over the archive's values, never
+//   preparing a new operation on the way (the day's 99 numbers are taken);
+//   the third prints them, the proxy's signature lines naming the customer
+//   as the record does; the registration tab opened afterwards, which saves
+//   the operation, still shows what was typed in it, and the parties stay;
+// - (on PostgreSQL) renamed the proxy of the customer printed and held the
+//   customers' table: the windows change nothing and say so once, the
+//   parties stay in the window and, when a tab is chosen, in the archive;
+//   the next press shows the new name, the third prints it;
+// - deleted it and gave its key to another operation with the same
+//   customer: that one takes none of the edits, the dialog's "Soggetto" and
+//   "Natura Operazione" included, the user is told, and printing again names
+//   its files with the archive's values, in its own folder; when the search
+//   lists neither, the dialog still shows the new operation's own values,
+//   its nature and purpose among them, and prints nothing;
+// - deleted it with another operation left in the list: the window moves
+//   there, the dialog keeps the deleted operation's nature and purpose, and
+//   nothing is printed.
+TEST_P(ConcorrenzaStampa, EveryUnsavedEditStaysOnTheOperationItWasMadeOn)
+{
+    const CasoModifiche casi[] = {
+        {"changed, the operations table held", Altro::Cambia, Tenuta::Operazioni, "ROMA", "000003", 3, "ANNA VERDI",
+         nullptr},
+        {"changed, the registrations' table held", Altro::Cambia, Tenuta::Registro, "ROMA", "000003", 3,
+         "ANNA VERDI", nullptr},
+        {"the proxy renamed, the customers' table held", Altro::Procuratore, Tenuta::Anagrafe, "ROMA", "000003", 3,
+         "ANNA VERDI", nullptr},
+        {"deleted, its key given to another", Altro::Sostituisce, Tenuta::Nessuna, "ROMA", "000001", 1,
+         "MARIO ROSSI", nullptr},
+        {"deleted, its key given to another the search does not list", Altro::Sostituisce, Tenuta::Nessuna,
+         "ROMA 12", "000001", 1, "MARIO ROSSI", "MEDIAZIONE IN ESCLUSIVA CON PATTO"},
+        {"deleted, another listed", Altro::Elimina, Tenuta::Nessuna, "VIA", "000001", 1, "MARIO ROSSI", nullptr},
+    };
+    for (const CasoModifiche &caso : casi) {
+        // A table alone can be held on the server only.
+        if (GetParam() == Motore::SQLite && (caso.tenuta == Tenuta::Anagrafe || caso.tenuta == Tenuta::Registro))
+            continue;
+        SCOPED_TRACE(caso.nome);
+        modificheNonSalvate(caso);
     }
 }
 

@@ -1,3 +1,5 @@
+#include "common/applicazione.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -23,7 +25,9 @@ int main(int argc, char **argv)
         << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
     const std::string piattaforma = "offscreen:configfile=" + configurazione;
     setenv("QT_QPA_PLATFORM", piattaforma.c_str(), 1);
-    QApplication app(argc, argv);
+    // The program's own application: what a handler lets escape is shown,
+    // as in the program.
+    vel::Applicazione app(argc, argv);
     // Dates, sizes and file types in Italian, as the program's start-up
     // makes them whatever the system's language.
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));

@@ -134,24 +134,36 @@ TEST_F(LineeStampa, TheNameBoxsLineLiesJustUnderIt)
 // document list: its line judges it there only, for a natural person, a
 // company and a customer who signs through a proxy alike. Every document,
 // the proxy's signature lines "BIANCHI LUCA (per VERDI ANNA)" included,
-// prints the customer's name from the record.
+// prints the customer's name from the record. With the list check ticked,
+// the name of its result file, "ANTITERRORISMO_" & the name & ".PDF", binds
+// first: 255 bytes at most. A name too long for it is said to be so, by
+// how much, under the box and by the list check, which runs nothing; the
+// documents are written all the same.
 TEST_F(LineeStampa, TheNameBoxIsJudgedOnlyWhereItGoes)
 {
     const struct {
         const char *codice;
         int lettere;         // after "MARIO ROSSI "
+        bool controllo;      // the list check ticked
         const char *linea;   // what it says
     } casi[] = {
-        {"000001", 140, "Spazio nei documenti: ancora circa 760 caratteri"},
-        {"000010", 140, "Spazio nei documenti: ancora circa 760 caratteri"},
-        {"000003", 140, "Spazio nei documenti: ancora circa 760 caratteri"},
+        {"000001", 140, true, "Spazio nei documenti: ancora circa 84 caratteri"},
+        {"000010", 140, true, "Spazio nei documenti: ancora circa 84 caratteri"},
+        {"000003", 140, true, "Spazio nei documenti: ancora circa 84 caratteri"},
+        {"000001", 140, false, "Spazio nei documenti: ancora circa 760 caratteri"},
+        {"000001", 288, true, "Troppo lungo di 64 caratteri per il documento \"Controllo liste ANTITERRORISMO\""},
+        {"000001", 288, false, "Spazio nei documenti: ancora circa 600 caratteri"},
     };
+    const fs::path programma = programmaLista();
     for (const auto &c : casi) {
-        SCOPED_TRACE(std::string(c.codice) + " " + std::to_string(c.lettere));
+        SCOPED_TRACE(std::string(c.codice) + " " + std::to_string(c.lettere) + (c.controllo ? " checked" : ""));
         auto d = dialogo(c.codice);
         d->show();
         d->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        if (!c.controllo)
+            QTest::mouseClick(d->CK[6], Qt::LeftButton, {}, QPoint(8, d->CK[6]->height() / 2));
+        ASSERT_EQ(d->CK[6]->isChecked(), c.controllo);
         QTest::mouseClick(d->NomeCli, Qt::LeftButton);
         QTest::keyClick(d->NomeCli, Qt::Key_A, Qt::ControlModifier);
         digita(d->NomeCli, QString::fromUtf8("MARIO ROSSI ") + QString(c.lettere, u'M'));
@@ -159,6 +171,29 @@ TEST_F(LineeStampa, TheNameBoxIsJudgedOnlyWhereItGoes)
         ASSERT_TRUE(l && l->isVisible());
         EXPECT_EQ(l->text().toStdString(), c.linea);
     }
+
+    // The 300 characters printed with the list check ticked.
+    auto d = dialogo("000001");
+    for (auto *c : d->CK)
+        c->setChecked(false);
+    for (int i : {1, 6})
+        d->CK[i]->setChecked(true);
+    d->show();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    QTest::mouseClick(d->NomeCli, Qt::LeftButton);
+    QTest::keyClick(d->NomeCli, Qt::Key_A, Qt::ControlModifier);
+    digita(d->NomeCli, QString::fromUtf8("MARIO ROSSI ") + QString(288, u'M'));
+    boxes.clear();
+    QTest::mouseClick(d->cmdApri, Qt::LeftButton);
+    ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
+    EXPECT_EQ(boxes.lastTitle(), "Controllo ANTITERRORISMO");
+    EXPECT_EQ(boxes.lastText(), "Nome dell'anagrafica non utilizzabile per il file di verifica: è troppo lungo di 64 "
+                                "caratteri per il nome di un file. Controllo non eseguito.");
+    EXPECT_EQ(file(cartellaOperazione()),
+              std::vector<std::string>{"VENDITAAPPARTAMENTOVIAROMA-DPF MARIOROSSIMMMMMMMMMM.PDF"});
+    EXPECT_TRUE(launcher.eseguiti.empty());
+    EXPECT_TRUE(fs::is_regular_file(programma));
 }
 
 } // namespace
