@@ -190,6 +190,9 @@ public:
     Operazioni::Operazione Record() const;
     using Parti = std::vector<Operazioni::Parte>;
     void Mostra(const Operazioni::Operazione &op, const Parti &venditori, const Parti &compratori);
+    // The same, the parties read first: when they cannot be, the error
+    // reaches the caller and nothing has changed.
+    void Mostra(const Operazioni::Operazione &op);
 
     // ---- Controls (objectNames as the names below) -------------------------
     QTreeWidget *IGOPE = nullptr;

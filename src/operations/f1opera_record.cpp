@@ -96,6 +96,13 @@ void F1OPERA::Mostra(const Operazioni::Operazione &op, const Parti &venditori, c
     StampaCaricata = stampati::ValoriDi(Record());
 }
 
+void F1OPERA::Mostra(const Operazioni::Operazione &op)
+{
+    const Parti venditori = leggiParti(op.OPCDV);
+    const Parti compratori = leggiParti(op.OPCDC);
+    Mostra(op, venditori, compratori);
+}
+
 void F1OPERA::ricordaParti(const Operazioni::Operazione &op)
 {
     PartiVenditori = op.OPCDV;
