@@ -604,12 +604,20 @@ bool F1OPERA::caricaRiga(int riga)
     return true;
 }
 
-void F1OPERA::rendiCorrente(QTreeWidgetItem *riga)
+QTreeWidgetItem *F1OPERA::rigaDi(int prog) const
+{
+    for (int i = 0; i < IGOPE->topLevelItemCount(); ++i)
+        if (IGOPE->topLevelItem(i)->text(cOPROG).toInt() == prog)
+            return IGOPE->topLevelItem(i);
+    return nullptr;
+}
+
+void F1OPERA::rendiCorrente(QTreeWidgetItem *riga, int colonna)
 {
     const bool prima = caricamento_;
     caricamento_ = true;
     if (riga) {
-        IGOPE->setCurrentItem(riga, cOPNUM);
+        IGOPE->setCurrentItem(riga, colonna);
     } else {
         IGOPE->setCurrentItem(nullptr);
         IGOPE->clearSelection();
@@ -703,10 +711,7 @@ bool F1OPERA::MostraArchivio()
     // Shown again, its row current when the search text still lists it.
     mostraLista(lista, nullptr);
     vOPROG->setText(QString::number(prog));
-    QTreeWidgetItem *riga = nullptr;
-    for (int i = 0; !riga && i < IGOPE->topLevelItemCount(); ++i)
-        if (IGOPE->topLevelItem(i)->text(cOPROG).toInt() == prog)
-            riga = IGOPE->topLevelItem(i);
+    QTreeWidgetItem *riga = rigaDi(prog);
     rendiCorrente(riga);
     if (riga)
         RigaCorrente = IGOPE->indexOfTopLevelItem(riga) + 1;

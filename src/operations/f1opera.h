@@ -305,8 +305,11 @@ private:
     // Reads the operation with that key whole and shows it; told,
     // changing nothing, when it cannot (`numero` names it).
     bool caricaOperazione(int prog, const std::string &numero, bool senzaRegistrazione = false);
-    // Makes a row of the list current (none: no row), loading nothing.
-    void rendiCorrente(QTreeWidgetItem *riga);
+    // The list row of the operation with that key (nullptr: not listed).
+    QTreeWidgetItem *rigaDi(int prog) const;
+    // Makes a cell of a row of the list current (none: no row; the number
+    // column unless told), loading nothing.
+    void rendiCorrente(QTreeWidgetItem *riga, int colonna = 1);
     // The row current when the window last showed an operation made
     // current again, loading nothing: a row chosen whose operation could not
     // be shown leaves the list as it was.

@@ -292,10 +292,7 @@ bool F1OPERA::salvaOperazione()
         LetturaNonRiuscita(e, "di nuovo l'operazione " + esito.OPNUM + " appena registrata", "Registra Operazione");
         return false;
     }
-    for (int r = 0; r < IGOPE->topLevelItemCount(); ++r) {
-        QTreeWidgetItem *riga = IGOPE->topLevelItem(r);
-        if (riga->text(0).toInt() != prog)
-            continue;
+    if (QTreeWidgetItem *riga = rigaDi(prog)) {
         // The number and the date too: a date moved to another day
         // gives the operation another number.
         riga->setText(1, vOPNUM->text());
@@ -303,12 +300,8 @@ bool F1OPERA::salvaOperazione()
         riga->setText(3, TestoRighe(vOPDES));
         riga->setText(4, QString::fromStdString(PrimoVenditoreSalvato));
         riga->setText(5, QString::fromStdString(PrimoCompratoreSalvato));
-        RigaCorrente = r + 1;
-        caricamento_ = true;
-        IGOPE->setCurrentItem(riga, 2);
-        caricamento_ = false;
-        rigaMostrata_ = riga;
-        break;
+        RigaCorrente = IGOPE->indexOfTopLevelItem(riga) + 1;
+        rendiCorrente(riga, 2);
     }
     mostraLettura(letta);
     return true;

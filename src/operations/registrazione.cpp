@@ -353,18 +353,25 @@ bool Registrazione::CaricaRiga(int rprog)
     return true;
 }
 
+Registrazione::Letta Registrazione::leggiNuova() const
+{
+    Letta letta;
+    letta.rprog = Operazioni::NuovoProgressivo(connessione(), agenzia(), Operazioni::Progressivo::Registro);
+    letta.descrizioneDivisa = RegistroAUI::DescrizioneDivisa(connessione(), RegistroAUI::DivisaPredefinita);
+    return letta;
+}
+
 Registrazione::Letta Registrazione::LeggiAttiva(const std::string &opnum, const std::string &opauidatav) const
 {
     db::Connection &c = connessione();
-    Letta letta;
+    std::optional<RegistroAUI::Riga> riga;
     if (const std::optional<int> rprog = RegistroAUI::Attiva(c, agenzia(), opnum, opauidatav))
-        letta.riga = RegistroAUI::Carica(c, agenzia(), *rprog);
-    if (letta.riga) {
-        letta.descrizioneDivisa = RegistroAUI::DescrizioneDivisa(c, letta.riga->dati.vdiv);
-    } else {
-        letta.rprog = Operazioni::NuovoProgressivo(c, agenzia(), Operazioni::Progressivo::Registro);
-        letta.descrizioneDivisa = RegistroAUI::DescrizioneDivisa(c, RegistroAUI::DivisaPredefinita);
-    }
+        riga = RegistroAUI::Carica(c, agenzia(), *rprog);
+    if (!riga)
+        return leggiNuova();
+    Letta letta;
+    letta.descrizioneDivisa = RegistroAUI::DescrizioneDivisa(c, riga->dati.vdiv);
+    letta.riga = std::move(riga);
     return letta;
 }
 
@@ -415,19 +422,15 @@ void Registrazione::predefiniti(int rprog, const std::string &data, const std::s
 
 void Registrazione::ImpostaPredefiniti(const std::string &opnum, const std::string &opdatav, bool locazione)
 {
-    db::Connection &c = connessione();
-    const int rprog = Operazioni::NuovoProgressivo(c, agenzia(), Operazioni::Progressivo::Registro);
-    const std::string divisa = RegistroAUI::DescrizioneDivisa(c, RegistroAUI::DivisaPredefinita);
-    predefiniti(rprog, finestreOperazioni::oggi(), opdatav, opnum, locazione, divisa);
+    MostraLetta(leggiNuova(), opnum, opdatav, locazione);
 }
 
 void Registrazione::NuovoAUI(const std::string &opdatav, bool locazione)
 {
-    db::Connection &c = connessione();
-    const int rprog = Operazioni::NuovoProgressivo(c, agenzia(), Operazioni::Progressivo::Registro);
-    const std::string divisa = RegistroAUI::DescrizioneDivisa(c, RegistroAUI::DivisaPredefinita);
+    const Letta nuova = leggiNuova();
     const std::string oggi = finestreOperazioni::oggi();
-    predefiniti(rprog, oggi, opdatav, finestreOperazioni::numeroRegistro(oggi), locazione, divisa);
+    predefiniti(nuova.rprog, oggi, opdatav, finestreOperazioni::numeroRegistro(oggi), locazione,
+                nuova.descrizioneDivisa);
     Funzioni::SegnalaErrore(vimp, " ", "1");
 }
 

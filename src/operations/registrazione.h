@@ -216,6 +216,9 @@ private:
     // beforehand: shows them, reading nothing.
     void predefiniti(int rprog, const std::string &data, const std::string &opdatav, const std::string &numero,
                      bool locazione, const std::string &descrizioneDivisa);
+    // What a new registration needs: its key and the default currency's
+    // description. Errors reach the caller.
+    Letta leggiNuova() const;
     // Shows a row read, with its currency's description read beforehand.
     void mostraRiga(const RegistroAUI::Riga &riga, const std::string &descrizioneDivisa);
     void impostaTipo(const std::string &testo);
