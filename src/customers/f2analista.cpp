@@ -79,7 +79,13 @@ F2ANALISTA::F2ANALISTA(QWidget *parent) : QWidget(parent)
     connect(editor_, &EditorAnagrafica::salvaRichiesto, this, [this] { bRegistra1_Click(); });
     connect(editor_, &EditorAnagrafica::anomalieRichieste, this, [this] { anomalie(); });
     // A row change and a click load the row, once per click.
-    new SceltaRiga(IGANA, [this](QTreeWidgetItem *) { rigaScelta(); }, [this] { return riempimento_; });
+    new SceltaRiga(
+        IGANA,
+        [this](QTreeWidgetItem *) {
+            rigaScelta();
+            return true;
+        },
+        [this] { return riempimento_; });
 
     PulisciVuote();
     editor_->CaricaRischi();

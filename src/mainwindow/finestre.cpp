@@ -118,10 +118,16 @@ void ArchivioNonRiletto(const std::exception &e)
 
 void LetturaNonRiuscita(const std::exception &e, const std::string &cosa, const std::string &titolo)
 {
+    // The verb agrees with what was not read: "l'operazione" (si è
+    // potuto), "le anagrafiche" (si sono potute), "i dati" (si sono potuti).
+    const auto inizia = [&cosa](const char *articolo) { return cosa.rfind(articolo, 0) == 0; };
+    const std::string potuto = inizia("le ")                    ? "sono potute"
+                               : inizia("i ") || inizia("gli ") ? "sono potuti"
+                                                                : "è potuto";
     const std::string esito = ": la finestra è rimasta come era e nulla di quanto scritto è andato perso.";
-    MsgBox(occupato(e) ? "L'archivio è occupato da un altro utente e non si è potuto leggere " + cosa + esito +
+    MsgBox(occupato(e) ? "L'archivio è occupato da un altro utente e non si " + potuto + " leggere " + cosa + esito +
                              " Riprovare tra qualche istante.\r\n" + e.what()
-                       : "Non si è potuto leggere " + cosa + " dall'archivio" + esito + "\r\n" + e.what(),
+                       : "Non si " + potuto + " leggere " + cosa + " dall'archivio" + esito + "\r\n" + e.what(),
            vbExclamation, titolo);
 }
 

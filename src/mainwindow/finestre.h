@@ -166,7 +166,9 @@ void ArchivioNonRiletto(const std::exception &e);
 // about to show, `cosa` naming it ("l'operazione 2106402"): the window
 // changed nothing and nothing typed is lost; when the archive was busy past
 // the usual waits the user is asked to try again in a moment. The engine's
-// text follows. Titled `titolo`.
+// text follows. Titled `titolo`. The verb agrees with `cosa` by its
+// article: "le anagrafiche ..." are plural feminine, "i ..." and "gli ..."
+// plural masculine, anything else singular.
 void LetturaNonRiuscita(const std::exception &e, const std::string &cosa, const std::string &titolo);
 
 // The operation a window shows: its key (OPROG, "" when the window does not

@@ -4,13 +4,15 @@
 #include "common/osserva.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QTreeWidget>
 
 namespace vel {
 
-SceltaRiga::SceltaRiga(QTreeWidget *lista, std::function<void(QTreeWidgetItem *)> carica,
+SceltaRiga::SceltaRiga(QTreeWidget *lista, std::function<bool(QTreeWidgetItem *)> carica,
                        std::function<bool()> occupata)
-    : QObject(lista), viewport_(lista->viewport()), carica_(std::move(carica)), occupata_(std::move(occupata))
+    : QObject(lista), lista_(lista), viewport_(lista->viewport()), carica_(std::move(carica)),
+      occupata_(std::move(occupata))
 {
     osserva(lista->viewport(), this);
     connect(lista, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *attuale) {
@@ -41,9 +43,34 @@ bool SceltaRiga::eventFilter(QObject *oggetto, QEvent *evento)
     return QObject::eventFilter(oggetto, evento);
 }
 
+QTreeWidgetItem *SceltaRiga::mostrata() const
+{
+    return mostrata_ && lista_->indexOfTopLevelItem(mostrata_) >= 0 ? mostrata_ : nullptr;
+}
+
+void SceltaRiga::rendiCorrente(QTreeWidgetItem *riga, int colonna)
+{
+    const bool prima = quieta_;
+    quieta_ = true;
+    if (riga) {
+        lista_->setCurrentItem(riga, colonna);
+    } else {
+        lista_->setCurrentItem(nullptr);
+        lista_->clearSelection();
+    }
+    quieta_ = prima;
+    mostrata_ = riga;
+}
+
+void SceltaRiga::tornaAllaMostrata()
+{
+    QTreeWidgetItem *riga = mostrata();
+    rendiCorrente(riga, riga && lista_->currentColumn() >= 0 ? lista_->currentColumn() : 0);
+}
+
 void SceltaRiga::scelta(QTreeWidgetItem *riga, bool clic)
 {
-    if (!riga || inCorso_ || (occupata_ && occupata_()))
+    if (!riga || inCorso_ || quieta_ || (occupata_ && occupata_()))
         return;
     if (clic) {
         // The press of this click made the row current and loaded it.
@@ -54,12 +81,23 @@ void SceltaRiga::scelta(QTreeWidgetItem *riga, bool clic)
     } else if (pressione_) {
         caricataAllaPressione_ = riga;
     }
-    inCorso_ = true;
-    struct Fine {
-        bool &b;
-        ~Fine() { b = false; }
-    } fine{inCorso_};
-    carica_(riga);
+    bool mostrata = false;
+    {
+        inCorso_ = true;
+        struct Fine {
+            bool &b;
+            ~Fine() { b = false; }
+        } fine{inCorso_};
+        mostrata = carica_(riga);
+    }
+    if (mostrata) {
+        mostrata_ = riga;
+        return;
+    }
+    // The press that made the row current selects it once this returns:
+    // the row shown is made current again then too.
+    tornaAllaMostrata();
+    QMetaObject::invokeMethod(this, [this] { tornaAllaMostrata(); }, Qt::QueuedConnection);
 }
 
 } // namespace vel

@@ -282,7 +282,7 @@ void F1OPERA::costruisci()
 
     // A row change and a click load the row, once per click.
     sceltaLista_ = new SceltaRiga(
-        IGOPE, [this](QTreeWidgetItem *riga) { IGOPE_Click(IGOPE->indexOfTopLevelItem(riga) + 1); },
+        IGOPE, [this](QTreeWidgetItem *riga) { return caricaRiga(IGOPE->indexOfTopLevelItem(riga) + 1); },
         [this] { return caricamento_; });
     connect(IGOPE, &QWidget::customContextMenuRequested, this, [this](const QPoint &punto) {
         QTreeWidgetItem *riga = IGOPE->itemAt(punto);
@@ -506,7 +506,6 @@ void F1OPERA::mostraLista(ListaLetta &lista, const Lettura *letta)
 {
     caricamento_ = true;
     sceltaLista_->dimentica();
-    rigaMostrata_ = nullptr;
     IGOPE->clear();
     IGOPE->setSortingEnabled(false);
     IGOPE->setColumnCount(nColonne);
@@ -565,7 +564,7 @@ void F1OPERA::mostraLista(ListaLetta &lista, const Lettura *letta)
         IGOPE->setCurrentItem(nullptr);
         IGOPE->clearSelection();
     }
-    rigaMostrata_ = IGOPE->currentItem();
+    sceltaLista_->rendiCorrente(IGOPE->currentItem(), cOPNUM);
     caricamento_ = false;
 }
 
@@ -592,15 +591,12 @@ bool F1OPERA::caricaRiga(int riga)
     const QTreeWidgetItem *r = IGOPE->topLevelItem(riga - 1);
     const QString prog = r->text(cOPROG);
     if (!caricaOperazione(prog.toInt(), r->text(cOPNUM).toStdString())) {
-        // The press that made the row current selects it once this returns:
-        // the row of the operation shown is made current again then too.
         tornaAllaRigaMostrata();
-        QMetaObject::invokeMethod(this, [this] { tornaAllaRigaMostrata(); }, Qt::QueuedConnection);
         return false;
     }
     vOPROG->setText(prog);
     RigaCorrente = riga;
-    rigaMostrata_ = IGOPE->topLevelItem(riga - 1);
+    sceltaLista_->rendiCorrente(IGOPE->topLevelItem(riga - 1), cOPNUM);
     return true;
 }
 
@@ -614,21 +610,15 @@ QTreeWidgetItem *F1OPERA::rigaDi(int prog) const
 
 void F1OPERA::rendiCorrente(QTreeWidgetItem *riga, int colonna)
 {
-    const bool prima = caricamento_;
-    caricamento_ = true;
-    if (riga) {
-        IGOPE->setCurrentItem(riga, colonna);
-    } else {
-        IGOPE->setCurrentItem(nullptr);
-        IGOPE->clearSelection();
-    }
-    caricamento_ = prima;
-    rigaMostrata_ = riga;
+    sceltaLista_->rendiCorrente(riga, colonna);
 }
 
 void F1OPERA::tornaAllaRigaMostrata()
 {
-    rendiCorrente(rigaMostrata_ && IGOPE->indexOfTopLevelItem(rigaMostrata_) >= 0 ? rigaMostrata_ : nullptr);
+    // Now, and once more after the press that chose another row: the view
+    // selects the pressed row after its signals.
+    sceltaLista_->tornaAllaMostrata();
+    QMetaObject::invokeMethod(sceltaLista_, [this] { sceltaLista_->tornaAllaMostrata(); }, Qt::QueuedConnection);
 }
 
 int F1OPERA::ConfrontaDate(const std::string &a, const std::string &b)

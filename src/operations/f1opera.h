@@ -356,8 +356,7 @@ private:
     CaselleMostrate testa_;
     int tab_ = 1;
     bool caricamento_ = false;
-    SceltaRiga *sceltaLista_ = nullptr;   // one load per click of IGOPE
-    QTreeWidgetItem *rigaMostrata_ = nullptr;   // see tornaAllaRigaMostrata
+    SceltaRiga *sceltaLista_ = nullptr;   // one load per click of IGOPE; the row shown
     bool rischiLetti_ = false;                 // the risk tables are in the combos
 };
 

@@ -140,9 +140,10 @@ F4AUI::F4AUI(QWidget *parent) : QWidget(parent)
     });
     auto scelta = [this](QTreeWidgetItem *riga) {
         if (!riga)
-            return;
+            return false;
         reg_->VRPROG->setText(riga->text(ColProg));
         DettaglioAUI();
+        return true;
     };
     // A row change and a click load the row, once per click.
     new SceltaRiga(IGR, scelta);

@@ -56,7 +56,10 @@ TEST(FiltriInChiusura, AListLoadingItsRowsIsDestroyedUnderTheMouse)
         for (int i = 0; i < 3; ++i)
             new QTreeWidgetItem(lista, {QStringLiteral("RIGA %1").arg(i)});
         std::vector<QString> caricate;
-        new vel::SceltaRiga(lista, [&](QTreeWidgetItem *r) { caricate.push_back(r->text(0)); });
+        new vel::SceltaRiga(lista, [&](QTreeWidgetItem *r) {
+            caricate.push_back(r->text(0));
+            return true;
+        });
         finestra->resize(400, 300);
         finestra->show();
         finestra->activateWindow();
