@@ -116,18 +116,40 @@ void ArchivioNonRiletto(const std::exception &e)
            vbExclamation, "Stampa Documenti");
 }
 
+namespace {
+
+// "si è potuto leggere" agreeing with what was not read, by its article:
+// "l'operazione" (è potuto), "le anagrafiche" (sono potute), "i dati"
+// (sono potuti).
+std::string potutoLeggere(const std::string &cosa)
+{
+    const auto inizia = [&cosa](const char *articolo) { return cosa.rfind(articolo, 0) == 0; };
+    if (inizia("le "))
+        return "si sono potute leggere";
+    if (inizia("i ") || inizia("gli "))
+        return "si sono potuti leggere";
+    return "si è potuto leggere";
+}
+
+} // namespace
+
 void LetturaNonRiuscita(const std::exception &e, const std::string &cosa, const std::string &titolo)
 {
-    // The verb agrees with what was not read: "l'operazione" (si è
-    // potuto), "le anagrafiche" (si sono potute), "i dati" (si sono potuti).
-    const auto inizia = [&cosa](const char *articolo) { return cosa.rfind(articolo, 0) == 0; };
-    const std::string potuto = inizia("le ")                    ? "sono potute"
-                               : inizia("i ") || inizia("gli ") ? "sono potuti"
-                                                                : "è potuto";
     const std::string esito = ": la finestra è rimasta come era e nulla di quanto scritto è andato perso.";
-    MsgBox(occupato(e) ? "L'archivio è occupato da un altro utente e non si " + potuto + " leggere " + cosa + esito +
+    MsgBox(occupato(e) ? "L'archivio è occupato da un altro utente e non " + potutoLeggere(cosa) + " " + cosa + esito +
                              " Riprovare tra qualche istante.\r\n" + e.what()
-                       : "Non si " + potuto + " leggere " + cosa + " dall'archivio" + esito + "\r\n" + e.what(),
+                       : "Non " + potutoLeggere(cosa) + " " + cosa + " dall'archivio" + esito + "\r\n" + e.what(),
+           vbExclamation, titolo);
+}
+
+void AperturaVuota(const std::exception &e, const std::string &cosa, const std::string &comando,
+                   const std::string &titolo)
+{
+    MsgBox(occupato(e) ? "L'archivio è occupato da un altro utente e non " + potutoLeggere(cosa) + " " + cosa +
+                             ": la finestra è vuota. Riaprirla con «" + comando +
+                             "» tra qualche istante, quando l'archivio sarà libero.\r\n" + e.what()
+                       : "Non " + potutoLeggere(cosa) + " " + cosa + " dall'archivio: la finestra è vuota. Riaprirla "
+                             "con «" + comando + "» per riprovare.\r\n" + e.what(),
            vbExclamation, titolo);
 }
 

@@ -170,6 +170,13 @@ void ArchivioNonRiletto(const std::exception &e);
 // article: "le anagrafiche ..." are plural feminine, "i ..." and "gli ..."
 // plural masculine, anything else singular.
 void LetturaNonRiuscita(const std::exception &e, const std::string &cosa, const std::string &titolo);
+// The box of a window that could not read what it was to show as it
+// opened: it is empty and shows nothing of the archive (nothing was kept,
+// there was nothing yet), and the user is told to open it again with the
+// command `comando` ("OPERAZIONI dell'Agenzia") in a moment. The engine's
+// text follows. Titled `titolo`.
+void AperturaVuota(const std::exception &e, const std::string &cosa, const std::string &comando,
+                   const std::string &titolo);
 
 // The operation a window shows: its key (OPROG, "" when the window does not
 // say), number and description as they stand in the window.

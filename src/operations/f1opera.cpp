@@ -220,9 +220,23 @@ F1OPERA::F1OPERA(QWidget *parent) : QWidget(parent)
     vOPSCOPO->setCurrentIndex(-1);
     vUTENTE->setText(qEnvironmentVariable("USER"));
     AggiornaTitolo();
+    // An empty window looks as it does with no operation, whatever it
+    // reads next.
+    impostaColonneLista();
+    DidascaliaStampa(cmdax[7], "");
+    DidascaliaStampa(cmdax[8], "");
     CaricaRischi();
     Lista();
     ImpostaBottoni(1);
+    apertura_ = false;
+}
+
+void F1OPERA::nonLetto(const std::exception &e, const std::string &cosa)
+{
+    if (apertura_)
+        AperturaVuota(e, cosa, "OPERAZIONI dell'Agenzia", "Operazioni");
+    else
+        LetturaNonRiuscita(e, cosa, "Operazioni");
 }
 
 void F1OPERA::AggiornaTitolo()
@@ -414,20 +428,6 @@ std::string F1OPERA::TestoCerca() const
     return vb::Trim(t);
 }
 
-struct F1OPERA::ListaLetta {
-    std::vector<std::unique_ptr<QTreeWidgetItem>> righe;
-    std::size_t conNumero = 0, conProg = 0;
-    // The row made current when the list is shown: the later of the two
-    // found, else RigaCorrente (1 beyond the rows); 0 without rows.
-    std::size_t scelta() const
-    {
-        if (righe.empty())
-            return 0;
-        if (conNumero || conProg)
-            return std::max(conNumero, conProg);
-        return RigaCorrente <= 0 || std::size_t(RigaCorrente) > righe.size() ? 1 : std::size_t(RigaCorrente);
-    }
-};
 
 bool F1OPERA::Lista()
 {
@@ -439,14 +439,13 @@ bool F1OPERA::Lista()
         lista = leggiLista(!NuovaRiga ? dich().UltimoNumero : std::string(),
                            dich().ProgOperazione != 0 ? std::to_string(dich().ProgOperazione) : std::string());
     } catch (const std::exception &e) {
-        LetturaNonRiuscita(e, "l'elenco delle operazioni", "Operazioni");
+        nonLetto(e, "l'elenco delle operazioni");
         return false;
     }
     try {
         letta = leggiScelta(lista);
     } catch (const std::exception &e) {
-        LetturaNonRiuscita(e, "l'operazione " + lista.righe[lista.scelta() - 1]->text(cOPNUM).toStdString(),
-                           "Operazioni");
+        nonLetto(e, "l'operazione " + lista.righe[lista.scelta() - 1]->text(cOPNUM).toStdString());
         return false;
     }
     mostraLista(lista, &letta);
@@ -502,10 +501,8 @@ F1OPERA::ListaLetta F1OPERA::leggiLista(const std::string &numeroCercato, const 
     return letta;
 }
 
-void F1OPERA::mostraLista(ListaLetta &lista, const Lettura *letta)
+void F1OPERA::impostaColonneLista()
 {
-    caricamento_ = true;
-    sceltaLista_->dimentica();
     IGOPE->clear();
     IGOPE->setSortingEnabled(false);
     IGOPE->setColumnCount(nColonne);
@@ -520,8 +517,15 @@ void F1OPERA::mostraLista(ListaLetta &lista, const Lettura *letta)
         else
             IGOPE->setColumnWidth(c, larghezzeLista[c]);
     }
-
     adattaColonne(IGOPE);
+}
+
+void F1OPERA::mostraLista(ListaLetta &lista, const Lettura *letta)
+{
+    caricamento_ = true;
+    sceltaLista_->dimentica();
+    elencoLetto_ = true;
+    impostaColonneLista();
 
     if (lista.righe.empty()) {
         caricamento_ = false;
@@ -663,10 +667,10 @@ bool F1OPERA::MostraArchivio()
     const CaselleMostrate::Digitate testa = testa_.digitate();
     const Registrazione::Digitato registrazione = reg->Digitati();
     const int tab = tab_;
-    // The list and the operation under its key (or, when it is no longer
-    // the one shown, the operation the list will show instead) are read
-    // whole before anything of the window changes: when the archive cannot
-    // be read, every box stays as the user left it.
+    // The list and the operation under its key (or, when the key has none
+    // any more, the operation the list will show instead) are read whole
+    // before anything of the window changes: when the archive cannot be
+    // read, every box stays as the user left it.
     ListaLetta lista;
     Lettura ora, altra;
     // What the user changed since the operation was loaded goes back only
@@ -681,7 +685,7 @@ bool F1OPERA::MostraArchivio()
         lista = leggiLista(numero, prog > 0 ? std::to_string(prog) : std::string());
         if (caricata && !nuova)
             ora = leggiOperazione(prog);
-        if (!stessa())
+        if (!ora.op)
             altra = leggiScelta(lista);
     } catch (const std::exception &e) {
         ArchivioNonRiletto(e);
@@ -690,7 +694,13 @@ bool F1OPERA::MostraArchivio()
     dich().UltimoNumero = numero;
     dich().ProgOperazione = prog;
     if (!stessa()) {
-        mostraLista(lista, &altra);
+        // The operation now under the key, another one, is the one the
+        // print dialog shows: the window shows it too, listed or not. A
+        // deleted one gives way to the row the list shows.
+        if (ora.op)
+            mostraOperazioneInLista(&lista, ora);
+        else
+            mostraLista(lista, &altra);
         if (caricata && !nuova && (!testa.empty() || registrazione.cambiato()))
             MsgBox("L'operazione " + caricata->OPNUM + " non è più nell'archivio come era stata caricata: è stata "
                    "eliminata o sostituita nel frattempo da un altro utente. Le modifiche non salvate sono andate "
@@ -698,15 +708,9 @@ bool F1OPERA::MostraArchivio()
                    vbExclamation, "Stampa Documenti");
         return true;
     }
-    // Shown again, its row current when the search text still lists it.
-    mostraLista(lista, nullptr);
-    vOPROG->setText(QString::number(prog));
-    QTreeWidgetItem *riga = rigaDi(prog);
-    rendiCorrente(riga);
-    if (riga)
-        RigaCorrente = IGOPE->indexOfTopLevelItem(riga) + 1;
-    // What was read above, not read again.
-    mostraLettura(ora);
+    // Shown again, its row current when the search text still lists it;
+    // what was read above, not read again.
+    mostraOperazioneInLista(&lista, ora);
     mostraTab(tab);
     // What the user changed since it was loaded goes back over the
     // archive's values; the rest shows the archive. The registration tab

@@ -37,11 +37,13 @@
 
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -190,9 +192,6 @@ public:
     Operazioni::Operazione Record() const;
     using Parti = std::vector<Operazioni::Parte>;
     void Mostra(const Operazioni::Operazione &op, const Parti &venditori, const Parti &compratori);
-    // The same, the parties read first: when they cannot be, the error
-    // reaches the caller and nothing has changed.
-    void Mostra(const Operazioni::Operazione &op);
 
     // ---- Controls (objectNames as the names below) -------------------------
     QTreeWidget *IGOPE = nullptr;
@@ -254,6 +253,11 @@ public:
         "La finestra non mostra un'operazione letta per intero dall'archivio: non viene registrato nulla, per non "
         "scrivere nell'archivio dati che la finestra non ha letto. Scegliere l'operazione nell'elenco, o "
         "aggiungerne una nuova, e ripetere le modifiche.";
+    // The same for a window that could not read the archive when it was
+    // opened: it shows no operation and no list to choose from.
+    static constexpr const char *MessaggioNonAperta =
+        "La finestra è stata aperta mentre non si poteva leggere l'archivio: non mostra nessuna operazione e non "
+        "viene registrato nulla. Riaprire l'elenco con «OPERAZIONI dell'Agenzia» quando l'archivio sarà libero.";
     // The tab shown (1..3).
     int TabCorrente() const { return tab_; }
 
@@ -265,7 +269,20 @@ private:
     // and annulled switch applied) and the rows, counted from 1 (0: none),
     // of the number and the key looked for; the window does not change.
     // Errors reach the caller.
-    struct ListaLetta;
+    struct ListaLetta {
+        std::vector<std::unique_ptr<QTreeWidgetItem>> righe;
+        std::size_t conNumero = 0, conProg = 0;
+        // The row made current when the list is shown: the later of the two
+        // found, else RigaCorrente (1 beyond the rows); 0 without rows.
+        std::size_t scelta() const
+        {
+            if (righe.empty())
+                return 0;
+            if (conNumero || conProg)
+                return std::max(conNumero, conProg);
+            return RigaCorrente <= 0 || std::size_t(RigaCorrente) > righe.size() ? 1 : std::size_t(RigaCorrente);
+        }
+    };
     ListaLetta leggiLista(const std::string &numeroCercato, const std::string &progCercato);
     // The agency's risk tables B1..B8 as read: each row's description and
     // points in TRCOD order, and the position of the row marked "Default".
@@ -299,6 +316,23 @@ private:
     // (what leggiScelta read for it) that operation is shown, and without
     // rows a new operation is prepared.
     void mostraLista(ListaLetta &lista, const Lettura *letta);
+    // After a save of the operation with that key: it is read again whole
+    // (with the list when `rileggiLista`) and shown, its row current when
+    // the search lists it, else no row; told, changing nothing, when it
+    // cannot be read (`numero` names it).
+    bool mostraSalvata(int prog, const std::string &numero, bool rileggiLista);
+    // Shows an operation read whole (it has a row) with the list read
+    // beside it (none: the list shown stays, its row refreshed), its row
+    // current when listed, else no row.
+    void mostraOperazioneInLista(ListaLetta *lista, const Lettura &letta);
+    // The columns of the list, without rows.
+    void impostaColonneLista();
+    // The user told once that `cosa` could not be read: the window as it
+    // was, or, while it opens, empty, to be opened again.
+    void nonLetto(const std::exception &e, const std::string &cosa);
+    // Sets apart a folder left under a new number by an operation that no
+    // longer exists (told when one was).
+    void liberaCartella(const std::string &numero);
     // Reads the operation of a list row (1-based) whole and shows it, that
     // row current; told, changing nothing, when it cannot.
     bool caricaRiga(int riga);
@@ -358,6 +392,8 @@ private:
     bool caricamento_ = false;
     SceltaRiga *sceltaLista_ = nullptr;   // one load per click of IGOPE; the row shown
     bool rischiLetti_ = false;                 // the risk tables are in the combos
+    bool apertura_ = true;                     // the window is being opened
+    bool elencoLetto_ = false;                 // a list read from the archive is shown
 };
 
 // Registers the operations window "F1OPERA" with the main window (an

@@ -149,11 +149,7 @@ bool F1OPERA::RegistraAUI()
 
 void F1OPERA::NuovoAUI()
 {
-    try {
-        reg->NuovoAUI(testo(vOPDATA), vOPLOCAZ->isChecked());
-    } catch (const std::exception &e) {
-        errori::mostra(e);
-    }
+    reg->NuovoAUI(testo(vOPDATA), vOPLOCAZ->isChecked());
 }
 
 void F1OPERA::ConfermaAUI()
@@ -166,7 +162,8 @@ void F1OPERA::ConfermaAUI()
     if (reg->sostituita())
         ArchivioCambiatoDopoRifiuto([this] { Lista(); });
     else if (registrata)
-        Lista();
+        // The operation it marked stays shown, listed or not.
+        mostraSalvata(vOPROG->text().trimmed().toInt(), testoPulito(vOPNUM), true);
 }
 
 } // namespace vel

@@ -96,13 +96,6 @@ void F1OPERA::Mostra(const Operazioni::Operazione &op, const Parti &venditori, c
     StampaCaricata = stampati::ValoriDi(Record());
 }
 
-void F1OPERA::Mostra(const Operazioni::Operazione &op)
-{
-    const Parti venditori = leggiParti(op.OPCDV);
-    const Parti compratori = leggiParti(op.OPCDC);
-    Mostra(op, venditori, compratori);
-}
-
 void F1OPERA::ricordaParti(const Operazioni::Operazione &op)
 {
     PartiVenditori = op.OPCDV;
@@ -183,19 +176,41 @@ bool F1OPERA::caricaOperazione(int prog, const std::string &numero, bool senzaRe
 
 void F1OPERA::NuovoRec()
 {
+    // What a new operation shows is read before anything changes: its key,
+    // its number and, while the window has none, the risk tables its
+    // combos offer. When they cannot be read the window stays as it was
+    // and the user is told once.
+    std::optional<TabelleRischio> rischi;
+    int prog = 0;
+    std::string numero, giornoCompleto;
+    try {
+        if (!rischiLetti_)
+            rischi = leggiRischi();
+        prog = Operazioni::NuovoProgressivo(connessione(), dich().CodAgenzia, Operazioni::Progressivo::Operazioni);
+        try {
+            numero = Operazioni::NuovoNumero(connessione(), dich().CodAgenzia, Operazioni::Numerazione::Operazioni,
+                                             oggi());
+        } catch (const ErroreNumerato &e) {
+            // The day's numbers are all taken: told, the number left empty.
+            giornoCompleto = errori::testo(e);
+        }
+    } catch (const std::exception &e) {
+        nonLetto(e, "i dati per una nuova operazione");
+        return;
+    }
+    if (rischi)
+        mostraRischi(*rischi);
     Funzioni::PulisciCampi(this);
     vOPLOCAZ_Click();
     for (int i = 1; i <= 8; ++i)
         impostaRischio(i, DefaultRischio[i]);
-    try {
-        vOPROG->setText(QString::number(
-            Operazioni::NuovoProgressivo(connessione(), dich().CodAgenzia, Operazioni::Progressivo::Operazioni)));
-    } catch (const std::exception &e) {
-        vOPROG->clear();
-        errori::mostra(e);
-    }
+    vOPROG->setText(QString::number(prog));
     imposta(vOPDATA, oggi());
-    imposta(vOPNUM, NuovoNumero());
+    if (!giornoCompleto.empty())
+        MsgBox(giornoCompleto, vbExclamation, "Numero Operazione");
+    else
+        liberaCartella(numero);
+    imposta(vOPNUM, numero);
     impostaCombo(VOPNATURA, " Incarico ");
     impostaCombo(vOPSCOPO, " Esigenze aziendali ");
     ImpostaGrigliaParti(IGVEN);
@@ -227,8 +242,9 @@ bool F1OPERA::salvaOperazione()
     NuovaRiga = false;
     // An operation of the archive is written only from a whole read of it:
     // never parties or boxes the window did not read over the archive's.
-    if (!OperazioneNuova && !LetturaIntera) {
-        MsgBox(MessaggioNonLetta, vbExclamation, "Registra Operazione");
+    // Nor risk answers from combos never filled.
+    if ((!OperazioneNuova && !LetturaIntera) || !rischiLetti_) {
+        MsgBox(elencoLetto_ ? MessaggioNonLetta : MessaggioNonAperta, vbExclamation, "Registra Operazione");
         return false;
     }
     const Operazioni::Operazione op = Record();
@@ -281,30 +297,55 @@ bool F1OPERA::salvaOperazione()
 
     // The save has reloaded the operation: nothing else runs in between.
     dich().ProgOperazione = prog;
-    if (NuovaRiga)
-        return Lista();
-    // The operation read again whole, then its row of the list refreshed
-    // and shown again.
+    const bool aggiunta = NuovaRiga;
+    NuovaRiga = false;
+    return mostraSalvata(prog, esito.OPNUM, aggiunta);
+}
+
+bool F1OPERA::mostraSalvata(int prog, const std::string &numero, bool rileggiLista)
+{
+    // The operation read again whole (and the list, which a new row or a
+    // registration changed) before anything is shown.
+    std::optional<ListaLetta> lista;
     Lettura letta;
     try {
+        if (rileggiLista)
+            lista = leggiLista(std::string(), std::to_string(prog));
         letta = leggiOperazione(prog);
     } catch (const std::exception &e) {
-        LetturaNonRiuscita(e, "di nuovo l'operazione " + esito.OPNUM + " appena registrata", "Registra Operazione");
+        LetturaNonRiuscita(e, "di nuovo l'operazione " + numero + ", appena registrata,", "Registra Operazione");
         return false;
     }
-    if (QTreeWidgetItem *riga = rigaDi(prog)) {
-        // The number and the date too: a date moved to another day
-        // gives the operation another number.
+    if (!letta.op) {
+        MsgBox("L'operazione " + numero + " non si trova più nell'archivio: un altro utente l'ha eliminata.",
+               vbExclamation, "Registra Operazione");
+        return false;
+    }
+    mostraOperazioneInLista(lista ? &*lista : nullptr, letta);
+    return true;
+}
+
+void F1OPERA::mostraOperazioneInLista(ListaLetta *lista, const Lettura &letta)
+{
+    const int prog = letta.op->OPROG;
+    if (lista)
+        mostraLista(*lista, nullptr);
+    vOPROG->setText(QString::number(prog));
+    mostraLettura(letta);
+    QTreeWidgetItem *riga = rigaDi(prog);
+    if (riga && !lista) {
+        // Its row as saved. The number and the date too: a date moved to
+        // another day gives the operation another number.
         riga->setText(1, vOPNUM->text());
         riga->setText(2, vOPDATA->text());
         riga->setText(3, TestoRighe(vOPDES));
         riga->setText(4, QString::fromStdString(PrimoVenditoreSalvato));
         riga->setText(5, QString::fromStdString(PrimoCompratoreSalvato));
-        RigaCorrente = IGOPE->indexOfTopLevelItem(riga) + 1;
-        rendiCorrente(riga, 2);
     }
-    mostraLettura(letta);
-    return true;
+    // Its row current when the search lists it, else none.
+    rendiCorrente(riga, riga && !lista ? 2 : 1);
+    if (riga)
+        RigaCorrente = IGOPE->indexOfTopLevelItem(riga) + 1;
 }
 
 void F1OPERA::Elimina()
@@ -351,15 +392,24 @@ std::string F1OPERA::NuovoNumero()
     try {
         const std::string numero = Operazioni::NuovoNumero(connessione(), dich().CodAgenzia,
                                                            Operazioni::Numerazione::Operazioni, testoPulito(vOPDATA));
-        // A folder left under the number by an operation that no longer
-        // exists is not the new operation's.
-        const std::string avviso = LiberaCartellaOperazione(dich().CodAgenzia, numero);
-        if (!avviso.empty())
-            MsgBox(avviso, vbInformation, "Numero Operazione");
+        liberaCartella(numero);
         return numero;
     } catch (const std::exception &e) {
         MsgBox(errori::testo(e), vbExclamation, "Numero Operazione");
         return {};
+    }
+}
+
+void F1OPERA::liberaCartella(const std::string &numero)
+{
+    // A folder left under the number by an operation that no longer exists
+    // is not the new operation's.
+    try {
+        const std::string avviso = LiberaCartellaOperazione(dich().CodAgenzia, numero);
+        if (!avviso.empty())
+            MsgBox(avviso, vbInformation, "Numero Operazione");
+    } catch (const std::exception &e) {
+        MsgBox(errori::testo(e), vbExclamation, "Numero Operazione");
     }
 }
 

@@ -10,6 +10,7 @@
 #include "common/funzioni_form.h"
 #include "common/icone.h"
 #include "common/osserva.h"
+#include "mainwindow/finestre.h"
 #include "operations/f1opera_detail.h"
 #include "platform/formats.h"
 #include "platform/messagebox.h"
@@ -384,12 +385,6 @@ void Registrazione::MostraLetta(const Letta &letta, const std::string &opnum, co
         predefiniti(letta.rprog, finestreOperazioni::oggi(), opdatav, opnum, locazione, letta.descrizioneDivisa);
 }
 
-bool Registrazione::CaricaAttiva(const std::string &opnum, const std::string &opauidatav)
-{
-    const std::optional<int> rprog = RegistroAUI::Attiva(connessione(), agenzia(), opnum, opauidatav);
-    return rprog && CaricaRiga(*rprog);
-}
-
 void Registrazione::predefiniti(int rprog, const std::string &data, const std::string &opdatav,
                                 const std::string &numero, bool locazione, const std::string &descrizioneDivisa)
 {
@@ -425,13 +420,27 @@ void Registrazione::ImpostaPredefiniti(const std::string &opnum, const std::stri
     MostraLetta(leggiNuova(), opnum, opdatav, locazione);
 }
 
-void Registrazione::NuovoAUI(const std::string &opdatav, bool locazione)
+bool Registrazione::NuovoAUI(const std::string &opdatav, bool locazione)
 {
-    const Letta nuova = leggiNuova();
+    // The new registration's key, its currency's description and the
+    // day's next number, read before anything shows.
     const std::string oggi = finestreOperazioni::oggi();
-    predefiniti(nuova.rprog, oggi, opdatav, finestreOperazioni::numeroRegistro(oggi), locazione,
-                nuova.descrizioneDivisa);
+    Letta nuova;
+    std::string numero;
+    try {
+        nuova = leggiNuova();
+        numero = Funzioni::NuovoNumeroGiorno("REGAUI", "RNUM", oggi);
+    } catch (const ErroreNumerato &e) {
+        // The day's numbers are all taken.
+        errori::avvisa(e);
+        return false;
+    } catch (const std::exception &e) {
+        LetturaNonRiuscita(e, "i dati per una nuova registrazione", "Operazioni");
+        return false;
+    }
+    predefiniti(nuova.rprog, oggi, opdatav, numero, locazione, nuova.descrizioneDivisa);
     Funzioni::SegnalaErrore(vimp, " ", "1");
+    return true;
 }
 
 void Registrazione::mostraParti()

@@ -13,8 +13,8 @@
 //
 // Use from the operations tab:
 //     auto *reg = new Registrazione(Registrazione::Uso::Operazioni, frame);
-//     if (!reg->CaricaAttiva(opnum, opauidatav))      // the active row, if any
-//         reg->ImpostaPredefiniti(opnum, opdatav, locazione);
+//     reg->MostraLetta(reg->LeggiAttiva(opnum, opauidatav),  // the active row, if any,
+//                      opnum, opdatav, locazione);            // else a new one
 //     ... the tab fills IGVEN1 / IGCOM1 from its party trees ...
 //     // bregistraAUI clicked:
 //     if (reg->ControllaAUI(window) && reg->RegistraDaOperazione(op)) { tab reload; Lista(); }
@@ -129,15 +129,15 @@ public:
     // new registration of the operation (number := opnum, contract date :=
     // opdatav, causal for a lease when locazione). Reads nothing.
     void MostraLetta(const Letta &letta, const std::string &opnum, const std::string &opdatav, bool locazione);
-    // The two above in one: true when the operation has an active
-    // registration, which is shown.
-    bool CaricaAttiva(const std::string &opnum, const std::string &opauidatav);
     // The tab: the defaults of a new registration of the operation. The row
     // is new: its save adds it.
     void ImpostaPredefiniti(const std::string &opnum, const std::string &opdatav, bool locazione);
-    // The tab's " Nuova Registrazione": defaults with a number from
-    // NuovoNumeroAUI of today, then the amount marked without a message.
-    void NuovoAUI(const std::string &opdatav, bool locazione);
+    // The tab's " Nuova Registrazione": defaults with today's next
+    // registration number, then the amount marked without a message. What
+    // it shows is read first: when it cannot be (the archive busy, the
+    // day's numbers all taken), nothing changes, the user is told once and
+    // the answer is false.
+    bool NuovoAUI(const std::string &opdatav, bool locazione);
     // True while the fields hold a registration not yet in the database.
     bool nuova() const { return nuova_; }
 

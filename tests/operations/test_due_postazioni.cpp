@@ -29,11 +29,13 @@
 #include "support/database_motore.h"
 #include "support/installati.h"
 #include "support/principale_finta.h"
+#include "support/tabella_tenuta.h"
 #include "fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -464,8 +466,9 @@ TEST_P(DuePostazioniTest, OperationsWindowKeptWaitingTooLongSaysTheDatabaseIsBus
     EXPECT_EQ(boxes.lastTitle(), "Operazioni");
     EXPECT_EQ(mostrato(), prima);
 
-    // The window opened meanwhile shows no operation: what the user types
-    // in it is not saved over the archive.
+    // The window opened meanwhile shows no operation and says so, and how
+    // to open it again; it claims nothing was kept. What the user types in
+    // it is not saved over the archive, and its refusal says why.
     boxes.clear();
     vel::F1OPERA g;
     g.resize(1280, 800);
@@ -474,17 +477,24 @@ TEST_P(DuePostazioniTest, OperationsWindowKeptWaitingTooLongSaysTheDatabaseIsBus
     EXPECT_EQ(boxes.lastText().rfind(occupato +
                                          (GetParam() == Motore::PostgreSQL ? "l'operazione 2106401"
                                                                            : "l'elenco delle operazioni") +
-                                         nienteCambiato,
+                                         ": la finestra è vuota. Riaprirla con «OPERAZIONI dell'Agenzia» tra "
+                                         "qualche istante, quando l'archivio sarà libero.\r\n",
                                      0),
               0u)
         << boxes.lastText();
     EXPECT_EQ(g.vOPNUM->text().toStdString(), "");
     EXPECT_EQ(g.IGVEN->topLevelItemCount(), 0);
+    // Empty, it looks as it does with no operation: the list's headings,
+    // the print buttons' captions.
+    EXPECT_EQ(g.IGOPE->topLevelItemCount(), 0);
+    EXPECT_EQ(g.IGOPE->headerItem()->text(1).toStdString(), "Numero");
+    EXPECT_EQ(g.cmdax[7]->text().toStdString(), " Stampa Documenti Adeguata Verifica  ");
+    EXPECT_EQ(g.cmdax[8]->text().toStdString(), " Stampa Documenti Adeguata Verifica  ");
     scrivi(g.vOPDES, "NUOVA DESCRIZIONE");
     boxes.clear();
     QTest::mouseClick(g.bRegistra1, Qt::LeftButton);
     ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
-    EXPECT_EQ(boxes.lastText(), vel::F1OPERA::MessaggioNonLetta);
+    EXPECT_EQ(boxes.lastText(), vel::F1OPERA::MessaggioNonAperta);
     EXPECT_EQ(boxes.lastTitle(), "Registra Operazione");
     if (GetParam() == Motore::PostgreSQL)
         altra().rollback();
@@ -511,6 +521,127 @@ TEST_P(DuePostazioniTest, OperationsWindowKeptWaitingTooLongSaysTheDatabaseIsBus
     EXPECT_EQ(f.IGCOM->topLevelItemCount(), 0);
     EXPECT_EQ(f.reg->VNUM->text().toStdString(), "2106301");
     EXPECT_EQ(vel::F1OPERA::RigaCorrente, 2);
+}
+
+// What the operations window prepares is read before it shows, while the
+// other workstation holds a table past the usual wait (on SQLite, the
+// database); each case on a window of its own:
+// - opened on a search that lists nothing while the risk tables are held:
+//   the window says it is empty and how to open it again; once the tables
+//   are free, "+" offers them and the new operation stores its default
+//   answers, never an answer for a list that was never filled;
+// - "+" while the operations are held: the operation shown and what the
+//   user typed in it stay, told once; saved afterwards as typed;
+// - « Nuova Registrazione» while the registrations are held: the tab and
+//   what the user typed in it stay, told once; afterwards it proposes the
+//   day's number.
+TEST_P(DuePostazioniTest, ANewOperationAndANewRegistrationShowOnlyWhatTheyRead)
+{
+    const bool postgres = GetParam() == Motore::PostgreSQL;
+    const std::string occupato = "L'archivio è occupato da un altro utente e non si sono potuti leggere ";
+    const std::string rimasta = ": la finestra è rimasta come era e nulla di quanto scritto è andato perso. "
+                                "Riprovare tra qualche istante.\r\n";
+    TabellaTenuta tenuta(altra(), postgres);
+    const auto finestra = [] {
+        auto f = std::make_unique<vel::F1OPERA>();
+        f->resize(1280, 800);
+        f->show();
+        return f;
+    };
+
+    const auto apertaSenzaTabelle = [&] {
+        std::string cerca = "NEGOZIO IN AFFITTO";
+        principale.emplace([&cerca] { return cerca; });
+        tenuta.tieni("TBRIS");
+        boxes.clear();
+        auto f = finestra();
+        tenuta.lascia();
+        ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
+        EXPECT_EQ(boxes.lastText().rfind(postgres ? occupato + "i dati per una nuova operazione: la finestra è vuota."
+                                                  : std::string("L'archivio è occupato da un altro utente e non si è "
+                                                                "potuto leggere l'elenco delle operazioni: la "
+                                                                "finestra è vuota."),
+                                         0),
+                  0u)
+            << boxes.lastText();
+        EXPECT_EQ(f->vOPNUM->text().toStdString(), "");
+        // Once the tables are free, "+" offers them.
+        boxes.clear();
+        f->NuovoRec();
+        EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+        ASSERT_EQ(f->vOPNUM->text().toStdString(), "2106402");
+        EXPECT_EQ(f->rb[1]->currentText().toStdString(), "Risposta 1 all'aspetto B1");
+        EXPECT_EQ(f->LB[8]->text().toStdString(), "1");
+        scrivi(f->vOPDES, "BOX AUTO – 25.000 €");
+        QTest::mouseClick(f->bRegistra1, Qt::LeftButton);
+        EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+        EXPECT_EQ(valore("SELECT OPDES || '|' || OPRB FROM OPERAZIONI WHERE OPNUM = '2106402'"),
+                  "BOX AUTO – 25.000 €||0|0|0|0|0|0|0|0");
+        EXPECT_EQ(f->vOPNUM->text().toStdString(), "2106402");
+        principale.emplace([] { return vel::F0::TestoCerca.toStdString(); });
+    };
+
+    const auto nuovaSenzaOperazioni = [&] {
+        auto f = finestra();
+        ASSERT_EQ(f->vOPNUM->text().toStdString(), "2106401");
+        scrivi(f->vOPDES, " – CON CANTINA");
+        tenuta.tieni("OPERAZIONI");
+        boxes.clear();
+        f->NuovoRec();
+        tenuta.lascia();
+        ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
+        EXPECT_EQ(boxes.lastText().rfind(occupato + "i dati per una nuova operazione" + rimasta, 0), 0u)
+            << boxes.lastText();
+        EXPECT_EQ(f->vOPNUM->text().toStdString(), "2106401");
+        EXPECT_EQ(f->vOPROG->text().toStdString(), "1");
+        EXPECT_EQ(f->vOPDES->toPlainText().toStdString(), Descrizione + " – CON CANTINA");
+        EXPECT_EQ(f->IGVEN->topLevelItemCount(), 1);
+        boxes.clear();
+        QTest::mouseClick(f->bRegistra1, Qt::LeftButton);
+        EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+        EXPECT_EQ(valore("SELECT OPDES || '|' || OPCDV FROM OPERAZIONI WHERE OPROG = 1"),
+                  Descrizione + " – CON CANTINA||000001");
+    };
+
+    const auto nuovaRegistrazione = [&] {
+        auto f = finestra();
+        ASSERT_EQ(f->vOPNUM->text().toStdString(), "2106401");
+        QTest::mouseClick(f->PB[3], Qt::LeftButton);
+        ASSERT_EQ(f->TabCorrente(), 3);
+        vel::Registrazione &r = *f->reg;
+        scrivi(r.vnote, "CAPARRA DI 1.000 € GIÀ VERSATA");
+        const std::string numero = r.VNUM->text().toStdString();
+        const std::string chiave = r.VRPROG->text().toStdString();
+        tenuta.tieni("REGAUI");
+        boxes.clear();
+        QTest::mouseClick(r.pbNuovaAUI, Qt::LeftButton);
+        tenuta.lascia();
+        ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
+        EXPECT_EQ(boxes.lastText().rfind(occupato + "i dati per una nuova registrazione" + rimasta, 0), 0u)
+            << boxes.lastText();
+        EXPECT_EQ(r.VNUM->text().toStdString(), numero);
+        EXPECT_EQ(r.VRPROG->text().toStdString(), chiave);
+        EXPECT_EQ(r.vnote->text().toStdString(), "CAPARRA DI 1.000 € GIÀ VERSATA");
+        // Free again: a new registration with the day's number.
+        boxes.clear();
+        QTest::mouseClick(r.pbNuovaAUI, Qt::LeftButton);
+        EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+        EXPECT_EQ(r.VNUM->text().toStdString(), "2106401");
+        EXPECT_EQ(r.vnote->text().toStdString(), "");
+    };
+
+    {
+        SCOPED_TRACE("\"+\" without the operations");
+        nuovaSenzaOperazioni();
+    }
+    {
+        SCOPED_TRACE("« Nuova Registrazione» without the registrations");
+        nuovaRegistrazione();
+    }
+    {
+        SCOPED_TRACE("opened without the risk tables");
+        apertaSenzaTabelle();
+    }
 }
 
 // The register window: the other workstation changes the amount (in

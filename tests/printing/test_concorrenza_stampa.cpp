@@ -674,26 +674,24 @@ void ConcorrenzaStampa::modificheNonSalvate(const CasoModifiche &caso)
 
     if (caso.altro == Altro::Sostituisce) {
         // The new operation as the archive holds it, none of the edits, in
-        // the dialog; in the window too while its search lists it.
-        const bool elencata = f.vOPNUM->text() == "2106498";
+        // the dialog and in the window, whether or not the search lists it
+        // (its row current when it does, no row when it does not).
+        const bool elencata = vel::vb::Trim(caso.ricerca) == "ROMA";
         ASSERT_EQ(boxes.count(), 3) << boxes.lastText();
         EXPECT_EQ(boxes.boxes()[1].text, persa);
         EXPECT_EQ(boxes.boxes()[2].text, "Quanto scritto in questa finestra per l'operazione 2106401 non è stato "
                                          "riportato: l'operazione non è più nell'archivio come era stata "
                                          "caricata.");
-        EXPECT_EQ(elencata, vel::vb::Trim(caso.ricerca) == "ROMA") << f.vOPNUM->text().toStdString();
-        if (elencata) {
-            EXPECT_EQ(f.vOPDES->toPlainText().toStdString(), "Locazione negozio via Roma 3");
-            EXPECT_EQ(rifilato(f.VOPNATURA->currentText()), "Incarico");
-            EXPECT_FALSE(f.vOPLOCAZ->isChecked());
-            EXPECT_EQ(f.rb[2]->currentIndex(), 0);
-            EXPECT_EQ(registrazioneMostrata(), (std::vector<std::string>{"0,00", "", ""}));
-        } else {
-            // Nothing listed: a new operation prepared, nothing of the old.
-            EXPECT_EQ(f.vOPDES->toPlainText().toStdString(), "");
-            EXPECT_EQ(f.IGOPE->topLevelItemCount(), 0);
-            EXPECT_EQ(f.IGVEN->topLevelItemCount(), 0);
-        }
+        EXPECT_EQ(f.vOPNUM->text().toStdString(), "2106498");
+        EXPECT_EQ(f.vOPDES->toPlainText().toStdString(), "Locazione negozio via Roma 3");
+        EXPECT_EQ(rifilato(f.VOPNATURA->currentText()), "Incarico");
+        EXPECT_FALSE(f.vOPLOCAZ->isChecked());
+        EXPECT_EQ(f.rb[2]->currentIndex(), 0);
+        EXPECT_EQ(registrazioneMostrata(), (std::vector<std::string>{"0,00", "", ""}));
+        ASSERT_EQ(f.IGVEN->topLevelItemCount(), 1);
+        EXPECT_EQ(f.IGVEN->topLevelItem(0)->text(1).toStdString(), "MARIO ROSSI");
+        EXPECT_EQ(f.IGOPE->topLevelItemCount(), elencata ? 1 : 0);
+        EXPECT_EQ(f.IGOPE->currentItem() != nullptr, elencata);
         EXPECT_EQ(d.vDTSTA->text().toStdString(), "06/03/2021");
         EXPECT_EQ(d.DesOpe->text().toStdString(), "Locazione negozio via Roma 3");
         EXPECT_EQ(d.NomeCli->text().toStdString(), "ROSSI MARIO");
@@ -702,17 +700,7 @@ void ConcorrenzaStampa::modificheNonSalvate(const CasoModifiche &caso)
         boxes.clear();
         QTest::mouseClick(d.cmdApri, Qt::LeftButton);
         EXPECT_FALSE(fs::exists(cartellaOperazione()));
-        if (!elencata) {
-            // The window shows another operation than the one printed:
-            // nothing is printed.
-            EXPECT_NE(d.result(), QDialog::Accepted);
-            EXPECT_FALSE(fs::exists(cartellaOperazione("2106498")));
-            EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI WHERE OCOD = '01' AND OPROG = 1 AND OPNUM = '2106498' "
-                            "AND OPNATURA = 'Incarico'"),
-                      1);
-            return;
-        }
-        // Printing again prints what the dialog now shows, into the new
+        // Printing again prints what both windows now show, into the new
         // operation's folder.
         ASSERT_EQ(d.result(), QDialog::Accepted) << boxes.lastText();
         EXPECT_EQ(file(cartellaOperazione("2106498")),
@@ -891,8 +879,8 @@ void ConcorrenzaStampa::modificheNonSalvate(const CasoModifiche &caso)
 //   customer: that one takes none of the edits, the dialog's "Soggetto" and
 //   "Natura Operazione" included, the user is told, and printing again names
 //   its files with the archive's values, in its own folder; when the search
-//   lists neither, the dialog still shows the new operation's own values,
-//   its nature and purpose among them, and prints nothing;
+//   lists neither, both windows still show the new operation, its nature
+//   and purpose among them, and print it;
 // - deleted it with another operation left in the list: the window moves
 //   there, the dialog keeps the deleted operation's nature and purpose, and
 //   nothing is printed.

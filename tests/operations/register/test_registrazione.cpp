@@ -128,8 +128,9 @@ TEST_F(EditorTest, AmountBoxesFormatOnLeavingAndEmptyZeroOnEntering)
 TEST_F(EditorTest, TabDefaultsThenConfirmAddsRowAndMarksOperation)
 {
     Registrazione r(Registrazione::Uso::Operazioni);
-    EXPECT_FALSE(r.CaricaAttiva("2107701", "18/03/2021"));
-    r.ImpostaPredefiniti("2107701", "18/03/2021", false);
+    const Registrazione::Letta nessuna = r.LeggiAttiva("2107701", "18/03/2021");
+    EXPECT_FALSE(nessuna.riga);
+    r.MostraLetta(nessuna, "2107701", "18/03/2021", false);
     EXPECT_EQ(testo(r.VDT), "18/03/2021");
     EXPECT_EQ(testo(r.vdti), "18/03/2021");
     EXPECT_EQ(testo(r.VNUM), "2107701");
@@ -165,7 +166,9 @@ TEST_F(EditorTest, TabDefaultsThenConfirmAddsRowAndMarksOperation)
     // Loading it again finds it as the operation's active registration;
     // confirming again rewrites the same row.
     Registrazione r2(Registrazione::Uso::Operazioni);
-    ASSERT_TRUE(r2.CaricaAttiva("2107701", "18/03/2021"));
+    const Registrazione::Letta attiva = r2.LeggiAttiva("2107701", "18/03/2021");
+    ASSERT_TRUE(attiva.riga);
+    r2.MostraLetta(attiva, "2107701", "18/03/2021", false);
     EXPECT_FALSE(r2.nuova());
     scrivi(r2.vnote, "SECONDA");
     ASSERT_TRUE(r2.ControllaAUI());
