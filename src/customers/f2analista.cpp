@@ -266,8 +266,7 @@ void F2ANALISTA::Registra()
         // Saved, or refused because another workstation changed the
         // customer meanwhile: the panel shows the row as it now stands.
         salvata = editor_->Registra();
-        if (salvata)
-            dich().CodSoggetto = editor_->vAPROG->text().toStdString();
+        dich().CodSoggetto = editor_->vAPROG->text().toStdString();
     } catch (const std::exception &e) {
         if (!editor_->archivioCambiato())
             throw;
