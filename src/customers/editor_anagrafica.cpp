@@ -362,9 +362,10 @@ void EditorAnagrafica::mostra(const Lettura &letta)
         return;
     if (letta.rischi)
         mostraRischi(*letta.rischi);
-    if (!letta.record)
+    if (!letta.record) {
+        // The dialog shows the code asked for; its other boxes stay.
         imposta(vACOD, letta.codice);
-    if (letta.record) {
+    } else {
         const Anagrafe::Anagrafica &r = *letta.record;
         imposta(vAPROG, r.APROG ? std::to_string(*r.APROG) : std::string());
         imposta(vACOD, r.ACOD);

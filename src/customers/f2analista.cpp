@@ -63,6 +63,11 @@ F2ANALISTA::F2ANALISTA(QWidget *parent) : QWidget(parent)
     // Set while the list is empty: on a long list the header's font change
     // would cost as much as filling a thousand rows.
     IGANA->header()->setFont(carattereTitoli());
+    IGANA->setColumnCount(9);
+    QStringList titoli;
+    for (const char *t : kTitoli)
+        titoli << t;
+    IGANA->setHeaderLabels(titoli);
     editor_ = new EditorAnagrafica(EditorAnagrafica::Modo::Pannello);
     divisore->addWidget(IGANA);
     divisore->addWidget(editor_);
@@ -94,9 +99,11 @@ F2ANALISTA::F2ANALISTA(QWidget *parent) : QWidget(parent)
         if (e.kind() != db::DbError::Kind::Busy)
             throw;
         LetturaNonRiuscita(e, "l'elenco delle anagrafiche", EditorAnagrafica::TitoloLetture);
+        FormattaGriglia();
         return;
     }
-    Lista();
+    if (!Lista())
+        FormattaGriglia();
 }
 
 F2ANALISTA::~F2ANALISTA()
@@ -178,11 +185,6 @@ bool F2ANALISTA::Lista()
     riempimento_ = true;
     scelta_->dimentica();
     IGANA->clear();
-    IGANA->setColumnCount(9);
-    QStringList titoli;
-    for (const char *t : kTitoli)
-        titoli << t;
-    IGANA->setHeaderLabels(titoli);
     QList<QTreeWidgetItem *> elenco;
     elenco.reserve(static_cast<qsizetype>(righe.size()));
     for (auto &r : righe)
