@@ -7,6 +7,7 @@
 
 #include "common/controlli.h"
 #include "customers/editor_anagrafica_detail.h"
+#include "mainwindow/finestre.h"
 #include "common/cartelle_allegati.h"
 #include "common/cform.h"
 #include "common/codice_fiscale_f1.h"
@@ -281,8 +282,13 @@ QWidget *EditorAnagrafica::controlloDi(const std::string &colonna) const
 
 stampati::Valori EditorAnagrafica::valoriStampa() const
 {
-    const Anagrafe::Anagrafica r = record();
-    return stampati::ValoriDi(r, descrizione("TPDOC", r.ADOCTP));
+    return stampati::ValoriDi(record(), descrizioneDocumento());
+}
+
+std::string EditorAnagrafica::descrizioneDocumento() const
+{
+    const std::string codice = testo(vadoctp);
+    return codice == tipoDocumento_.first ? tipoDocumento_.second : descrizione("TPDOC", codice);
 }
 
 void EditorAnagrafica::collegaSpazi()
@@ -318,25 +324,53 @@ void EditorAnagrafica::collegaSpazi()
 
 // ---- Load ----------------------------------------------------------------------------
 
-bool EditorAnagrafica::Dettaglio()
+EditorAnagrafica::Lettura EditorAnagrafica::leggiCodice(const std::string &codice) const
+{
+    Lettura letta;
+    letta.codice = codice;
+    letta.record = Anagrafe::CaricaPerCodice(connessione(), dich().CodAgenzia, codice);
+    completa(letta);
+    return letta;
+}
+
+EditorAnagrafica::Lettura EditorAnagrafica::leggiProgressivo(int progressivo) const
+{
+    Lettura letta;
+    letta.record = Anagrafe::CaricaPerProgressivo(connessione(), dich().CodAgenzia, progressivo);
+    if (letta.record)
+        letta.codice = letta.record->ACOD;
+    completa(letta);
+    return letta;
+}
+
+void EditorAnagrafica::completa(Lettura &letta) const
+{
+    if (const auto &r = letta.record) {
+        letta.descrizioneIdentificazione = descrizione("TPIDE", r->ATI);
+        letta.descrizioneStato = descrizione("PAESI", r->ASTATOE);
+        letta.descrizioneDocumento = descrizione("TPDOC", r->ADOCTP);
+    }
+    if (!rischiLetti_)
+        letta.rischi = leggiRischi();
+}
+
+void EditorAnagrafica::mostra(const Lettura &letta)
 {
     const auto &d = dich();
     const bool pannello = modo_ == Modo::Pannello;
-    std::optional<Anagrafe::Anagrafica> trovato;
-    if (!pannello) {
-        trovato = Anagrafe::CaricaPerCodice(connessione(), d.CodAgenzia, testo(vACOD));
+    if (pannello && !letta.record)
+        return;
+    if (letta.rischi)
+        mostraRischi(*letta.rischi);
+    if (!letta.record) {
+        // The dialog shows the code asked for; its other boxes stay.
+        imposta(vACOD, letta.codice);
     } else {
-        const auto prog = progressivo(testo(vAPROG));
-        if (!prog)
-            return false;
-        trovato = Anagrafe::CaricaPerProgressivo(connessione(), d.CodAgenzia, *prog);
-    }
-    if (trovato) {
-        const Anagrafe::Anagrafica &r = *trovato;
+        const Anagrafe::Anagrafica &r = *letta.record;
         imposta(vAPROG, r.APROG ? std::to_string(*r.APROG) : std::string());
         imposta(vACOD, r.ACOD);
         imposta(vATI, r.ATI);
-        imposta(vATID, descrizione("TPIDE", r.ATI));
+        imposta(vATID, letta.descrizioneIdentificazione);
         imposta(vAIDT, r.AIDT);
         imposta(vTP, r.ATP);
         vatp->setCurrentIndex(r.ATP == "PNF" ? 1 : 0);
@@ -345,7 +379,7 @@ bool EditorAnagrafica::Dettaglio()
         if (!pannello)
             window()->setWindowTitle(QString::fromStdString("DETTAGLIO ANAGRAFICA: " + testo(varag)));
         imposta(vastatoe, r.ASTATOE);
-        imposta(vastatoed, descrizione("PAESI", r.ASTATOE));
+        imposta(vastatoed, letta.descrizioneStato);
         imposta(varloca, r.ARLOCA);
         imposta(varpr, r.ARPR);
         imposta(varindi, r.ARINDI);
@@ -353,7 +387,8 @@ bool EditorAnagrafica::Dettaglio()
         imposta(VANASDT, r.ANASDT);
         imposta(vanasloca, r.ANASLOCA);
         imposta(vadoctp, r.ADOCTP);
-        vadoctpd->setEditText(QString::fromStdString(descrizione("TPDOC", r.ADOCTP)));
+        vadoctpd->setEditText(QString::fromStdString(letta.descrizioneDocumento));
+        tipoDocumento_ = {r.ADOCTP, letta.descrizioneDocumento};
         imposta(VADOCDT, r.ADOCDT);
         imposta(VADOCDTSC, r.ADOCDTSC);
         imposta(vadocnum, r.ADOCNUM);
@@ -391,11 +426,58 @@ bool EditorAnagrafica::Dettaglio()
         riga_ = r.riga;
     }
     ImpostaTipo();
-    if (trovato)
+    if (letta.record)
         stampaCaricata_ = valoriStampa();
-    if (modo_ == Modo::Dialogo)
+    if (!pannello)
         AggiornaSelezionato();
-    return trovato.has_value();
+    letturaIntera_ = true;
+}
+
+bool EditorAnagrafica::caricaCodice(const std::string &codice)
+{
+    Lettura letta;
+    try {
+        letta = leggiCodice(codice);
+    } catch (const std::exception &e) {
+        LetturaNonRiuscita(e, "l'anagrafica " + codice, TitoloLetture);
+        return false;
+    }
+    mostra(letta);
+    return letta.record.has_value();
+}
+
+bool EditorAnagrafica::caricaProgressivo(int prog, const std::string &codice)
+{
+    Lettura letta;
+    try {
+        letta = leggiProgressivo(prog);
+    } catch (const std::exception &e) {
+        LetturaNonRiuscita(e, "l'anagrafica " + codice, TitoloLetture);
+        return false;
+    }
+    if (!letta.record) {
+        MsgBox("L'anagrafica " + codice + " non si trova più nell'archivio: un altro utente l'ha eliminata.",
+               vbExclamation, TitoloLetture);
+        return false;
+    }
+    mostra(letta);
+    return true;
+}
+
+bool EditorAnagrafica::Dettaglio()
+{
+    if (modo_ == Modo::Dialogo)
+        return caricaCodice(testo(vACOD));
+    const auto prog = progressivo(testo(vAPROG));
+    return prog && caricaProgressivo(*prog, testo(vACOD));
+}
+
+bool EditorAnagrafica::RifiutaSenzaLettura()
+{
+    if (letturaIntera())
+        return false;
+    MsgBox(MessaggioNonLetta, vbExclamation, "Registra Anagrafica");
+    return true;
 }
 
 void EditorAnagrafica::AggiornaSelezionato()
@@ -419,6 +501,10 @@ bool EditorAnagrafica::Registra()
 {
     auto &d = dich();
     archivioCambiato_ = false;
+    // A customer of the archive is written only from a whole read of it:
+    // never boxes or risk answers the editor did not read.
+    if (RifiutaSenzaLettura())
+        return false;
     // The names beside blank codes go, on screen as in the row.
     for (int i = 1; i <= 3; ++i)
         if (trim(testo(VCDTIT[i])).empty())
@@ -433,9 +519,10 @@ bool EditorAnagrafica::Registra()
     if (esito.modificata) {
         // The customer as another workstation saved it, found by its row.
         MsgBox(esito.errore, vbExclamation, "Registra Anagrafica");
-        imposta(vAPROG, std::to_string(esito.APROG));
-        imposta(vACOD, esito.ACOD);
-        Dettaglio();
+        if (modo_ == Modo::Dialogo)
+            caricaCodice(esito.ACOD);
+        else
+            caricaProgressivo(esito.APROG, esito.ACOD);
         return false;
     }
     if (!esito.ok)
@@ -444,6 +531,7 @@ bool EditorAnagrafica::Registra()
     imposta(vACOD, esito.ACOD);
     d.CodSoggetto = std::to_string(esito.APROG);
     nuovo_ = false;
+    letturaIntera_ = true;   // what the editor shows is what was written
     riga_ = esito.riga;
     stampaCaricata_ = valoriStampa();
     if (esito.chiaveCambiata)
@@ -458,24 +546,43 @@ bool EditorAnagrafica::Registra()
 
 bool EditorAnagrafica::NuovoRecord(const std::string &dataIdentificazione)
 {
-    int prog = 0;
-    std::string avviso;
+    // The key, the description shown and the risk tables the editor lacks,
+    // read before anything changes.
+    std::optional<Anagrafe::Anagrafica> nuova;
+    std::string descrizioneIdentificazione, descrizioneDocumento;
+    std::optional<TabelleRischio> rischi;
     try {
-        prog = Anagrafe::NuovoProgressivo(connessione(), dich().CodAgenzia);
-        // A folder left under the code by a customer that no longer exists
-        // is not the new customer's (set apart before the code is shown).
-        avviso = LiberaCartellaCliente(dich().CodAgenzia, Anagrafe::NuovaAnagrafica(prog, dataIdentificazione).ACOD);
+        nuova = Anagrafe::NuovaAnagrafica(Anagrafe::NuovoProgressivo(connessione(), dich().CodAgenzia),
+                                          dataIdentificazione);
+        descrizioneIdentificazione = descrizione("TPIDE", nuova->ATI);
+        descrizioneDocumento = descrizione("TPDOC", nuova->ADOCTP);
+        if (!rischiLetti_)
+            rischi = leggiRischi();
+    } catch (const db::DbError &e) {
+        LetturaNonRiuscita(e, "i dati della nuova anagrafica", TitoloLetture);
+        return false;
     } catch (const std::exception &e) {
         errori::mostra(e);
         return false;
     }
-    const Anagrafe::Anagrafica r = Anagrafe::NuovaAnagrafica(prog, dataIdentificazione);
+    const Anagrafe::Anagrafica &r = *nuova;
+    std::string avviso;
+    try {
+        // A folder left under the code by a customer that no longer exists
+        // is not the new customer's (set apart before the code is shown).
+        avviso = LiberaCartellaCliente(dich().CodAgenzia, r.ACOD);
+    } catch (const std::exception &e) {
+        errori::mostra(e);
+        return false;
+    }
+    if (rischi)
+        mostraRischi(*rischi);
     AnaTab->setCurrentIndex(0);
     Funzioni::PulisciCampi(this);
     imposta(vAPROG, std::to_string(*r.APROG));
     imposta(vACOD, r.ACOD);
     imposta(vATI, r.ATI);
-    imposta(vATID, descrizione("TPIDE", r.ATI));
+    imposta(vATID, descrizioneIdentificazione);
     imposta(vAIDT, r.AIDT);
     imposta(vastatoe, r.ASTATOE);
     imposta(vastatoed, r.VASTATOE);
@@ -484,6 +591,7 @@ bool EditorAnagrafica::NuovoRecord(const std::string &dataIdentificazione)
     ImpostaTipo();
     imposta(vadoctp, r.ADOCTP);
     vadoctpd->setEditText(QString::fromUtf8("Carta d'identità"));
+    tipoDocumento_ = {r.ADOCTP, descrizioneDocumento};
     vasex->setEditText(QString::fromStdString(r.ASEX));
     PepVedi(false);
     nuovo_ = true;
@@ -778,12 +886,24 @@ void EditorAnagrafica::EsCF_Click()
 
 void EditorAnagrafica::CercaEsistente(Anagrafe::Colonna colonna, const std::string &valore)
 {
-    const auto codice =
-        Anagrafe::CercaEsistente(connessione(), dich().CodAgenzia, colonna, valore, progressivo(testo(vAPROG)));
-    if (!codice)
+    // The customer found, read whole, before anything changes.
+    std::optional<std::string> codice;
+    Lettura letta;
+    try {
+        codice = Anagrafe::CercaEsistente(connessione(), dich().CodAgenzia, colonna, valore,
+                                          progressivo(testo(vAPROG)));
+        if (!codice)
+            return;
+        letta = leggiCodice(*codice);
+    } catch (const std::exception &e) {
+        LetturaNonRiuscita(e,
+                           codice || colonna == Anagrafe::Colonna::ACOD
+                               ? "l'anagrafica " + codice.value_or(valore)
+                               : "l'anagrafica con codice fiscale " + valore,
+                           TitoloLetture);
         return;
-    imposta(vACOD, *codice);
-    Dettaglio();
+    }
+    mostra(letta);
 }
 
 // ---- Look-ups, calendar, guide, test data -------------------------------------------------
@@ -866,27 +986,31 @@ void EditorAnagrafica::ll0_Click()
 
 // ---- Risk aspects ----------------------------------------------------------------------------
 
-void EditorAnagrafica::CaricaRischi()
+EditorAnagrafica::TabelleRischio EditorAnagrafica::leggiRischi() const
+{
+    TabelleRischio t;
+    for (int a = 1; a <= 5; ++a)
+        t.risposte[a] = Anagrafe::RisposteRischio(connessione(), dich().CodAgenzia, a);
+    return t;
+}
+
+void EditorAnagrafica::mostraRischi(const TabelleRischio &t)
 {
     auto &d = dich();
     for (int a = 1; a <= 5; ++a) {
         ra[a]->clear();
         for (auto &r : punti_)
             r[a].clear();
-        try {
-            const auto risposte = Anagrafe::RisposteRischio(connessione(), d.CodAgenzia, a);
-            for (int p = 0; p < static_cast<int>(risposte.size()); ++p) {
-                const Anagrafe::RispostaRischio &r = risposte[static_cast<std::size_t>(p)];
-                ra[a]->addItem(QString::fromStdString(r.descrizione));
-                if (p < 100)
-                    punti_[p][a] = r.punti;
-                if (r.predefinita) {
-                    d.DefIndiceA[a] = std::to_string(p);
-                    d.DefValoreA[a] = r.punti;
-                }
+        const auto &risposte = t.risposte[a];
+        for (int p = 0; p < static_cast<int>(risposte.size()); ++p) {
+            const Anagrafe::RispostaRischio &r = risposte[static_cast<std::size_t>(p)];
+            ra[a]->addItem(QString::fromStdString(r.descrizione));
+            if (p < 100)
+                punti_[p][a] = r.punti;
+            if (r.predefinita) {
+                d.DefIndiceA[a] = std::to_string(p);
+                d.DefValoreA[a] = r.punti;
             }
-        } catch (const std::exception &) {
-            // that aspect's list stays empty; the others are still filled
         }
         if (d.DefIndiceA[a].empty()) {
             d.DefIndiceA[a] = "0";
@@ -898,6 +1022,20 @@ void EditorAnagrafica::CaricaRischi()
         ra[a]->setCurrentIndex(i && *i >= 0 && *i < ra[a]->count() ? *i : -1);
         MostraPunti(a);
     }
+    rischiLetti_ = true;
+}
+
+bool EditorAnagrafica::CaricaRischi()
+{
+    // All five tables read before any list changes.
+    TabelleRischio t;
+    try {
+        t = leggiRischi();
+    } catch (const std::exception &) {
+        return false;
+    }
+    mostraRischi(t);
+    return true;
 }
 
 void EditorAnagrafica::MostraPunti(int a)

@@ -32,7 +32,10 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -55,16 +58,71 @@ public:
     Modo modo() const { return modo_; }
 
     // ---- Load, save, new record -------------------------------------------
+    //
+    // A customer is read whole before any of it is shown: its row, the
+    // descriptions of its codes and, while the editor has not read them,
+    // the agency's risk tables A1..A5. A read that fails changes nothing
+    // (no box, list, hidden key, caption or shared state) and the user is
+    // told once; showing what was read reads nothing, so it cannot fail
+    // halfway.
 
-    // Loads the customer of the current agency named by vACOD (Dialogo) or
-    // vAPROG (Pannello). Returns true when a row was found.
+    // The agency's risk tables A1..A5 as read: each one's answers in TRCOD
+    // order (1..5 used).
+    struct TabelleRischio {
+        std::array<std::vector<Anagrafe::RispostaRischio>, 6> risposte;
+    };
+    // What the editor shows of one customer.
+    struct Lettura {
+        std::string codice;                          // the code asked for (the dialog's key)
+        std::optional<Anagrafe::Anagrafica> record;  // none: no row has the key
+        // The code-table descriptions of its identification type, country
+        // and document type.
+        std::string descrizioneIdentificazione, descrizioneStato, descrizioneDocumento;
+        std::optional<TabelleRischio> rischi;        // read when the editor had not read them
+    };
+    // The agency's customer with that code (the dialog's key) or
+    // progressive (the panel's key), read whole; the editor does not
+    // change. Errors reach the caller.
+    Lettura leggiCodice(const std::string &codice) const;
+    Lettura leggiProgressivo(int progressivo) const;
+    // Shows what was read, reading nothing. A read that found no row shows
+    // the code asked for in the dialog (its other boxes kept) and nothing
+    // in the panel.
+    void mostra(const Lettura &letta);
+
+    // Reads the customer with that code (dialog) whole and shows it; true
+    // when a row was found. False when the read failed: nothing changed and
+    // the user has been told.
+    bool caricaCodice(const std::string &codice);
+    // Reads the customer with that progressive (panel; `codice` names it
+    // to the user) whole and shows it. False when the read failed or no row
+    // has the progressive any more: nothing changed and the user has been
+    // told.
+    bool caricaProgressivo(int progressivo, const std::string &codice);
+    // Loads again the customer named by vACOD (dialog) or vAPROG (panel),
+    // as the two above. Returns true when a row was found and shown.
     bool Dettaglio();
+    // The title of the boxes that tell a read that failed.
+    static constexpr const char *TitoloLetture = "Anagrafiche";
+
+    // True while the editor shows a whole read of its customer (or what its
+    // last save wrote, or a new customer): only then may it be saved.
+    bool letturaIntera() const { return letturaIntera_ || nuovo_; }
+    static constexpr const char *MessaggioNonLetta =
+        "La finestra non mostra un'anagrafica letta per intero dall'archivio: non viene registrato nulla, per non "
+        "scrivere nell'archivio dati che la finestra non ha letto. Scegliere di nuovo l'anagrafica, o aggiungerne "
+        "una nuova, e ripetere le modifiche.";
+    // True, after telling the user why, when the editor holds no whole read
+    // of the customer it shows: nothing may be saved.
+    bool RifiutaSenzaLettura();
+
     // Writes the controls into the row (added when missing). No validation.
     // Shows the key it was saved under and sets dich().CodSoggetto; a
     // failure is thrown (std::runtime_error with the reason) and nothing is
     // written. False when another workstation changed the customer's row
     // after it was loaded: nothing is written, the user has been told, and
-    // the editor shows the row as it now stands.
+    // the editor shows the row as it now stands; false too, after
+    // MessaggioNonLetta, when the editor holds no whole read of it.
     bool Registra();
     // True when the last save found that the archive changed under the
     // customer shown: gone or replaced by another user, an import or a
@@ -73,9 +131,12 @@ public:
     // (saved under its new code). Whatever did it may have changed the
     // agency too (see AggiornaAgenziaCorrente in mainwindow/finestre.h).
     bool archivioCambiato() const { return archivioCambiato_; }
-    // Empties the editor and gives it the next progressive and code and the
-    // defaults of a new customer; vAIDT := dataIdentificazione. Nothing is
-    // written. False (after a message) when no code can be allocated.
+    // Reads the next progressive and code, the descriptions a new customer
+    // shows and the risk tables the editor lacks; then empties the editor
+    // and shows them with the defaults of a new customer; vAIDT :=
+    // dataIdentificazione. Nothing is written. False (after one message,
+    // nothing changed) when they cannot be read or no code can be
+    // allocated.
     bool NuovoRecord(const std::string &dataIdentificazione);
     // True while the record shown was begun as new and not yet written.
     bool nuovo() const { return nuovo_; }
@@ -98,7 +159,10 @@ public:
     void PepVedi(bool vedi);
 
     // ---- Risk aspects -------------------------------------------------------
-    void CaricaRischi();
+    // Reads the five tables, then fills the lists and preselects the
+    // agency's defaults; false (nothing changed, nothing told: the next
+    // customer shown reads them) when they cannot be read.
+    bool CaricaRischi();
     // The points of the chosen answer of aspect a (1..5) into LLA(a).
     void MostraPunti(int a);
 
@@ -196,12 +260,20 @@ private:
     void collega();
     void typeAhead(QLineEdit *casella, bool conCap, int tasto);
     void CercaEsistente(Anagrafe::Colonna colonna, const std::string &valore);
+    // The descriptions and risk tables a read of `letta.record` needs.
+    void completa(Lettura &letta) const;
+    TabelleRischio leggiRischi() const;
+    // Fills the lists, the points and the agency's defaults; preselects them.
+    void mostraRischi(const TabelleRischio &tabelle);
     // The four date boxes from the record (after the checks).
     void mostraDate(const Anagrafe::Anagrafica &r);
     // The control that shows a column (the failing field of a check).
     QWidget *controlloDi(const std::string &colonna) const;
     // The values the documents print, as the editor shows them.
     stampati::Valori valoriStampa() const;
+    // The description of the document type shown (read when it is another
+    // code than the one last read).
+    std::string descrizioneDocumento() const;
     // The boxes whose values the documents print say how they stand there.
     void collegaSpazi();
 
@@ -214,6 +286,10 @@ private:
     // Points of the risk answers: (row 0..99, aspect 1..5).
     std::array<std::array<std::string, 6>, 100> punti_{};
     bool archivioCambiato_ = false;
+    bool rischiLetti_ = false;      // the risk tables are in the lists
+    bool letturaIntera_ = false;    // see letturaIntera()
+    // The document type code and its description as last read.
+    std::pair<std::string, std::string> tipoDocumento_;
 };
 
 } // namespace vel

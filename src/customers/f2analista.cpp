@@ -28,6 +28,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace vel {
 
@@ -61,6 +63,11 @@ F2ANALISTA::F2ANALISTA(QWidget *parent) : QWidget(parent)
     // Set while the list is empty: on a long list the header's font change
     // would cost as much as filling a thousand rows.
     IGANA->header()->setFont(carattereTitoli());
+    IGANA->setColumnCount(9);
+    QStringList titoli;
+    for (const char *t : kTitoli)
+        titoli << t;
+    IGANA->setHeaderLabels(titoli);
     editor_ = new EditorAnagrafica(EditorAnagrafica::Modo::Pannello);
     divisore->addWidget(IGANA);
     divisore->addWidget(editor_);
@@ -78,18 +85,25 @@ F2ANALISTA::F2ANALISTA(QWidget *parent) : QWidget(parent)
 
     connect(editor_, &EditorAnagrafica::salvaRichiesto, this, [this] { bRegistra1_Click(); });
     connect(editor_, &EditorAnagrafica::anomalieRichieste, this, [this] { anomalie(); });
-    // A row change and a click load the row, once per click.
-    new SceltaRiga(
-        IGANA,
-        [this](QTreeWidgetItem *) {
-            rigaScelta();
-            return true;
-        },
-        [this] { return riempimento_; });
+    // A row change and a click load the row, once per click; a row that
+    // could not be read gives the current row back to the customer shown.
+    scelta_ = new SceltaRiga(
+        IGANA, [this](QTreeWidgetItem *riga) { return caricaRiga(riga); }, [this] { return riempimento_; });
 
-    PulisciVuote();
-    editor_->CaricaRischi();
-    Lista();
+    // The purge, then the list with the risk lists read with its first
+    // customer. A purge kept waiting means the customers cannot be read
+    // either: the window stays empty and says so once.
+    try {
+        PulisciVuote();
+    } catch (const db::DbError &e) {
+        if (e.kind() != db::DbError::Kind::Busy)
+            throw;
+        LetturaNonRiuscita(e, "l'elenco delle anagrafiche", EditorAnagrafica::TitoloLetture);
+        FormattaGriglia();
+        return;
+    }
+    if (!Lista())
+        FormattaGriglia();
 }
 
 F2ANALISTA::~F2ANALISTA()
@@ -103,30 +117,19 @@ void F2ANALISTA::PulisciVuote()
     Anagrafe::EliminaVuote(connessione(), dich().CodAgenzia);
 }
 
-void F2ANALISTA::Lista()
+bool F2ANALISTA::Lista()
 {
     auto &d = dich();
-    const std::string cerca = testoCercaArchivio();
+    // The rows as the archive holds them, then the customer of the row to
+    // show; nothing changes before both are read.
+    std::vector<std::unique_ptr<QTreeWidgetItem>> righe;
     try {
+        const std::string cerca = testoCercaArchivio();
         const archivio::Interrogazione lista = Anagrafe::InterrogazioneLista(
             connessione(), d.CodAgenzia,
             cerca != ArchiveWindow::NessunFiltro ? std::optional<std::string>(cerca) : std::nullopt);
-        riempimento_ = true;
-        IGANA->clear();
-        IGANA->setColumnCount(9);
-        QStringList titoli;
-        for (const char *t : kTitoli)
-            titoli << t;
-        IGANA->setHeaderLabels(titoli);
         db::Recordset rs = connessione().open(lista.sql, lista.valori);
-        if (rs.eof()) {
-            riempimento_ = false;
-            FormattaGriglia();
-            NuovoRec();
-            return;
-        }
-        QList<QTreeWidgetItem *> righe;
-        righe.reserve(static_cast<int>(rs.recordCount()));
+        righe.reserve(static_cast<std::size_t>(rs.recordCount()));
         const auto testo = [&rs](int c, std::string &altro) {
             std::string_view t;
             if (rs.textView(c, t))
@@ -146,14 +149,62 @@ void F2ANALISTA::Lista()
                 valori.continua(" ");
                 valori.continua(testo(c, altro));
             }
-            righe << new RigaLista(std::move(valori));
+            righe.push_back(std::make_unique<RigaLista>(std::move(valori)));
         }
-        IGANA->addTopLevelItems(righe);
-    } catch (const std::exception &) {
-        // a list that cannot be read stays empty; the panel keeps its record
+    } catch (const std::exception &e) {
+        LetturaNonRiuscita(e, "l'elenco delle anagrafiche", EditorAnagrafica::TitoloLetture);
+        return false;
     }
+    // The row of the customer last saved, else the first.
+    std::size_t scelta = 0;
+    const QString soggetto = QString::fromStdString(d.CodSoggetto);
+    for (std::size_t i = 0; !soggetto.isEmpty() && i < righe.size(); ++i) {
+        if (righe[i]->text(0) == soggetto) {
+            scelta = i;
+            break;
+        }
+    }
+    EditorAnagrafica::Lettura letta;
+    if (righe.empty()) {
+        // No customer: a new one is begun in the panel.
+        if (!editor_->NuovoRecord(d.DataOggi))
+            return false;
+    } else {
+        const QTreeWidgetItem &r = *righe[scelta];
+        bool numero = false;
+        const int prog = r.text(0).toInt(&numero);
+        try {
+            if (numero)
+                letta = editor_->leggiProgressivo(prog);
+        } catch (const std::exception &e) {
+            LetturaNonRiuscita(e, "l'anagrafica " + r.text(2).toStdString(), EditorAnagrafica::TitoloLetture);
+            return false;
+        }
+    }
+
+    riempimento_ = true;
+    scelta_->dimentica();
+    IGANA->clear();
+    QList<QTreeWidgetItem *> elenco;
+    elenco.reserve(static_cast<qsizetype>(righe.size()));
+    for (auto &r : righe)
+        elenco << r.release();
+    IGANA->addTopLevelItems(elenco);
     riempimento_ = false;
     FormattaGriglia();
+    if (elenco.isEmpty())
+        return true;
+    QTreeWidgetItem *riga = elenco[static_cast<qsizetype>(scelta)];
+    if (letta.record) {
+        editor_->mostra(letta);
+        scelta_->rendiCorrente(riga, 2);
+        IGANA->scrollToItem(riga);
+    } else {
+        // Gone since the list was read: the panel keeps what it shows, and
+        // no row stands for it.
+        scelta_->rendiCorrente(nullptr);
+    }
+    return true;
 }
 
 void F2ANALISTA::FormattaGriglia()
@@ -187,36 +238,13 @@ void F2ANALISTA::FormattaGriglia()
         larghezza = std::max(larghezza, std::min(contenuto, tetto));
         IGANA->setColumnWidth(c, larghezza);
     }
-    if (IGANA->topLevelItemCount() == 0)
-        return;
-    const QString soggetto = QString::fromStdString(dich().CodSoggetto);
-    QTreeWidgetItem *riga = IGANA->topLevelItem(0);
-    if (!soggetto.isEmpty()) {
-        for (int i = 0; i < IGANA->topLevelItemCount(); ++i) {
-            if (IGANA->topLevelItem(i)->text(0) == soggetto) {
-                riga = IGANA->topLevelItem(i);
-                break;
-            }
-        }
-    }
-    if (IGANA->currentItem() == riga)
-        rigaScelta();
-    else
-        IGANA->setCurrentItem(riga, 2);
-    IGANA->scrollToItem(riga);
 }
 
-void F2ANALISTA::rigaScelta()
+bool F2ANALISTA::caricaRiga(QTreeWidgetItem *riga)
 {
-    QTreeWidgetItem *riga = IGANA->currentItem();
-    if (!riga)
-        return;
-    editor_->vAPROG->setText(riga->text(0));
-    try {
-        Dettaglio();
-    } catch (const std::exception &e) {
-        errori::mostra(e);
-    }
+    bool numero = false;
+    const int prog = riga->text(0).toInt(&numero);
+    return numero && editor_->caricaProgressivo(prog, riga->text(2).toStdString());
 }
 
 bool F2ANALISTA::Dettaglio() { return editor_->Dettaglio(); }
@@ -230,13 +258,16 @@ void F2ANALISTA::AggiornaTitolo()
 
 void F2ANALISTA::Registra()
 {
+    if (editor_->RifiutaSenzaLettura())
+        return;
     editor_->controlla();
     if (!editor_->ControlloOK)
         return;
+    bool salvata = false;
     try {
         // Saved, or refused because another workstation changed the
         // customer meanwhile: the panel shows the row as it now stands.
-        editor_->Registra();
+        salvata = editor_->Registra();
         dich().CodSoggetto = editor_->vAPROG->text().toStdString();
     } catch (const std::exception &e) {
         if (!editor_->archivioCambiato())
@@ -248,13 +279,15 @@ void F2ANALISTA::Registra()
     // agency as well: the windows show the archive as it now is.
     if (editor_->archivioCambiato())
         ArchivioCambiatoDopoRifiuto([this] { Lista(); });
-    else
+    else if (salvata)
         Lista();
 }
 
 void F2ANALISTA::bRegistra1_Click()
 {
     try {
+        if (editor_->RifiutaSenzaLettura())
+            return;
         editor_->controlla();
         if (editor_->ControlloOK)
             Registra();

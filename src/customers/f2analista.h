@@ -7,6 +7,12 @@
 //
 // Opening the window purges the agency's blank records (no name and no tax
 // code: new customers begun in the record dialog and never saved).
+//
+// The list and the customer of the row to show are read whole before
+// either is shown; a row chosen (click, key) is read whole before the
+// editor changes. A read that fails changes nothing (on the opening the
+// window stays empty), the row of the customer shown stays current, and the
+// user is told once.
 #include "mainwindow/finestre.h"
 
 #include <QPointer>
@@ -17,12 +23,14 @@
 #include <string>
 
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace vel {
 
 class CForm;
 class EditorAnagrafica;
 class FANOMC;
+class SceltaRiga;
 
 class F2ANALISTA : public QWidget, public ArchiveWindow, public VistaCliente {
     Q_OBJECT
@@ -43,7 +51,10 @@ public:
     std::string CodiceMostrato() const override;
     std::string NomeMostrato() const override;
 
-    void Lista();
+    // Reads the list and the customer of the row to show (the one last
+    // saved, dich().CodSoggetto, else the first), then shows both. False
+    // when they could not be read: nothing changed, the user was told.
+    bool Lista();
     bool Dettaglio();
     void controlla();
     // The save button: validate, then save (which validates again).
@@ -54,13 +65,15 @@ public:
 private:
     void PulisciVuote();
     void FormattaGriglia();
-    void rigaScelta();
+    // Loads the customer of a row chosen in the list: true when shown.
+    bool caricaRiga(QTreeWidgetItem *riga);
     void anomalie();
 
     EditorAnagrafica *editor_ = nullptr;
     std::unique_ptr<CForm> cform_;
     QPointer<FANOMC> anomalie_;
     bool riempimento_ = false;
+    SceltaRiga *scelta_ = nullptr;
 };
 
 } // namespace vel

@@ -47,14 +47,14 @@ F9ANA::F9ANA(QWidget *parent) : QDialog(parent)
     for (QWidget *w : findChildren<QWidget *>())
         osserva(w, this);
 
+    // The customer named, or a new one, read whole with the risk lists
+    // before any of it is shown; a read that fails leaves the dialog empty,
+    // and its save refuses.
     try {
-        editor_->CaricaRischi();
-        if (!d.AnaCod.empty()) {
-            editor_->vACOD->setText(QString::fromStdString(d.AnaCod));
-            Dettaglio();
-        } else {
+        if (!d.AnaCod.empty())
+            editor_->caricaCodice(d.AnaCod);
+        else
             NuovoRec();
-        }
     } catch (const std::exception &e) {
         errori::mostra(e);
     }
@@ -85,6 +85,8 @@ bool F9ANA::Salva()
 {
     bool salvata = false;
     try {
+        if (editor_->RifiutaSenzaLettura())
+            return false;
         editor_->controlla();
         if (!editor_->ControlloOK)
             return false;

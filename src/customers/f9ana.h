@@ -6,6 +6,11 @@
 // moment). Several instances may be open one over another (the look-ups of
 // signatory and owners can make a new customer); each keeps its own state.
 //
+// The customer, or what a new one shows, is read whole with the risk lists
+// before any of it is shown, and a new customer is stored only then. When
+// it cannot be read the dialog stays empty, the user is told once and its
+// save writes nothing.
+//
 // Enter (in any control) and the save buttons validate, save and close;
 // Esc closes without saving. A new customer closed without ever being
 // saved by the user is removed again and hands nothing back: the selected
