@@ -98,12 +98,22 @@ F2ANALISTA::F2ANALISTA(QWidget *parent) : QWidget(parent)
     } catch (const db::DbError &e) {
         if (e.kind() != db::DbError::Kind::Busy)
             throw;
-        LetturaNonRiuscita(e, "l'elenco delle anagrafiche", EditorAnagrafica::TitoloLetture);
+        nonLetto(e, "l'elenco delle anagrafiche");
         FormattaGriglia();
+        apertura_ = false;
         return;
     }
     if (!Lista())
         FormattaGriglia();
+    apertura_ = false;
+}
+
+void F2ANALISTA::nonLetto(const std::exception &e, const std::string &cosa)
+{
+    if (apertura_)
+        AperturaVuota(e, cosa, "ANAGRAFICHE dell'Agenzia", EditorAnagrafica::TitoloLetture);
+    else
+        LetturaNonRiuscita(e, cosa, EditorAnagrafica::TitoloLetture);
 }
 
 F2ANALISTA::~F2ANALISTA()
@@ -152,7 +162,7 @@ bool F2ANALISTA::Lista()
             righe.push_back(std::make_unique<RigaLista>(std::move(valori)));
         }
     } catch (const std::exception &e) {
-        LetturaNonRiuscita(e, "l'elenco delle anagrafiche", EditorAnagrafica::TitoloLetture);
+        nonLetto(e, "l'elenco delle anagrafiche");
         return false;
     }
     // The row of the customer last saved, else the first.
@@ -177,7 +187,7 @@ bool F2ANALISTA::Lista()
             if (numero)
                 letta = editor_->leggiProgressivo(prog);
         } catch (const std::exception &e) {
-            LetturaNonRiuscita(e, "l'anagrafica " + r.text(2).toStdString(), EditorAnagrafica::TitoloLetture);
+            nonLetto(e, "l'anagrafica " + r.text(2).toStdString());
             return false;
         }
     }

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <exception>
 #include <string>
 
 class QTreeWidget;
@@ -73,6 +74,10 @@ private:
     std::unique_ptr<CForm> cform_;
     QPointer<FANOMC> anomalie_;
     bool riempimento_ = false;
+    bool apertura_ = true;   // the window is being opened
+    // The user told once that `cosa` could not be read: the window as it
+    // was, or, while it opens, empty, to be opened again.
+    void nonLetto(const std::exception &e, const std::string &cosa);
     SceltaRiga *scelta_ = nullptr;
 };
 

@@ -64,12 +64,15 @@ const std::string Verdi = "VERDI NICCOLÒ D'ANNUNZIO";
 const QString Attivita = QString::fromUtf8("MEDIAZIONE IMMOBILIARE – PROVVIGIONE 3% + 1.250 €");
 
 // The box that tells what could not be read: "è potuto leggere
-// l'anagrafica 000002" and the like.
-std::string occupato(const std::string &letto)
+// l'anagrafica 000002" and the like; the list window being opened says it
+// is empty and how to open it again.
+std::string occupato(const std::string &letto, bool apertura = false)
 {
     return "L'archivio è occupato da un altro utente e non si " + letto +
-           ": la finestra è rimasta come era e nulla di quanto scritto è andato perso. Riprovare tra qualche "
-           "istante.\r\n";
+           (apertura ? ": la finestra è vuota. Riaprirla con «ANAGRAFICHE dell'Agenzia» tra qualche istante, quando "
+                       "l'archivio sarà libero.\r\n"
+                     : ": la finestra è rimasta come era e nulla di quanto scritto è andato perso. Riprovare tra "
+                       "qualche istante.\r\n");
 }
 
 // Every box of the editor as the user reads it: texts, lists with their
@@ -469,7 +472,8 @@ TEST_P(LettureListaClienti, ShowsNothingItCouldNotReadWholeAndSavesNothingItDidN
     }
     EditorAnagrafica &e = *f->editor();
     ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
-    EXPECT_EQ(boxes.lastText().rfind(occupato(caso.letto), 0), 0u) << boxes.lastText();
+    EXPECT_EQ(boxes.lastText().rfind(occupato(caso.letto, caso.via == ViaLista::Apertura), 0), 0u)
+        << boxes.lastText();
     EXPECT_EQ(boxes.lastTitle(), "Anagrafiche");
     EXPECT_EQ(mostrato(e), atteso);
     EXPECT_EQ(righe(f->IGANA), listaAttesa);
