@@ -216,6 +216,31 @@ protected:
         tenuta_->lascia();
     }
 
+    // The window opened while `tabella` is held: the user is told once that
+    // `cosa` could not be read.
+    template <class Finestra>
+    std::unique_ptr<Finestra> apertaMentreTenuta(const std::string &tabella, const std::string &cosa,
+                                                 const std::string &titolo)
+    {
+        std::unique_ptr<Finestra> f;
+        conTabellaTenuta(tabella, [&] {
+            f = std::make_unique<Finestra>();
+            f->resize(1280, 800);
+            f->show();
+            unSoloAvviso(cosa, titolo);
+        });
+        return f;
+    }
+    // The save button pressed: refused with `messaggio`, nothing written.
+    void salvataggioRifiutato(QPushButton *registra, const char *messaggio, const std::string &archivioPrima)
+    {
+        boxes.clear();
+        QTest::mouseClick(registra, Qt::LeftButton);
+        ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
+        EXPECT_EQ(boxes.lastText(), messaggio);
+        EXPECT_EQ(archivio(), archivioPrima);
+    }
+
     CartellaTemporanea home{"vel-letture-postazioni"};
     vel::ScriptedMessages boxes;
     std::string schema_;
@@ -246,24 +271,13 @@ TEST_P(LetturePostazioniTest, AgenciesWindowChangesNothingItCouldNotReadWhole)
         const std::string corrente = agenziaCorrente();
         const std::string primaDi = archivio();
         if (caso.via == Via::Apertura) {
-            std::unique_ptr<vel::FAGENZIA> f;
-            conTabellaTenuta(caso.tenuta, [&] {
-                f = std::make_unique<vel::FAGENZIA>();
-                f->resize(1280, 800);
-                f->show();
-                unSoloAvviso("l'elenco delle agenzie", titolo);
-                EXPECT_EQ(f->LVOpe->topLevelItemCount(), 0);
-                EXPECT_EQ(agenziaCorrente(), corrente);
-            });
+            const auto f = apertaMentreTenuta<vel::FAGENZIA>(caso.tenuta, "l'elenco delle agenzie", titolo);
+            EXPECT_EQ(f->LVOpe->topLevelItemCount(), 0);
+            EXPECT_EQ(agenziaCorrente(), corrente);
             // Nothing read, nothing saved over the archive.
-            f->torag->clear();
             scrivi(f->tocod, "01");
             scrivi(f->torag, "NUOVO NOME");
-            boxes.clear();
-            QTest::mouseClick(f->bRegistra1, Qt::LeftButton);
-            ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
-            EXPECT_EQ(boxes.lastText(), vel::FAGENZIA::MessaggioNonLetta);
-            EXPECT_EQ(archivio(), primaDi);
+            salvataggioRifiutato(f->bRegistra1, vel::FAGENZIA::MessaggioNonLetta, primaDi);
             EXPECT_EQ(agenziaCorrente(), corrente);
             continue;
         }
@@ -321,23 +335,11 @@ TEST_P(LetturePostazioniTest, RiskTablesWindowChangesNothingItCouldNotReadWhole)
         const std::string corrente = agenziaCorrente();
         if (caso.via == Via::Apertura) {
             // Opened while the tables are held: no table is shown.
-            vel::FTBRIS *g = nullptr;
-            std::unique_ptr<vel::FTBRIS> aperta;
-            conTabellaTenuta("TBRIS", [&] {
-                aperta = std::make_unique<vel::FTBRIS>();
-                g = aperta.get();
-                g->resize(1280, 800);
-                g->show();
-                unSoloAvviso("la tabella A1", titolo);
-                EXPECT_EQ(g->Combo1->currentIndex(), -1);
-                EXPECT_EQ(g->ListV->topLevelItemCount(), 0);
-            });
+            const auto g = apertaMentreTenuta<vel::FTBRIS>("TBRIS", "la tabella A1", titolo);
+            EXPECT_EQ(g->Combo1->currentIndex(), -1);
+            EXPECT_EQ(g->ListV->topLevelItemCount(), 0);
             scrivi(g->vPDES, "NUOVA RISPOSTA");
-            boxes.clear();
-            QTest::mouseClick(g->Bconferma, Qt::LeftButton);
-            ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
-            EXPECT_EQ(boxes.lastText(), vel::FTBRIS::MessaggioNonLetta);
-            EXPECT_EQ(archivio(), primaDi);
+            salvataggioRifiutato(g->Bconferma, vel::FTBRIS::MessaggioNonLetta, primaDi);
             // The table chosen once the archive is free.
             boxes.clear();
             QTest::keyClick(g->Combo1, Qt::Key_Down);
@@ -384,18 +386,8 @@ TEST_P(LetturePostazioniTest, RiskTablesWindowChangesNothingItCouldNotReadWhole)
 TEST_P(LetturePostazioniTest, ClassBoundsWindowNeverSavesBoundsItCouldNotRead)
 {
     const std::string primaDi = archivio();
-    std::unique_ptr<vel::FTBRIS2> f;
-    conTabellaTenuta("TBRIS", [&] {
-        f = std::make_unique<vel::FTBRIS2>();
-        f->resize(1280, 800);
-        f->show();
-        unSoloAvviso("le classi di rischio", "Tabella Classi di Rischio");
-    });
-    boxes.clear();
-    QTest::mouseClick(f->Bconferma, Qt::LeftButton);
-    ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
-    EXPECT_EQ(boxes.lastText(), vel::FTBRIS2::MessaggioNonLetta);
-    EXPECT_EQ(archivio(), primaDi);
+    const auto f = apertaMentreTenuta<vel::FTBRIS2>("TBRIS", "le classi di rischio", "Tabella Classi di Rischio");
+    salvataggioRifiutato(f->Bconferma, vel::FTBRIS2::MessaggioNonLetta, primaDi);
     EXPECT_EQ(righe("SELECT TRVAL FROM TBRIS WHERE OCOD = '01' AND TRTIPO = 'CR' ORDER BY TRCOD"),
               "5|\n30|\n31|\n40|\n41|\n90|\n");
 }
@@ -410,20 +402,10 @@ TEST_P(LetturePostazioniTest, CollaboratorsWindowChangesNothingItCouldNotReadWho
         SCOPED_TRACE(via == Via::Clic ? "RowClicked" : "Opened");
         const std::string primaDi = archivio();
         if (via == Via::Apertura) {
-            std::unique_ptr<vel::FTABCOL> f;
-            conTabellaTenuta("PCOL", [&] {
-                f = std::make_unique<vel::FTABCOL>();
-                f->resize(1280, 800);
-                f->show();
-                unSoloAvviso("l'elenco dei collaboratori", titolo);
-                EXPECT_EQ(f->ListV->topLevelItemCount(), 0);
-            });
+            const auto f = apertaMentreTenuta<vel::FTABCOL>("PCOL", "l'elenco dei collaboratori", titolo);
+            EXPECT_EQ(f->ListV->topLevelItemCount(), 0);
             scrivi(f->vCNOME, "ROSSI MARIO");
-            boxes.clear();
-            QTest::mouseClick(f->Bconferma, Qt::LeftButton);
-            ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
-            EXPECT_EQ(boxes.lastText(), vel::FTABCOL::MessaggioNonLetta);
-            EXPECT_EQ(archivio(), primaDi);
+            salvataggioRifiutato(f->Bconferma, vel::FTABCOL::MessaggioNonLetta, primaDi);
             continue;
         }
         vel::FTABCOL f;
