@@ -1,7 +1,6 @@
 // FAGENZIA: the agencies archive window.
 #include "agencies/fagenzia.h"
 
-#include "agencies/titoli_lista.h"
 #include "archivio/agenzia.h"
 #include "archivio/titolari_cartelle.h"
 #include "common/caratteri_disponibili.h"
@@ -17,7 +16,6 @@
 #include "common/ftab.h"
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
-#include "common/listview.h"
 #include "common/osserva.h"
 #include "mainwindow/agenzia_corrente.h"
 #include "platform/db/database.h"
@@ -150,7 +148,6 @@ bool FAGENZIA::Lista()
 
 bool FAGENZIA::caricaLista(const std::string &scelto)
 {
-    dich().ColonneRitorno.assign(1, std::string());
     return lettura_->carica("SELECT OCOD AS \"Codice\", ORAG AS \"Ragione Sociale\", "
                             "OCF AS \"Codice Fiscale\", OLOCA AS \"Localita\" "
                             "FROM AGENZIE ORDER BY ORAG, OCOD",

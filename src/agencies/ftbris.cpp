@@ -4,7 +4,6 @@
 #include "archivio/tabelle_rischio.h"
 
 #include "common/controlli.h"
-#include "common/errori.h"
 #include "common/dichiarazioni.h"
 #include "common/funzioni.h"
 #include "common/osserva.h"
