@@ -15,13 +15,9 @@
 #include "common/codice_fiscale.h"
 #include "common/dichiarazioni.h"
 #include "mainwindow/agenzia_corrente.h"
-#include "operations/fixture.h"
-#include "platform/clock.h"
 #include "platform/db/database.h"
 #include "platform/messagebox.h"
-#include "platform/settings.h"
-#include "support/cartella_temporanea.h"
-#include "support/database_motore.h"
+#include "support/due_postazioni.h"
 #include "support/installati.h"
 #include "support/tabella_tenuta.h"
 
@@ -41,8 +37,6 @@
 
 namespace veltest {
 namespace {
-
-enum class Motore { SQLite, PostgreSQL };
 
 std::string nomeMotore(const ::testing::TestParamInfo<Motore> &info)
 {
@@ -84,8 +78,7 @@ protected:
     {
         if (GetParam() == Motore::PostgreSQL)
             VEL_RICHIEDI_POSTGRES();
-        vel::db::Connection &c =
-            archivioSuMotore(home.percorso(), GetParam() == Motore::PostgreSQL, "letpost", file(), schema_, Ragione01);
+        vel::db::Connection &c = due.creaArchivio(GetParam(), "letpost", Ragione01);
         vel::dich().Release = Release;
         c.execute("UPDATE AGENZIE SET OINDI = 'VIA ROMA 1', OCAP = '47121', OLOCA = 'FORLÌ', OPR = 'FC' "
                   "WHERE OCOD = '01'");
@@ -112,20 +105,13 @@ protected:
         d.CodAgenzia = "01";
         d.RagAgenzia = Ragione01;
         vel::CaricaParametriAgenzia("01");
-        altra_ = altraConnessione(file(), schema_);
-        tenuta_ = std::make_unique<TabellaTenuta>(*altra_, GetParam() == Motore::PostgreSQL);
+        tenuta_ = std::make_unique<TabellaTenuta>(due.altra(), GetParam() == Motore::PostgreSQL);
     }
 
     void TearDown() override
     {
         tenuta_.reset();
-        altra_.reset();
-        auto &d = vel::dich();
-        eliminaSchema(d.Conn.get(), schema_);
-        d.Conn.reset();
-        vel::Clock::reset();
-        vel::setProgramFolder({});
-        vel::resetDichiarazioni();
+        due.chiudi();
     }
 
     static void riga(vel::db::Connection &c, const std::string &ocod, const std::string &tipo, const std::string &cod,
@@ -135,7 +121,6 @@ protected:
                   {ocod, tipo, cod, des, val, def});
     }
 
-    std::string file() const { return (home.percorso() / "VEL.db").string(); }
     static vel::db::Connection &db() { return *vel::dich().Conn; }
 
     // Every column of the rows the query returns.
@@ -241,10 +226,8 @@ protected:
         EXPECT_EQ(archivio(), archivioPrima);
     }
 
-    CartellaTemporanea home{"vel-letture-postazioni"};
-    vel::ScriptedMessages boxes;
-    std::string schema_;
-    std::unique_ptr<vel::db::Connection> altra_;
+    DuePostazioni due{"vel-letture-postazioni"};
+    vel::ScriptedMessages &boxes = due.boxes;
     std::unique_ptr<TabellaTenuta> tenuta_;
 };
 
