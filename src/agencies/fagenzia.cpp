@@ -1,7 +1,6 @@
 // FAGENZIA: the agencies archive window.
 #include "agencies/fagenzia.h"
 
-#include "agencies/titoli_lista.h"
 #include "archivio/agenzia.h"
 #include "archivio/titolari_cartelle.h"
 #include "common/caratteri_disponibili.h"
@@ -17,7 +16,6 @@
 #include "common/ftab.h"
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
-#include "common/listview.h"
 #include "common/osserva.h"
 #include "mainwindow/agenzia_corrente.h"
 #include "platform/db/database.h"
@@ -113,13 +111,11 @@ FAGENZIA::FAGENZIA(QWidget *parent) : QWidget(parent)
     layout->addWidget(LVOpe, 1);
     layout->addWidget(Frame1);
 
-    connect(LVOpe, &QTreeWidget::itemClicked, this, [this] {
-        try {
-            LVOpe_Click();
-        } catch (const std::exception &e) {
-            errori::mostra(e);
-        }
-    });
+    // A row clicked or reached with the keys: its agency read whole, then
+    // shown and made current.
+    lettura_ = std::make_unique<ListaLetta>(
+        LVOpe, this, [this](const std::string &codice) { return leggiAgenzia(codice); },
+        [](const std::string &codice) { return "l'agenzia " + codice; });
     connect(LVOpe, &QTreeWidget::itemDoubleClicked, this, [this] { LVOpe_DblClick(); });
     connect(rtoloca, &QPushButton::clicked, this, [this] { rtoloca_Click(); });
     connect(bRegistra1, &QPushButton::clicked, this, [this] { Conferma(); });
@@ -134,11 +130,7 @@ FAGENZIA::FAGENZIA(QWidget *parent) : QWidget(parent)
     Dichiarazioni &d = dich();
     d.FormAttivo = "FAGENZIA";
     setWindowTitle(q(d.Release + " Gestione completa AntiRiciclaggio per Immobiliari - LISTA AGENZIE"));
-    try {
-        Lista();
-    } catch (const std::exception &e) {
-        errori::mostra(e);
-    }
+    Lista();
 }
 
 FAGENZIA::~FAGENZIA()
@@ -149,74 +141,76 @@ FAGENZIA::~FAGENZIA()
 
 // ---- List and detail ------------------------------------------------------------------
 
-void FAGENZIA::Lista()
+bool FAGENZIA::Lista()
 {
-    Dichiarazioni &d = dich();
-    d.ColonneRitorno.assign(1, std::string());
-    Gestione_ListView::CaricaLista(LVOpe,
-                                   "SELECT OCOD AS \"Codice\", ORAG AS \"Ragione Sociale\", "
-                                   "OCF AS \"Codice Fiscale\", OLOCA AS \"Localita\" "
-                                   "FROM AGENZIE ORDER BY ORAG, OCOD");
-    TitoliInteri(LVOpe);
-    LVOpe_Click();
+    return caricaLista();
 }
 
-void FAGENZIA::LVOpe_Click()
+bool FAGENZIA::caricaLista(const std::string &scelto)
 {
-    Dichiarazioni &d = dich();
-    d.ColonneRitorno = {"Codice"};
-    Gestione_ListView::LeggiSelezione(LVOpe);
-    d.CodAgenzia = d.ValoriRitorno.empty() ? std::string() : d.ValoriRitorno[0];
-    Gestione_ListView::Posiziona(LVOpe, d.CodAgenzia, "Codice");
-    Dettaglio();
+    return lettura_->carica("SELECT OCOD AS \"Codice\", ORAG AS \"Ragione Sociale\", "
+                            "OCF AS \"Codice Fiscale\", OLOCA AS \"Localita\" "
+                            "FROM AGENZIE ORDER BY ORAG, OCOD",
+                            {}, "l'elenco delle agenzie", scelto);
+}
+
+bool FAGENZIA::LVOpe_Click()
+{
+    return lettura_->caricaCorrente();
 }
 
 void FAGENZIA::Dettaglio()
 {
-    Dichiarazioni &d = dich();
-    const std::optional<Agenzie::Agenzia> agenzia = Agenzie::Carica(connessione(), d.CodAgenzia);
+    lettura_->caricaCodice(dich().CodAgenzia);
+}
+
+ListaLetta::Mostra FAGENZIA::leggiAgenzia(const std::string &codice)
+{
+    std::optional<AgenziaLetta> letta;
+    if (!codice.empty())
+        letta = LeggiAgenzia(codice);
+    return [this, letta = std::move(letta)] { mostraAgenzia(letta); };
+}
+
+void FAGENZIA::mostraAgenzia(const std::optional<AgenziaLetta> &letta)
+{
     opwdIllegibile_.reset();
     caricata_ = {};
-    if (agenzia) {
-        const Agenzie::Agenzia &a = *agenzia;
-        imposta(tocod, vb::Trim(a.OCOD));
-        imposta(torag, vb::Trim(a.ORAG));
-        imposta(tocf, vb::Trim(a.OCF));
-        imposta(topiva, vb::Trim(a.OPIVA));
-        imposta(toindi, vb::Trim(a.OINDI));
-        imposta(tocap, vb::Trim(a.OCAP));
-        imposta(toloca, vb::Trim(a.OLOCA));
-        imposta(topr, vb::Trim(a.OPR));
-        caricata_ = a.caricata;
-        stampaCaricata_ = valoriStampa();
-        const std::string opwd = vb::Trim(a.OPWD);
-        try {
-            imposta(topwd, Funzioni::Cifra(opwd, Funzioni::ModoLeggi, chiaveOperatore()));
-        } catch (const std::exception &) {
-            // Not in the scrambled form of the present key: it is kept as
-            // stored, never shown, never replaced by another agency's.
-            topwd->clear();
-            opwdIllegibile_ = opwd;
-        }
-        tocod->setEnabled(false);
-        nuovo_ = false;
-    } else {
+    if (!letta) {
         // No such agency (the archive is empty): a new agency is proposed
         // and no agency is current.
         svuotaDettaglio();
         imposta(tocod, "01");
         nessunaAgenzia();
+        LetturaIntera = true;
+        return;
     }
-    CaricaParametri();
-}
-
-void FAGENZIA::CaricaParametri()
-{
+    const Agenzie::Agenzia &a = letta->agenzia;
+    imposta(tocod, vb::Trim(a.OCOD));
+    imposta(torag, vb::Trim(a.ORAG));
+    imposta(tocf, vb::Trim(a.OCF));
+    imposta(topiva, vb::Trim(a.OPIVA));
+    imposta(toindi, vb::Trim(a.OINDI));
+    imposta(tocap, vb::Trim(a.OCAP));
+    imposta(toloca, vb::Trim(a.OLOCA));
+    imposta(topr, vb::Trim(a.OPR));
+    caricata_ = a.caricata;
+    stampaCaricata_ = valoriStampa();
+    const std::string opwd = vb::Trim(a.OPWD);
+    try {
+        imposta(topwd, Funzioni::Cifra(opwd, Funzioni::ModoLeggi, chiaveOperatore()));
+    } catch (const std::exception &) {
+        // Not in the scrambled form of the present key: it is kept as
+        // stored, never shown, never replaced by another agency's.
+        topwd->clear();
+        opwdIllegibile_ = opwd;
+    }
+    tocod->setEnabled(false);
+    nuovo_ = false;
+    LetturaIntera = true;
     // The agency shown becomes current in full, also one stored without a
     // name: the shared state never mixes two agencies.
-    if (nuovo_)
-        return;
-    RendiAgenziaCorrente(dich().CodAgenzia);
+    RendiCorrente(*letta);
 }
 
 void FAGENZIA::svuotaDettaglio()
@@ -275,6 +269,7 @@ void FAGENZIA::NuovoRec()
 {
     Frame1->setVisible(true);
     svuotaDettaglio();
+    LetturaIntera = true;   // a new agency: nothing of the archive to read
 }
 
 // ---- Saving ---------------------------------------------------------------------------
@@ -283,16 +278,17 @@ bool FAGENZIA::Conferma()
 {
     if (!Aggiorna())
         return false;
-    try {
-        Lista();
-    } catch (const std::exception &e) {
-        errori::mostra(e);
-    }
+    Lista();
     return true;
 }
 
 bool FAGENZIA::Aggiorna()
 {
+    // Only what the window read, or what the user typed over it.
+    if (!LetturaIntera) {
+        MsgBox(MessaggioNonLetta, vbExclamation, "Registra Agenzia");
+        return false;
+    }
     try {
         for (QLineEdit *e : findChildren<QLineEdit *>()) {
             const std::string t = testo(e);
@@ -323,7 +319,6 @@ bool FAGENZIA::scrivi()
         a.OPWD = Funzioni::Cifra(testo(topwd), Funzioni::ModoScrivi, chiaveOperatore());
     a.caricata = caricata_;
 
-    Dichiarazioni &d = dich();
     const Agenzie::EsitoSalvataggio esito = Agenzie::Salva(connessione(), a, nuovo_);
     using Tipo = Agenzie::EsitoSalvataggio::Tipo;
     switch (esito.tipo) {
@@ -341,14 +336,12 @@ bool FAGENZIA::scrivi()
     case Tipo::Modificata:
         // The agency as the other workstation saved it.
         MsgBox(esito.messaggio, vbExclamation, "Registra Agenzia");
-        d.CodAgenzia = a.OCOD;
-        Dettaglio();
+        lettura_->caricaCodice(a.OCOD);
         AggiornaAgenziaCorrente();
         return false;
     case Tipo::Salvata:
         break;
     }
-    d.CodAgenzia = a.OCOD;
     opwdIllegibile_.reset();
     caricata_ = esito.riga;
     stampaCaricata_ = valoriStampa();
@@ -460,17 +453,15 @@ void FAGENZIA::Elimina()
             // The agencies as the archive now holds them: the agency as the
             // other workstation saved it, or the first one.
             MsgBox(esito.messaggio, vbExclamation);
-            Lista();
-            if (esito.tipo == Agenzie::EsitoEliminazione::Tipo::Modificata) {
-                dich().CodAgenzia = codice;
-                Gestione_ListView::Posiziona(LVOpe, codice, "Codice");
-                Dettaglio();
-            }
+            caricaLista(esito.tipo == Agenzie::EsitoEliminazione::Tipo::Modificata ? codice : std::string());
             AggiornaAgenziaCorrente();
             return;
         }
         if (!esito.eliminata())
             return;
+        // The detail names an agency no longer in the archive until the
+        // list is read again.
+        LetturaIntera = false;
         nessunaAgenzia();
         Lista();
         if (daParte.daParte() > 0)
@@ -487,7 +478,11 @@ void FAGENZIA::Elimina()
 void FAGENZIA::LVOpe_DblClick()
 {
     try {
-        LVOpe_Click();
+        // The press on the row loaded its agency: one that could not be read
+        // leaves the agency shown, and the window stays.
+        QTreeWidgetItem *riga = LVOpe->currentItem();
+        if (!riga || riga != lettura_->rigaMostrata())
+            return;
         // The agencies window closes and the operations window opens on the
         // agency just made current. The switch waits for this handler to
         // end, since it closes this window.
@@ -611,16 +606,7 @@ bool FAGENZIA::eventFilter(QObject *watched, QEvent *event)
         Conferma();
         return true;
     }
-    if (watched == LVOpe && event->type() == QEvent::KeyRelease) {
-        const int tasto = static_cast<QKeyEvent *>(event)->key();
-        if (tasto == Qt::Key_Up || tasto == Qt::Key_Down) {
-            try {
-                LVOpe_Click();
-            } catch (const std::exception &e) {
-                errori::mostra(e);
-            }
-        }
-    } else if (watched == toloca && event->type() == QEvent::KeyRelease) {
+    if (watched == toloca && event->type() == QEvent::KeyRelease) {
         toloca_KeyUp(static_cast<QKeyEvent *>(event)->key());
     } else if (eUscita(event)) {
         if (watched == toloca)

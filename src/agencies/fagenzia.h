@@ -11,6 +11,13 @@
 //   new        after NuovoRec, or when the archive is empty; tocod enabled;
 //              a save adds a row and never touches an agency whose code is
 //              already taken (the user is told, nothing is written).
+// Every load (opening, a row clicked or reached with the keys, the list
+// read again after a save or a delete) reads whole what it will show: the
+// list, the agency and the parameters it makes current (its risk-class
+// bounds and default rows). Only then does any box, list row or shared
+// value change; a read that fails changes nothing and is told once (see
+// ListaLetta). A window that could read no agency saves nothing but a new
+// one, and says why.
 // Showing an agency makes it current (mainwindow/agenzia_corrente.h); after
 // every save and deletion the list is filled again and its first agency, in
 // name order, is shown and becomes current. Deleting the last agency leaves
@@ -19,9 +26,11 @@
 // The main window reaches the window through Conferma (save, 700), NuovoRec
 // (add, 701) and Elimina (delete, 702). Enter pressed anywhere in the window
 // saves.
+#include "agencies/lista_letta.h"
 #include "archivio/agenzia.h"
 #include "archivio/riga_caricata.h"
 #include "archivio/testi_stampati.h"
+#include "mainwindow/agenzia_corrente.h"
 #include "mainwindow/finestre.h"
 
 #include <QWidget>
@@ -48,13 +57,15 @@ public:
     explicit FAGENZIA(QWidget *parent = nullptr);
     ~FAGENZIA() override;
 
-    // Fills the list (agencies by name) and shows its first agency.
-    void Lista();
-    // Makes the list's selected agency current and shows it.
-    void LVOpe_Click();
-    // Shows the current agency (dich().CodAgenzia) and makes it current in
-    // full; with no such agency the detail is emptied for a new one (code
-    // "01") and no agency is current.
+    // Fills the list (agencies by name) and shows its first agency, made
+    // current. Returns whether it was shown.
+    bool Lista();
+    // Makes the list's current agency current and shows it. Returns whether
+    // it was shown.
+    bool LVOpe_Click();
+    // Shows the current agency (dich().CodAgenzia) read again and makes it
+    // current in full; with no such agency the detail is emptied for a new
+    // one (code "01") and no agency is current.
     void Dettaglio();
     // Empties the detail for a new agency; the current agency stays.
     void NuovoRec() override;
@@ -89,6 +100,14 @@ public:
     // The window's check flag (the result of the last controlla).
     bool controllato() const { return controllato_; }
 
+    // The detail shows an agency read whole (or what its last save wrote),
+    // or a new agency being typed in: only then is it saved.
+    bool LetturaIntera = false;
+    static constexpr const char *MessaggioNonLetta =
+        "La finestra non mostra un'agenzia letta per intero dall'archivio: non viene registrato nulla, per non "
+        "scrivere nell'archivio dati che la finestra non ha letto. Riaprire l'elenco delle agenzie, o aggiungerne "
+        "una nuova, e ripetere le modifiche.";
+
     // A double click on the list makes the agency current; then the main
     // window closes this window and shows the operations window.
 
@@ -113,7 +132,13 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void CaricaParametri();
+    // Loads the list with the agency `scelto` (else the first one).
+    bool caricaLista(const std::string &scelto = {});
+    // Reads the agency with that code and its parameters whole ("": none);
+    // what it returns shows the agency and makes it current, or, with no
+    // such agency, empties the detail for a new one with no agency current.
+    ListaLetta::Mostra leggiAgenzia(const std::string &codice);
+    void mostraAgenzia(const std::optional<AgenziaLetta> &letta);
     // Writes the detail; false when nothing was written (the user has been
     // told why and shown the archive as it now stands).
     bool scrivi();
@@ -122,6 +147,7 @@ private:
     void svuotaDettaglio();
 
     std::unique_ptr<CForm> cform_;
+    std::unique_ptr<ListaLetta> lettura_;
     bool nuovo_ = true;
     bool controllato_ = false;
     // The stored OPWD of the agency shown when it could not be read back:

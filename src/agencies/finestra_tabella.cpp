@@ -1,11 +1,9 @@
 // The shared pieces of the agency's table windows.
 #include "agencies/finestra_tabella.h"
 
-#include "agencies/titoli_lista.h"
 #include "common/controlli.h"
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
-#include "common/listview.h"
 #include "common/osserva.h"
 #include "platform/messagebox.h"
 
@@ -39,6 +37,14 @@ void FinestraTabella::creaRegistraChiudi()
     connect(bannulla, &QPushButton::clicked, this, [this] { bannulla_Click(); });
 }
 
+bool FinestraTabella::lettaPerIntero(const char *messaggio)
+{
+    if (LetturaIntera)
+        return true;
+    MsgBox(messaggio, vbExclamation, windowTitle().toStdString());
+    return false;
+}
+
 void FinestraTabella::bannulla_Click()
 {
     reject();
@@ -68,17 +74,16 @@ void FinestraTabellaLista::creaAgenzia()
     vrag = casellaGialla(this, "vrag");
 }
 
-void FinestraTabellaLista::creaLista()
+void FinestraTabellaLista::creaLista(ListaLetta::Leggi leggi, std::function<std::string(const std::string &)> nome)
 {
     ListV = lista(this, "ListV");
     osserva(ListV, this);
-    connect(ListV, &QTreeWidget::itemClicked, this, [this] {
-        try {
-            listv_Click();
-        } catch (const std::exception &e) {
-            errori::mostra(e);
-        }
-    });
+    lettura_ = std::make_unique<ListaLetta>(ListV, this, std::move(leggi), std::move(nome));
+}
+
+void FinestraTabellaLista::listv_Click()
+{
+    lettura_->caricaCorrente();
 }
 
 QHBoxLayout *FinestraTabellaLista::creaPulsanti(const QString &suggerimentoAggiungi,
@@ -106,30 +111,6 @@ void FinestraTabellaLista::mostraAgenzia()
     const Dichiarazioni &d = dich();
     imposta(vsocod, d.CodAgenzia);
     imposta(vrag, d.RagAgenzia);
-}
-
-void FinestraTabellaLista::riempiLista(const std::string &sql, const db::Params &parametri)
-{
-    dich().ColonneRitorno.assign(1, std::string());
-    Gestione_ListView::CaricaLista(ListV, sql, parametri);
-    TitoliInteri(ListV);
-    listv_Click();
-}
-
-void FinestraTabellaLista::scegliRiga(std::string &memoria, const std::function<void(const std::string &)> &mostra)
-{
-    Dichiarazioni &d = dich();
-    d.ColonneRitorno = {"Codice"};
-    Gestione_ListView::LeggiSelezione(ListV);
-    const std::string codice = d.ValoriRitorno.empty() ? std::string() : d.ValoriRitorno[0];
-    if (!memoria.empty()) {
-        Gestione_ListView::Posiziona(ListV, memoria, "Codice");
-        memoria.clear();
-    } else {
-        mostra(codice);
-        Gestione_ListView::Posiziona(ListV, codice, "Codice");
-    }
-    Dettaglio();
 }
 
 void FinestraTabellaLista::registra(std::string &memoria, const std::function<bool()> &salva)

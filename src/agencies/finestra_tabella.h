@@ -4,19 +4,26 @@
 // is shown, that Esc closes only from its list, with the save button
 // "Registra i dati" (Bconferma) and the close button "Chiudi" (bannulla).
 //
+// Each window reads whole what it shows before it shows it; a save writes
+// over the archive only while the window holds such a read (LetturaIntera)
+// or what its last save wrote, else it says why and writes nothing.
+//
 // FinestraTabellaLista adds what the windows with a list of rows share: the
-// agency's code and name at the top (vsocod, vrag), the list (ListV), the
-// add and delete buttons (Baggiungi, BEliminaProf) at the bottom left, the
-// row selected again after the list is filled, Return, Enter and Space on
-// the list saving the detail, and the question before a delete.
+// agency's code and name at the top (vsocod, vrag), the list (ListV) with
+// the row shown under it, read whole before either is shown (ListaLetta),
+// the add and delete buttons (Baggiungi, BEliminaProf) at the bottom left,
+// Return, Enter and Space on the list saving the detail, and the question
+// before a delete.
 //
 // A window creates its controls through these pieces in its own order (the
 // order of creation is the order of the focus).
+#include "agencies/lista_letta.h"
 #include "platform/db/database.h"
 
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class QEvent;
@@ -39,12 +46,19 @@ public:
     QPushButton *Bconferma = nullptr;
     QPushButton *bannulla = nullptr;
 
+    // The window holds a whole read of what it shows, or what its last save
+    // wrote: only then is what it shows saved over the archive.
+    bool LetturaIntera = false;
+
 protected:
     // A modal dialog with that objectName and caption.
     FinestraTabella(QWidget *parent, const char *nome, const QString &titolo);
 
     // Creates Bconferma and bannulla, connected to their events.
     void creaRegistraChiudi();
+    // True while the window holds a whole read; else the user is told
+    // `messaggio` (titled with the caption) and the save writes nothing.
+    bool lettaPerIntero(const char *messaggio);
 
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -61,7 +75,8 @@ public:
 
     // The window's list, detail and events.
     virtual void Lista() = 0;
-    virtual void listv_Click() = 0;
+    // Loads the row current in the list (a click on it).
+    void listv_Click();
     virtual void Dettaglio() = 0;
     virtual void Baggiungi_Click() = 0;
     virtual void BEliminaProf_Click() = 0;
@@ -77,22 +92,17 @@ protected:
 
     // vsocod and vrag, empty.
     void creaAgenzia();
-    // ListV; a click on it runs listv_Click.
-    void creaLista();
+    // ListV, whose rows are read by `leggi` and named by `nome` in a message
+    // (see ListaLetta).
+    void creaLista(ListaLetta::Leggi leggi, std::function<std::string(const std::string &)> nome);
     // Baggiungi and BEliminaProf with their tooltips, then Bconferma and
     // bannulla; the row of the four buttons, connected to their events.
     QHBoxLayout *creaPulsanti(const QString &suggerimentoAggiungi, const QString &suggerimentoElimina);
     // The current agency's code and name in vsocod and vrag.
     void mostraAgenzia();
 
-    // Fills ListV with the rows of the query (every column title whole),
-    // then listv_Click.
-    void riempiLista(const std::string &sql, const db::Params &parametri);
-    // The list's click: the row a save remembered in `memoria` is selected
-    // again and forgotten; else the code of the selected row (column
-    // "Codice", "" for none) goes to `mostra` and is selected. Then the
-    // detail.
-    void scegliRiga(std::string &memoria, const std::function<void(const std::string &)> &mostra);
+    // The list and its row, read whole, then shown.
+    std::unique_ptr<ListaLetta> lettura_;
     // A save: `salva` says whether a row was written, and then the list is
     // filled again; an error forgets `memoria` and is shown.
     void registra(std::string &memoria, const std::function<bool()> &salva);

@@ -26,6 +26,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace vel {
 
 using namespace controlli;
@@ -35,7 +37,8 @@ FTABCOL::FTABCOL(QWidget *parent) : FinestraTabellaLista(parent, "FTABCOL", "Tab
     resize(760, 560);
 
     creaAgenzia();
-    creaLista();
+    creaLista([this](const std::string &codice) { return leggiCollaboratore(codice); },
+              [](const std::string &codice) { return "il collaboratore " + codice; });
 
     Frame1 = new QFrame(this);
     Frame1->setObjectName("Frame1");
@@ -94,35 +97,41 @@ FTABCOL::FTABCOL(QWidget *parent) : FinestraTabellaLista(parent, "FTABCOL", "Tab
     // Loading.
     Immissione = false;
     mostraAgenzia();
-    try {
-        Lista();
-    } catch (const std::exception &e) {
-        errori::mostra(e);
-    }
+    Lista();
 }
 
 // ---- List and detail ------------------------------------------------------------------
 
 void FTABCOL::Lista()
 {
-    riempiLista("SELECT CCOD AS \"Codice\", CNOME AS \"Nome\", CCF AS \"Codice Fiscale\", "
-                "CDATA AS \"Data  Incarico\" FROM PCOL WHERE OCOD = ? ORDER BY CCOD",
-                {dich().CodAgenzia});
-}
-
-void FTABCOL::listv_Click()
-{
-    scegliRiga(memcol, [this](const std::string &codice) { SCOL = codice; });
+    if (lettura_->carica("SELECT CCOD AS \"Codice\", CNOME AS \"Nome\", CCF AS \"Codice Fiscale\", "
+                         "CDATA AS \"Data  Incarico\" FROM PCOL WHERE OCOD = ? ORDER BY CCOD",
+                         {dich().CodAgenzia}, "l'elenco dei collaboratori", memcol))
+        memcol.clear();
 }
 
 void FTABCOL::Dettaglio()
 {
-    Immissione = false;
-    if (SCOL.empty()) {
-        Frame1->setVisible(false);
-        return;
+    lettura_->caricaCodice(SCOL);
+}
+
+ListaLetta::Mostra FTABCOL::leggiCollaboratore(const std::string &codice)
+{
+    if (codice.empty()) {
+        return [this] {
+            SCOL.clear();
+            Immissione = false;
+            Frame1->setVisible(false);
+            LetturaIntera = true;
+        };
     }
-    if (const auto col = Collaboratori::Carica(connessione(), dich().CodAgenzia, SCOL)) {
+    std::optional<Collaboratori::Collaboratore> col = Collaboratori::Carica(connessione(), dich().CodAgenzia, codice);
+    return [this, codice, col = std::move(col)] {
+        // One gone since the list was read leaves the detail as it was.
+        if (!col)
+            return;
+        SCOL = codice;
+        Immissione = false;
         imposta(vCCOD, col->CCOD);
         imposta(vCNOME, col->CNOME);
         imposta(vCDATA, col->CDATA);
@@ -131,8 +140,9 @@ void FTABCOL::Dettaglio()
         imposta(vCREVD, col->CREVD);
         caricato_ = col->caricato;
         stampaCaricata_ = valoriStampa();
-    }
-    vCCOD->setEnabled(false);
+        vCCOD->setEnabled(false);
+        LetturaIntera = true;
+    };
 }
 
 Collaboratori::Collaboratore FTABCOL::mostrato() const
@@ -175,6 +185,8 @@ bool FTABCOL::Aggiorna()
     // With no collaborator shown and none begun there is nothing to write.
     if (!Frame1->isVisibleTo(this))
         return false;
+    if (!Immissione && !lettaPerIntero(MessaggioNonLetta))
+        return false;
     const std::string codice = vb::Trim(testo(vCCOD));
     if (codice.empty()) {
         Funzioni::SegnalaErrore(vCCOD, "Codice Collaboratore non valido.");
@@ -211,8 +223,6 @@ bool FTABCOL::Aggiorna()
         AggiornaAgenziaCorrente();
         mostraAgenzia();
         memcol = esito.tipo == Tipo::Modificata ? codice : std::string();
-        if (esito.tipo == Tipo::Sparita)
-            SCOL.clear();
         Lista();
         return false;
     case Tipo::Salvata:
@@ -222,6 +232,7 @@ bool FTABCOL::Aggiorna()
     caricato_ = esito.riga;
     stampaCaricata_ = valoriStampa();
     Immissione = false;
+    LetturaIntera = true;   // what the window shows is what was written
     memcol = codice;
     return true;
 }
@@ -244,7 +255,7 @@ void FTABCOL::BEliminaProf_Click()
 {
     // Only a collaborator read from the list can be deleted: a new one
     // being typed in names nobody yet.
-    if (!Frame1->isVisibleTo(this) || Immissione)
+    if (!Frame1->isVisibleTo(this) || Immissione || !LetturaIntera)
         return;
     eliminaDopoConferma("Confermi l'Eliminazione del collaboratore: " + testo(vCCOD) + " - " + testo(vCNOME), [this] {
         // Only the collaborator shown, as it was loaded.
@@ -263,8 +274,6 @@ void FTABCOL::BEliminaProf_Click()
         mostraAgenzia();
         const bool modificato = esito.tipo == Collaboratori::EsitoEliminazione::Tipo::Modificata;
         memcol = modificato ? col.CCOD : std::string();
-        if (!modificato)
-            SCOL.clear();
     });
 }
 

@@ -14,6 +14,9 @@
 //   new       after the add button; the code box is enabled. A new
 //             collaborator needs a code, and a code that is already taken
 //             is refused: the save never replaces another collaborator.
+// Opening and clicking a row read the list and the collaborator whole
+// before anything changes (see ListaLetta). A window that could read no
+// collaborator saves nothing but a new one, and says why.
 #include "agencies/finestra_tabella.h"
 #include "archivio/collaboratori.h"
 #include "archivio/riga_caricata.h"
@@ -38,8 +41,10 @@ public:
     std::string SCOL;
     std::string memcol;
 
+    // The list read again and shown, with the collaborator remembered by a
+    // save (memcol) or the first one.
     void Lista() override;
-    void listv_Click() override;
+    // The collaborator SCOL read again and shown.
     void Dettaglio() override;
     void Aggiungi();
     // Checks and writes the collaborator of the detail; returns whether it
@@ -63,10 +68,18 @@ public:
     QCheckBox *REV = nullptr;
     QLineEdit *vCREVD = nullptr;
 
+    static constexpr const char *MessaggioNonLetta =
+        "La finestra non mostra un collaboratore letto per intero dall'archivio: non viene registrato nulla, per "
+        "non scrivere nell'archivio dati che la finestra non ha letto. Chiudere la finestra e riaprirla, o "
+        "aggiungere un nuovo collaboratore, e ripetere le modifiche.";
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Reads the collaborator with that code whole ("": none, the detail
+    // hidden); what it returns shows it.
+    ListaLetta::Mostra leggiCollaboratore(const std::string &codice);
     // The collaborator shown as it was loaded (or last saved): a save writes
     // over its row only while it is still so.
     Caricamento::ValoriCaricati caricato_;

@@ -4,7 +4,6 @@
 #include "archivio/tabelle_rischio.h"
 
 #include "common/controlli.h"
-#include "common/errori.h"
 #include "common/dichiarazioni.h"
 #include "common/funzioni.h"
 #include "common/osserva.h"
@@ -19,8 +18,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace vel {
 
@@ -62,7 +64,8 @@ FTBRIS::FTBRIS(QWidget *parent) : FinestraTabellaLista(parent, "FTBRIS", kTitolo
     for (const auto &voce : tabelle())
         Combo1->addItem(q(voce));
     Combo1->setCurrentIndex(-1);
-    creaLista();
+    creaLista([this](const std::string &codice) { return leggiRiga(CdTAB, codice); },
+              [this](const std::string &codice) { return "l'elemento " + codice + " della tabella " + CdTAB; });
     vPCOD = casella(this, "vPCOD", 5);
     vPCOD->setEnabled(false);
     vPDES = casella(this, "vPDES", 30);
@@ -114,41 +117,58 @@ FTBRIS::FTBRIS(QWidget *parent) : FinestraTabellaLista(parent, "FTBRIS", kTitolo
 
 void FTBRIS::Combo1_Click()
 {
-    try {
-        CdTAB = vb::Left(Combo1->currentText().toStdString(), 2);
-        Lista();
-    } catch (const std::exception &e) {
-        errori::mostra(e);
-    }
+    const std::string tipo = vb::Left(Combo1->currentText().toStdString(), 2);
+    if (caricaTabella(tipo, {}))
+        return;
+    // The table shown stays chosen (none when none could be read).
+    const QSignalBlocker quieto(Combo1);
+    int indice = -1;
+    for (int i = 0; i < Combo1->count() && !CdTAB.empty(); ++i)
+        if (vb::Left(Combo1->itemText(i).toStdString(), 2) == CdTAB)
+            indice = i;
+    Combo1->setCurrentIndex(indice);
+}
+
+bool FTBRIS::caricaTabella(const std::string &tipo, const std::string &scelto)
+{
+    return lettura_->carica("SELECT TRCOD AS \"Codice\", TRDES AS \"Descrizione\", TRVAL AS \"Valore\", "
+                            "TRDEF AS \"Def\" FROM TBRIS WHERE TRTIPO = ? AND OCOD = ? ORDER BY TRCOD",
+                            {tipo, dich().CodAgenzia}, "la tabella " + tipo, scelto,
+                            [this, tipo](const std::string &codice) { return leggiRiga(tipo, codice); });
 }
 
 void FTBRIS::Lista()
 {
-    riempiLista("SELECT TRCOD AS \"Codice\", TRDES AS \"Descrizione\", TRVAL AS \"Valore\", "
-                "TRDEF AS \"Def\" FROM TBRIS WHERE TRTIPO = ? AND OCOD = ? ORDER BY TRCOD",
-                {CdTAB, dich().CodAgenzia});
-}
-
-void FTBRIS::listv_Click()
-{
-    scegliRiga(memTAB, [this](const std::string &codice) { imposta(vPCOD, codice); });
+    if (caricaTabella(CdTAB, memTAB))
+        memTAB.clear();
 }
 
 void FTBRIS::Dettaglio()
 {
-    const auto riga = TabelleRischio::Carica(connessione(), dich().CodAgenzia, CdTAB, testo(vPCOD));
-    vPCOD->clear();
-    vPDES->clear();
-    vPVAL->clear();
-    Immissione = false;
-    caricata_ = {};
-    if (riga) {
-        imposta(vPCOD, riga->TRCOD);
-        imposta(vPDES, riga->TRDES);
-        imposta(vPVAL, riga->TRVAL);
-        ChDef->setChecked(!riga->TRDEF.empty());
-        caricata_ = riga->caricata;
-    }
+    lettura_->caricaCodice(testo(vPCOD));
+}
+
+ListaLetta::Mostra FTBRIS::leggiRiga(const std::string &tipo, const std::string &codice)
+{
+    std::optional<TabelleRischio::Riga> riga;
+    if (!codice.empty())
+        riga = TabelleRischio::Carica(connessione(), dich().CodAgenzia, tipo, codice);
+    return [this, tipo, riga = std::move(riga)] {
+        CdTAB = tipo;
+        vPCOD->clear();
+        vPDES->clear();
+        vPVAL->clear();
+        Immissione = false;
+        caricata_ = {};
+        if (riga) {
+            imposta(vPCOD, riga->TRCOD);
+            imposta(vPDES, riga->TRDES);
+            imposta(vPVAL, riga->TRVAL);
+            ChDef->setChecked(!riga->TRDEF.empty());
+            caricata_ = riga->caricata;
+        }
+        LetturaIntera = true;
+    };
 }
 
 // ---- Adding and saving ----------------------------------------------------------------
@@ -178,15 +198,20 @@ void FTBRIS::Aggiungi()
 
 void FTBRIS::Baggiungi_Click()
 {
+    // A row is added to the table shown.
+    if (!lettaPerIntero(MessaggioNonLetta))
+        return;
     try {
         Aggiungi();
     } catch (const std::exception &e) {
-        errori::mostra(e);
+        LetturaNonRiuscita(e, "la tabella " + CdTAB, kTitolo);
     }
 }
 
 bool FTBRIS::Aggiorna()
 {
+    if (!lettaPerIntero(MessaggioNonLetta))
+        return false;
     std::string codice = vb::Trim(testo(vPCOD));
     // No row shown and none begun: there is nothing to write.
     if (codice.empty())
@@ -215,8 +240,6 @@ bool FTBRIS::Aggiorna()
         AggiornaAgenziaCorrente();
         mostraAgenzia();
         memTAB = esito.tipo == Tipo::Modificata ? codice : std::string();
-        if (esito.tipo == Tipo::Sparita)
-            vPCOD->clear();
         Lista();
         return false;
     case Tipo::Salvata:
@@ -242,6 +265,9 @@ void FTBRIS::Bconferma_Click()
 
 void FTBRIS::BEliminaProf_Click()
 {
+    // A window that read no table shows no row to delete.
+    if (!LetturaIntera)
+        return;
     eliminaDopoConferma("Confermi l'Eliminazione dalla tabelle dell'elemento: " + testo(vPDES), [this] {
         // Only the row shown, as it was loaded: a row begun with the add
         // button is in no table yet.
@@ -261,8 +287,6 @@ void FTBRIS::BEliminaProf_Click()
         mostraAgenzia();
         const bool modificata = esito.tipo == TabelleRischio::EsitoEliminazione::Tipo::Modificata;
         memTAB = modificata ? riga.TRCOD : std::string();
-        if (!modificata)
-            vPCOD->clear();
     });
 }
 

@@ -9,8 +9,13 @@
 // takes no more rows. Rows are written one at a time, at once; the list is
 // in code order.
 //
-// A save writes the row shown in the detail. With no row shown (an empty
-// table, add not pressed) it writes nothing; a row begun with the add
+// Opening, choosing a table and clicking a row read the list and the row
+// whole before anything changes (see ListaLetta): a table that cannot be
+// read leaves the table shown chosen, its list and its row as they were.
+//
+// A save writes the row shown in the detail. A window that could read no
+// table says so and writes nothing; with no row shown (an empty table, add
+// not pressed) it writes nothing; a row begun with the add
 // button never replaces a row that already has its code; a row read from
 // the archive is written only while it is still as it was loaded (another
 // workstation's change or delete is told, and the table shown as the
@@ -40,8 +45,10 @@ public:
     // The entries of the table chooser, in order ("A1 Natura Giuridica" ...).
     static const std::vector<std::string> &tabelle();
 
+    // The chosen table read again and shown, its row remembered by a save
+    // (memTAB) or its first row shown.
     void Lista() override;
-    void listv_Click() override;
+    // The row of vPCOD read again and shown.
     void Dettaglio() override;
     void Aggiungi();
     // Writes the row shown; returns whether a row was written.
@@ -65,10 +72,19 @@ public:
     QLineEdit *vPVAL = nullptr;
     QCheckBox *ChDef = nullptr;
 
+    static constexpr const char *MessaggioNonLetta =
+        "La finestra non mostra una tabella letta dall'archivio: non viene registrato nulla, per non scrivere "
+        "nell'archivio dati che la finestra non ha letto. Scegliere la tabella e ripetere le modifiche.";
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Reads the row of table `tipo` with that code whole (nothing for an
+    // empty code); what it returns shows the row under that table.
+    ListaLetta::Mostra leggiRiga(const std::string &tipo, const std::string &codice);
+    // Loads table `tipo` with the row `scelto` (else its first row).
+    bool caricaTabella(const std::string &tipo, const std::string &scelto);
     // The row shown as it was loaded (or last saved): a save writes over it
     // only while it is still so.
     Caricamento::ValoriCaricati caricata_;

@@ -91,22 +91,30 @@ FTBRIS2::FTBRIS2(QWidget *parent) : FinestraTabella(parent, "FTBRIS2", "Tabella 
 
     // Loading.
     imposta(vrag, dich().RagAgenzia);
-    try {
-        carica();
-    } catch (const std::exception &e) {
-        errori::mostra(e);
-    }
+    carica();
 }
 
-void FTBRIS2::carica()
+bool FTBRIS2::carica()
 {
-    caricate_ = TabelleRischio::CaricaSoglie(connessione(), dich().CodAgenzia);
+    TabelleRischio::Soglie lette;
+    try {
+        lette = TabelleRischio::CaricaSoglie(connessione(), dich().CodAgenzia);
+    } catch (const std::exception &e) {
+        LetturaNonRiuscita(e, "le classi di rischio", windowTitle().toStdString());
+        return false;
+    }
+    caricate_ = std::move(lette);
     for (std::size_t i = 0; i < vcr.size(); ++i)
         imposta(vcr[i], caricate_.valori[i].value_or(std::to_string(SoglieClassiIniziali[i])));
+    LetturaIntera = true;
+    return true;
 }
 
 bool FTBRIS2::Aggiorna()
 {
+    // The six rows are all written: only over bounds the window read.
+    if (!lettaPerIntero(MessaggioNonLetta))
+        return false;
     std::array<int, 6> soglie{};
     for (int i = 0; i < 6; ++i) {
         const std::optional<int> v = interoValido(testo(vcr[i]));

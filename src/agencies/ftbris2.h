@@ -10,7 +10,9 @@
 // bounds in use (dich().SoglieClassi) at once. When another workstation
 // changed the bounds (or added the rows) after the window loaded them,
 // nothing is written: the user is told and the boxes show the bounds as
-// they now stand.
+// they now stand. When the opening could not read the bounds, the boxes
+// show the defaults and a save writes nothing over the stored bounds: it
+// says why.
 #include "agencies/finestra_tabella.h"
 #include "archivio/tabelle_rischio.h"
 
@@ -38,13 +40,19 @@ public:
     QLineEdit *vrag = nullptr;
     std::array<QLineEdit *, 6> vcr{};
 
+    static constexpr const char *MessaggioNonLetta =
+        "La finestra non mostra le classi di rischio lette dall'archivio: non viene registrato nulla, per non "
+        "scrivere nell'archivio, al posto delle classi registrate, valori che la finestra non ha letto. Chiudere la "
+        "finestra e riaprirla per leggere le classi di rischio.";
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Shows the stored bounds (a missing row keeps its box) and remembers
-    // the rows as loaded.
-    void carica();
+    // Reads the stored bounds, then shows them (a missing row keeps its
+    // box) and remembers the rows as loaded; when they cannot be read
+    // nothing changes and the user is told. Returns whether they are shown.
+    bool carica();
     // The rows as they were loaded (or last saved): a save writes only
     // while they are still so.
     TabelleRischio::Soglie caricate_;

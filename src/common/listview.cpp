@@ -161,14 +161,6 @@ void preparaLista(QTreeWidget *lista)
                      [lista](int colonna) { OrdinaColonna(colonna, lista); });
 }
 
-void apriRecordset(const std::string &sql, const db::Params &parametri)
-{
-    Dichiarazioni &d = dich();
-    if (!d.Conn)
-        throw ErroreNumerato(91, "Variabile oggetto o variabile del blocco With non impostata");
-    d.RsLista = std::make_unique<db::Recordset>(d.Conn->open(sql, parametri));
-}
-
 // Column widths after the fill: each column fits the larger of its header
 // and its contents; then the icon column and the technical columns.
 void AdattaColonne(QTreeWidget *lista)
@@ -294,130 +286,158 @@ std::string ChiaveData(const db::Value &valore)
     return testo;
 }
 
-void CaricaLista(QTreeWidget *lista, const std::string &sql, const db::Params &parametri)
+std::string Elenco::testo(std::size_t riga, const std::string &campo) const
+{
+    if (riga >= righe.size())
+        return {};
+    for (std::size_t i = 0; i < campi.size() && i < righe[riga].size(); ++i)
+        if (campi[i] == campo)
+            return FormattaValore(righe[riga][i]).toStdString();
+    return {};
+}
+
+Elenco LeggiLista(const std::string &sql, const db::Params &parametri)
+{
+    Dichiarazioni &d = dich();
+    if (!d.Conn)
+        throw ErroreNumerato(91, "Variabile oggetto o variabile del blocco With non impostata");
+    db::Recordset rs = d.Conn->open(sql, parametri);
+    Elenco e;
+    const int campi = rs.fieldCount();
+    for (int i = 0; i < campi; ++i)
+        e.campi.push_back(rs.fieldName(i));
+    const QString filtro = maiuscole(q(d.FiltroLista));
+    e.righe.reserve(static_cast<std::size_t>(std::max(0L, rs.recordCount())));
+    std::vector<db::Value> valori(static_cast<std::size_t>(campi));
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        for (int i = 0; i < campi; ++i)
+            valori[static_cast<std::size_t>(i)] = rs.field(i);
+        // FiltroRiga: some field's raw value holds the search text.
+        if (!filtro.isEmpty()) {
+            bool passa = false;
+            for (int i = 0; i < campi && !passa; ++i)
+                passa = !valori[i].isNull() && maiuscole(testoGrezzo(valori[i])).contains(filtro);
+            if (!passa)
+                continue;
+        }
+        e.righe.push_back(valori);
+    }
+    return e;
+}
+
+namespace {
+
+// The list emptied, its date columns forgotten.
+void svuotaLista(QTreeWidget *lista)
+{
+    Stato &s = stato();
+    preparaLista(lista);
+    lista->clear();
+    lista->setColumnCount(0);
+    s.NomiColonneData.fill(std::string());
+    s.IndiciColonneData.fill(0);
+    s.NumColonneData = 0;
+}
+
+} // namespace
+
+void MostraLista(QTreeWidget *lista, const Elenco &elenco)
 {
     Dichiarazioni &d = dich();
     if (!lista)
         return;
     Stato &s = stato();
+    svuotaLista(lista);
+    lista->setVisible(false);
+    d.ColonnaOrdinata = 0;
+    d.ValoriRitorno.assign(1, std::string());
+
+    // The icon column, then one column per field.
+    aggiungiColonna(lista, QStringLiteral(" "), 50);
+    const int campi = static_cast<int>(elenco.campi.size());
+    const std::size_t righe = elenco.righe.size();
+    const std::vector<std::string> &nomi = elenco.campi;
+    std::vector<Qt::Alignment> allineamenti(campi, Qt::AlignLeft | Qt::AlignVCenter);
+    for (int i = 0; i < campi; ++i) {
+        if (righe == 0) {
+            aggiungiColonna(lista, q(nomi[i]), 1000);
+            continue;
+        }
+        // The kind of a field is the kind of its first value that is not Null.
+        bool decimale = false;
+        for (const auto &riga : elenco.righe) {
+            if (!riga[i].isNull()) {
+                decimale = eDecimale(riga[i]);
+                break;
+            }
+        }
+        allineamenti[i] = FormatoColonna(nomi[i], decimale);
+        aggiungiColonna(lista, q(nomi[i]), 0, allineamenti[i]);
+    }
+
+    // The hidden sort columns of the "Data..." fields.
+    std::vector<int> colonnaData(campi, 0);
+    for (int i = 0; i < campi; ++i) {
+        if (!iniziaCon(nomi[i], "Data"))
+            continue;
+        aggiungiColonna(lista, q("XX" + nomi[i]), 0);
+        if (s.NumColonneData >= kMaxColonneData) {
+            d.FiltroLista.clear();
+            throw ErroreNumerato(9, "Indice non compreso nell'intervallo");
+        }
+        ++s.NumColonneData;
+        s.NomiColonneData[s.NumColonneData] = nomi[i];
+        s.IndiciColonneData[s.NumColonneData] = s.NumColonneData + campi;
+        colonnaData[i] = s.NumColonneData + campi;
+    }
+
+    d.FiltroLista.clear();
+    if (righe > 0) {
+        QList<QTreeWidgetItem *> nuove;
+        nuove.reserve(static_cast<qsizetype>(righe));
+        for (const auto &valori : elenco.righe) {
+            // CaricaRiga.
+            auto *riga = new Riga();
+            for (int i = 0; i < campi; ++i) {
+                const db::Value &v = valori[i];
+                riga->setText(i + 1, FormattaValore(v));
+                if (!(allineamenti[i] & Qt::AlignLeft))
+                    riga->setTextAlignment(i + 1, allineamenti[i]);
+                if (nomi[i] == "STR" && sopraUno(v)) {
+                    riga->setData(0, kRuoloIcona, QStringLiteral("NO"));
+                    riga->setIcon(0, iconaRiga("NO"));
+                    s.IconePresenti = true;
+                }
+                if (iniziaCon(nomi[i], "ERR") && !v.isNull() && v.toText() == "S") {
+                    riga->setData(0, kRuoloIcona, QStringLiteral("ER"));
+                    riga->setIcon(0, iconaRiga("ER"));
+                    s.IconePresenti = true;
+                }
+                if (colonnaData[i] > 0)
+                    riga->setText(colonnaData[i], q(ChiaveData(v)));
+            }
+            nuove.append(riga);
+        }
+        lista->addTopLevelItems(nuove);
+        QCoreApplication::processEvents();
+        AdattaColonne(lista);
+        QCoreApplication::processEvents();
+    }
+
+    if (QTreeWidgetItem *prima = lista->topLevelItem(0))
+        lista->setCurrentItem(prima);
+    lista->setVisible(true);
+}
+
+void CaricaLista(QTreeWidget *lista, const std::string &sql, const db::Params &parametri)
+{
+    Dichiarazioni &d = dich();
+    if (!lista)
+        return;
     try {
-        preparaLista(lista);
-        lista->clear();
-        lista->setColumnCount(0);
-        s.NomiColonneData.fill(std::string());
-        s.IndiciColonneData.fill(0);
-        s.NumColonneData = 0;
-
-        apriRecordset(sql, parametri);
-        db::Recordset &rs = *d.RsLista;
-
-        lista->setVisible(false);
-        d.ColonnaOrdinata = 0;
-        d.ValoriRitorno.assign(1, std::string());
-
-        // The icon column, then one column per field.
-        aggiungiColonna(lista, QStringLiteral(" "), 50);
-        const int campi = rs.fieldCount();
-        const long righe = rs.recordCount();
-        std::vector<std::string> nomi(campi);
-        std::vector<Qt::Alignment> allineamenti(campi, Qt::AlignLeft | Qt::AlignVCenter);
-        for (int i = 0; i < campi; ++i) {
-            nomi[i] = rs.fieldName(i);
-            if (righe == 0) {
-                aggiungiColonna(lista, q(nomi[i]), 1000);
-                continue;
-            }
-            // The kind of a field is the kind of its first value that is not Null.
-            bool decimale = false;
-            for (long r = 0; r < righe; ++r) {
-                rs.setPosition(r);
-                const db::Value v = rs.field(i);
-                if (!v.isNull()) {
-                    decimale = eDecimale(v);
-                    break;
-                }
-            }
-            allineamenti[i] = FormatoColonna(nomi[i], decimale);
-            aggiungiColonna(lista, q(nomi[i]), 0, allineamenti[i]);
-        }
-
-        // The hidden sort columns of the "Data..." fields.
-        std::vector<int> colonnaData(campi, 0);
-        for (int i = 0; i < campi; ++i) {
-            if (!iniziaCon(nomi[i], "Data"))
-                continue;
-            aggiungiColonna(lista, q("XX" + nomi[i]), 0);
-            if (s.NumColonneData >= kMaxColonneData)
-                throw ErroreNumerato(9, "Indice non compreso nell'intervallo");
-            ++s.NumColonneData;
-            s.NomiColonneData[s.NumColonneData] = nomi[i];
-            s.IndiciColonneData[s.NumColonneData] = s.NumColonneData + campi;
-            colonnaData[i] = s.NumColonneData + campi;
-        }
-
-        if (righe > 0) {
-            const QString filtro = maiuscole(q(d.FiltroLista));
-            QList<QTreeWidgetItem *> nuove;
-            nuove.reserve(static_cast<qsizetype>(righe));
-            std::vector<db::Value> valori(campi);
-            auto aggiungiRighe = [&] {
-                lista->addTopLevelItems(nuove);
-                nuove.clear();
-            };
-            try {
-                for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-                    for (int i = 0; i < campi; ++i)
-                        valori[i] = rs.field(i);
-                    // FiltroRiga: some field's raw value holds the search text.
-                    if (!filtro.isEmpty()) {
-                        bool passa = false;
-                        for (int i = 0; i < campi && !passa; ++i)
-                            passa = !valori[i].isNull() && maiuscole(testoGrezzo(valori[i])).contains(filtro);
-                        if (!passa)
-                            continue;
-                    }
-                    // CaricaRiga.
-                    auto *riga = new Riga();
-                    for (int i = 0; i < campi; ++i) {
-                        const db::Value &v = valori[i];
-                        riga->setText(i + 1, FormattaValore(v));
-                        if (!(allineamenti[i] & Qt::AlignLeft))
-                            riga->setTextAlignment(i + 1, allineamenti[i]);
-                        if (nomi[i] == "STR" && sopraUno(v)) {
-                            riga->setData(0, kRuoloIcona, QStringLiteral("NO"));
-                            riga->setIcon(0, iconaRiga("NO"));
-                            s.IconePresenti = true;
-                        }
-                        if (iniziaCon(nomi[i], "ERR") && !v.isNull() && v.toText() == "S") {
-                            riga->setData(0, kRuoloIcona, QStringLiteral("ER"));
-                            riga->setIcon(0, iconaRiga("ER"));
-                            s.IconePresenti = true;
-                        }
-                        if (colonnaData[i] > 0)
-                            riga->setText(colonnaData[i], q(ChiaveData(v)));
-                    }
-                    nuove.append(riga);
-                }
-            } catch (...) {
-                aggiungiRighe();
-                throw;
-            }
-            aggiungiRighe();
-            d.RsLista.reset();
-            d.FiltroLista.clear();
-            QCoreApplication::processEvents();
-            AdattaColonne(lista);
-            QCoreApplication::processEvents();
-        } else {
-            d.RsLista.reset();
-            d.FiltroLista.clear();
-        }
-
-        if (QTreeWidgetItem *prima = lista->topLevelItem(0))
-            lista->setCurrentItem(prima);
-        lista->setVisible(true);
+        svuotaLista(lista);
+        MostraLista(lista, LeggiLista(sql, parametri));
     } catch (const std::exception &e) {
-        d.RsLista.reset();
         d.FiltroLista.clear();
         MsgBox(std::string("Errore LV: ") + errori::testo(e) + "\r\nLric: " + sql, vbOKOnly);
     }
@@ -511,6 +531,24 @@ void Posiziona(QTreeWidget *lista, const std::string &valore, const std::string 
         }
         lista->scrollToItem(riga);
     }
+}
+
+QTreeWidgetItem *RigaDelValore(const QTreeWidget *lista, const std::string &valore, const std::string &titolo)
+{
+    const int c = lista ? colonnaDelTitolo(lista, titolo) : -1;
+    if (c < 0)
+        return nullptr;
+    const QString v = q(valore);
+    for (int r = 0; r < lista->topLevelItemCount(); ++r)
+        if (lista->topLevelItem(r)->text(c) == v)
+            return lista->topLevelItem(r);
+    return nullptr;
+}
+
+std::string ValoreDellaRiga(const QTreeWidget *lista, const QTreeWidgetItem *riga, const std::string &titolo)
+{
+    const int c = lista && riga ? colonnaDelTitolo(lista, titolo) : -1;
+    return c < 0 ? std::string() : riga->text(c).toStdString();
 }
 
 } // namespace vel::Gestione_ListView

@@ -37,6 +37,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -56,15 +57,34 @@ Stato &stato();
 // Back to the initial state (tests).
 void reimpostaStato();
 
-// Fills the list from the query and its bound values. Search filter: when dich().FiltroLista is not empty,
-// only the rows in which some field's value contains it (ignoring case)
-// are listed. Afterwards the first row is selected and current. The first
-// fill of a list also connects its header clicks to OrdinaColonna.
-//
-// Any error (the query fails, an eleventh "Data..." field, no connection)
-// ends the fill with the box "Errore LV: <description>" + line break +
-// "Lric: <SQL text>"; the list keeps what the fill had done so far and stays
-// hidden when the query had been opened.
+// The rows a list will show, as read: the names of the query's fields and
+// the values of each row, in the query's order.
+struct Elenco {
+    std::vector<std::string> campi;
+    std::vector<std::vector<db::Value>> righe;
+    // The text a row shows under a field (the cell's text; "" when the
+    // row or the field is not there).
+    std::string testo(std::size_t riga, const std::string &campo) const;
+};
+
+// Reads the rows of the query and its bound values; nothing changes.
+// Search filter: when dich().FiltroLista is not empty, only the rows in
+// which some field's value contains it (ignoring case) are kept. Errors
+// (db::DbError, no connection) reach the caller.
+Elenco LeggiLista(const std::string &sql, const db::Params &parametri = {});
+
+// Fills the list with the rows read, reading nothing, and clears
+// dich().FiltroLista. Afterwards the first row is selected and current. The
+// first fill of a list also connects its header clicks to OrdinaColonna. An
+// eleventh "Data..." field throws, the list hidden with the columns added
+// so far.
+void MostraLista(QTreeWidget *lista, const Elenco &elenco);
+
+// Clears the list, then reads the query's rows and fills the list with them
+// (LeggiLista, MostraLista). Any error (the query fails, an eleventh
+// "Data..." field, no connection) ends the fill with the box "Errore LV:
+// <description>" + line break + "Lric: <SQL text>"; the list keeps what the
+// fill had done so far and stays hidden when the query had been read.
 void CaricaLista(QTreeWidget *lista, const std::string &sql, const db::Params &parametri = {});
 
 // A click on the header of column `colonna` (Qt index): the first click
@@ -90,6 +110,13 @@ void LeggiSelezione(QTreeWidget *lista);
 // to them. Nothing changes when the list is empty or no column has that
 // title. In a single-selection list the last such row stays selected.
 void Posiziona(QTreeWidget *lista, const std::string &valore, const std::string &titolo);
+
+// The first row whose text under the first column headed exactly by
+// `titolo` equals `valore`; nullptr when there is none.
+QTreeWidgetItem *RigaDelValore(const QTreeWidget *lista, const std::string &valore, const std::string &titolo);
+// The text of `riga` under the first column headed exactly by `titolo`; ""
+// when there is no such row or column.
+std::string ValoreDellaRiga(const QTreeWidget *lista, const QTreeWidgetItem *riga, const std::string &titolo);
 
 // Column index of the hidden sort column of a "Data..." field of the last
 // fill, 0 when the name is not one of them.

@@ -42,24 +42,34 @@ db::Recordset tabellaRischio(const std::string &ocod, const std::string &tipo)
 
 } // namespace
 
-bool RendiAgenziaCorrente(const std::string &ocod)
+std::optional<AgenziaLetta> LeggiAgenzia(const std::string &ocod)
+{
+    std::optional<Agenzie::Agenzia> agenzia = Agenzie::Carica(connessione(), ocod);
+    if (!agenzia)
+        return std::nullopt;
+    AgenziaLetta letta{std::move(*agenzia), {}};
+    letta.parametri = LeggiParametriAgenzia(vb::Trim(letta.agenzia.OCOD));
+    return letta;
+}
+
+void RendiCorrente(const AgenziaLetta &letta)
 {
     Dichiarazioni &d = dich();
-    db::Recordset rs = connessione().open("SELECT * FROM AGENZIE WHERE OCOD = ?", {ocod});
-    if (rs.eof())
-        return false;
-    const std::string codice = Funzioni::TogliNull(rs.field("OCOD"));
-    const std::string ragione = Funzioni::TogliNull(rs.field("ORAG"));
-    const std::string piva = Funzioni::TogliNull(rs.field("OPIVA"));
-    const std::string localita = Funzioni::TogliNull(rs.field("OLOCA"));
+    ImpostaParametriAgenzia(letta.parametri);
+    d.CodAgenzia = vb::Trim(letta.agenzia.OCOD);
+    d.RagAgenzia = vb::Trim(letta.agenzia.ORAG);
+    d.PivaAgenzia = vb::Trim(letta.agenzia.OPIVA);
+    d.LocalitaAgenzia = vb::Trim(letta.agenzia.OLOCA);
+}
 
-    // The parameters load before the agency is published, so a database
+bool RendiAgenziaCorrente(const std::string &ocod)
+{
+    // Everything is read before the agency is published, so a database
     // error leaves the previous agency whole instead of half replaced.
-    CaricaParametriAgenzia(codice);
-    d.CodAgenzia = codice;
-    d.RagAgenzia = ragione;
-    d.PivaAgenzia = piva;
-    d.LocalitaAgenzia = localita;
+    const std::optional<AgenziaLetta> letta = LeggiAgenzia(ocod);
+    if (!letta)
+        return false;
+    RendiCorrente(*letta);
     return true;
 }
 
@@ -99,13 +109,6 @@ void NessunaAgenziaCorrente()
 
 namespace {
 
-struct Parametri {
-    std::array<int, 6> soglie = SoglieClassiIniziali;
-    std::array<std::string, 6> indiceA;
-    std::array<std::string, 6> valoreA;
-    std::array<std::string, 9> indiceB;
-};
-
 std::array<int, 6> leggiSoglie(const std::string &ocod)
 {
     std::array<int, 6> soglie = SoglieClassiIniziali;
@@ -138,7 +141,7 @@ std::pair<std::string, std::string> rigaDefault(const std::string &ocod, const s
     return trovata;
 }
 
-void leggiDefaultClienti(const std::string &ocod, Parametri &p)
+void leggiDefaultClienti(const std::string &ocod, ParametriAgenzia &p)
 {
     for (std::size_t n = 1; n <= 5; ++n) {
         const RispostaPredefinita r = PredefinitaDi(
@@ -149,7 +152,7 @@ void leggiDefaultClienti(const std::string &ocod, Parametri &p)
     }
 }
 
-void leggiDefaultOperazioni(const std::string &ocod, Parametri &p)
+void leggiDefaultOperazioni(const std::string &ocod, ParametriAgenzia &p)
 {
     for (std::size_t n = 1; n <= 8; ++n) {
         const std::string indice = rigaDefault(ocod, "B" + std::to_string(n)).first;
@@ -164,10 +167,20 @@ void leggiDefaultOperazioni(const std::string &ocod, Parametri &p)
 
 void CaricaParametriAgenzia(const std::string &ocod)
 {
-    Parametri p;
+    ImpostaParametriAgenzia(LeggiParametriAgenzia(ocod));
+}
+
+ParametriAgenzia LeggiParametriAgenzia(const std::string &ocod)
+{
+    ParametriAgenzia p;
     p.soglie = leggiSoglie(ocod);
     leggiDefaultClienti(ocod, p);
     leggiDefaultOperazioni(ocod, p);
+    return p;
+}
+
+void ImpostaParametriAgenzia(const ParametriAgenzia &p)
+{
     Dichiarazioni &d = dich();
     d.SoglieClassi = p.soglie;
     for (std::size_t n = 1; n <= 5; ++n) {
@@ -185,7 +198,7 @@ void CaricaSoglieClassi(const std::string &ocod)
 
 void CaricaDefaultClienti(const std::string &ocod)
 {
-    Parametri p;
+    ParametriAgenzia p;
     leggiDefaultClienti(ocod, p);
     for (std::size_t n = 1; n <= 5; ++n) {
         dich().DefIndiceA[n] = p.indiceA[n];
@@ -204,7 +217,7 @@ RispostaPredefinita PredefinitaDi(const std::vector<Anagrafe::RispostaRischio> &
 
 void CaricaDefaultOperazioni(const std::string &ocod)
 {
-    Parametri p;
+    ParametriAgenzia p;
     leggiDefaultOperazioni(ocod, p);
     for (std::size_t n = 1; n <= 8; ++n)
         dich().DefIndiceB[n] = p.indiceB[n];

@@ -5,9 +5,11 @@
 //
 // The start page and the agencies window both go through these routines,
 // so the shared state always holds one agency's data, not a mixture.
+#include "archivio/agenzia.h"
 #include "archivio/anagrafica.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,30 @@ namespace vel {
 
 // The bounds every agency starts from: BASSO 0-30, MEDIO 31-40, ALTO 41-99.
 inline constexpr std::array<int, 6> SoglieClassiIniziali{0, 30, 31, 40, 41, 99};
+
+// The bounds and risk-table defaults of one agency, as read (see
+// CaricaParametriAgenzia); index 0 of the defaults unused.
+struct ParametriAgenzia {
+    std::array<int, 6> soglie = SoglieClassiIniziali;
+    std::array<std::string, 6> indiceA;
+    std::array<std::string, 6> valoreA;
+    std::array<std::string, 9> indiceB;
+};
+
+// An agency as read to be made current: its row and its parameters.
+struct AgenziaLetta {
+    Agenzie::Agenzia agenzia;
+    ParametriAgenzia parametri;
+};
+
+// Reads the agency with code ocod and its parameters; nothing changes.
+// Nothing when no agency has that code. Database errors (db::DbError) go
+// to the caller.
+std::optional<AgenziaLetta> LeggiAgenzia(const std::string &ocod);
+// Makes the agency read current, reading nothing: dich().CodAgenzia (the
+// code as stored), RagAgenzia, PivaAgenzia, LocalitaAgenzia (each trimmed),
+// the bounds and the risk-table defaults.
+void RendiCorrente(const AgenziaLetta &letta);
 
 // Makes the agency with code ocod current: reads its AGENZIE row and sets
 // dich().CodAgenzia (the code as stored), RagAgenzia, PivaAgenzia and
@@ -58,6 +84,10 @@ void NessunaAgenziaCorrente();
 //   DefIndiceB(1..8)    the same position for "B1".."B8", else "0".
 // Database errors go to the caller, with the shared state left as it was.
 void CaricaParametriAgenzia(const std::string &ocod);
+// Its two halves: the read, which changes nothing, and the shared state set
+// from it, which reads nothing.
+ParametriAgenzia LeggiParametriAgenzia(const std::string &ocod);
+void ImpostaParametriAgenzia(const ParametriAgenzia &p);
 
 // The separate steps of CaricaParametriAgenzia.
 void CaricaSoglieClassi(const std::string &ocod);

@@ -1,0 +1,422 @@
+// The agency's windows while another workstation holds a table they read
+// past the wait, on SQLite (the whole file held) and on PostgreSQL (one
+// table locked), at 1280 x 800 with real clicks and keys: a row clicked,
+// reached with the keys, a table chosen or the window opened. The read
+// fails, so nothing changes: every box, the list and its current row, the
+// table chosen and the current agency of the program (code, name, bounds,
+// default rows) stay as the user left them, and the user is told once that
+// the archive is busy and nothing was lost. Once the table is free the save
+// writes what the user typed on the record shown; a window that could read
+// nothing saves nothing and says why.
+#include "agencies/fagenzia.h"
+#include "agencies/ftabcol.h"
+#include "agencies/ftbris.h"
+#include "agencies/ftbris2.h"
+#include "common/codice_fiscale.h"
+#include "common/dichiarazioni.h"
+#include "mainwindow/agenzia_corrente.h"
+#include "platform/db/database.h"
+#include "platform/messagebox.h"
+#include "support/due_postazioni.h"
+#include "support/installati.h"
+#include "support/tabella_tenuta.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace veltest {
+namespace {
+
+std::string nomeMotore(const ::testing::TestParamInfo<Motore> &info)
+{
+    return info.param == Motore::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+const std::string Ragione01 = "IMMOBILIARE SANT'ANTONIO DI PADOVA & FIGLI – CITTÀ DI FORLÌ, 1.000 €";
+const std::string Ragione02 = "ZETA CASE DELL'ÀNCORA S.R.L.";
+const std::string Release = "Release 2.7.53 - 25 Novembre 2021";
+const std::string CodiceFiscale =
+    std::string("VRDLCU80A01H501") + vel::codice_fiscale::CarattereControllo("VRDLCU80A01H501");
+
+// Keys typed one by one into the focused box (accents and the euro sign as
+// a keyboard gives them: a key with its text), at the end of its text.
+void scrivi(QLineEdit *casella, const QString &testo)
+{
+    QTest::mouseClick(casella, Qt::LeftButton);
+    QTest::keyClick(casella, Qt::Key_End);
+    for (const QChar ch : testo) {
+        if (ch.unicode() < 0x80)
+            QTest::keyClick(casella, ch.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, casella, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+// A click in the middle of a list's row, sent while the event loop runs.
+void clicRiga(QTreeWidget *lista, int riga)
+{
+    clicNelCiclo(lista->viewport(), lista->visualItemRect(lista->topLevelItem(riga)).center());
+}
+
+// How the user reaches the record that cannot be read.
+enum class Via { Clic, TastoGiu, Tabella, Apertura };
+
+class LetturePostazioniTest : public ::testing::TestWithParam<Motore> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Motore::PostgreSQL)
+            VEL_RICHIEDI_POSTGRES();
+        vel::db::Connection &c = due.creaArchivio(GetParam(), "letpost", Ragione01);
+        vel::dich().Release = Release;
+        c.execute("UPDATE AGENZIE SET OINDI = 'VIA ROMA 1', OCAP = '47121', OLOCA = 'FORLÌ', OPR = 'FC' "
+                  "WHERE OCOD = '01'");
+        c.execute("INSERT INTO AGENZIE (OCOD, ORAG, OCF, OPIVA, OINDI, OCAP, OLOCA, OPR, OPWD) VALUES "
+                  "('02', ?, '09876543210', '09876543210', 'CORSO ITALIA 5', '20122', 'MILANO', 'MI', '')",
+                  {Ragione02});
+        const int soglie01[] = {5, 30, 31, 40, 41, 90}, soglie02[] = {0, 10, 11, 20, 21, 99};
+        for (int i = 0; i < 6; ++i) {
+            riga(c, "01", "CR", "C" + std::to_string(i), "", std::to_string(soglie01[i]), "");
+            riga(c, "02", "CR", "C" + std::to_string(i), "", std::to_string(soglie02[i]), "");
+        }
+        riga(c, "01", "A1", "01", "PERSONA FISICA DELL'UE", "1", "Default");
+        riga(c, "01", "A1", "02", "SOCIETÀ DI CAPITALI – 1.000 €", "3", "");
+        riga(c, "01", "A2", "01", "COMMERCIO ALL'INGROSSO", "2", "Default");
+        riga(c, "01", "B1", "01", "COMPRAVENDITA", "1", "Default");
+        riga(c, "01", "B1", "02", "LOCAZIONE", "2", "");
+        riga(c, "02", "B1", "01", "COMPRAVENDITA", "1", "");
+        riga(c, "02", "B1", "02", "LOCAZIONE", "2", "Default");
+        c.execute("INSERT INTO PCOL (OCOD, CCOD, CNOME, CCF, CDATA, CREV, CREVD) VALUES "
+                  "('01', 'C01', 'VERDI LUCA DELL''ACQUA', ?, '02/01/2021', 'N', ''), "
+                  "('01', 'C02', 'NERI ANNA MARÌA', '', '15/12/2020', 'N', '')",
+                  {CodiceFiscale});
+        auto &d = vel::dich();
+        d.CodAgenzia = "01";
+        d.RagAgenzia = Ragione01;
+        vel::CaricaParametriAgenzia("01");
+        tenuta_ = std::make_unique<TabellaTenuta>(due.altra(), GetParam() == Motore::PostgreSQL);
+    }
+
+    void TearDown() override
+    {
+        tenuta_.reset();
+        due.chiudi();
+    }
+
+    static void riga(vel::db::Connection &c, const std::string &ocod, const std::string &tipo, const std::string &cod,
+                     const std::string &des, const std::string &val, const std::string &def)
+    {
+        c.execute("INSERT INTO TBRIS (OCOD, TRTIPO, TRCOD, TRDES, TRVAL, TRDEF) VALUES (?, ?, ?, ?, ?, ?)",
+                  {ocod, tipo, cod, des, val, def});
+    }
+
+    static vel::db::Connection &db() { return *vel::dich().Conn; }
+
+    // Every column of the rows the query returns.
+    static std::string righe(const std::string &sql)
+    {
+        std::string s;
+        for (auto rs = db().open(sql); !rs.eof(); rs.moveNext()) {
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                s += rs.field(i).toText() + "|";
+            s += "\n";
+        }
+        return s;
+    }
+    // The archive rows of the agencies' tables.
+    static std::string archivio()
+    {
+        return righe("SELECT * FROM AGENZIE ORDER BY OCOD") + righe("SELECT * FROM TBRIS ORDER BY OCOD, TRTIPO, TRCOD")
+            + righe("SELECT * FROM PCOL ORDER BY OCOD, CCOD");
+    }
+
+    // The current agency of the program as the next window finds it.
+    static std::string agenziaCorrente()
+    {
+        const auto &d = vel::dich();
+        std::string s = d.CodAgenzia + "|" + d.RagAgenzia + "|" + d.PivaAgenzia + "|" + d.LocalitaAgenzia + "|";
+        for (int v : d.SoglieClassi)
+            s += std::to_string(v) + ",";
+        for (std::size_t n = 1; n <= 8; ++n)
+            s += d.DefIndiceB[n] + ",";
+        return s;
+    }
+    // What a list shows: every row, the current one and the selected ones.
+    static std::vector<std::string> lista(const QTreeWidget *l)
+    {
+        std::vector<std::string> v;
+        for (int r = 0; r < l->topLevelItemCount(); ++r) {
+            std::string riga;
+            for (int c = 1; c < l->columnCount(); ++c)
+                riga += l->topLevelItem(r)->text(c).toStdString() + "|";
+            v.push_back(riga);
+        }
+        const QTreeWidgetItem *corrente = l->currentItem();
+        v.push_back("corrente " + (corrente ? corrente->text(1).toStdString() : std::string("nessuna")));
+        for (const QTreeWidgetItem *r : l->selectedItems())
+            v.push_back("selezionata " + r->text(1).toStdString());
+        return v;
+    }
+    static std::vector<std::string> caselle(const std::vector<QLineEdit *> &elenco)
+    {
+        std::vector<std::string> v;
+        for (const QLineEdit *e : elenco)
+            v.push_back(e->objectName().toStdString() + "=" + e->text().toStdString());
+        return v;
+    }
+
+    // The one box the user was shown: the busy archive, `cosa` not read,
+    // nothing lost; titled `titolo`.
+    void unSoloAvviso(const std::string &cosa, const std::string &titolo)
+    {
+        ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
+        EXPECT_EQ(boxes.lastText().rfind("L'archivio è occupato da un altro utente e non si " +
+                                             std::string(cosa.rfind("le ", 0) == 0 ? "sono potute" : "è potuto") +
+                                             " leggere " + cosa +
+                                             ": la finestra è rimasta come era e nulla di quanto scritto è andato "
+                                             "perso. Riprovare tra qualche istante.\r\n",
+                                         0),
+                  0u)
+            << boxes.lastText();
+        EXPECT_EQ(boxes.lastTitle(), titolo);
+    }
+
+    // The table held while `azione` runs; it is let go afterwards.
+    void conTabellaTenuta(const std::string &tabella, const std::function<void()> &azione)
+    {
+        tenuta_->tieni(tabella);
+        boxes.clear();
+        azione();
+        tenuta_->lascia();
+    }
+
+    // The window opened while `tabella` is held: the user is told once that
+    // `cosa` could not be read.
+    template <class Finestra>
+    std::unique_ptr<Finestra> apertaMentreTenuta(const std::string &tabella, const std::string &cosa,
+                                                 const std::string &titolo)
+    {
+        std::unique_ptr<Finestra> f;
+        conTabellaTenuta(tabella, [&] {
+            f = std::make_unique<Finestra>();
+            f->resize(1280, 800);
+            f->show();
+            unSoloAvviso(cosa, titolo);
+        });
+        return f;
+    }
+    // The save button pressed: refused with `messaggio`, nothing written.
+    void salvataggioRifiutato(QPushButton *registra, const char *messaggio, const std::string &archivioPrima)
+    {
+        boxes.clear();
+        QTest::mouseClick(registra, Qt::LeftButton);
+        ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
+        EXPECT_EQ(boxes.lastText(), messaggio);
+        EXPECT_EQ(archivio(), archivioPrima);
+    }
+
+    DuePostazioni due{"vel-letture-postazioni"};
+    vel::ScriptedMessages &boxes = due.boxes;
+    std::unique_ptr<TabellaTenuta> tenuta_;
+};
+
+// ---- The agencies window ------------------------------------------------------------------
+
+struct CasoAgenzie {
+    const char *nome;
+    const char *tenuta;
+    Via via;
+};
+
+TEST_P(LetturePostazioniTest, AgenciesWindowChangesNothingItCouldNotReadWhole)
+{
+    const std::string titolo = Release + " Gestione completa AntiRiciclaggio per Immobiliari - LISTA AGENZIE";
+    const std::string indirizzo = "VIA DELL'INDIPENDENZA 12/B – SCALA €";
+    const CasoAgenzie casi[] = {
+        {"AgencyClickedWhileAgenciesAreHeld", "AGENZIE", Via::Clic},
+        {"AgencyReachedWithTheKeysWhileRiskTablesAreHeld", "TBRIS", Via::TastoGiu},
+        {"OpenedWhileAgenciesAreHeld", "AGENZIE", Via::Apertura},
+    };
+    for (const CasoAgenzie &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        vel::RendiAgenziaCorrente("01");
+        const std::string corrente = agenziaCorrente();
+        const std::string primaDi = archivio();
+        if (caso.via == Via::Apertura) {
+            const auto f = apertaMentreTenuta<vel::FAGENZIA>(caso.tenuta, "l'elenco delle agenzie", titolo);
+            EXPECT_EQ(f->LVOpe->topLevelItemCount(), 0);
+            EXPECT_EQ(agenziaCorrente(), corrente);
+            // Nothing read, nothing saved over the archive.
+            scrivi(f->tocod, "01");
+            scrivi(f->torag, "NUOVO NOME");
+            salvataggioRifiutato(f->bRegistra1, vel::FAGENZIA::MessaggioNonLetta, primaDi);
+            EXPECT_EQ(agenziaCorrente(), corrente);
+            continue;
+        }
+        vel::FAGENZIA f;
+        f.resize(1280, 800);
+        f.show();
+        ASSERT_EQ(f.tocod->text().toStdString(), "01");
+        f.toindi->clear();
+        scrivi(f.toindi, QString::fromStdString(indirizzo));
+        const std::vector<QLineEdit *> tutte = {f.tocod, f.torag, f.tocf, f.topiva, f.toindi, f.tocap, f.toloca, f.topr};
+        const std::vector<std::string> prima = caselle(tutte);
+        const std::vector<std::string> elenco = lista(f.LVOpe);
+        ASSERT_EQ(elenco[2], "corrente 01");
+        conTabellaTenuta(caso.tenuta, [&] {
+            if (caso.via == Via::Clic)
+                clicRiga(f.LVOpe, 1);
+            else
+                QTest::keyClick(f.LVOpe, Qt::Key_Down);
+            unSoloAvviso("l'agenzia 02", titolo);
+            EXPECT_EQ(caselle(tutte), prima);
+            EXPECT_EQ(lista(f.LVOpe), elenco);
+            EXPECT_EQ(agenziaCorrente(), corrente);
+        });
+        // Saved on the agency shown, as the user left it.
+        boxes.clear();
+        QTest::mouseClick(f.bRegistra1, Qt::LeftButton);
+        EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+        EXPECT_EQ(righe("SELECT * FROM AGENZIE ORDER BY OCOD"),
+                  "01|" + Ragione01 + "|01234567890|01234567890|" + indirizzo +
+                      "|47121|FORLÌ|FC||\n02|" + Ragione02 + "|09876543210|09876543210|CORSO ITALIA 5|20122|MILANO|MI||\n");
+        EXPECT_EQ(agenziaCorrente(), corrente);
+        db().execute("UPDATE AGENZIE SET OINDI = 'VIA ROMA 1' WHERE OCOD = '01'");
+    }
+}
+
+// ---- The risk tables window -----------------------------------------------------------------
+
+struct CasoTabelle {
+    const char *nome;
+    Via via;
+};
+
+TEST_P(LetturePostazioniTest, RiskTablesWindowChangesNothingItCouldNotReadWhole)
+{
+    const std::string titolo = "Personalizzazione Tabelle ";
+    const std::string descrizione = "PERSONA FISICA DELL'UE – 1 €";
+    const CasoTabelle casi[] = {
+        {"RowClicked", Via::Clic},
+        {"TableChosen", Via::Tabella},
+        {"Opened", Via::Apertura},
+    };
+    for (const CasoTabelle &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        const std::string primaDi = archivio();
+        const std::string corrente = agenziaCorrente();
+        if (caso.via == Via::Apertura) {
+            // Opened while the tables are held: no table is shown.
+            const auto g = apertaMentreTenuta<vel::FTBRIS>("TBRIS", "la tabella A1", titolo);
+            EXPECT_EQ(g->Combo1->currentIndex(), -1);
+            EXPECT_EQ(g->ListV->topLevelItemCount(), 0);
+            scrivi(g->vPDES, "NUOVA RISPOSTA");
+            salvataggioRifiutato(g->Bconferma, vel::FTBRIS::MessaggioNonLetta, primaDi);
+            // The table chosen once the archive is free.
+            boxes.clear();
+            QTest::keyClick(g->Combo1, Qt::Key_Down);
+            EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+            EXPECT_EQ(g->Combo1->currentText().toStdString(), "A1 Natura Giuridica");
+            EXPECT_EQ(g->vPDES->text().toStdString(), "PERSONA FISICA DELL'UE");
+            continue;
+        }
+        vel::FTBRIS f;
+        f.resize(1280, 800);
+        f.show();
+        ASSERT_EQ(f.vPCOD->text().toStdString(), "01");
+        f.vPDES->clear();
+        scrivi(f.vPDES, QString::fromStdString(descrizione));
+        const std::vector<QLineEdit *> tutte = {f.vsocod, f.vrag, f.vPCOD, f.vPDES, f.vPVAL};
+        const std::vector<std::string> prima = caselle(tutte);
+        const std::vector<std::string> elenco = lista(f.ListV);
+        conTabellaTenuta("TBRIS", [&] {
+            if (caso.via == Via::Clic) {
+                clicRiga(f.ListV, 1);
+                unSoloAvviso("l'elemento 02 della tabella A1", titolo);
+            } else {
+                QTest::keyClick(f.Combo1, Qt::Key_Down);
+                unSoloAvviso("la tabella A2", titolo);
+            }
+            EXPECT_EQ(caselle(tutte), prima);
+            EXPECT_EQ(lista(f.ListV), elenco);
+            EXPECT_EQ(f.Combo1->currentText().toStdString(), "A1 Natura Giuridica");
+            EXPECT_TRUE(f.ChDef->isChecked());
+        });
+        boxes.clear();
+        QTest::mouseClick(f.Bconferma, Qt::LeftButton);
+        EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+        EXPECT_EQ(righe("SELECT * FROM TBRIS WHERE OCOD = '01' AND TRTIPO = 'A1' ORDER BY TRCOD"),
+                  "01|A1|01|" + descrizione + "|1|Default|\n01|A1|02|SOCIETÀ DI CAPITALI – 1.000 €|3||\n");
+        EXPECT_EQ(agenziaCorrente(), corrente);
+        db().execute("UPDATE TBRIS SET TRDES = 'PERSONA FISICA DELL''UE' WHERE OCOD = '01' AND "
+                     "TRTIPO = 'A1' AND TRCOD = '01'");
+    }
+}
+
+// ---- The class bounds window ----------------------------------------------------------------
+
+TEST_P(LetturePostazioniTest, ClassBoundsWindowNeverSavesBoundsItCouldNotRead)
+{
+    const std::string primaDi = archivio();
+    const auto f = apertaMentreTenuta<vel::FTBRIS2>("TBRIS", "le classi di rischio", "Tabella Classi di Rischio");
+    salvataggioRifiutato(f->Bconferma, vel::FTBRIS2::MessaggioNonLetta, primaDi);
+    EXPECT_EQ(righe("SELECT TRVAL FROM TBRIS WHERE OCOD = '01' AND TRTIPO = 'CR' ORDER BY TRCOD"),
+              "5|\n30|\n31|\n40|\n41|\n90|\n");
+}
+
+// ---- The collaborators window ---------------------------------------------------------------
+
+TEST_P(LetturePostazioniTest, CollaboratorsWindowChangesNothingItCouldNotReadWhole)
+{
+    const std::string titolo = "Tabella COLLABORATORI";
+    const std::string nome = "VERDI LUCA DELL'ACQUA – GEOMETRA €";
+    for (const Via via : {Via::Clic, Via::Apertura}) {
+        SCOPED_TRACE(via == Via::Clic ? "RowClicked" : "Opened");
+        const std::string primaDi = archivio();
+        if (via == Via::Apertura) {
+            const auto f = apertaMentreTenuta<vel::FTABCOL>("PCOL", "l'elenco dei collaboratori", titolo);
+            EXPECT_EQ(f->ListV->topLevelItemCount(), 0);
+            scrivi(f->vCNOME, "ROSSI MARIO");
+            salvataggioRifiutato(f->Bconferma, vel::FTABCOL::MessaggioNonLetta, primaDi);
+            continue;
+        }
+        vel::FTABCOL f;
+        f.resize(1280, 800);
+        f.show();
+        ASSERT_EQ(f.vCCOD->text().toStdString(), "C01");
+        f.vCNOME->clear();
+        scrivi(f.vCNOME, QString::fromStdString(nome));
+        const std::vector<QLineEdit *> tutte = {f.vsocod, f.vrag, f.vCCOD, f.vCNOME, f.vCDATA, f.VCCF, f.vCREVD};
+        const std::vector<std::string> prima = caselle(tutte);
+        const std::vector<std::string> elenco = lista(f.ListV);
+        conTabellaTenuta("PCOL", [&] {
+            clicRiga(f.ListV, 1);
+            unSoloAvviso("il collaboratore C02", titolo);
+            EXPECT_EQ(caselle(tutte), prima);
+            EXPECT_EQ(lista(f.ListV), elenco);
+            EXPECT_EQ(f.SCOL, "C01");
+        });
+        boxes.clear();
+        QTest::mouseClick(f.Bconferma, Qt::LeftButton);
+        EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+        EXPECT_EQ(righe("SELECT OCOD, CCOD, CNOME, CCF, CDATA, CREV, CREVD FROM PCOL ORDER BY CCOD"),
+                  "01|C01|" + nome + "|" + CodiceFiscale + "|02/01/2021|N||\n01|C02|NERI ANNA MARÌA||15/12/2020|N||\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, LetturePostazioniTest, ::testing::Values(Motore::SQLite, Motore::PostgreSQL),
+                         nomeMotore);
+
+} // namespace
+} // namespace veltest
