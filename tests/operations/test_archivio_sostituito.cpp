@@ -139,6 +139,23 @@ protected:
         t.commit();
     }
 
+    // The restore of `file` through its window over the main window: the
+    // file chosen, "Sì" to the question.
+    void ripristina(const std::filesystem::path &file)
+    {
+        vel::dich().ModoSalva = "R";
+        vel::dialoghiFile::SceltaFileScriptata scelte(
+            [&](const vel::FSalva::RichiestaFile &) { return file.string(); });
+        {
+            vel::FSalva ripristino(f0.get());
+            boxes.answerNext(vel::vbYes);
+            ripristino.Bconferma_Click();
+            ripristino.Bconferma_Click();
+        }
+        EXPECT_TRUE(boxes.anyContains("Ripristino terminato")) << boxes.lastText();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     vel::F1OPERA &apriOperazioni()
     {
         finestra = std::make_unique<vel::F1OPERA>();
@@ -303,16 +320,7 @@ TEST_P(ArchivioSostituitoTest, AfterAnImportOrARestoreTheOpenWindowShowsTheArchi
     EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI"), 1);
 
     // The restore, through its window: the file chosen, "Sì" to the question.
-    d.ModoSalva = "R";
-    vel::dialoghiFile::SceltaFileScriptata scelte([&](const vel::FSalva::RichiestaFile &) { return file.string(); });
-    {
-        vel::FSalva ripristino(f0.get());
-        boxes.answerNext(vel::vbYes);
-        ripristino.Bconferma_Click();
-        ripristino.Bconferma_Click();
-    }
-    EXPECT_TRUE(boxes.anyContains("Ripristino terminato")) << boxes.lastText();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ripristina(file);
     op = dynamic_cast<vel::F1OPERA *>(f0->archivio("F1OPERA"));
     ASSERT_TRUE(op);
     EXPECT_EQ(d.RagAgenzia, Agenzia);
@@ -347,16 +355,7 @@ TEST_P(ArchivioSostituitoTest, ARestoreIntoAFolderWithoutAnAgencyShowsTheRestore
     ASSERT_EQ(f0->archivio("F1OPERA"), nullptr);
 
     auto &d = vel::dich();
-    d.ModoSalva = "R";
-    vel::dialoghiFile::SceltaFileScriptata scelte([&](const vel::FSalva::RichiestaFile &) { return file.string(); });
-    {
-        vel::FSalva ripristino(f0.get());
-        boxes.answerNext(vel::vbYes);
-        ripristino.Bconferma_Click();
-        ripristino.Bconferma_Click();
-    }
-    EXPECT_TRUE(boxes.anyContains("Ripristino terminato")) << boxes.lastText();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ripristina(file);
     EXPECT_EQ(d.CodAgenzia, "01");
     EXPECT_EQ(d.RagAgenzia, Agenzia);
     auto *op = dynamic_cast<vel::F1OPERA *>(f0->archivio("F1OPERA"));
