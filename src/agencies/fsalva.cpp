@@ -5,11 +5,13 @@
 #include "common/controlli.h"
 #include "common/errori.h"
 #include "common/dichiarazioni.h"
+#include "mainwindow/agenzia_corrente.h"
 #include "mainwindow/finestre.h"
 #include "platform/clock.h"
 #include "platform/dialoghi_file.h"
 #include "platform/messagebox.h"
 #include "platform/settings.h"
+#include "platform/vbstring.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -306,6 +308,15 @@ bool FSalva::Ripristina()
             testo += "\r\n" + esito.cartelle;
         MsgBox(testo, vbCritical, "Errore");
         return false;
+    }
+    // With no agency current (a program folder that had none), the restored
+    // one becomes current, as the start page makes the only agency current.
+    if (vb::Trim(d.CodAgenzia).empty()) {
+        try {
+            RendiAgenziaCorrente(codiceFile_);
+        } catch (const std::exception &e) {
+            errori::mostra(e);
+        }
     }
     // The windows open behind show the archive as it is now.
     ArchivioCambiato();

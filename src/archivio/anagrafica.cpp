@@ -627,6 +627,30 @@ std::optional<std::string> MotivoNonEliminabile(db::Connection &c, const std::st
     return std::nullopt;
 }
 
+std::vector<Riferimento> ChiLaIndica(db::Connection &c, const std::string &agenzia, const std::string &codice)
+{
+    std::vector<Riferimento> riferimenti;
+    const std::string cercato = trim(codice);
+    if (cercato.empty())
+        return riferimenti;
+    db::Recordset rs = c.open("SELECT ACOD, ARAG, ATP, ACDFIR, ACDTIT1, ACDTIT2, ACDTIT3 FROM ANAGRAFE "
+                              "WHERE OCOD = ? AND ACOD <> ? AND (TRIM(ACDFIR) = ? OR TRIM(ACDTIT1) = ? "
+                              "OR TRIM(ACDTIT2) = ? OR TRIM(ACDTIT3) = ?) ORDER BY ACOD, APROG",
+                              {agenzia, cercato, cercato, cercato, cercato, cercato});
+    for (; !rs.eof(); rs.moveNext()) {
+        Riferimento r{trim(rs.field("ACOD").toText()), trim(rs.field("ARAG").toText()),
+                      trim(rs.field("ATP").toText())};
+        for (int i = 0; i <= 3; ++i) {
+            const char *colonna = i == 0 ? "ACDFIR" : i == 1 ? "ACDTIT1" : i == 2 ? "ACDTIT2" : "ACDTIT3";
+            if (trim(rs.field(colonna).toText()) != cercato)
+                continue;
+            r.titolare = i;
+            riferimenti.push_back(r);
+        }
+    }
+    return riferimenti;
+}
+
 std::string MessaggioEliminazioneModificata(const std::string &codice, const std::string &nome)
 {
     return "L'anagrafica " + codice + " " + nome + " è stata modificata nel frattempo da un'altra postazione: non "

@@ -309,6 +309,16 @@ std::optional<std::string> CercaEsistente(db::Connection &c, const std::string &
 // operation names it), or nothing.
 std::optional<std::string> MotivoNonEliminabile(db::Connection &c, const std::string &agenzia,
                                                 const std::string &codice);
+// The agency's other customers whose record names the customer with that
+// code as signatory or proxy (ACDFIR) or as beneficial owner (ACDTIT1..3),
+// in order of code; one row per customer and role. `titolare` is 0 for the
+// signatory or proxy, else the owner's number.
+struct Riferimento {
+    std::string ACOD, ARAG, ATP;
+    int titolare = 0;
+};
+std::vector<Riferimento> ChiLaIndica(db::Connection &c, const std::string &agenzia, const std::string &codice);
+
 // What a customer's delete did; `cartella` is the sentence the user is
 // told about its attachment folder ("" when it had none).
 struct EsitoEliminazione : Caricamento::EsitoEliminazione {

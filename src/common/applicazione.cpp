@@ -2,29 +2,41 @@
 
 #include "common/errori.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <stdexcept>
+#include <string>
 
 namespace vel {
 
 namespace {
 
-// An error met while the box of another is shown (the box runs the events
-// of the windows behind it) is written to the standard error only: one box
-// at a time.
+// One box at a time: an error met while the box of another is shown (the
+// box runs the events of the windows behind it) waits, and is shown once
+// that box closes. The same text waits once.
 bool g_inMostra = false;
+std::deque<std::string> g_inAttesa;
 
 void mostraSfuggito(const std::exception &e)
 {
+    std::string testo = errori::testo(e);
     if (g_inMostra) {
-        std::fprintf(stderr, "VEL: errore non mostrato: %s\n", e.what());
+        if (std::find(g_inAttesa.begin(), g_inAttesa.end(), testo) == g_inAttesa.end())
+            g_inAttesa.push_back(std::move(testo));
         return;
     }
     g_inMostra = true;
-    try {
-        errori::mostra(e);
-    } catch (...) {
-        std::fprintf(stderr, "VEL: errore non mostrato: %s\n", e.what());
+    for (;;) {
+        try {
+            errori::mostra(testo);
+        } catch (...) {
+            std::fprintf(stderr, "VEL: errore non mostrato: %s\n", testo.c_str());
+        }
+        if (g_inAttesa.empty())
+            break;
+        testo = std::move(g_inAttesa.front());
+        g_inAttesa.pop_front();
     }
     g_inMostra = false;
 }

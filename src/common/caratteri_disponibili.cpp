@@ -49,7 +49,9 @@ QString TestoSpazio(const stampa::Giudizio &g, int usati, int limite)
     }
     if (restano >= 0 && restano <= g.ancora)
         return QStringLiteral("Caratteri disponibili: %1").arg(restano);
-    return QStringLiteral("Spazio nei documenti: ancora circa %1 caratteri").arg(g.ancora);
+    return QStringLiteral("Spazio nei documenti: ancora circa %1 %2")
+        .arg(g.ancora)
+        .arg(g.ancora == 1 ? QStringLiteral("carattere") : QStringLiteral("caratteri"));
 }
 
 std::vector<QRect> OccupatoNellaFinestra(const QWidget *finestra, const QWidget *casella, const QWidget *etichetta)

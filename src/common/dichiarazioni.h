@@ -114,7 +114,7 @@ public:
     // ---- Procedures of the module ----
 
     // One key of the settings file named by FileIni; empty when the file,
-    // section or key is missing; at most 127 characters.
+    // section or key is missing; read whole, however long.
     std::string LeggiIni(const std::string &sezione, const std::string &chiave) const;
 
     // Opens T_COMUNI ordered by COMUNE into RsComuni. Errors go to the caller.

@@ -37,10 +37,19 @@ inline constexpr const char *FraseDatabaseOccupato =
     "Operazione sul database non riuscita: database occupato da un altro utente, riprovare tra qualche istante.";
 inline constexpr const char *FraseConnessionePersa =
     "Connessione al database persa: l'operazione non è stata eseguita.";
+// The sentences before the English text of an error the standard library
+// raised (an index out of range, memory exhausted, a file-system call).
+inline constexpr const char *FraseErroreInterno =
+    "Errore interno del programma: l'operazione richiesta non è stata completata.";
+inline constexpr const char *FraseMemoriaEsaurita =
+    "Memoria esaurita: l'operazione richiesta non è stata completata.";
 
 // The text of the box for an error: for a db::DbError the sentence of its
 // kind (a key already present, a database kept busy by another user, a lost
-// connection, anything else), a line break and the engine's text; the
+// connection, anything else), a line break and the engine's text; for an
+// error of the standard library (std::bad_alloc, std::out_of_range,
+// std::filesystem::filesystem_error, ...) the sentence of memory exhausted
+// or of an internal error, a line break and the library's text; the
 // description for anything else, and for attachment folders another
 // program kept locked (cartelle::CartelleOccupate, a sentence of its own).
 std::string testo(const std::exception &e);

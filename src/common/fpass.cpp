@@ -132,7 +132,9 @@ bool FPass::eventFilter(QObject *watched, QEvent *event)
 {
     if (!intero(watched))   // an object being destroyed: nothing of it is called
         return QDialog::eventFilter(watched, event);
-    if (event->type() == QEvent::FocusOut) {
+    // The length is judged when the user leaves the box within the dialog,
+    // not when another window takes the focus.
+    if (controlli::eUscita(event)) {
         if (watched == Password)
             Password_LostFocus();
         else if (watched == ConPwd)

@@ -15,6 +15,7 @@
 #include "customers/fanomc.h"
 #include "platform/db/database.h"
 #include "platform/messagebox.h"
+#include "platform/vbstring.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -311,12 +312,32 @@ void F2ANALISTA::NuovoRec() { editor_->NuovoRecord(dich().DataOggi); }
 void F2ANALISTA::Elimina()
 {
     auto &d = dich();
-    const int risposta = MsgBox("Confermi l'Eliminazione DEFINITIVA di \r\n" + editor_->varag->text().toStdString() + "?",
-                                vbYesNo + vbDefaultButton2 + vbInformation, "Richiesta conferma");
-    if (risposta != vbYes)
-        return;
     // Only the customer shown, as it was loaded, is deleted.
     const std::optional<Anagrafe::RigaCaricata> riga = editor_->record().riga;
+    // The customers that name this one lose it: the question names them.
+    std::string domanda = "Confermi l'Eliminazione DEFINITIVA di \r\n" + editor_->varag->text().toStdString() + "?";
+    if (riga) {
+        std::vector<Anagrafe::Riferimento> riferimenti;
+        try {
+            riferimenti = Anagrafe::ChiLaIndica(connessione(), d.CodAgenzia, riga->ACOD);
+        } catch (const std::exception &e) {
+            LetturaNonRiuscita(e, "le anagrafiche che indicano l'anagrafica " + vb::Trim(riga->ACOD),
+                               "Elimina Anagrafica");
+            return;
+        }
+        if (!riferimenti.empty()) {
+            std::string elenco;
+            for (const Anagrafe::Riferimento &r : riferimenti)
+                elenco += "\r\n" + r.ACOD + " " + r.ARAG + ": " +
+                          (r.titolare ? "titolare effettivo " + std::to_string(r.titolare)
+                                      : r.ATP == "PNF" ? std::string("firmatario") : std::string("procuratore"));
+            domanda += "\r\n\r\nQuesta anagrafica è indicata in:" + elenco +
+                       "\r\nDopo l'eliminazione andrà scelta di nuovo un'altra anagrafica in quel ruolo.";
+        }
+    }
+    const int risposta = MsgBox(domanda, vbYesNo + vbDefaultButton2 + vbInformation, "Richiesta conferma");
+    if (risposta != vbYes)
+        return;
     const Anagrafe::EsitoEliminazione esito = Anagrafe::Elimina(connessione(), d.CodAgenzia, riga);
     using Tipo = Anagrafe::EsitoEliminazione::Tipo;
     if (esito.tipo == Tipo::Collegata) {

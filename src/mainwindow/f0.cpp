@@ -150,18 +150,26 @@ void F0::ArchivioCambiato()
     // open archive window holds rows read before the change.
     Dichiarazioni &d = dich();
     std::string inUso;
+    bool agenzie = false;
     const auto aperti = archivi_;
     archivi_.clear();
     for (const auto &[nome, sotto] : aperti) {
         if (!sotto)
             continue;
-        if (!static_cast<const SottoFinestra *>(sotto.data())->chiusa() && nome != "FAGENZIA"
-            && (inUso.empty() || nome == d.FormAttivo))
+        const bool aperta = !static_cast<const SottoFinestra *>(sotto.data())->chiusa();
+        if (aperta && nome != "FAGENZIA" && (inUso.empty() || nome == d.FormAttivo))
             inUso = nome;
+        agenzie = agenzie || (aperta && nome == "FAGENZIA");
         sotto->close();
     }
-    if (inUso.empty())
+    if (inUso.empty()) {
+        // The agencies window was all the main window showed (as in a
+        // program folder without an agency): rather than an empty window,
+        // what the start page opens, for the agency now current.
+        if (agenzie)
+            apriArchivioIniziale();
         return;
+    }
     try {
         if (vb::Trim(d.CodAgenzia).empty()) {
             // The archives of an agency need one: the agencies window instead.
@@ -617,8 +625,13 @@ void F0::Entra()
         }
         pagina->deleteLater();
     }
+    MostraBarre(true);
+    apriArchivioIniziale();
+}
+
+void F0::apriArchivioIniziale()
+{
     try {
-        MostraBarre(true);
         if (!vb::Trim(dich().CodAgenzia).empty()) {
             PremiArchivio(802);
             ApriArchivio("F1OPERA");

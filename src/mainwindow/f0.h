@@ -129,6 +129,9 @@ private:
     void CreaBarre();
     void esegui(int id, const QString &caption);
     void cambiaArchivio(int id);
+    // What the start page opens: the operations window when an agency is
+    // current, else the agencies window.
+    void apriArchivioIniziale();
     // Opens a modal window of the registry; one that is not there is
     // announced instead of doing nothing.
     void apriDialogo(const std::string &nome);

@@ -225,9 +225,6 @@ IniFile IniFile::parse(std::string_view bytes)
         if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'')
             && value.back() == value.front())
             value = value.substr(1, value.size() - 2);
-        // the reader's buffer holds 127 characters (bytes of the code page)
-        if (value.size() > MaxValueLength)
-            value = value.substr(0, MaxValueLength);
         // the first occurrence of a key wins
         current->emplace(std::move(key), cp1252::toUtf8(value));
     }
@@ -311,8 +308,9 @@ void checkEntry(const ProfileEntry &e, const std::string &section, const std::st
     const std::string_view k = trimBlanks(key);
     if (k.empty() || key.find('=') != std::string::npos || k.front() == '[' || k.front() == ';')
         throw std::invalid_argument("Not a profile key: \"" + e.key + "\"");
-    // The reader drops blanks and one pair of quotes around a value and
-    // keeps 127 characters: a value it would not give back is refused.
+    // The reader drops blanks and one pair of quotes around a value: a value
+    // it would not give back is refused, and so is one longer than the
+    // values this program writes.
     const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
                         value.back() == value.front();
     if (trimBlanks(value).size() != value.size() || quoted || value.size() > IniFile::MaxValueLength)

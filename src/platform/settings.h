@@ -13,8 +13,8 @@ namespace vel {
 // ---- Profile (INI) files ------------------------------------------------
 //
 // Read with the classic profile reader's rules: section and key names ignore
-// case; a missing file, section or key reads as the default; a value keeps at
-// most 127 characters; blanks around names and values are dropped, as are
+// case; a missing file, section or key reads as the default; a value is read
+// whole, however long; blanks around names and values are dropped, as are
 // one pair of enclosing double or single quotes. File bytes are cp1252, values
 // come back as UTF-8.
 class IniFile {
@@ -27,6 +27,8 @@ public:
     std::string value(std::string_view section, std::string_view key,
                       std::string_view defaultValue = {}) const;
 
+    // The longest value WritePrivateProfileStrings writes (the reader takes
+    // any length).
     static constexpr std::size_t MaxValueLength = 127;
 
 private:

@@ -32,8 +32,10 @@ void AvvisiStampa::NonScritto(Motivo motivo, const std::string &testo)
     case Motivo::ModelloMancante:
         MsgBox(testo, vbExclamation, "Modello di stampa mancante");
         break;
-    case Motivo::Errore:
     case Motivo::SoggettoMancante:
+        MsgBox(testo, vbExclamation, "Stampa Documenti");
+        break;
+    case Motivo::Errore:
         MsgBox(testo, vbOKOnly);
         break;
     }

@@ -54,6 +54,19 @@ std::string Genere(const Anagrafe::Anagrafica &r)
     return Rifilato(r.ASEX) == "F" ? "a" : "o";
 }
 
+// Why a declaration was not written: the customer's signatory (or proxy)
+// names no customer of the archive. Names the customer and the person its
+// record keeps, and where to choose one again.
+std::string SoggettoNonTrovato(const Anagrafe::Anagrafica &cl, bool procuratore)
+{
+    const std::string indicato = vb::Trim(vb::Trim(cl.ACDFIR) + " " + vb::Trim(cl.ACDFIRD));
+    return std::string("Dichiarazione non stampata: ") + (procuratore ? "il procuratore" : "il firmatario") +
+           " dell'anagrafica " + vb::Trim(cl.ACOD) + " " + vb::Trim(cl.ARAG) +
+           (indicato.empty() ? std::string() : ", indicato come " + indicato + ",") +
+           " non è più in archivio.\r\nSceglierlo di nuovo nella scheda «" +
+           (procuratore ? "PROCURATORE" : "FIRMATARIO") + "» dell'anagrafica e ripetere la stampa.";
+}
+
 } // namespace
 
 // ---- Natural person --------------------------------------------------------------------
@@ -138,7 +151,7 @@ void StampaDPG(ContestoStampa &c, DatiStampa &d)
 
     if (!d.firmatario) {
         doc.reset();
-        c.rapporto().NonScritto(RapportoStampa::Motivo::SoggettoMancante, "Errore nella decodifica del firmatario");
+        c.rapporto().NonScritto(RapportoStampa::Motivo::SoggettoMancante, SoggettoNonTrovato(cl, false));
         return;
     }
     const Anagrafe::Anagrafica &fir = *d.firmatario;
@@ -258,7 +271,7 @@ void StampaDPFP(ContestoStampa &c, DatiStampa &d)
 
     if (!d.firmatario) {
         doc.reset();
-        c.rapporto().NonScritto(RapportoStampa::Motivo::SoggettoMancante, "Errore nella decodifica del PROCURATORE");
+        c.rapporto().NonScritto(RapportoStampa::Motivo::SoggettoMancante, SoggettoNonTrovato(cl, true));
         return;
     }
     const Anagrafe::Anagrafica &pr = *d.firmatario;

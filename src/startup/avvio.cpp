@@ -82,6 +82,21 @@ void mostraErrore(const ErroreAvvio &err)
            vbOKOnly);
 }
 
+// A value of the settings file that holds at most `massimo` characters,
+// read whole: a longer one ends the start-up, naming its key, rather than
+// being cut (a connection string cut short loses its password, a folder its
+// last part).
+std::string leggiValore(const char *chiave, std::size_t massimo)
+{
+    const std::string valore = vb::Trim(dich().LeggiIni("opzioni", chiave));
+    const std::size_t lunghezza = vb::Len(valore);
+    if (lunghezza > massimo)
+        throw ErroreNumerato(5, std::string("Il valore di \"") + chiave + "\" nel file configurazione.ini è di " +
+                                    std::to_string(lunghezza) + " caratteri: il massimo è " +
+                                    std::to_string(massimo) + ". Correggere il file.");
+    return valore;
+}
+
 // Opens the connection of the edition letter. The letters are tested one
 // after the other ("X", "S", "M"); at most one matches, and with none the
 // connection stays unset.
@@ -89,7 +104,7 @@ void apriConnessione()
 {
     auto &d = dich();
     if (d.TipoDb == "X") {
-        d.StrConn = vb::Trim(vb::Left(d.LeggiIni("opzioni", "StrConn"), 300));
+        d.StrConn = leggiValore("StrConn", 300);
         d.Conn = db::Connection::openOdbc(d.StrConn);
         d.Versione = "Versione 1.0 - Client/Server ExtConn";
         d.TipoDb = "S";
@@ -143,7 +158,7 @@ void sequenza()
     // no context-help file to register: the help commands open the guides
     // under Help/ themselves.
     d.TipoDb = vb::Left(d.LeggiIni("opzioni", "TipoDb"), 1);
-    d.PCDirF = vb::Trim(vb::Left(d.LeggiIni("opzioni", "PCDirF"), 150));
+    d.PCDirF = leggiValore("PCDirF", 150);
 
     d.EdizioneTolve = false;
     {

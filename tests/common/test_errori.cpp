@@ -17,8 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using namespace vel;
 
@@ -103,25 +105,69 @@ TEST(Errori, WhatAHandlerLetsEscapeIsShownAndTheProgramGoesOn)
         dopo.push_back("click");
     });
     QTimer::singleShot(0, [] { throw 42; });
+    // Errors of the standard library: an Italian sentence before their text.
+    QTimer::singleShot(0, [] {
+        const std::vector<int> righe;
+        (void)righe.at(3);
+    });
+    QTimer::singleShot(0, [] { throw std::bad_alloc(); });
     QTimer::singleShot(0, [&] {
         dopo.push_back("fine");
         ciclo.quit();
     });
     ciclo.exec();
     EXPECT_EQ(dopo, (std::vector<std::string>{"timer", "click", "fine"}));
-    ASSERT_EQ(boxes.count(), 3);
     const std::vector<std::string> attesi = {
         Frase + "\r\nno such column: ACODX",
         std::string(errori::FraseDatabaseOccupato) + "\r\ndatabase is locked",
         "Errore imprevisto: l'operazione richiesta non è stata completata.",
+        "Errore interno del programma: l'operazione richiesta non è stata completata.\r\n"
+        "vector::_M_range_check: __n (which is 3) >= this->size() (which is 0)",
+        "Memoria esaurita: l'operazione richiesta non è stata completata.\r\nstd::bad_alloc",
     };
-    for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(boxes.count(), static_cast<int>(attesi.size()));
+    for (std::size_t i = 0; i < attesi.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(boxes.boxes()[i].text, attesi[i]);
         EXPECT_EQ(boxes.boxes()[i].title, "Errore");
         EXPECT_EQ(boxes.boxes()[i].icon, vbCritical);
     }
     EXPECT_TRUE(finestra.isVisible());
+}
+
+// A box on screen runs the events of the windows behind it (here: the
+// user clicks a window whose handler lets an error escape): that error is
+// shown once the box is closed.
+class BoxCheFaGirareGliEventi : public ScriptedMessages {
+public:
+    int show(const MessageBoxRequest &r) override
+    {
+        const int risposta = ScriptedMessages::show(r);
+        if (count() == 1 && dietro)
+            QTest::mouseClick(dietro, Qt::LeftButton);
+        return risposta;
+    }
+    QWidget *dietro = nullptr;
+};
+
+TEST(Errori, AnErrorMetWhileTheBoxIsShownIsShownWhenItCloses)
+{
+    BoxCheFaGirareGliEventi boxes;
+    Sfuggente finestra;
+    finestra.resize(200, 100);
+    finestra.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&finestra));
+    boxes.dietro = &finestra;
+    QEventLoop ciclo;
+    QTimer::singleShot(0, [] { throw std::out_of_range("vector::_M_range_check"); });
+    QTimer::singleShot(0, [&] { ciclo.quit(); });
+    ciclo.exec();
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.boxes()[0].text,
+              "Errore interno del programma: l'operazione richiesta non è stata completata.\r\nvector::_M_range_check");
+    EXPECT_EQ(boxes.boxes()[1].text, std::string(errori::FraseDatabaseOccupato) + "\r\ndatabase is locked");
+    EXPECT_EQ(boxes.boxes()[1].title, "Errore");
+    EXPECT_EQ(boxes.boxes()[1].icon, vbCritical);
 }
 
 // A record module hands a caught failure back as errori::testo(); its window

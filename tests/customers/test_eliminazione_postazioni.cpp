@@ -24,6 +24,7 @@
 #include "support/liste.h"
 #include "support/due_postazioni.h"
 #include "support/principale_in_prova.h"
+#include "support/tabella_tenuta.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -145,6 +146,88 @@ TEST_P(EliminazioneDuePostazioni, TheDeleteRemovesOnlyTheCustomerTheUserSaw)
     EXPECT_EQ(altroValore("SELECT COUNT(*) FROM ANAGRAFE WHERE OCOD = '01' AND APROG = 57"), "0");
     EXPECT_EQ(altroValore("SELECT COUNT(*) FROM ANAGRAFE WHERE OCOD = '01'"), "1");
     EXPECT_EQ(clienti()->editor()->varag->text().toStdString(), "VERDI LUCA");
+}
+
+// A customer other customers name (signatory, proxy, beneficial owner) may
+// be deleted, but the question names them and how, and defaults to No.
+TEST_P(EliminazioneDuePostazioni, TheQuestionNamesTheCustomersThatNameTheOneDeleted)
+{
+    {
+        vel::db::Connection &b = altra();
+        clienteEstero(b, 58, "SOCIETÀ DELL'ÉTOILE € IMMOBILIARE S.R.L.", "01234567890");
+        clienteEstero(b, 59, "D'ANGELO NICCOLÒ", "DNGNCL80A01H501X");
+        clienteEstero(b, 60, "ÉCOLE SAINT-JÉRÔME SÀRL", "09876543210");
+        b.execute("UPDATE ANAGRAFE SET ACDFIR = '000057', ACDFIRD = 'ROSSI MARIO' WHERE APROG = 58");
+        b.execute("UPDATE ANAGRAFE SET ATP = 'PF', ACDFIR = '000057', ACDFIRD = 'ROSSI MARIO', "
+                  "ACDTIT2 = '000057', ACDTIT2D = 'ROSSI MARIO' WHERE APROG = 59");
+        b.execute("UPDATE ANAGRAFE SET ACDTIT3 = '000057', ACDTIT3D = 'ROSSI MARIO', ACDTIT1 = '000058' "
+                  "WHERE APROG = 60");
+    }
+    vel::F2ANALISTA *w = archivioScelto(*f0, 803, "F2ANALISTA") ? clienti() : nullptr;
+    ASSERT_TRUE(w);
+    const std::string rossi = "Confermi l'Eliminazione DEFINITIVA di \r\nROSSI MARIO?\r\n\r\n"
+                              "Questa anagrafica è indicata in:\r\n"
+                              "000058 SOCIETÀ DELL'ÉTOILE € IMMOBILIARE S.R.L.: firmatario\r\n"
+                              "000059 D'ANGELO NICCOLÒ: procuratore\r\n"
+                              "000059 D'ANGELO NICCOLÒ: titolare effettivo 2\r\n"
+                              "000060 ÉCOLE SAINT-JÉRÔME SÀRL: titolare effettivo 3\r\n"
+                              "Dopo l'eliminazione andrà scelta di nuovo un'altra anagrafica in quel ruolo.";
+    const struct {
+        const char *nome;
+        int risposta;
+        std::string domanda;
+        const char *restano;
+    } casi[] = {
+        {"ROSSI MARIO", vel::vbNo, rossi, "5"},
+        {"SOCIETÀ DELL'ÉTOILE € IMMOBILIARE S.R.L.", vel::vbNo,
+         "Confermi l'Eliminazione DEFINITIVA di \r\nSOCIETÀ DELL'ÉTOILE € IMMOBILIARE S.R.L.?\r\n\r\n"
+         "Questa anagrafica è indicata in:\r\n000060 ÉCOLE SAINT-JÉRÔME SÀRL: titolare effettivo 1\r\n"
+         "Dopo l'eliminazione andrà scelta di nuovo un'altra anagrafica in quel ruolo.",
+         "5"},
+        {"ROSSI MARIO", vel::vbYes, rossi, "4"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        clicSullaRiga(clienti()->IGANA, 4, c.nome);
+        ASSERT_EQ(clienti()->editor()->varag->text().toStdString(), c.nome);
+        boxes.clear();
+        boxes.answerNext(c.risposta);
+        premiBase(702);
+        ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
+        EXPECT_EQ(boxes.boxes()[0].text, c.domanda);
+        EXPECT_EQ(boxes.boxes()[0].title, "Richiesta conferma");
+        EXPECT_EQ(boxes.boxes()[0].buttons, vel::vbYesNo);
+        EXPECT_EQ(boxes.boxes()[0].defaultButton, 1);   // No
+        EXPECT_EQ(altroValore("SELECT COUNT(*) FROM ANAGRAFE WHERE OCOD = '01'"), c.restano);
+    }
+    // The customers that named him keep what they named.
+    EXPECT_EQ(altroValore("SELECT ACDFIR FROM ANAGRAFE WHERE APROG = 58"), "000057");
+}
+
+// When the customers that name the one shown cannot be read, the user is
+// told and nothing is asked or deleted.
+TEST_P(EliminazioneDuePostazioni, AReadThatFailsBeforeTheQuestionDeletesNothing)
+{
+    vel::F2ANALISTA *w = archivioScelto(*f0, 803, "F2ANALISTA") ? clienti() : nullptr;
+    ASSERT_TRUE(w);
+    clicSullaRiga(w->IGANA, 4, "ROSSI MARIO");
+    ASSERT_EQ(w->editor()->varag->text().toStdString(), "ROSSI MARIO");
+    {
+        TabellaTenuta tenuta(altra(), GetParam() == Motore::PostgreSQL);
+        tenuta.tieni("ANAGRAFE");
+        boxes.clear();
+        boxes.answerNext(vel::vbYes);
+        premiBase(702);
+    }
+    ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
+    EXPECT_EQ(boxes.boxes()[0].text.rfind("L'archivio è occupato da un altro utente e non si sono potute leggere "
+                                          "le anagrafiche che indicano l'anagrafica 000057: ",
+                                          0),
+              0u)
+        << boxes.lastText();
+    EXPECT_EQ(boxes.boxes()[0].title, "Elimina Anagrafica");
+    EXPECT_EQ(altroValore("SELECT COUNT(*) FROM ANAGRAFE WHERE OCOD = '01'"), "2");
+    EXPECT_EQ(clienti()->editor()->varag->text().toStdString(), "ROSSI MARIO");
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, EliminazioneDuePostazioni, ::testing::Values(Motore::SQLite, Motore::PostgreSQL),

@@ -139,6 +139,23 @@ protected:
         t.commit();
     }
 
+    // The restore of `file` through its window over the main window: the
+    // file chosen, "Sì" to the question.
+    void ripristina(const std::filesystem::path &file)
+    {
+        vel::dich().ModoSalva = "R";
+        vel::dialoghiFile::SceltaFileScriptata scelte(
+            [&](const vel::FSalva::RichiestaFile &) { return file.string(); });
+        {
+            vel::FSalva ripristino(f0.get());
+            boxes.answerNext(vel::vbYes);
+            ripristino.Bconferma_Click();
+            ripristino.Bconferma_Click();
+        }
+        EXPECT_TRUE(boxes.anyContains("Ripristino terminato")) << boxes.lastText();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     vel::F1OPERA &apriOperazioni()
     {
         finestra = std::make_unique<vel::F1OPERA>();
@@ -303,16 +320,7 @@ TEST_P(ArchivioSostituitoTest, AfterAnImportOrARestoreTheOpenWindowShowsTheArchi
     EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI"), 1);
 
     // The restore, through its window: the file chosen, "Sì" to the question.
-    d.ModoSalva = "R";
-    vel::dialoghiFile::SceltaFileScriptata scelte([&](const vel::FSalva::RichiestaFile &) { return file.string(); });
-    {
-        vel::FSalva ripristino(f0.get());
-        boxes.answerNext(vel::vbYes);
-        ripristino.Bconferma_Click();
-        ripristino.Bconferma_Click();
-    }
-    EXPECT_TRUE(boxes.anyContains("Ripristino terminato")) << boxes.lastText();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ripristina(file);
     op = dynamic_cast<vel::F1OPERA *>(f0->archivio("F1OPERA"));
     ASSERT_TRUE(op);
     EXPECT_EQ(d.RagAgenzia, Agenzia);
@@ -323,6 +331,39 @@ TEST_P(ArchivioSostituitoTest, AfterAnImportOrARestoreTheOpenWindowShowsTheArchi
     EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
     EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI WHERE OPNUM = '2406401'"), 0);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM OPERAZIONI WHERE OPNUM = '2106401' AND OPCDC = '|000002|000003'"), 1);
+}
+
+// A program folder without an agency: the start page opens the agencies
+// window; a restore brings an agency back. The agency becomes current and
+// the main window shows its operations, under its name, as the start page
+// would.
+TEST_P(ArchivioSostituitoTest, ARestoreIntoAFolderWithoutAnAgencyShowsTheRestoredAgency)
+{
+    const auto file = home.percorso() / "SAVE_01.VEL";
+    vel::Salvataggio::ScriviBackup(db(), "01", file, vel::Salvataggio::SeparatoreNormale, false);
+    for (const char *tabella : {"OPERAZIONI", "ANAGRAFE", "TBRIS", "AGENZIE"})
+        db().execute(std::string("DELETE FROM ") + tabella + " WHERE OCOD = '01'");
+    vel::NessunaAgenziaCorrente();
+
+    vel::RegistraFinestre();
+    f0 = std::make_unique<vel::F0>();
+    f0->resize(1280, 800);
+    f0->show();
+    f0->Entra();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(f0->archivio("FAGENZIA"));
+    ASSERT_EQ(f0->archivio("F1OPERA"), nullptr);
+
+    auto &d = vel::dich();
+    ripristina(file);
+    EXPECT_EQ(d.CodAgenzia, "01");
+    EXPECT_EQ(d.RagAgenzia, Agenzia);
+    auto *op = dynamic_cast<vel::F1OPERA *>(f0->archivio("F1OPERA"));
+    ASSERT_TRUE(op) << f0->windowTitle().toStdString();
+    EXPECT_TRUE(op->isVisible());
+    EXPECT_NE(op->windowTitle().toStdString().find(Agenzia), std::string::npos) << op->windowTitle().toStdString();
+    EXPECT_EQ(op->vOPNUM->text().toStdString(), "2106401");
+    EXPECT_EQ(d.FormAttivo, "F1OPERA");
 }
 
 // A click on an operation of the list shows each buyer, seller and

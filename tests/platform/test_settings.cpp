@@ -70,6 +70,7 @@ TEST(IniFile, FollowsTheProfileReaderRules)
                              "Twice=first\r\n"
                              "Twice=second\r\n"
                              "Long=" + std::string(200, 'x') + "\r\n"
+                             "LongAccents=" + std::string(300, '\xE8') + "\r\n"
                              "[connessione]\n"
                              "log=1\n"
                              "[SEZIONE\xC8]\n"
@@ -89,7 +90,8 @@ TEST(IniFile, FollowsTheProfileReaderRules)
         {"opzioni", "Empty", ""},
         {"opzioni", "NoEquals", ""},
         {"opzioni", "Twice", "first"},
-        {"opzioni", "Long", std::string(127, 'x')},  // the 128-character buffer
+        {"opzioni", "Long", std::string(200, 'x')},  // read whole, however long
+        {"opzioni", "LongAccents", [] { std::string s; for (int i = 0; i < 300; ++i) s += "\xC3\xA8"; return s; }()},
         {"opzioni", "missing", ""},
         {"connessione", "LOG", "1"},
         {"missing", "log", ""},

@@ -837,6 +837,9 @@ void ConcorrenzaStampa::modificheNonSalvate(const CasoModifiche &caso)
         const std::string testo = vel::vb::UCase(pdftest::pdftotext((cartellaOperazione() / documento).string()));
         EXPECT_NE(testo.find("MEDIAZIONE IN ESCLUSIVA"), std::string::npos) << documento << testo;
         EXPECT_NE(testo.find(vel::vb::UCase(scopo)), std::string::npos) << documento << testo;
+        // The purpose the archive held before the user's edit is not printed.
+        if (scopo != "Esigenze di famiglia")
+            EXPECT_EQ(testo.find("ESIGENZE DI FAMIGLIA"), std::string::npos) << documento << testo;
     }
     // Printing saves nothing: the edits are still the user's to save.
     EXPECT_EQ(vel::vb::Trim(valore("SELECT OPNATURA FROM OPERAZIONI WHERE OCOD = '01' AND OPROG = 1")),

@@ -72,19 +72,67 @@ TEST_F(GuastiTest, SignatoryOrProxyNotFoundEndsThatDocumentCleanly)
     ASSERT_FALSE(prima.empty());
     imposta("UPDATE ANAGRAFE SET ACDFIR = '999999' WHERE ACOD IN ('000010', '000003')");
     EXPECT_TRUE(stampa("000010", {2, 5}, 1, "07/03/2021"));
-    EXPECT_EQ(boxes.boxes().at(0).text, "Errore nella decodifica del firmatario");
+    EXPECT_EQ(boxes.boxes().at(0).text,
+              "Dichiarazione non stampata: il firmatario dell'anagrafica 000010 SOCIETÀ IMMOBILIARE NORD S.R.L., "
+              "indicato come 999999 NERI PAOLA, non è più in archivio.\r\nSceglierlo di nuovo nella scheda "
+              "«FIRMATARIO» dell'anagrafica e ripetere la stampa.");
+    EXPECT_EQ(boxes.boxes().at(0).title, "Stampa Documenti");
     EXPECT_EQ(file(cartellaOperazione()), (std::vector<std::string>{dpg.filename().string(),
                                                                     "VENDITAAPPARTAMENTOVIAROMA-IP SOCIETIMMOBILIARENOR.PDF"}));
     EXPECT_EQ(pdftest::readFile(dpg.string()), prima);
 
     boxes.clear();
     EXPECT_TRUE(stampa("000003", {3, 4}));
-    EXPECT_EQ(boxes.boxes().at(0).text, "Errore nella decodifica del PROCURATORE");
+    EXPECT_EQ(boxes.boxes().at(0).text,
+              "Dichiarazione non stampata: il procuratore dell'anagrafica 000003 VERDI ANNA, indicato come 999999 "
+              "BIANCHI LUCA, non è più in archivio.\r\nSceglierlo di nuovo nella scheda «PROCURATORE» "
+              "dell'anagrafica e ripetere la stampa.");
+    EXPECT_EQ(boxes.boxes().at(0).title, "Stampa Documenti");
     EXPECT_EQ(boxes.count(), 1);
     const auto nomi = file(cartellaOperazione());
     EXPECT_EQ(std::count(nomi.begin(), nomi.end(), "VENDITAAPPARTAMENTOVIAROMA-SAR VERDIANNA.PDF"), 1);
     EXPECT_EQ(std::count(nomi.begin(), nomi.end(), "VENDITAAPPARTAMENTOVIAROMA-DPFP VERDIANNA.PDF"), 0);
     EXPECT_TRUE(temporanei(cartellaOperazione()).empty());
+}
+
+// The signatory or proxy deleted from the archive after the customer named
+// them: the declaration's refusal names the customer, the person its record
+// still names, and the tab where to choose again; the run goes on.
+TEST_F(GuastiTest, ADeletedSignatoryOrProxyIsNamedWithItsCustomer)
+{
+    imposta("UPDATE ANAGRAFE SET ARAG = 'SOCIETÀ DELL''ÉTOILE € IMMOBILIARE S.R.L.' WHERE ACOD = '000010'");
+    imposta("UPDATE ANAGRAFE SET ACDFIRD = 'D''ANGELO NICCOLÒ' WHERE ACOD = '000003'");
+    const struct {
+        const char *cliente;
+        int dichiarazione;
+        const char *eliminato;
+        const char *testo;
+    } casi[] = {
+        {"000010", 2, "000011",
+         "Dichiarazione non stampata: il firmatario dell'anagrafica 000010 SOCIETÀ DELL'ÉTOILE € IMMOBILIARE "
+         "S.R.L., indicato come 000011 NERI PAOLA, non è più in archivio.\r\nSceglierlo di nuovo nella scheda "
+         "«FIRMATARIO» dell'anagrafica e ripetere la stampa."},
+        {"000003", 3, "000002",
+         "Dichiarazione non stampata: il procuratore dell'anagrafica 000003 VERDI ANNA, indicato come 000002 "
+         "D'ANGELO NICCOLÒ, non è più in archivio.\r\nSceglierlo di nuovo nella scheda «PROCURATORE» "
+         "dell'anagrafica e ripetere la stampa."},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.cliente);
+        imposta("DELETE FROM ANAGRAFE WHERE ACOD = ?", {std::string(c.eliminato)});
+        boxes.clear();
+        EXPECT_TRUE(stampa(c.cliente, {c.dichiarazione, 4}));
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.boxes().at(0).text, c.testo);
+        EXPECT_EQ(boxes.boxes().at(0).title, "Stampa Documenti");
+        EXPECT_EQ(boxes.boxes().at(0).icon, vel::vbExclamation);
+        // The risk sheet after it is written.
+        const auto nomi = file(cartellaOperazione());
+        EXPECT_EQ(std::count_if(nomi.begin(), nomi.end(),
+                                [](const std::string &n) { return n.find("-SAR ") != std::string::npos; }),
+                  c.dichiarazione == 2 ? 1 : 2);
+        EXPECT_TRUE(temporanei(cartellaOperazione()).empty());
+    }
 }
 
 TEST_F(GuastiTest, FileHeldOpenByAnotherProgramIsNeverOverwritten)

@@ -397,14 +397,77 @@ TEST(NascondiPassword, HidesEveryPasswordKeyAndNothingElse)
         EXPECT_EQ(startup::NascondiPassword(dentro), fuori) << dentro;
 }
 
-TEST_F(Avvio, ValuesAreCutAt127Characters)
+// "StrConn" and "PCDirF" are read whole up to their own limits (300 and 150
+// characters, counted as characters: the file is cp1252, one byte each); a
+// longer value ends the start-up in the error box that names its key, and
+// opens nothing.
+struct CasoLunghezza {
+    const char *nome;
+    const char *chiave;
+    std::size_t lunghezza;
+    bool accenti;
+    bool accettato;
+};
+
+class LunghezzaValore : public Avvio, public ::testing::WithParamInterface<CasoLunghezza> {};
+
+TEST_P(LunghezzaValore, IsReadWholeOrToldByItsKey)
 {
-    const std::string lungo(200, 'a');
-    opzioni("TipoDb=X\r\nStrConn=" + lungo + "\r\nPCDirF=  " + lungo + "\r\n");
+    const CasoLunghezza &c = GetParam();
+    const auto file = prog.creaDatabase();
+    // The value's characters in the file's bytes and as the program reads them.
+    const auto valore = [&](const std::string &inizio, std::size_t lunghezza, bool utf8) {
+        std::string v = inizio;
+        for (std::size_t i = inizio.size(); i < lunghezza; ++i)
+            v += !c.accenti || i % 2 ? std::string("a") : utf8 ? std::string("\xC3\xA8") : std::string("\xE8");
+        return v;
+    };
+    std::string righe, strConn, pcDirF;
+    if (std::string(c.chiave) == "StrConn") {
+        // The database comes last, as a password does: a cut would lose it.
+        const std::string coda = ";Database=" + file.string();
+        const std::string inizio = std::string("Driver=") + SqliteOdbc + ";Nota=";
+        ASSERT_GT(c.lunghezza, inizio.size() + coda.size());
+        const std::size_t nota = c.lunghezza - coda.size();
+        strConn = valore(inizio, nota, true) + coda;
+        righe = "TipoDb=X\r\nStrConn=" + valore(inizio, nota, false) + coda + "\r\n";
+    } else {
+        pcDirF = valore("/srv/", c.lunghezza, true);
+        righe = "TipoDb=M\r\nPCDirF=" + valore("/srv/", c.lunghezza, false) + "\r\n";
+    }
+    opzioni(righe);
+    if (c.accettato) {
+        ASSERT_TRUE(startup::Main()) << msg.lastText();
+        EXPECT_EQ(msg.count(), 0);
+        EXPECT_EQ(dich().StrConn, strConn.empty() ? file.string() : strConn);
+        EXPECT_EQ(dich().PCDirF, pcDirF);
+        EXPECT_NE(F0::istanza(), nullptr);
+        return;
+    }
     EXPECT_FALSE(startup::Main());
-    EXPECT_EQ(dich().StrConn, std::string(127, 'a'));
-    EXPECT_EQ(dich().PCDirF, std::string(127, 'a'));
+    attesoErrore("Errore Dichiarazioni num. 5 ");
+    const std::string limite = std::string(c.chiave) == "StrConn" ? "300" : "150";
+    EXPECT_NE(msg.lastText().find(std::string("Il valore di \"") + c.chiave +
+                                  "\" nel file configurazione.ini è di " + std::to_string(c.lunghezza) +
+                                  " caratteri: il massimo è " + limite + ". Correggere il file."),
+              std::string::npos)
+        << msg.lastText();
+    EXPECT_EQ(dich().Conn, nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Limiti, LunghezzaValore,
+    ::testing::Values(CasoLunghezza{"StrConn127", "StrConn", 127, false, true},
+                      CasoLunghezza{"StrConn128", "StrConn", 128, false, true},
+                      CasoLunghezza{"StrConn140", "StrConn", 140, false, true},
+                      CasoLunghezza{"StrConn300", "StrConn", 300, false, true},
+                      CasoLunghezza{"StrConn300Accenti", "StrConn", 300, true, true},
+                      CasoLunghezza{"StrConn301", "StrConn", 301, false, false},
+                      CasoLunghezza{"PCDirF150", "PCDirF", 150, false, true},
+                      CasoLunghezza{"PCDirF150Accenti", "PCDirF", 150, true, true},
+                      CasoLunghezza{"PCDirF151", "PCDirF", 151, false, false},
+                      CasoLunghezza{"PCDirF151Accenti", "PCDirF", 151, true, false}),
+    [](const auto &info) { return std::string(info.param.nome); });
 
 struct CasoDebug {
     const char *nome;

@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,48 @@ TEST_F(Password, LunghezzaMinimaAvvisaSenzaBloccare)
     auto f = apri("ADM");
     EXPECT_EQ(vel::limiteDigitazione(f->Password), 16);
     EXPECT_EQ(vel::limiteDigitazione(f->ConPwd), 16);
+}
+
+// The length is judged when the user leaves the box for another box of the
+// dialog (Tab, a click), never when another window takes the focus nor when
+// Esc closes the dialog.
+TEST_F(Password, LunghezzaGiudicataSoloUscendoVersoUnAltraCasella)
+{
+    auto f = apri("ADM");
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    f->Password->setFocus();
+    QTest::keyClicks(f->Password, "corta");
+
+    // Another window of the desktop comes forward, then the dialog again.
+    QWidget altra;
+    altra.setWindowTitle("Altra finestra");
+    altra.resize(300, 200);
+    altra.show();
+    altra.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&altra));
+    EXPECT_FALSE(f->Password->hasFocus());
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    EXPECT_TRUE(f->Password->hasFocus());
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+
+    // Tab to the next box: judged once.
+    QTest::keyClick(f->Password, Qt::Key_Tab);
+    EXPECT_FALSE(f->Password->hasFocus());
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.lastText(), "La lunghezza minima della password è di 8 caratteri");
+    EXPECT_EQ(boxes.lastTitle(), "Immissione Password");
+    EXPECT_EQ(f->Password->text().toStdString(), "CORTA");
+
+    // Back in the box, Esc closes the dialog and judges nothing.
+    boxes.clear();
+    f->Password->setFocus();
+    ASSERT_TRUE(f->Password->hasFocus());
+    QTest::keyClick(f->Password, Qt::Key_Escape);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_FALSE(f->passOK());
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
 }
 
 TEST_F(Password, ADMSenzaRigaUsaLaPasswordPredefinita)

@@ -127,6 +127,11 @@ TEST(CaratteriDisponibili, OneLineBoxSaysHowItsValueStandsInTheDocuments)
     // Just under the box, over nothing of its own.
     EXPECT_EQ(l->geometry().top(), nome->mapTo(&f, QPoint(0, nome->height())).y());
     EXPECT_LE(l->geometry().right(), f.width());
+    // One character left is "carattere", in the singular.
+    QTest::keyClick(nome, Qt::Key_Backspace);
+    EXPECT_EQ(riga(nome), "Spazio nei documenti: ancora circa 1 carattere");
+    QTest::keyClick(nome, Qt::Key_Backspace);
+    EXPECT_EQ(riga(nome), "Spazio nei documenti: ancora circa 2 caratteri");
     // Leaving the box takes the line away.
     QTest::keyClick(nome, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), altra);
