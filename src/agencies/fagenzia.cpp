@@ -130,7 +130,9 @@ FAGENZIA::FAGENZIA(QWidget *parent) : QWidget(parent)
     Dichiarazioni &d = dich();
     d.FormAttivo = "FAGENZIA";
     setWindowTitle(q(d.Release + " Gestione completa AntiRiciclaggio per Immobiliari - LISTA AGENZIE"));
+    lettura_->apertura("Gestione Agenzie");
     Lista();
+    lettura_->apertura({});
 }
 
 FAGENZIA::~FAGENZIA()

@@ -97,7 +97,9 @@ FTABCOL::FTABCOL(QWidget *parent) : FinestraTabellaLista(parent, "FTABCOL", "Tab
     // Loading.
     Immissione = false;
     mostraAgenzia();
+    lettura_->apertura("Tabella Collaboratori");
     Lista();
+    lettura_->apertura({});
 }
 
 // ---- List and detail ------------------------------------------------------------------

@@ -110,7 +110,9 @@ FTBRIS::FTBRIS(QWidget *parent) : FinestraTabellaLista(parent, "FTBRIS", kTitolo
     // Loading.
     mostraAgenzia();
     Immissione = false;
+    lettura_->apertura("Tabelle Rischio - Valori");
     Combo1->setCurrentIndex(0);
+    lettura_->apertura({});
 }
 
 // ---- List and detail ------------------------------------------------------------------

@@ -58,7 +58,10 @@ bool ListaLetta::carica(const std::string &sql, const db::Params &parametri, con
         codice = scelto.empty() ? righe.testo(0, kCodice) : scelto;
         mostra = (leggiScelto ? leggiScelto : leggi_)(codice);
     } catch (const std::exception &e) {
-        LetturaNonRiuscita(e, elenco, titolo());
+        if (apertura_.empty())
+            LetturaNonRiuscita(e, elenco, titolo());
+        else
+            AperturaVuota(e, elenco, apertura_, titolo());
         return false;
     }
     {

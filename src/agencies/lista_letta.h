@@ -53,6 +53,11 @@ public:
     // The row of the record shown (nullptr: none, or not listed).
     QTreeWidgetItem *rigaMostrata() const;
 
+    // While the window is being opened, `comando` names the command that
+    // opens it: a list that cannot be read leaves it empty, and the user is
+    // told so and to open it again with that command; "" once it is open.
+    void apertura(const std::string &comando) { apertura_ = comando; }
+
 private:
     std::string titolo() const;
     void rendiCorrente(const std::string &codice);
@@ -63,6 +68,7 @@ private:
     std::function<std::string(const std::string &)> nome_;
     SceltaRiga *scelta_ = nullptr;
     bool riempimento_ = false;
+    std::string apertura_;
 };
 
 } // namespace vel

@@ -177,15 +177,20 @@ protected:
     }
 
     // The one box the user was shown: the busy archive, `cosa` not read,
-    // nothing lost; titled `titolo`.
-    void unSoloAvviso(const std::string &cosa, const std::string &titolo)
+    // nothing lost; titled `titolo`. A window being opened (`comando`, the
+    // command that opens it) says instead that it is empty and how to open
+    // it again.
+    void unSoloAvviso(const std::string &cosa, const std::string &titolo, const std::string &comando = {})
     {
         ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
+        const std::string esito = comando.empty()
+            ? ": la finestra è rimasta come era e nulla di quanto scritto è andato perso. Riprovare tra qualche "
+              "istante.\r\n"
+            : ": la finestra è vuota. Riaprirla con «" + comando +
+                "» tra qualche istante, quando l'archivio sarà libero.\r\n";
         EXPECT_EQ(boxes.lastText().rfind("L'archivio è occupato da un altro utente e non si " +
                                              std::string(cosa.rfind("le ", 0) == 0 ? "sono potute" : "è potuto") +
-                                             " leggere " + cosa +
-                                             ": la finestra è rimasta come era e nulla di quanto scritto è andato "
-                                             "perso. Riprovare tra qualche istante.\r\n",
+                                             " leggere " + cosa + esito,
                                          0),
                   0u)
             << boxes.lastText();
@@ -205,14 +210,14 @@ protected:
     // `cosa` could not be read.
     template <class Finestra>
     std::unique_ptr<Finestra> apertaMentreTenuta(const std::string &tabella, const std::string &cosa,
-                                                 const std::string &titolo)
+                                                 const std::string &titolo, const std::string &comando = {})
     {
         std::unique_ptr<Finestra> f;
         conTabellaTenuta(tabella, [&] {
             f = std::make_unique<Finestra>();
             f->resize(1280, 800);
             f->show();
-            unSoloAvviso(cosa, titolo);
+            unSoloAvviso(cosa, titolo, comando);
         });
         return f;
     }
@@ -254,7 +259,8 @@ TEST_P(LetturePostazioniTest, AgenciesWindowChangesNothingItCouldNotReadWhole)
         const std::string corrente = agenziaCorrente();
         const std::string primaDi = archivio();
         if (caso.via == Via::Apertura) {
-            const auto f = apertaMentreTenuta<vel::FAGENZIA>(caso.tenuta, "l'elenco delle agenzie", titolo);
+            const auto f = apertaMentreTenuta<vel::FAGENZIA>(caso.tenuta, "l'elenco delle agenzie", titolo,
+                                                             "Gestione Agenzie");
             EXPECT_EQ(f->LVOpe->topLevelItemCount(), 0);
             EXPECT_EQ(agenziaCorrente(), corrente);
             // Nothing read, nothing saved over the archive.
@@ -318,7 +324,7 @@ TEST_P(LetturePostazioniTest, RiskTablesWindowChangesNothingItCouldNotReadWhole)
         const std::string corrente = agenziaCorrente();
         if (caso.via == Via::Apertura) {
             // Opened while the tables are held: no table is shown.
-            const auto g = apertaMentreTenuta<vel::FTBRIS>("TBRIS", "la tabella A1", titolo);
+            const auto g = apertaMentreTenuta<vel::FTBRIS>("TBRIS", "la tabella A1", titolo, "Tabelle Rischio - Valori");
             EXPECT_EQ(g->Combo1->currentIndex(), -1);
             EXPECT_EQ(g->ListV->topLevelItemCount(), 0);
             scrivi(g->vPDES, "NUOVA RISPOSTA");
@@ -385,7 +391,8 @@ TEST_P(LetturePostazioniTest, CollaboratorsWindowChangesNothingItCouldNotReadWho
         SCOPED_TRACE(via == Via::Clic ? "RowClicked" : "Opened");
         const std::string primaDi = archivio();
         if (via == Via::Apertura) {
-            const auto f = apertaMentreTenuta<vel::FTABCOL>("PCOL", "l'elenco dei collaboratori", titolo);
+            const auto f = apertaMentreTenuta<vel::FTABCOL>("PCOL", "l'elenco dei collaboratori", titolo,
+                                                            "Tabella Collaboratori");
             EXPECT_EQ(f->ListV->topLevelItemCount(), 0);
             scrivi(f->vCNOME, "ROSSI MARIO");
             salvataggioRifiutato(f->Bconferma, vel::FTABCOL::MessaggioNonLetta, primaDi);
