@@ -234,7 +234,7 @@ F4AUI::ListaLetta F4AUI::leggiLista() const
     return letta;
 }
 
-void F4AUI::mostraLista(ListaLetta &lista, const Registrazione::LettaRegistro *letta, int chiaveMostrata)
+void F4AUI::mostraLista(ListaLetta &lista, const Registrazione::LettaRegistro *letta, int salvata)
 {
     const QSignalBlocker blocco(IGR);
     scelta_->dimentica();
@@ -271,22 +271,20 @@ void F4AUI::mostraLista(ListaLetta &lista, const Registrazione::LettaRegistro *l
     finestreOperazioni::adattaColonne(IGR);
     IGR->setUpdatesEnabled(true);
 
-    QTreeWidgetItem *corrente = nullptr;
-    if (letta) {
-        reg_->MostraRiga(*letta);
-        LetturaIntera = true;
-        corrente = scelta;
-    } else if (chiaveMostrata > 0) {
-        for (QTreeWidgetItem *r : righe)
-            if (r->text(ColProg).toInt() == chiaveMostrata)
-                corrente = r;
-    }
+    if (!letta)
+        return;   // gone since the list was read: the window keeps what it shows, no row stands for it
+    reg_->MostraRiga(*letta);
+    LetturaIntera = true;
+    QTreeWidgetItem *corrente = salvata > 0 ? nullptr : scelta;
+    for (QTreeWidgetItem *r : righe)
+        if (salvata > 0 && r->text(ColProg).toInt() == salvata)
+            corrente = r;
     scelta_->rendiCorrente(corrente, ColProg);
 }
 
-bool F4AUI::Lista() { return ricarica(0); }
+bool F4AUI::Lista() { return ricarica(0, {}); }
 
-bool F4AUI::ricarica(int salvata)
+bool F4AUI::ricarica(int salvata, const std::string &numeroSalvata)
 {
     ListaLetta lista;
     std::optional<Registrazione::LettaRegistro> letta;
@@ -296,12 +294,20 @@ bool F4AUI::ricarica(int salvata)
         LetturaNonRiuscita(e, "l'elenco delle registrazioni", RegistroAUI::TitoloConferma);
         return false;
     }
+    // The row just saved, whether or not the list shows it; else the row
+    // the list chose.
+    int rprog = salvata;
+    std::string cosa = "di nuovo la registrazione " + numeroSalvata + " appena registrata";
     if (salvata == 0 && lista.scelta() > 0) {
         const QTreeWidgetItem *r = lista.righe[lista.scelta() - 1].get();
+        rprog = r->text(ColProg).toInt();
+        cosa = "la registrazione " + r->text(ColNumero).toStdString();
+    }
+    if (rprog > 0) {
         try {
-            letta = reg_->LeggiRiga(r->text(ColProg).toInt());
+            letta = reg_->LeggiRiga(rprog);
         } catch (const std::exception &e) {
-            LetturaNonRiuscita(e, "la registrazione " + r->text(ColNumero).toStdString(), RegistroAUI::TitoloConferma);
+            LetturaNonRiuscita(e, cosa, RegistroAUI::TitoloConferma);
             return false;
         }
     }
@@ -365,7 +371,7 @@ void F4AUI::Conferma()
     if (reg_->sostituita())
         ArchivioCambiatoDopoRifiuto([this] { Lista(); });
     else if (esito == Registrazione::Esito::Riscritta || esito == Registrazione::Esito::Rettificata)
-        ricarica(reg_->VRPROG->text().toInt());   // the save showed the row it wrote
+        ricarica(reg_->VRPROG->text().toInt(), reg_->VNUM->text().toStdString());   // the row saved, by its key
     else
         Lista();
 }

@@ -76,15 +76,16 @@ private:
     // The list as the archive holds it, its rows not yet shown. Errors reach
     // the caller.
     ListaLetta leggiLista() const;
-    // Shows the list read. `letta`: the registration of its chosen row, read
-    // with it, shown and its row made current (none: the registration shown
-    // stays; no row is current when it is not listed, or was gone).
-    void mostraLista(ListaLetta &lista, const Registrazione::LettaRegistro *letta, int chiaveMostrata);
-    // Reads the list, and the registration of its chosen row unless
-    // `salvata` names the row just saved (shown already, made current);
-    // then shows them. False, nothing changed and the user told, when a read
-    // failed.
-    bool ricarica(int salvata);
+    // Shows the list read and `letta`, the registration read with it: its
+    // row is made current, the row with the key `salvata` when given (none
+    // when the list does not show it). Without `letta` (gone since the list
+    // was read) the registration shown stays and no row is current.
+    void mostraLista(ListaLetta &lista, const Registrazione::LettaRegistro *letta, int salvata);
+    // Reads the list and a registration, then shows them: the registration
+    // just saved under the key `salvata` (numbered numeroSalvata), else the
+    // one of the row the list chooses. False, nothing changed and the user
+    // told, when a read failed.
+    bool ricarica(int salvata, const std::string &numeroSalvata);
     // Reads the registration rprog (numbered `numero`) and shows it: false,
     // nothing changed, when it could not be read (the user is told) or is
     // gone.

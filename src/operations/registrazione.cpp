@@ -10,7 +10,6 @@
 #include "common/funzioni_form.h"
 #include "common/icone.h"
 #include "common/osserva.h"
-#include "mainwindow/finestre.h"
 #include "operations/f1opera_detail.h"
 #include "platform/formats.h"
 #include "platform/messagebox.h"
@@ -537,17 +536,6 @@ Registrazione::Esito Registrazione::RegistraDaRegistro()
                RegistroAUI::TitoloConferma);
     MsgBox(RegistroAUI::Confermata, vbInformation, RegistroAUI::TitoloConferma);
     dich().ModoManutenzione = false;
-    // The row saved, read again whole before it shows; when it cannot be,
-    // the save stands and the boxes keep what was written.
-    std::optional<LettaRegistro> letta;
-    try {
-        letta = LeggiRiga(esito.RPROG);
-    } catch (const std::exception &e) {
-        LetturaNonRiuscita(e, "di nuovo la registrazione " + esito.RNUM + " appena registrata",
-                           RegistroAUI::TitoloConferma);
-    }
-    if (letta)
-        MostraRiga(*letta);
     return esito.tipo == Tipo::Rettificata ? Esito::Rettificata : Esito::Riscritta;
 }
 

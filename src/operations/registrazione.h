@@ -202,11 +202,11 @@ public:
     // place as "0", or, when RecordDiverso and not in maintenance mode,
     // becomes "3" and a substitute "1" with a new RPROG and the data shown is
     // added (VRPROG then holds it); the operation numbered vOPNUM is marked.
-    // One transaction; then the confirmation box, ModoManutenzione := False
-    // and the row is read again whole and shown (when that read fails the
-    // user is told, and the boxes keep what was written). NessunaRiga: no
-    // such row, nothing written, nothing shown. Errore: a database error,
-    // rolled back and shown in the "Errore" box.
+    // One transaction; then the confirmation box and ModoManutenzione :=
+    // False; VRPROG and VNUM hold the row written, and the boxes what was
+    // written (the window reads the row again whole to show it).
+    // NessunaRiga: no such row, nothing written, nothing shown. Errore: a
+    // database error, rolled back and shown in the "Errore" box.
     Esito RegistraDaRegistro();
 
     // The register window's annulment of the row RPROG = VRPROG: "2"

@@ -3,13 +3,13 @@
 // alone; on SQLite the whole file): the register rows, the code tables (the
 // currency's description) or the customers (the parties' present names).
 // Whatever road loads a registration (a click on a row, a key, the
-// show-annulled command, the opening), the window shows nothing of it until
-// it has read it whole: one box says the archive is busy and nothing was
-// lost, every box, grid and list row stays as the user left it, and the
-// note typed is saved, once the table is free, on the registration it was
-// typed on. The same action then shows the registration asked for. A
-// window that could read no registration at its opening saves and annuls
-// nothing.
+// show-annulled command, the opening, the reload after a save), the window
+// shows nothing of it until it has read it whole: one box says the archive
+// is busy and nothing was lost, every box, grid and list row stays as the
+// user left it, and the note typed is saved, once the table is free, on
+// the registration it was typed on. The same action then shows the
+// registration asked for. A window that could read no registration at its
+// opening saves and annuls nothing.
 #include "archivio/registro.h"
 #include "common/dichiarazioni.h"
 #include "mainwindow/f0.h"
@@ -37,10 +37,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace veltest {
@@ -54,6 +57,7 @@ enum class Via {
     TastoGiu,   // Down, from 2106401 to 2106301
     BRegAnn,    // the show-annulled command
     Apertura,   // the window opened while the table is held
+    Conferma,   // «Aggiorna Registrazione»: the table taken while its confirmation shows, before the reload
 };
 
 struct Caso {
@@ -74,6 +78,31 @@ const Caso casi[] = {
      "l'elenco delle registrazioni"},
     {"OpeningWithTheRegisterHeld", Via::Apertura, "REGAUI", true, "l'elenco delle registrazioni", nullptr},
     {"OpeningWithTheCustomersHeld", Via::Apertura, "ANAGRAFE", false, "la registrazione 2106401", nullptr},
+    {"ReloadAfterTheSaveWithTheCustomersHeld", Via::Conferma, "ANAGRAFE", true,
+     "di nuovo la registrazione 2106401 appena registrata", "l'elenco delle registrazioni"},
+};
+
+// The boxes answered as the scripted ones do; when the box `testo` shows,
+// `intanto` runs first (the other workstation at work while it is open).
+class MentreMostra : public vel::MessageService {
+public:
+    MentreMostra(vel::ScriptedMessages &boxes, std::string testo, std::function<void()> intanto)
+        : boxes_(boxes), testo_(std::move(testo)), intanto_(std::move(intanto))
+    {
+        vel::setMessageService(this);
+    }
+    ~MentreMostra() override { vel::setMessageService(&boxes_); }
+    int show(const vel::MessageBoxRequest &r) override
+    {
+        if (intanto_ && r.text == testo_)
+            std::exchange(intanto_, nullptr)();
+        return boxes_.show(r);
+    }
+
+private:
+    vel::ScriptedMessages &boxes_;
+    std::string testo_;
+    std::function<void()> intanto_;
 };
 
 // A realistic long name: accents, apostrophes and the euro sign.
@@ -144,7 +173,7 @@ protected:
         const std::string v = data.substr(6, 2) + "/" + data.substr(4, 2) + "/" + data.substr(0, 4);
         db().execute("INSERT INTO REGAUI (OCOD, RPROG, RNUM, OPNUM, RDT, RDTV, RDTI, RDTIV, RCS, RCSD, RCSDT, RDIV, "
                      "RTIPOD, RCAU, RIMP, RIMPC, RTMP, RNOTE, RPRA, RCDV, RCDC, RCDV1D, RCDC1D) VALUES ('01', ?, ?, ?, "
-                     "?, ?, ?, ?, ?, ?, '', ?, '0=Normale', ?, ?, 0, 'BONIFICO BANCARIO', '', 'CONN-' || ?, ?, ?, "
+                     "?, ?, ?, ?, ?, ?, '', ?, '0=Normale', ?, ?, 0, 'BONIFICO BANCARIO', '', ?, ?, ?, "
                      "'', '')",
                      {rprog, rnum, rnum, data, v, data, v, rcs, stati[rcs[0] - '0'], divisa, causale, importo, "CONN-" + rnum,
                       venditori, compratori});
@@ -194,11 +223,11 @@ protected:
         case Via::BRegAnn: {
             QEventLoop ciclo;
             QTimer::singleShot(0, &f, [&] {
+                ciclo.quit();   // whatever escapes the action below
                 if (caso().via == Via::TastoGiu)
                     QTest::keyClick(f.IGR, Qt::Key_Down);
                 else
                     f.BRegAnn();
-                ciclo.quit();
             });
             ciclo.exec();
             QCoreApplication::processEvents();
@@ -206,6 +235,9 @@ protected:
         }
         case Via::Apertura:
             apri();
+            break;
+        case Via::Conferma:
+            QTest::mouseClick(f.editor()->bregistraAUI, Qt::LeftButton);
             break;
         }
     }
@@ -302,15 +334,29 @@ TEST_P(LettureRegistroTest, NothingShowsUntilReadWholeAndTheNoteTypedIsSavedOnIt
     ASSERT_EQ(prima[prima.size() - 3], "selezionata 2106401");
     const std::string archivio = fotografia(db());
 
-    tenuta->tieni(caso().tabella);
     boxes.clear();
-    agisci();
-    ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
+    if (caso().via == Via::Conferma) {
+        // The save goes through; the other workstation takes the table
+        // while its confirmation shows. The window keeps what was written.
+        MentreMostra mentre(boxes, vel::RegistroAUI::Confermata, [&] { tenuta->tieni(caso().tabella); });
+        agisci();
+        ASSERT_EQ(boxes.count(), 2) << boxes.lastText();
+        EXPECT_EQ(boxes.boxes().front().text, vel::RegistroAUI::Confermata);
+    } else {
+        tenuta->tieni(caso().tabella);
+        agisci();
+        ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
+    }
     EXPECT_EQ(boxes.lastText().rfind(occupato + cosa + nienteCambiato, 0), 0u) << boxes.lastText();
     EXPECT_EQ(boxes.lastTitle(), vel::RegistroAUI::TitoloConferma);
-    EXPECT_EQ(mostrato(), prima);
+    std::vector<std::string> atteso = prima;
+    if (caso().via == Via::Conferma)   // the check before the save trimmed the causal's blank
+        std::replace(atteso.begin(), atteso.end(), std::string("VCAU=8202 Contratto DEFINITIVO "),
+                     std::string("VCAU=8202 Contratto DEFINITIVO"));
+    EXPECT_EQ(mostrato(), atteso);
     tenuta->lascia();
-    EXPECT_EQ(fotografia(db()), archivio);
+    if (caso().via != Via::Conferma)
+        EXPECT_EQ(fotografia(db()), archivio);
 
     // The note is saved on 2106401, in place: nothing else changes.
     boxes.clear();
@@ -327,6 +373,8 @@ TEST_P(LettureRegistroTest, NothingShowsUntilReadWholeAndTheNoteTypedIsSavedOnIt
     EXPECT_EQ(r.VRPROG->text().toStdString(), "7");
     EXPECT_EQ(r.vnote->text().toStdString(), Nota);
 
+    if (caso().via == Via::Conferma)
+        return;
     // The same action, the table free, shows what was asked for.
     boxes.clear();
     agisci();
