@@ -23,6 +23,7 @@
 #include "support/database_motore.h"
 #include "support/digita.h"
 #include "support/installati.h"
+#include "support/mentre_chiede.h"
 #include "support/principale_finta.h"
 #include "support/tabella_tenuta.h"
 #include "fixture.h"
@@ -38,12 +39,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
-#include <utility>
 #include <vector>
 
 namespace veltest {
@@ -80,29 +79,6 @@ const Caso casi[] = {
     {"OpeningWithTheCustomersHeld", Via::Apertura, "ANAGRAFE", false, "la registrazione 2106401", nullptr},
     {"ReloadAfterTheSaveWithTheCustomersHeld", Via::Conferma, "ANAGRAFE", true,
      "di nuovo la registrazione 2106401 appena registrata", "l'elenco delle registrazioni"},
-};
-
-// The boxes answered as the scripted ones do; when the box `testo` shows,
-// `intanto` runs first (the other workstation at work while it is open).
-class MentreMostra : public vel::MessageService {
-public:
-    MentreMostra(vel::ScriptedMessages &boxes, std::string testo, std::function<void()> intanto)
-        : boxes_(boxes), testo_(std::move(testo)), intanto_(std::move(intanto))
-    {
-        vel::setMessageService(this);
-    }
-    ~MentreMostra() override { vel::setMessageService(&boxes_); }
-    int show(const vel::MessageBoxRequest &r) override
-    {
-        if (intanto_ && r.text == testo_)
-            std::exchange(intanto_, nullptr)();
-        return boxes_.show(r);
-    }
-
-private:
-    vel::ScriptedMessages &boxes_;
-    std::string testo_;
-    std::function<void()> intanto_;
 };
 
 // A realistic long name: accents, apostrophes and the euro sign.
@@ -338,7 +314,7 @@ TEST_P(LettureRegistroTest, NothingShowsUntilReadWholeAndTheNoteTypedIsSavedOnIt
     if (caso().via == Via::Conferma) {
         // The save goes through; the other workstation takes the table
         // while its confirmation shows. The window keeps what was written.
-        MentreMostra mentre(boxes, vel::RegistroAUI::Confermata, [&] { tenuta->tieni(caso().tabella); });
+        MentreChiede mentre(boxes, vel::RegistroAUI::Confermata, [&] { tenuta->tieni(caso().tabella); });
         agisci();
         ASSERT_EQ(boxes.count(), 2) << boxes.lastText();
         EXPECT_EQ(boxes.boxes().front().text, vel::RegistroAUI::Confermata);
