@@ -611,18 +611,15 @@ bool F0::isLoaded(const QString &nomeForm) const
 void F0::Entra()
 {
     if (F0INI *pagina = ini_) {
+        // The defaults are read before the start page closes: when the
+        // archive could not be read (the user was told) the page stays, and
+        // the next press of "ENTRA" tries again.
+        if (!pagina->CaricaDefault())
+            return;
         ini_ = nullptr;
         pagine_->setCurrentWidget(mdi_);
         pagine_->removeWidget(pagina);
         pagina->hide();
-        try {
-            pagina->CaricaDefault();
-        } catch (const std::exception &e) {
-            // The program goes on with the defaults and no current agency.
-            errori::mostra(e);
-            dich().CodAgenzia.clear();
-            CaricaParametriAgenzia("");
-        }
         pagina->deleteLater();
     }
     MostraBarre(true);

@@ -145,25 +145,39 @@ bool F0INI::EsisteDatabaseGemello()
     return false;
 }
 
-void F0INI::CaricaDefault()
+bool F0INI::CaricaDefault()
 {
     Dichiarazioni &d = dich();
-    d.CodAgenzia.clear();
-    db::Recordset agenzie = connessione().open("SELECT OCOD FROM AGENZIE ORDER BY OCOD");
-    const long righe = agenzie.recordCount();
-    const std::string unica = righe == 1 ? agenzie.field("OCOD").toText() : std::string();
+    // What is being read, for the box when it cannot be.
+    std::string cosa = "l'elenco delle agenzie";
+    try {
+        db::Recordset agenzie = connessione().open("SELECT OCOD FROM AGENZIE ORDER BY OCOD");
+        const long righe = agenzie.recordCount();
+        const std::string unica = righe == 1 ? agenzie.field("OCOD").toText() : std::string();
 
-    if (righe == 0 && EsisteDatabaseGemello()
-        && WindowRegistry::openDialog("FUTILE", parentWidget() ? window() : nullptr)) {
-        // The import may have made an agency current: load it whole, so
-        // that its name and bounds are there for the operations window.
-        if (d.CodAgenzia.empty() || !RendiAgenziaCorrente(d.CodAgenzia))
-            CaricaParametriAgenzia(d.CodAgenzia);
-        return;
+        if (righe == 0 && EsisteDatabaseGemello()) {
+            d.CodAgenzia.clear();
+            if (WindowRegistry::openDialog("FUTILE", parentWidget() ? window() : nullptr)) {
+                // The import may have made an agency current: load it whole,
+                // so that its name and bounds are there for the operations
+                // window.
+                cosa = "l'agenzia " + d.CodAgenzia;
+                if (d.CodAgenzia.empty() || !RendiAgenziaCorrente(d.CodAgenzia))
+                    CaricaParametriAgenzia(d.CodAgenzia);
+                return true;
+            }
+        }
+        // The one agency read whole before it becomes current.
+        cosa = "l'agenzia " + unica;
+        if (righe == 1 && RendiAgenziaCorrente(unica))
+            return true;
+    } catch (const std::exception &e) {
+        LetturaNonRiuscita(e, cosa, "VEL");
+        return false;
     }
-
-    if (righe != 1 || !RendiAgenziaCorrente(unica))
-        CaricaParametriAgenzia("");
+    d.CodAgenzia.clear();
+    CaricaParametriAgenzia("");
+    return true;
 }
 
 void F0INI::Esci()

@@ -22,18 +22,22 @@ public:
 
     QPushButton *CMDENTRA() const { return entra_; }
 
-    // Loads the agency defaults, once per run, from "ENTRA":
-    //  1. no agency is current;
-    //  2. no agency at all and a sibling program's database folder holding a
-    //     file: the utilities window "FUTILE" is offered (when it is
-    //     registered); afterwards an agency that its import made current
-    //     (dich().CodAgenzia) is loaded in full, else the defaults alone;
-    //  3. exactly one agency: it becomes current with its bounds and the
+    // Loads the agency defaults from "ENTRA", reading them whole before the
+    // shared state changes:
+    //  1. no agency at all and a sibling program's database folder holding a
+    //     file: no agency is current and the utilities window "FUTILE" is
+    //     offered (when it is registered); afterwards an agency that its
+    //     import made current (dich().CodAgenzia) is loaded in full, else
+    //     the defaults alone;
+    //  2. exactly one agency: it becomes current with its bounds and the
     //     default positions of its risk tables (RendiAgenziaCorrente);
-    //  4. otherwise no agency is current and the bounds and positions take
+    //  3. otherwise no agency is current and the bounds and positions take
     //     their defaults.
-    // Database errors go to the caller.
-    void CaricaDefault();
+    // When the archive cannot be read the user is told once
+    // (LetturaNonRiuscita), the agency and its defaults stay as they were,
+    // and the result is false: the start page stays, and the next press of
+    // "ENTRA" tries again.
+    bool CaricaDefault();
 
     // The sibling programs' database folders under the ProgramFiles
     // setting; true when one of them holds at least one file.

@@ -24,8 +24,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vel {
 
@@ -138,15 +140,12 @@ F4AUI::F4AUI(QWidget *parent) : QWidget(parent)
         colonnaOrdinata_ = c;
         IGR->sortItems(c, ordine_);
     });
-    auto scelta = [this](QTreeWidgetItem *riga) {
-        if (!riga)
-            return false;
-        reg_->VRPROG->setText(riga->text(ColProg));
-        DettaglioAUI();
-        return true;
-    };
-    // A row change and a click load the row, once per click.
-    new SceltaRiga(IGR, scelta);
+    // A row change and a click load the row, once per click; a row that
+    // could not be read is not shown, and the row of the registration shown
+    // is made current again.
+    scelta_ = new SceltaRiga(IGR, [this](QTreeWidgetItem *riga) {
+        return riga && caricaRegistrazione(riga->text(ColProg).toInt(), riga->text(ColNumero).toStdString());
+    });
     connect(reg_->bregistraAUI, &QPushButton::clicked, this, [this] {
         try {
             Conferma();
@@ -174,7 +173,16 @@ void F4AUI::AggiornaTitolo()
     setWindowTitle(QString::fromStdString(dich().Release + " ARCHIVIO AUI COMPLETO Agenzia: " + dich().RagAgenzia));
 }
 
-void F4AUI::Lista()
+struct F4AUI::ListaLetta {
+    QStringList titoli;
+    std::vector<std::unique_ptr<RigaRegistro>> righe;
+    bool grigie = false;
+    std::size_t conNumero = 0;   // 1-based: the last row numbered dich().UltimoNumero
+    // The row to show: the one found by number, else the first; 0 without rows.
+    std::size_t scelta() const { return righe.empty() ? 0 : conNumero ? conNumero : 1; }
+};
+
+F4AUI::ListaLetta F4AUI::leggiLista() const
 {
     db::Connection &c = connessione();
     const std::string ricerca = testoRicerca();
@@ -183,38 +191,13 @@ void F4AUI::Lista()
         ricerca != ArchiveWindow::NessunFiltro ? std::optional<std::string>(ricerca) : std::nullopt);
     db::Recordset rs = c.open(lista.sql, lista.valori);
 
-    const QSignalBlocker blocco(IGR);
-    IGR->setUpdatesEnabled(false);
-    IGR->clear();
-    colonnaOrdinata_ = -1;
-    IGR->setColumnCount(rs.fieldCount());
-    QStringList titoli;
+    ListaLetta letta;
     for (int i = 0; i < rs.fieldCount(); ++i)
-        titoli << QString::fromStdString(rs.fieldName(i));
-    IGR->setHeaderLabels(titoli);
-    QFont ft = IGR->header()->font();
-    ft.setFamily(QStringLiteral("Tahoma"));
-    ft.setBold(true);
-    IGR->header()->setFont(ft);
-    static const int larghezze[] = {0, 60, 90, 90, 200, 200, 80, 250, 90, 0};
-    for (int i = 0; i < 10; ++i) {
-        IGR->setColumnHidden(i, larghezze[i] == 0);
-        if (larghezze[i])
-            IGR->setColumnWidth(i, larghezze[i]);
-    }
-    if (rs.recordCount() == 0) {
-        finestreOperazioni::adattaColonne(IGR);
-        IGR->setUpdatesEnabled(true);
-        return;
-    }
-
+        letta.titoli << QString::fromStdString(rs.fieldName(i));
     const QBrush grigio(QColor(0x80, 0x80, 0x80));
     QIcon icona;   // looked up at the first annulled or replaced row
     const std::string &numero = dich().UltimoNumero;
-    QTreeWidgetItem *conNumero = nullptr;
-    bool grigie = false;
-    QList<QTreeWidgetItem *> righe;
-    righe.reserve(rs.recordCount());
+    letta.righe.reserve(std::size_t(rs.recordCount()));
     using finestreOperazioni::aggiungiTesto;
     for (; !rs.eof(); rs.moveNext()) {
         RigaLista::Testi testi;
@@ -234,73 +217,171 @@ void F4AUI::Lista()
         // The state read as a number: "0" and "1", the usual ones, are below 2.
         const std::string_view stato = testi.cella(ColCDS);
         const bool grigia = stato != "0" && stato != "1" && rs.field(ColCDS).toDouble() >= 2;
-        auto *r = new RigaRegistro(std::move(testi), std::move(chiavi[0]), std::move(chiavi[1]),
-                                   rs.field(ColImporto).toDouble());
+        auto r = std::make_unique<RigaRegistro>(std::move(testi), std::move(chiavi[0]), std::move(chiavi[1]),
+                                                rs.field(ColImporto).toDouble());
         if (grigia) {
             if (icona.isNull())
                 icona = iconaStandard(this, QStyle::SP_DialogCancelButton);
             r->setIcon(ColNumero, icona);
             for (int i = 0; i < 10; ++i)
                 r->setBackground(i, grigio);
-            grigie = true;
+            letta.grigie = true;
         }
+        letta.righe.push_back(std::move(r));
         if (cercata)
-            conNumero = r;
-        righe.append(r);
+            letta.conNumero = letta.righe.size();
     }
+    return letta;
+}
+
+void F4AUI::mostraLista(ListaLetta &lista, const Registrazione::LettaRegistro *letta, int salvata)
+{
+    const QSignalBlocker blocco(IGR);
+    scelta_->dimentica();
+    IGR->setUpdatesEnabled(false);
+    IGR->clear();
+    colonnaOrdinata_ = -1;
+    IGR->setColumnCount(int(lista.titoli.size()));
+    IGR->setHeaderLabels(lista.titoli);
+    QFont ft = IGR->header()->font();
+    ft.setFamily(QStringLiteral("Tahoma"));
+    ft.setBold(true);
+    IGR->header()->setFont(ft);
+    static const int larghezze[] = {0, 60, 90, 90, 200, 200, 80, 250, 90, 0};
+    for (int i = 0; i < 10; ++i) {
+        IGR->setColumnHidden(i, larghezze[i] == 0);
+        if (larghezze[i])
+            IGR->setColumnWidth(i, larghezze[i]);
+    }
+    if (lista.righe.empty()) {
+        // The detail keeps what it showed.
+        finestreOperazioni::adattaColonne(IGR);
+        IGR->setUpdatesEnabled(true);
+        return;
+    }
+    QTreeWidgetItem *scelta = lista.righe[lista.scelta() - 1].get();
+    QList<QTreeWidgetItem *> righe;
+    righe.reserve(qsizetype(lista.righe.size()));
+    for (auto &r : lista.righe)
+        righe.append(r.release());
+    lista.righe.clear();
     IGR->addTopLevelItems(righe);
-    if (grigie)
+    if (lista.grigie)
         IGR->setColumnWidth(ColNumero, 90);
     finestreOperazioni::adattaColonne(IGR);
     IGR->setUpdatesEnabled(true);
-    selezionaRiga(conNumero);
+
+    if (!letta)
+        return;   // gone since the list was read: the window keeps what it shows, no row stands for it
+    reg_->MostraRiga(*letta);
+    LetturaIntera = true;
+    QTreeWidgetItem *corrente = salvata > 0 ? nullptr : scelta;
+    for (QTreeWidgetItem *r : righe)
+        if (salvata > 0 && r->text(ColProg).toInt() == salvata)
+            corrente = r;
+    scelta_->rendiCorrente(corrente, ColProg);
 }
 
-void F4AUI::selezionaRiga(QTreeWidgetItem *conNumero)
+bool F4AUI::Lista() { return ricarica(0, {}); }
+
+bool F4AUI::ricarica(int salvata, const std::string &numeroSalvata)
 {
-    // The last row showing the number of the operation last shown, found
-    // while filling; else the first row.
-    QTreeWidgetItem *scelta = conNumero ? conNumero : IGR->topLevelItem(0);
-    {
-        const QSignalBlocker blocco(IGR);
-        IGR->setCurrentItem(scelta, ColProg);
+    ListaLetta lista;
+    std::optional<Registrazione::LettaRegistro> letta;
+    try {
+        lista = leggiLista();
+    } catch (const std::exception &e) {
+        LetturaNonRiuscita(e, "l'elenco delle registrazioni", RegistroAUI::TitoloConferma);
+        return false;
     }
-    reg_->VRPROG->setText(scelta->text(ColProg));
-    DettaglioAUI();
+    // The row just saved, whether or not the list shows it; else the row
+    // the list chose.
+    int rprog = salvata;
+    std::string cosa = "di nuovo la registrazione " + numeroSalvata + " appena registrata";
+    if (salvata == 0 && lista.scelta() > 0) {
+        const QTreeWidgetItem *r = lista.righe[lista.scelta() - 1].get();
+        rprog = r->text(ColProg).toInt();
+        cosa = "la registrazione " + r->text(ColNumero).toStdString();
+    }
+    if (rprog > 0) {
+        try {
+            letta = reg_->LeggiRiga(rprog);
+        } catch (const std::exception &e) {
+            LetturaNonRiuscita(e, cosa, RegistroAUI::TitoloConferma);
+            return false;
+        }
+    }
+    mostraLista(lista, letta ? &*letta : nullptr, salvata);
+    return true;
+}
+
+bool F4AUI::caricaRegistrazione(int rprog, const std::string &numero)
+{
+    std::optional<Registrazione::LettaRegistro> letta;
+    try {
+        letta = reg_->LeggiRiga(rprog);
+    } catch (const std::exception &e) {
+        LetturaNonRiuscita(e, "la registrazione " + numero, RegistroAUI::TitoloConferma);
+        return false;
+    }
+    if (!letta)
+        return false;
+    reg_->MostraRiga(*letta);
+    LetturaIntera = true;
+    return true;
 }
 
 void F4AUI::BRegAnn()
 {
     MostraAnnullate = !MostraAnnullate;
-    Lista();
+    if (!Lista())
+        MostraAnnullate = !MostraAnnullate;   // the list shown stays as it was
 }
 
 void F4AUI::DettaglioAUI()
 {
     bool ok = false;
     const int rprog = reg_->VRPROG->text().trimmed().toInt(&ok);
-    if (ok)
-        reg_->CaricaRiga(rprog);
+    if (!ok || !caricaRegistrazione(rprog, reg_->VNUM->text().toStdString()))
+        return;
+    // Its row, when listed, is the current one.
+    QTreeWidgetItem *riga = nullptr;
+    for (int i = 0; i < IGR->topLevelItemCount() && !riga; ++i)
+        if (IGR->topLevelItem(i)->text(ColProg).toInt() == rprog)
+            riga = IGR->topLevelItem(i);
+    scelta_->rendiCorrente(riga, ColProg);
 }
 
 bool F4AUI::ControllaAUI() { return reg_->ControllaAUI(this); }
 
-void F4AUI::RegistraAUI() { reg_->RegistraDaRegistro(); }
+Registrazione::Esito F4AUI::RegistraAUI() { return reg_->RegistraDaRegistro(); }
 
 void F4AUI::Conferma()
 {
+    // A registration of the archive is written only from a whole read of
+    // it: never boxes the window did not read over the archive's.
+    if (!LetturaIntera) {
+        MsgBox(MessaggioNonLetta, vbExclamation, RegistroAUI::TitoloConferma);
+        return;
+    }
     if (!ControllaAUI())
         return;
-    RegistraAUI();
+    const Registrazione::Esito esito = RegistraAUI();
     // A registration no longer in the archive as loaded was not written.
     if (reg_->sostituita())
         ArchivioCambiatoDopoRifiuto([this] { Lista(); });
+    else if (esito == Registrazione::Esito::Riscritta || esito == Registrazione::Esito::Rettificata)
+        ricarica(reg_->VRPROG->text().toInt(), reg_->VNUM->text().toStdString());   // the row saved, by its key
     else
         Lista();
 }
 
 void F4AUI::Elimina()
 {
+    if (!LetturaIntera) {
+        MsgBox(MessaggioNonLettaAnnullamento, vbExclamation, RegistroAUI::TitoloConferma);
+        return;
+    }
     const std::string domanda = "Confermi la eliminazione della registrazione \r\n \r\nNumero "
         + reg_->VNUM->text().toStdString() + " del " + reg_->VDT->text().toStdString() + "?";
     if (MsgBox(domanda, vbYesNo + vbDefaultButton2 + vbInformation, "Richiesta conferma") != vbYes)

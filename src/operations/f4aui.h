@@ -6,6 +6,7 @@
 // rectification), the annulment (Elimina) and the show-annulled toggle
 // (BRegAnn). New registrations come from the operations window.
 #include "mainwindow/finestre.h"
+#include "operations/registrazione.h"
 
 #include <QWidget>
 
@@ -19,7 +20,7 @@ class QTreeWidgetItem;
 namespace vel {
 
 class CForm;
-class Registrazione;
+class SceltaRiga;
 
 class F4AUI : public QWidget, public ArchiveWindow {
     Q_OBJECT
@@ -29,23 +30,38 @@ public:
 
     // Rebuilds the list and shows the selected row (the last row numbered
     // dich().UltimoNumero, else the first). The search box of the main
-    // window filters on RICAUI unless it holds its placeholder.
-    void Lista();
-    // Inverts MostraAnnullate and rebuilds the list (command 714).
+    // window filters on RICAUI unless it holds its placeholder. The list and
+    // the registration are read whole before anything shows: when the read
+    // fails nothing changes, the user is told, and the result is false.
+    bool Lista();
+    // Inverts MostraAnnullate and rebuilds the list (command 714); a list
+    // that could not be read leaves MostraAnnullate as it was.
     void BRegAnn() override;
-    // Loads the row whose RPROG is in VRPROG.
+    // Loads the row whose RPROG is in VRPROG (read whole, then shown).
     void DettaglioAUI();
     bool ControllaAUI();
     // Saves the registration shown (rewrite or rectification).
-    void RegistraAUI();
-    // The confirm button: ControllaAUI, then RegistraAUI and Lista.
+    Registrazione::Esito RegistraAUI();
+    // The confirm button: ControllaAUI, then RegistraAUI and Lista. Refused,
+    // saying why, while the window holds no whole read of a registration.
     void Conferma();
-    // Annuls the registration shown after confirmation (command 702).
+    // Annuls the registration shown after confirmation (command 702);
+    // refused likewise.
     void Elimina() override;
     // "<release> ARCHIVIO AUI COMPLETO Agenzia: <the current agency's name>".
     void AggiornaTitolo() override;
 
     bool MostraAnnullate = false;
+    // The window holds a whole read of the registration it shows (or what
+    // its last save wrote): only then does it save or annul one.
+    bool LetturaIntera = false;
+    static constexpr const char *MessaggioNonLetta =
+        "La finestra non mostra una registrazione letta per intero dall'archivio: non viene registrato nulla, per "
+        "non scrivere nell'archivio dati che la finestra non ha letto. Scegliere la registrazione nell'elenco e "
+        "ripetere le modifiche.";
+    static constexpr const char *MessaggioNonLettaAnnullamento =
+        "La finestra non mostra una registrazione letta per intero dall'archivio: non viene annullato nulla. "
+        "Scegliere la registrazione nell'elenco e ripetere l'annullamento.";
 
     QTreeWidget *IGR = nullptr;
     Registrazione *editor() const { return reg_; }
@@ -56,10 +72,28 @@ public:
 
 
 private:
-    void selezionaRiga(QTreeWidgetItem *conNumero);
+    struct ListaLetta;
+    // The list as the archive holds it, its rows not yet shown. Errors reach
+    // the caller.
+    ListaLetta leggiLista() const;
+    // Shows the list read and `letta`, the registration read with it: its
+    // row is made current, the row with the key `salvata` when given (none
+    // when the list does not show it). Without `letta` (gone since the list
+    // was read) the registration shown stays and no row is current.
+    void mostraLista(ListaLetta &lista, const Registrazione::LettaRegistro *letta, int salvata);
+    // Reads the list and a registration, then shows them: the registration
+    // just saved under the key `salvata` (numbered numeroSalvata), else the
+    // one of the row the list chooses. False, nothing changed and the user
+    // told, when a read failed.
+    bool ricarica(int salvata, const std::string &numeroSalvata);
+    // Reads the registration rprog (numbered `numero`) and shows it: false,
+    // nothing changed, when it could not be read (the user is told) or is
+    // gone.
+    bool caricaRegistrazione(int rprog, const std::string &numero);
     std::string testoRicerca() const;
 
     Registrazione *reg_ = nullptr;
+    SceltaRiga *scelta_ = nullptr;
     std::unique_ptr<CForm> cform_;
     // The column the user last sorted and its order; -1 while the list is
     // in the query's order.

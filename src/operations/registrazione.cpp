@@ -245,11 +245,6 @@ RegistroAUI::DatiRegistrazione Registrazione::Dati() const
     return d;
 }
 
-void Registrazione::Mostra(const RegistroAUI::Riga &riga)
-{
-    mostraRiga(riga, RegistroAUI::DescrizioneDivisa(connessione(), riga.dati.vdiv));
-}
-
 void Registrazione::mostraRiga(const RegistroAUI::Riga &riga, const std::string &descrizioneDivisa)
 {
     const RegistroAUI::DatiRegistrazione &d = riga.dati;
@@ -281,10 +276,8 @@ void Registrazione::mostraRiga(const RegistroAUI::Riga &riga, const std::string 
     nuova_ = false;
     sostituita_ = false;
     caricata_ = d.caricata;
-    if (registro) {
-        mostraParti();
+    if (registro)
         dich().UltimoNumero = testo(VNUM);
-    }
     mostrate_.ricorda();
 }
 
@@ -345,12 +338,40 @@ void Registrazione::impostaTipo(const std::string &t)
     vtipod->setCurrentIndex(vtipod->findText(QString::fromStdString(t)));
 }
 
+std::optional<Registrazione::LettaRegistro> Registrazione::LeggiRiga(int rprog) const
+{
+    db::Connection &c = connessione();
+    std::optional<RegistroAUI::Riga> riga = RegistroAUI::Carica(c, agenzia(), rprog);
+    if (!riga)
+        return std::nullopt;
+    LettaRegistro letta;
+    letta.descrizioneDivisa = RegistroAUI::DescrizioneDivisa(c, riga->dati.vdiv);
+    // The tab shows the operation's own parties: only the register reads
+    // the row's.
+    if (uso_ == Uso::Registro) {
+        for (auto [lista, nomi] : {std::pair{&riga->dati.RCDV, &letta.venditori},
+                                   std::pair{&riga->dati.RCDC, &letta.compratori}})
+            for (const std::string &codice : Operazioni::CodiciParti(*lista))
+                if (const auto parte = Operazioni::LeggiParte(c, agenzia(), codice); parte && !parte->ARAG.empty())
+                    nomi->push_back(parte->ARAG);
+    }
+    letta.riga = std::move(*riga);
+    return letta;
+}
+
+void Registrazione::MostraRiga(const LettaRegistro &letta)
+{
+    mostraRiga(letta.riga, letta.descrizioneDivisa);
+    if (uso_ == Uso::Registro)
+        mostraParti(letta.venditori, letta.compratori);
+}
+
 bool Registrazione::CaricaRiga(int rprog)
 {
-    const std::optional<RegistroAUI::Riga> riga = RegistroAUI::Carica(connessione(), agenzia(), rprog);
-    if (!riga)
+    const std::optional<LettaRegistro> letta = LeggiRiga(rprog);
+    if (!letta)
         return false;
-    Mostra(*riga);
+    MostraRiga(*letta);
     return true;
 }
 
@@ -443,7 +464,7 @@ bool Registrazione::NuovoAUI(const std::string &opdatav, bool locazione)
     return true;
 }
 
-void Registrazione::mostraParti()
+void Registrazione::mostraParti(const std::vector<std::string> &venditori, const std::vector<std::string> &compratori)
 {
     const bool locazione = VCAU->currentText().toUpper().contains("LOCAZ");
     auto prepara = [](QTreeWidget *t, const char *titolo) {
@@ -457,13 +478,9 @@ void Registrazione::mostraParti()
     };
     prepara(IGVEN1, locazione ? "Locatori" : "Venditori");
     prepara(IGCOM1, locazione ? "Conduttori" : "Compratori");
-    for (auto [lista, griglia] : {std::pair{&RCDV, IGVEN1}, std::pair{&RCDC, IGCOM1}}) {
-        for (const std::string &codice : Operazioni::CodiciParti(*lista)) {
-            const auto parte = Operazioni::LeggiParte(connessione(), agenzia(), codice);
-            if (parte && !parte->ARAG.empty())
-                new QTreeWidgetItem(griglia, {QString::fromStdString(parte->ARAG)});
-        }
-    }
+    for (auto [nomi, griglia] : {std::pair{&venditori, IGVEN1}, std::pair{&compratori, IGCOM1}})
+        for (const std::string &nome : *nomi)
+            new QTreeWidgetItem(griglia, {QString::fromStdString(nome)});
 }
 
 // ---- Saving -------------------------------------------------------------------------
@@ -528,11 +545,6 @@ Registrazione::Esito Registrazione::RegistraDaRegistro()
                RegistroAUI::TitoloConferma);
     MsgBox(RegistroAUI::Confermata, vbInformation, RegistroAUI::TitoloConferma);
     dich().ModoManutenzione = false;
-    try {
-        CaricaRiga(esito.RPROG);
-    } catch (const std::exception &e) {
-        errori::mostra(e); // the save stands; only the reload failed
-    }
     return esito.tipo == Tipo::Rettificata ? Esito::Rettificata : Esito::Riscritta;
 }
 

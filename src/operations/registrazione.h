@@ -102,15 +102,29 @@ public:
     // Returns ControlloOK.
     bool ControllaAUI(QWidget *finestra = nullptr);
 
-    // The registration shown, as the rules take it, and back.
+    // The registration shown, as the rules take it.
     RegistroAUI::DatiRegistrazione Dati() const;
-    void Mostra(const RegistroAUI::Riga &riga);
 
     // ---- Loading -------------------------------------------------------------
-    // Loads the current agency's row with that RPROG; false (nothing
-    // changed) when there is none. The register window also fills vOPNUM,
-    // writes the causal followed by one blank and lists the parties' present
-    // names in the grids; the tab leaves the grids to its caller.
+    // What the register window shows of one row, read from the archive
+    // before anything shows: the row, its currency's description and the
+    // present names of its parties (customers without a name, or no longer
+    // in the archive, are left out).
+    struct LettaRegistro {
+        RegistroAUI::Riga riga;
+        std::string descrizioneDivisa;
+        std::vector<std::string> venditori, compratori;
+    };
+    // Reads the current agency's row with that RPROG and what it names;
+    // nothing when there is no such row. Nothing changes; errors reach the
+    // caller.
+    std::optional<LettaRegistro> LeggiRiga(int rprog) const;
+    // Shows what LeggiRiga read, reading nothing: the register window also
+    // fills vOPNUM, writes the causal followed by one blank, lists the
+    // parties in the grids and remembers the number (dich().UltimoNumero).
+    void MostraRiga(const LettaRegistro &letta);
+    // The two above in one: false (nothing changed) when there is no such
+    // row.
     bool CaricaRiga(int rprog);
     // What the tab shows for an operation, read from the archive before
     // anything shows: its active registration with the description of its
@@ -188,10 +202,11 @@ public:
     // place as "0", or, when RecordDiverso and not in maintenance mode,
     // becomes "3" and a substitute "1" with a new RPROG and the data shown is
     // added (VRPROG then holds it); the operation numbered vOPNUM is marked.
-    // One transaction; then the confirmation box, ModoManutenzione := False
-    // and the row is loaded again. NessunaRiga: no such row, nothing written,
-    // nothing shown. Errore: a database error, rolled back and shown in the
-    // "Errore" box.
+    // One transaction; then the confirmation box and ModoManutenzione :=
+    // False; VRPROG and VNUM hold the row written, and the boxes what was
+    // written (the window reads the row again whole to show it).
+    // NessunaRiga: no such row, nothing written, nothing shown. Errore: a
+    // database error, rolled back and shown in the "Errore" box.
     Esito RegistraDaRegistro();
 
     // The register window's annulment of the row RPROG = VRPROG: "2"
@@ -222,7 +237,8 @@ private:
     // Shows a row read, with its currency's description read beforehand.
     void mostraRiga(const RegistroAUI::Riga &riga, const std::string &descrizioneDivisa);
     void impostaTipo(const std::string &testo);
-    void mostraParti();
+    // The party grids of the register window, titled by the causal shown.
+    void mostraParti(const std::vector<std::string> &venditori, const std::vector<std::string> &compratori);
     void lasciaData();
     void rinumera();
     static void formattaImporto(QLineEdit *box);

@@ -263,19 +263,62 @@ TEST_F(PaginaIniziale, UtilitiesClosedWithoutImportStillLoadTheDefaults)
     EXPECT_EQ(premuto(), 801);
 }
 
-TEST_F(PaginaIniziale, DatabaseFailureIsShownAndTheProgramGoesOn)
+// A read of the archive that fails while the defaults load (the agency
+// list, the agency, or any of its risk tables): one box says what could not
+// be read and that nothing changed; the start page stays with every bar
+// hidden, and the shared state keeps what it held (no agency half made
+// current). The next press of "ENTRA" reads it all and goes on.
+TEST_F(PaginaIniziale, DatabaseFailureIsToldAndTheNextPressTriesAgain)
 {
-    agenzia("01", "UNO");
+    agenzia("01", "AGENZIA DELL'ARCIPRETE À È € SAN GIOVANNI", "12345678901", "MILANO");
+    rischio("01", "CR", "C1", "10");
+    rischio("01", "A1", "01", "1");
+    rischio("01", "A1", "02", "4", "Default");
+    rischio("01", "B8", "01", "1");
+    rischio("01", "B8", "02", "3", "Default");
     apriF0();
-    dich().Conn->failAtStatement(1);
-    entra();
-    ASSERT_EQ(msg.count(), 1);
-    EXPECT_EQ(msg.last().title, "Errore");
-    EXPECT_EQ(dich().CodAgenzia, "");
-    EXPECT_EQ(dich().SoglieClassi, (std::array<int, 6>{0, 30, 31, 40, 41, 99}));
+    auto &d = dich();
+    bool entrato = false;
+    int falliti = 0;
+    for (int n = 1; n < 40 && !entrato; ++n) {
+        SCOPED_TRACE(n);
+        d.CodAgenzia = "ZZ"; // left behind by a schema upgrade
+        d.SoglieClassi = {1, 2, 3, 4, 5, 6};
+        d.DefIndiceB[8] = "x";
+        msg.clear();
+        d.Conn->failAtStatement(n);
+        entra();
+        d.Conn->failAtStatement(0);
+        if (f0->paginaIniziale() == nullptr) {
+            entrato = true;
+            break;
+        }
+        ++falliti;
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.last().title, "VEL");
+        EXPECT_EQ(msg.last().text.rfind(n == 1 ? "Non si è potuto leggere l'elenco delle agenzie dall'archivio: la "
+                                               : "Non si è potuto leggere l'agenzia 01 dall'archivio: la ",
+                                        0),
+                  0u)
+            << msg.last().text;
+        EXPECT_EQ(d.CodAgenzia, "ZZ");
+        EXPECT_EQ(d.RagAgenzia, "");
+        EXPECT_EQ(d.SoglieClassi, (std::array<int, 6>{1, 2, 3, 4, 5, 6}));
+        EXPECT_EQ(d.DefIndiceB[8], "x");
+        EXPECT_FALSE(f0->barreVisibili());
+        EXPECT_EQ(premuto(), 0);
+    }
+    ASSERT_TRUE(entrato);
+    EXPECT_GE(falliti, 3); // the list, the agency and its risk tables
+    EXPECT_EQ(msg.count(), 0);
+    EXPECT_EQ(d.CodAgenzia, "01");
+    EXPECT_EQ(d.RagAgenzia, "AGENZIA DELL'ARCIPRETE À È € SAN GIOVANNI");
+    EXPECT_EQ(d.SoglieClassi[1], 10);
+    EXPECT_EQ(d.DefIndiceA[1], "1");
+    EXPECT_EQ(d.DefIndiceB[8], "1");
     EXPECT_TRUE(f0->barreVisibili());
-    EXPECT_EQ(premuto(), 801);
-    EXPECT_EQ(dich().FormAttivo, "FAGENZIA");
+    EXPECT_EQ(premuto(), 802);
+    EXPECT_EQ(d.FormAttivo, "F1OPERA");
 }
 
 TEST_F(PaginaIniziale, WithoutTheAgenciesWindowOnlyTheBarsAppear)

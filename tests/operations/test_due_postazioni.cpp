@@ -28,6 +28,7 @@
 #include "support/cartella_temporanea.h"
 #include "support/database_motore.h"
 #include "support/installati.h"
+#include "support/mentre_chiede.h"
 #include "support/principale_finta.h"
 #include "support/tabella_tenuta.h"
 #include "fixture.h"
@@ -252,30 +253,6 @@ TEST_P(DuePostazioniTest, OperationsWindowNeverUndoesTheOtherWorkstationsNatureA
     // (The window writes the nature and the purpose as its combos show them.)
     EXPECT_EQ(valore(riga), " Incarico| Esigenze aziendali||2|1|3|0|4|1|2|0|" + Descrizione + " – ROGITO");
 }
-
-// The message boxes while the other workstation is at work: when the box
-// `domanda` shows, `intanto` runs once (the user has not answered yet);
-// then the scripted boxes answer it and record it.
-class MentreChiede : public vel::MessageService {
-public:
-    MentreChiede(vel::ScriptedMessages &boxes, std::string domanda, std::function<void()> intanto)
-        : boxes_(boxes), domanda_(std::move(domanda)), intanto_(std::move(intanto))
-    {
-        vel::setMessageService(this);
-    }
-    ~MentreChiede() override { vel::setMessageService(&boxes_); }
-    int show(const vel::MessageBoxRequest &r) override
-    {
-        if (intanto_ && r.text == domanda_)
-            std::exchange(intanto_, nullptr)();
-        return boxes_.show(r);
-    }
-
-private:
-    vel::ScriptedMessages &boxes_;
-    std::string domanda_;
-    std::function<void()> intanto_;
-};
 
 // The operations window asks to delete an operation that is not
 // registered; while the question is open the other workstation registers
