@@ -164,6 +164,15 @@ F4AUI::F4AUI(QWidget *parent) : QWidget(parent)
     } catch (const std::exception &e) {
         MsgBox("Errore F4AUI: " + errori::testo(e));
     }
+    apertura_ = false;
+}
+
+void F4AUI::nonLetto(const std::exception &e, const std::string &cosa)
+{
+    if (apertura_)
+        AperturaVuota(e, cosa, "DATI DA CONSERVARE (ex ARCHIVIO AUI)", RegistroAUI::TitoloConferma);
+    else
+        LetturaNonRiuscita(e, cosa, RegistroAUI::TitoloConferma);
 }
 
 F4AUI::~F4AUI() = default;
@@ -291,13 +300,13 @@ bool F4AUI::ricarica(int salvata, const std::string &numeroSalvata)
     try {
         lista = leggiLista();
     } catch (const std::exception &e) {
-        LetturaNonRiuscita(e, "l'elenco delle registrazioni", RegistroAUI::TitoloConferma);
+        nonLetto(e, "l'elenco delle registrazioni");
         return false;
     }
     // The row just saved, whether or not the list shows it; else the row
     // the list chose.
     int rprog = salvata;
-    std::string cosa = "di nuovo la registrazione " + numeroSalvata + " appena registrata";
+    std::string cosa = "di nuovo la registrazione " + numeroSalvata + ", appena registrata,";
     if (salvata == 0 && lista.scelta() > 0) {
         const QTreeWidgetItem *r = lista.righe[lista.scelta() - 1].get();
         rprog = r->text(ColProg).toInt();
@@ -307,7 +316,7 @@ bool F4AUI::ricarica(int salvata, const std::string &numeroSalvata)
         try {
             letta = reg_->LeggiRiga(rprog);
         } catch (const std::exception &e) {
-            LetturaNonRiuscita(e, cosa, RegistroAUI::TitoloConferma);
+            nonLetto(e, cosa);
             return false;
         }
     }

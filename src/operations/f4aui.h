@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <exception>
 #include <string>
 
 class QTreeWidget;
@@ -72,6 +73,11 @@ public:
 
 
 private:
+    bool apertura_ = true;   // the window is being opened
+    // The user told once that `cosa` could not be read: the window as it
+    // was, or, while it opens, empty, to be opened again.
+    void nonLetto(const std::exception &e, const std::string &cosa);
+
     struct ListaLetta;
     // The list as the archive holds it, its rows not yet shown. Errors reach
     // the caller.

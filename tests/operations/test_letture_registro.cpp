@@ -78,7 +78,7 @@ const Caso casi[] = {
     {"OpeningWithTheRegisterHeld", Via::Apertura, "REGAUI", true, "l'elenco delle registrazioni", nullptr},
     {"OpeningWithTheCustomersHeld", Via::Apertura, "ANAGRAFE", false, "la registrazione 2106401", nullptr},
     {"ReloadAfterTheSaveWithTheCustomersHeld", Via::Conferma, "ANAGRAFE", true,
-     "di nuovo la registrazione 2106401 appena registrata", "l'elenco delle registrazioni"},
+     "di nuovo la registrazione 2106401, appena registrata,", "l'elenco delle registrazioni"},
 };
 
 // A realistic long name: accents, apostrophes and the euro sign.
@@ -271,7 +271,13 @@ TEST_P(LettureRegistroTest, NothingShowsUntilReadWholeAndTheNoteTypedIsSavedOnIt
         vel::F4AUI &f = *registro;
         vel::Registrazione &r = *f.editor();
         ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
-        EXPECT_EQ(boxes.lastText().rfind(occupato + cosa + nienteCambiato, 0), 0u) << boxes.lastText();
+        // It says it is empty and how to open it again.
+        EXPECT_EQ(boxes.lastText().rfind(occupato + cosa +
+                                             ": la finestra è vuota. Riaprirla con «DATI DA CONSERVARE (ex ARCHIVIO "
+                                             "AUI)» tra qualche istante, quando l'archivio sarà libero.\r\n",
+                                         0),
+                  0u)
+            << boxes.lastText();
         EXPECT_EQ(boxes.lastTitle(), vel::RegistroAUI::TitoloConferma);
         // Nothing of the registration shows, and no row stands for one.
         EXPECT_EQ(r.VRPROG->text().toStdString(), "");
