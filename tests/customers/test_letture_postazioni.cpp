@@ -185,12 +185,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         altra_.reset();
         principale.reset();
-        auto &d = vel::dich();
-        eliminaSchema(d.Conn.get(), schema_);
-        d.Conn.reset();
-        vel::Clock::reset();
-        vel::setProgramFolder({});
-        vel::resetDichiarazioni();
+        chiudiArchivioSuMotore(schema_);
     }
 
     // A natural person born in Rome on 01/01/1980 that passes every check,

@@ -65,6 +65,19 @@ inline vel::db::Connection &archivioSuMotore(const std::filesystem::path &cartel
     return c;
 }
 
+// The end of a test that archivioSuMotore began: the schema dropped, the
+// connection closed, the shared state as new. Windows and other
+// connections go first.
+inline void chiudiArchivioSuMotore(const std::string &schema)
+{
+    auto &d = vel::dich();
+    eliminaSchema(d.Conn.get(), schema);
+    d.Conn.reset();
+    vel::Clock::reset();
+    vel::setProgramFolder({});
+    vel::resetDichiarazioni();
+}
+
 class OperazioniTest : public TestConDatabase {
 protected:
     // Agency "01" with its risk tables and three customers.

@@ -93,12 +93,7 @@ protected:
         f0.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         vel::WindowRegistry::clear();
-        auto &d = vel::dich();
-        eliminaSchema(d.Conn.get(), schema_);
-        d.Conn.reset();
-        vel::Clock::reset();
-        vel::setProgramFolder({});
-        vel::resetDichiarazioni();
+        chiudiArchivioSuMotore(schema_);
     }
 
     static vel::db::Connection &db() { return *vel::dich().Conn; }

@@ -121,12 +121,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         altra_.reset();
         principale.reset();
-        auto &d = vel::dich();
-        eliminaSchema(d.Conn.get(), schema_);
-        d.Conn.reset();
-        vel::Clock::reset();
-        vel::setProgramFolder({});
-        vel::resetDichiarazioni();
+        chiudiArchivioSuMotore(schema_);
     }
 
     std::string file() const { return (home.percorso() / "VEL.db").string(); }

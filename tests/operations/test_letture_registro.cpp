@@ -133,12 +133,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         altra_.reset();
         principale.reset();
-        auto &d = vel::dich();
-        eliminaSchema(d.Conn.get(), schema_);
-        d.Conn.reset();
-        vel::Clock::reset();
-        vel::setProgramFolder({});
-        vel::resetDichiarazioni();
+        chiudiArchivioSuMotore(schema_);
     }
 
     static void registrazione(int rprog, const std::string &rnum, const std::string &data, const std::string &rcs,

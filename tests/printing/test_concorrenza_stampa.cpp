@@ -689,7 +689,7 @@ void ConcorrenzaStampa::modificheNonSalvate(const CasoModifiche &caso)
         EXPECT_EQ(f.rb[2]->currentIndex(), 0);
         EXPECT_EQ(registrazioneMostrata(), (std::vector<std::string>{"0,00", "", ""}));
         ASSERT_EQ(f.IGVEN->topLevelItemCount(), 1);
-        EXPECT_EQ(f.IGVEN->topLevelItem(0)->text(1).toStdString(), "MARIO ROSSI");
+        EXPECT_EQ(f.IGVEN->topLevelItem(0)->text(1).toStdString(), "ROSSI MARIO");
         EXPECT_EQ(f.IGOPE->topLevelItemCount(), elencata ? 1 : 0);
         EXPECT_EQ(f.IGOPE->currentItem() != nullptr, elencata);
         EXPECT_EQ(d.vDTSTA->text().toStdString(), "06/03/2021");
