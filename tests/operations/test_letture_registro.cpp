@@ -182,6 +182,10 @@ protected:
     // application, never the test.
     void agisci()
     {
+        if (caso().via == Via::Apertura) {
+            apri();
+            return;
+        }
         vel::F4AUI &f = *registro;
         switch (caso().via) {
         case Via::Clic: {
@@ -205,7 +209,6 @@ protected:
             break;
         }
         case Via::Apertura:
-            apri();
             break;
         case Via::Conferma:
             QTest::mouseClick(f.editor()->bregistraAUI, Qt::LeftButton);
