@@ -141,9 +141,9 @@ bool F1OPERA::RegistraAUI()
     CompratoriSalvati = op.RCDC;
     PrimoVenditoreSalvato = op.RCDV1D;
     PrimoCompratoreSalvato = op.RCDC1D;
-    // The operation now carries this registration's date.
+    // The operation now carries this registration's date; the caller shows
+    // it again as saved.
     vOPAUIDATA->setText(reg->VDT->text());
-    DettaglioAUI();
     return true;
 }
 
