@@ -456,8 +456,7 @@ bool EditorAnagrafica::caricaProgressivo(int prog, const std::string &codice)
         return false;
     }
     if (!letta.record) {
-        MsgBox("L'anagrafica " + codice + " non si trova più nell'archivio: un altro utente l'ha eliminata.",
-               vbExclamation, TitoloLetture);
+        RecordEliminato("l'anagrafica " + codice, TitoloLetture);
         return false;
     }
     mostra(letta);

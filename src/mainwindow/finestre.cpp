@@ -145,11 +145,25 @@ void LetturaNonRiuscita(const std::exception &e, const std::string &cosa, const 
 void AperturaVuota(const std::exception &e, const std::string &cosa, const std::string &comando,
                    const std::string &titolo)
 {
+    // A window opened by a command names it; a dialog opened from another
+    // window is closed and opened again the same way.
+    const std::string riaprirla = comando.empty() ? "Chiuderla e riaprirla" : "Riaprirla con «" + comando + "»";
     MsgBox(occupato(e) ? "L'archivio è occupato da un altro utente e non " + potutoLeggere(cosa) + " " + cosa +
-                             ": la finestra è vuota. Riaprirla con «" + comando +
-                             "» tra qualche istante, quando l'archivio sarà libero.\r\n" + e.what()
-                       : "Non " + potutoLeggere(cosa) + " " + cosa + " dall'archivio: la finestra è vuota. Riaprirla "
-                             "con «" + comando + "» per riprovare.\r\n" + e.what(),
+                             ": la finestra è vuota. " + riaprirla +
+                             " tra qualche istante, quando l'archivio sarà libero.\r\n" + e.what()
+                       : "Non " + potutoLeggere(cosa) + " " + cosa + " dall'archivio: la finestra è vuota. " +
+                             riaprirla + " per riprovare.\r\n" + e.what(),
+           vbExclamation, titolo);
+}
+
+void RecordEliminato(const std::string &cosa, const std::string &titolo)
+{
+    const auto inizia = [&cosa](const char *articolo) { return cosa.rfind(articolo, 0) == 0; };
+    std::string frase = cosa;
+    if (!frase.empty() && frase[0] >= 'a' && frase[0] <= 'z')
+        frase[0] = static_cast<char>(frase[0] - 'a' + 'A');
+    MsgBox(frase + " non si trova più nell'archivio: un altro utente l'ha eliminat" +
+               (inizia("il ") || inizia("lo ") ? "o." : "a."),
            vbExclamation, titolo);
 }
 

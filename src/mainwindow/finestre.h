@@ -173,10 +173,18 @@ void LetturaNonRiuscita(const std::exception &e, const std::string &cosa, const 
 // The box of a window that could not read what it was to show as it
 // opened: it is empty and shows nothing of the archive (nothing was kept,
 // there was nothing yet), and the user is told to open it again with the
-// command `comando` ("OPERAZIONI dell'Agenzia") in a moment. The engine's
-// text follows. Titled `titolo`.
+// command `comando` ("OPERAZIONI dell'Agenzia") in a moment; a dialog that
+// opens from another window (`comando` "") is to be closed and opened again.
+// The engine's text follows. Titled `titolo`.
 void AperturaVuota(const std::exception &e, const std::string &cosa, const std::string &comando,
                    const std::string &titolo);
+
+// The box of a window whose user chose a record that another workstation
+// deleted since the list was read: "L'agenzia 02 non si trova più
+// nell'archivio: un altro utente l'ha eliminata." `cosa` names it with its
+// article ("l'agenzia 02", "il collaboratore C02"): "il " and "lo " make
+// the participle masculine. Titled `titolo`.
+void RecordEliminato(const std::string &cosa, const std::string &titolo);
 
 // The operation a window shows: its key (OPROG, "" when the window does not
 // say), number and description as they stand in the window.

@@ -166,8 +166,7 @@ bool F1OPERA::caricaOperazione(int prog, const std::string &numero, bool senzaRe
         return false;
     }
     if (!letta.op) {
-        MsgBox("L'operazione " + numero + " non si trova più nell'archivio: un altro utente l'ha eliminata.",
-               vbExclamation, "Operazioni");
+        RecordEliminato("l'operazione " + numero, "Operazioni");
         return false;
     }
     mostraLettura(letta);
@@ -317,8 +316,7 @@ bool F1OPERA::mostraSalvata(int prog, const std::string &numero, bool rileggiLis
         return false;
     }
     if (!letta.op) {
-        MsgBox("L'operazione " + numero + " non si trova più nell'archivio: un altro utente l'ha eliminata.",
-               vbExclamation, "Registra Operazione");
+        RecordEliminato("l'operazione " + numero, "Registra Operazione");
         return false;
     }
     mostraOperazioneInLista(lista ? &*lista : nullptr, letta);
