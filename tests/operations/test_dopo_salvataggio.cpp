@@ -117,8 +117,9 @@ TEST_P(DopoSalvataggioTest, TheWindowShowsTheOperationItSavedListedOrNot)
     for (const auto &b : boxes.boxes())
         EXPECT_EQ(b.text.find("non si trova più"), std::string::npos) << b.text;
     ASSERT_EQ(boxes.count(), c.strada == Strada::Conservare ? 1u : 0u) << boxes.lastText();
-    if (c.strada == Strada::Conservare)
+    if (c.strada == Strada::Conservare) {
         EXPECT_EQ(boxes.lastText(), "Registrazione AUI confermata");
+    }
 
     // The new operation, read again from the archive, is the one shown.
     const std::string prog = valore("SELECT OPROG FROM OPERAZIONI WHERE OPNUM = '2106402'");
@@ -129,13 +130,15 @@ TEST_P(DopoSalvataggioTest, TheWindowShowsTheOperationItSavedListedOrNot)
     EXPECT_EQ(f.vOPDATA->text().toStdString(), "05/03/2021");
     const bool conParte = c.strada != Strada::Registra && c.strada != Strada::Rischio;
     ASSERT_EQ(f.IGVEN->topLevelItemCount() + f.IGCOM->topLevelItemCount(), conParte ? 1 : 0);
-    if (conParte)
+    if (conParte) {
         EXPECT_EQ((f.IGVEN->topLevelItemCount() ? f.IGVEN : f.IGCOM)->topLevelItem(0)->text(1).toStdString(),
                   "GIALLI PAOLO");
+    }
     // The list holds what the search gives, no row current.
     ASSERT_EQ(f.IGOPE->topLevelItemCount(), elencata ? 1 : 0);
-    if (elencata)
+    if (elencata) {
         EXPECT_EQ(f.IGOPE->topLevelItem(0)->text(1).toStdString(), "2106401");
+    }
     EXPECT_EQ(f.IGOPE->currentItem(), nullptr);
     EXPECT_TRUE(f.IGOPE->selectedItems().isEmpty());
     EXPECT_EQ(f.reg->VNUM->text().toStdString(), numero);

@@ -335,8 +335,9 @@ TEST_P(LettureRegistroTest, NothingShowsUntilReadWholeAndTheNoteTypedIsSavedOnIt
                      std::string("VCAU=8202 Contratto DEFINITIVO"));
     EXPECT_EQ(mostrato(), atteso);
     tenuta->lascia();
-    if (caso().via != Via::Conferma)
+    if (caso().via != Via::Conferma) {
         EXPECT_EQ(fotografia(db()), archivio);
+    }
 
     // The note is saved on 2106401, in place: nothing else changes.
     boxes.clear();

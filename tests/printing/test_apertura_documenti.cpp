@@ -198,8 +198,9 @@ TEST_F(AperturaDocumentiTest, ARunsFailuresComeInOneBoxHoweverTheirEndsAreSpread
     // They give up one at a time: nothing is said until the last has.
     tardi.concludi(sar);
     for (const auto &a : avvii)
-        if (fs::path(a.bersaglio).filename() == sar)
+        if (fs::path(a.bersaglio).filename() == sar) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return !ApritoreFinto::inCorso(a.pid); }, 60000));
+        }
     QTest::qWait(300);
     EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
     tardi.concludi(ip);

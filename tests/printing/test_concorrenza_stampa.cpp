@@ -340,8 +340,9 @@ TEST_P(ConcorrenzaStampa, ARecordChangedWhileTheDialogIsOpenIsNotPrintedAsItWas)
             ASSERT_TRUE(operazioni_->IGOPE->currentItem());
             EXPECT_EQ(operazioni_->IGOPE->currentItem()->text(3).toStdString(), c.descrizione);
             EXPECT_EQ(d.DesOpe->text().toStdString(), c.descrizione);
-            if (!c.nomeCli.empty())
+            if (!c.nomeCli.empty()) {
                 EXPECT_EQ(d.NomeCli->text().toStdString(), c.nomeCli);
+            }
             EXPECT_TRUE(d.CK[c.dichiarazione]->isChecked());
 
             boxes.clear();
@@ -838,8 +839,9 @@ void ConcorrenzaStampa::modificheNonSalvate(const CasoModifiche &caso)
         EXPECT_NE(testo.find("MEDIAZIONE IN ESCLUSIVA"), std::string::npos) << documento << testo;
         EXPECT_NE(testo.find(vel::vb::UCase(scopo)), std::string::npos) << documento << testo;
         // The purpose the archive held before the user's edit is not printed.
-        if (scopo != "Esigenze di famiglia")
+        if (scopo != "Esigenze di famiglia") {
             EXPECT_EQ(testo.find("ESIGENZE DI FAMIGLIA"), std::string::npos) << documento << testo;
+        }
     }
     // Printing saves nothing: the edits are still the user's to save.
     EXPECT_EQ(vel::vb::Trim(valore("SELECT OPNATURA FROM OPERAZIONI WHERE OCOD = '01' AND OPROG = 1")),

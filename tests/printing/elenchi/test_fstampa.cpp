@@ -418,8 +418,9 @@ TEST_P(FinestraElenco, LineBreaksStartANewLineInTheirCell)
             const std::string t = testo(pdf_);
             for (const char *unito : {"APPARTAMENTOCON", "NEGOZIOVIA", "12INT"})
                 EXPECT_EQ(t.find(unito), std::string::npos) << t;
-            if (std::string(finestra) == "F1OPERA")
+            if (std::string(finestra) == "F1OPERA") {
                 EXPECT_NE(t.find("VIA DANTE"), std::string::npos) << t;
+            }
             // A list in the code page keeps the writer's own fonts.
             const std::string fonts = pdftest::pdffonts(pdf_).out;
             if (!estero) {
