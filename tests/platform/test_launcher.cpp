@@ -284,8 +284,9 @@ TEST(Launcher, ARunsFailuresAreToldInOneCallHoweverTheirEndsAreSpread)
         SCOPED_TRACE(file);
         tardi.concludi(file);
         for (const auto &a : avvii)
-            if (fs::path(a.bersaglio).filename() == file)
+            if (fs::path(a.bersaglio).filename() == file) {
                 ASSERT_TRUE(attendiEventi([&] { return !ApritoreFinto::inCorso(a.pid); }));
+            }
         servi(200ms);
         EXPECT_TRUE(chiamate.volte.empty());
     }
