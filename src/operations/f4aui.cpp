@@ -24,9 +24,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vel {
@@ -102,6 +104,13 @@ void aggiungiData(RigaLista::Testi &testi, const db::Recordset &rs, int colonna,
     testi.aggiungi(Funzioni::InvertiData(Funzioni::TogliNull(v)));
 }
 
+// The list's columns: their titles (the list query's aliases) and widths,
+// 0 for a hidden column.
+const char *const titoliLista[] = {"Prog",       "Numero",  "Registrazione", "Operazione", "Venditore",
+                                   "Compratore", "Importo", "Causale",       "Stato",      "CDS"};
+constexpr int larghezzeLista[] = {0, 60, 90, 90, 200, 200, 80, 250, 90, 0};
+constexpr int nColonne = int(std::size(titoliLista));
+
 } // namespace
 
 
@@ -126,6 +135,9 @@ F4AUI::F4AUI(QWidget *parent) : QWidget(parent)
     IGR->header()->setSectionsClickable(true);
     QFont fl(QStringLiteral("Tahoma"), 9);
     IGR->setFont(fl);
+    // Titled before anything is read: a window that cannot read the
+    // archive keeps them.
+    impostaColonne();
     layout->addWidget(IGR, 1);
 
     reg_ = new Registrazione(Registrazione::Uso::Registro, this);
@@ -142,7 +154,7 @@ F4AUI::F4AUI(QWidget *parent) : QWidget(parent)
     });
     // A row change and a click load the row, once per click; a row that
     // could not be read is not shown, and the row of the registration shown
-    // is made current again.
+    // is made current again (a row that is gone has the list read again).
     scelta_ = new SceltaRiga(IGR, [this](QTreeWidgetItem *riga) {
         return riga && caricaRegistrazione(riga->text(ColProg).toInt(), riga->text(ColNumero).toStdString());
     });
@@ -182,8 +194,7 @@ void F4AUI::AggiornaTitolo()
     setWindowTitle(QString::fromStdString(dich().Release + " ARCHIVIO AUI COMPLETO Agenzia: " + dich().RagAgenzia));
 }
 
-struct F4AUI::ListaLetta {
-    QStringList titoli;
+struct F4AUI::ElencoLetto {
     std::vector<std::unique_ptr<RigaRegistro>> righe;
     bool grigie = false;
     std::size_t conNumero = 0;   // 1-based: the last row numbered dich().UltimoNumero
@@ -191,7 +202,7 @@ struct F4AUI::ListaLetta {
     std::size_t scelta() const { return righe.empty() ? 0 : conNumero ? conNumero : 1; }
 };
 
-F4AUI::ListaLetta F4AUI::leggiLista() const
+F4AUI::ElencoLetto F4AUI::leggiLista() const
 {
     db::Connection &c = connessione();
     const std::string ricerca = testoRicerca();
@@ -200,9 +211,7 @@ F4AUI::ListaLetta F4AUI::leggiLista() const
         ricerca != ArchiveWindow::NessunFiltro ? std::optional<std::string>(ricerca) : std::nullopt);
     db::Recordset rs = c.open(lista.sql, lista.valori);
 
-    ListaLetta letta;
-    for (int i = 0; i < rs.fieldCount(); ++i)
-        letta.titoli << QString::fromStdString(rs.fieldName(i));
+    ElencoLetto letta;
     const QBrush grigio(QColor(0x80, 0x80, 0x80));
     QIcon icona;   // looked up at the first annulled or replaced row
     const std::string &numero = dich().UltimoNumero;
@@ -232,7 +241,7 @@ F4AUI::ListaLetta F4AUI::leggiLista() const
             if (icona.isNull())
                 icona = iconaStandard(this, QStyle::SP_DialogCancelButton);
             r->setIcon(ColNumero, icona);
-            for (int i = 0; i < 10; ++i)
+            for (int i = 0; i < nColonne; ++i)
                 r->setBackground(i, grigio);
             letta.grigie = true;
         }
@@ -243,28 +252,36 @@ F4AUI::ListaLetta F4AUI::leggiLista() const
     return letta;
 }
 
-void F4AUI::mostraLista(ListaLetta &lista, const Registrazione::LettaRegistro *letta, int salvata)
+void F4AUI::impostaColonne()
 {
-    const QSignalBlocker blocco(IGR);
-    scelta_->dimentica();
-    IGR->setUpdatesEnabled(false);
-    IGR->clear();
-    colonnaOrdinata_ = -1;
-    IGR->setColumnCount(int(lista.titoli.size()));
-    IGR->setHeaderLabels(lista.titoli);
+    IGR->setColumnCount(nColonne);
+    QStringList titoli;
+    for (const char *t : titoliLista)
+        titoli << QString::fromLatin1(t);
+    IGR->setHeaderLabels(titoli);
     QFont ft = IGR->header()->font();
     ft.setFamily(QStringLiteral("Tahoma"));
     ft.setBold(true);
     IGR->header()->setFont(ft);
-    static const int larghezze[] = {0, 60, 90, 90, 200, 200, 80, 250, 90, 0};
-    for (int i = 0; i < 10; ++i) {
-        IGR->setColumnHidden(i, larghezze[i] == 0);
-        if (larghezze[i])
-            IGR->setColumnWidth(i, larghezze[i]);
+    for (int i = 0; i < nColonne; ++i) {
+        IGR->setColumnHidden(i, larghezzeLista[i] == 0);
+        if (larghezzeLista[i])
+            IGR->setColumnWidth(i, larghezzeLista[i]);
     }
+    finestreOperazioni::adattaColonne(IGR);
+}
+
+void F4AUI::mostraLista(ElencoLetto &lista, const Registrazione::LettaRegistro *letta, int salvata)
+{
+    const QSignalBlocker blocco(IGR);
+    scelta_->dimentica();
+    elencoMostrato_ = true;
+    IGR->setUpdatesEnabled(false);
+    IGR->clear();
+    colonnaOrdinata_ = -1;
+    impostaColonne();
     if (lista.righe.empty()) {
         // The detail keeps what it showed.
-        finestreOperazioni::adattaColonne(IGR);
         IGR->setUpdatesEnabled(true);
         return;
     }
@@ -295,7 +312,7 @@ bool F4AUI::Lista() { return ricarica(0, {}); }
 
 bool F4AUI::ricarica(int salvata, const std::string &numeroSalvata)
 {
-    ListaLetta lista;
+    ElencoLetto lista;
     std::optional<Registrazione::LettaRegistro> letta;
     try {
         lista = leggiLista();
@@ -306,7 +323,7 @@ bool F4AUI::ricarica(int salvata, const std::string &numeroSalvata)
     // The row just saved, whether or not the list shows it; else the row
     // the list chose.
     int rprog = salvata;
-    std::string cosa = "di nuovo la registrazione " + numeroSalvata + ", appena registrata,";
+    std::string cosa = "di nuovo la registrazione " + numeroSalvata + " appena registrata";
     if (salvata == 0 && lista.scelta() > 0) {
         const QTreeWidgetItem *r = lista.righe[lista.scelta() - 1].get();
         rprog = r->text(ColProg).toInt();
@@ -333,8 +350,28 @@ bool F4AUI::caricaRegistrazione(int rprog, const std::string &numero)
         LetturaNonRiuscita(e, "la registrazione " + numero, RegistroAUI::TitoloConferma);
         return false;
     }
-    if (!letta)
+    // A row the list leaves out: annulled ("2") or replaced ("3") while
+    // only the rows in state "0" and "1" are listed.
+    const bool stessa = letta && letta->riga.dati.VNUM == numero;
+    const std::string stato = letta ? letta->riga.RCS : std::string();
+    const bool nascosta = !MostraAnnullate && stato != "0" && stato != "1";
+    // Rectified by another workstation: the registration lives on in its
+    // substitute, under the same number, which the list read again shows.
+    if (stessa && nascosta && stato == "3") {
+        const std::string mostrata = std::exchange(dich().UltimoNumero, numero);
+        if (!Lista())
+            dich().UltimoNumero = mostrata;   // nothing changed
         return false;
+    }
+    // Gone: no longer under its key with the number listed (a restore, an
+    // import or another workstation removed it), or annulled by another
+    // workstation. The list is read again, the registration shown with it,
+    // so that every row stands for a registration the archive holds.
+    if (!stessa || nascosta) {
+        RecordEliminato("la registrazione " + numero, RegistroAUI::TitoloConferma);
+        Lista();
+        return false;
+    }
     reg_->MostraRiga(*letta);
     LetturaIntera = true;
     return true;
@@ -347,20 +384,6 @@ void F4AUI::BRegAnn()
         MostraAnnullate = !MostraAnnullate;   // the list shown stays as it was
 }
 
-void F4AUI::DettaglioAUI()
-{
-    bool ok = false;
-    const int rprog = reg_->VRPROG->text().trimmed().toInt(&ok);
-    if (!ok || !caricaRegistrazione(rprog, reg_->VNUM->text().toStdString()))
-        return;
-    // Its row, when listed, is the current one.
-    QTreeWidgetItem *riga = nullptr;
-    for (int i = 0; i < IGR->topLevelItemCount() && !riga; ++i)
-        if (IGR->topLevelItem(i)->text(ColProg).toInt() == rprog)
-            riga = IGR->topLevelItem(i);
-    scelta_->rendiCorrente(riga, ColProg);
-}
-
 bool F4AUI::ControllaAUI() { return reg_->ControllaAUI(this); }
 
 Registrazione::Esito F4AUI::RegistraAUI() { return reg_->RegistraDaRegistro(); }
@@ -370,7 +393,7 @@ void F4AUI::Conferma()
     // A registration of the archive is written only from a whole read of
     // it: never boxes the window did not read over the archive's.
     if (!LetturaIntera) {
-        MsgBox(MessaggioNonLetta, vbExclamation, RegistroAUI::TitoloConferma);
+        MsgBox(elencoMostrato_ ? MessaggioNonLetta : MessaggioNonAperta, vbExclamation, RegistroAUI::TitoloConferma);
         return;
     }
     if (!ControllaAUI())
@@ -381,14 +404,17 @@ void F4AUI::Conferma()
         ArchivioCambiatoDopoRifiuto([this] { Lista(); });
     else if (esito == Registrazione::Esito::Riscritta || esito == Registrazione::Esito::Rettificata)
         ricarica(reg_->VRPROG->text().toInt(), reg_->VNUM->text().toStdString());   // the row saved, by its key
-    else
+    else if (esito == Registrazione::Esito::NessunaRiga)
         Lista();
+    // Errore: nothing was written and the user has been told; the window
+    // keeps what it shows.
 }
 
 void F4AUI::Elimina()
 {
     if (!LetturaIntera) {
-        MsgBox(MessaggioNonLettaAnnullamento, vbExclamation, RegistroAUI::TitoloConferma);
+        MsgBox(elencoMostrato_ ? MessaggioNonLettaAnnullamento : MessaggioNonApertaAnnullamento, vbExclamation,
+               RegistroAUI::TitoloConferma);
         return;
     }
     const std::string domanda = "Confermi la eliminazione della registrazione \r\n \r\nNumero "
@@ -399,10 +425,9 @@ void F4AUI::Elimina()
     try {
         esito = reg_->Annulla();
     } catch (const std::exception &e) {
-        // Not annulled (the database refused): the windows show what the
-        // archive holds.
+        // Not annulled (the database refused, or kept the table past the
+        // wait): nothing was written, and the window keeps what it shows.
         errori::mostra(e);
-        ArchivioCambiatoDopoRifiuto([this] { Lista(); });
         return;
     }
     if (esito.rifiutata()) {

@@ -38,16 +38,16 @@ public:
     // Inverts MostraAnnullate and rebuilds the list (command 714); a list
     // that could not be read leaves MostraAnnullate as it was.
     void BRegAnn() override;
-    // Loads the row whose RPROG is in VRPROG (read whole, then shown).
-    void DettaglioAUI();
     bool ControllaAUI();
     // Saves the registration shown (rewrite or rectification).
     Registrazione::Esito RegistraAUI();
     // The confirm button: ControllaAUI, then RegistraAUI and Lista. Refused,
-    // saying why, while the window holds no whole read of a registration.
+    // saying why, while the window holds no whole read of a registration. A
+    // write the database refused changed nothing: the window keeps what it
+    // shows, and the user's changes, with no reload after the error box.
     void Conferma();
     // Annuls the registration shown after confirmation (command 702);
-    // refused likewise.
+    // refused likewise, and kept as shown after a failed write.
     void Elimina() override;
     // "<release> ARCHIVIO AUI COMPLETO Agenzia: <the current agency's name>".
     void AggiornaTitolo() override;
@@ -63,6 +63,16 @@ public:
     static constexpr const char *MessaggioNonLettaAnnullamento =
         "La finestra non mostra una registrazione letta per intero dall'archivio: non viene annullato nulla. "
         "Scegliere la registrazione nell'elenco e ripetere l'annullamento.";
+    // The same for a window that could not read the archive when it was
+    // opened: it shows no registration and no list to choose from.
+    static constexpr const char *MessaggioNonAperta =
+        "La finestra è stata aperta mentre non si poteva leggere l'archivio: non mostra nessuna registrazione e non "
+        "viene registrato nulla. Riaprire l'elenco con «DATI DA CONSERVARE (ex ARCHIVIO AUI)» quando l'archivio "
+        "sarà libero.";
+    static constexpr const char *MessaggioNonApertaAnnullamento =
+        "La finestra è stata aperta mentre non si poteva leggere l'archivio: non mostra nessuna registrazione e non "
+        "viene annullato nulla. Riaprire l'elenco con «DATI DA CONSERVARE (ex ARCHIVIO AUI)» quando l'archivio "
+        "sarà libero.";
 
     QTreeWidget *IGR = nullptr;
     Registrazione *editor() const { return reg_; }
@@ -74,27 +84,34 @@ public:
 
 private:
     bool apertura_ = true;   // the window is being opened
+    bool elencoMostrato_ = false;   // a list read from the archive has been shown
     // The user told once that `cosa` could not be read: the window as it
     // was, or, while it opens, empty, to be opened again.
     void nonLetto(const std::exception &e, const std::string &cosa);
 
-    struct ListaLetta;
+    struct ElencoLetto;
     // The list as the archive holds it, its rows not yet shown. Errors reach
     // the caller.
-    ListaLetta leggiLista() const;
+    ElencoLetto leggiLista() const;
+    // The list's columns, titled, sized and hidden as they show with rows
+    // or without.
+    void impostaColonne();
     // Shows the list read and `letta`, the registration read with it: its
     // row is made current, the row with the key `salvata` when given (none
     // when the list does not show it). Without `letta` (gone since the list
     // was read) the registration shown stays and no row is current.
-    void mostraLista(ListaLetta &lista, const Registrazione::LettaRegistro *letta, int salvata);
+    void mostraLista(ElencoLetto &lista, const Registrazione::LettaRegistro *letta, int salvata);
     // Reads the list and a registration, then shows them: the registration
     // just saved under the key `salvata` (numbered numeroSalvata), else the
     // one of the row the list chooses. False, nothing changed and the user
     // told, when a read failed.
     bool ricarica(int salvata, const std::string &numeroSalvata);
-    // Reads the registration rprog (numbered `numero`) and shows it: false,
-    // nothing changed, when it could not be read (the user is told) or is
-    // gone.
+    // Reads the registration of a list row (key rprog, numbered `numero`)
+    // and shows it: false, nothing changed, when it could not be read (the
+    // user is told). False too when the row no longer stands for it: gone
+    // (no longer under its key with that number, or annulled while the list
+    // leaves annulled rows out), the user is told and the list read again;
+    // replaced by a rectification, the list read again shows its substitute.
     bool caricaRegistrazione(int rprog, const std::string &numero);
     std::string testoRicerca() const;
 

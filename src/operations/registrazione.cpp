@@ -73,8 +73,12 @@ void Registrazione::costruisci()
         if (b)
             b->setFixedWidth(b->sizeHint().height() + 8);
     }
-    if (uso_ == Uso::Registro)
+    if (uso_ == Uso::Registro) {
         VDT->setEnabled(false);
+        // The party grids titled before anything is read: a window that
+        // cannot read the archive keeps the titles.
+        mostraParti({}, {});
+    }
     for (QWidget *w : {static_cast<QWidget *>(vimp), static_cast<QWidget *>(vimpc), static_cast<QWidget *>(VDT),
                        static_cast<QWidget *>(lblCausale)})
         osserva(w, this);
@@ -364,15 +368,6 @@ void Registrazione::MostraRiga(const LettaRegistro &letta)
     mostraRiga(letta.riga, letta.descrizioneDivisa);
     if (uso_ == Uso::Registro)
         mostraParti(letta.venditori, letta.compratori);
-}
-
-bool Registrazione::CaricaRiga(int rprog)
-{
-    const std::optional<LettaRegistro> letta = LeggiRiga(rprog);
-    if (!letta)
-        return false;
-    MostraRiga(*letta);
-    return true;
 }
 
 Registrazione::Letta Registrazione::leggiNuova() const

@@ -123,9 +123,6 @@ public:
     // fills vOPNUM, writes the causal followed by one blank, lists the
     // parties in the grids and remembers the number (dich().UltimoNumero).
     void MostraRiga(const LettaRegistro &letta);
-    // The two above in one: false (nothing changed) when there is no such
-    // row.
-    bool CaricaRiga(int rprog);
     // What the tab shows for an operation, read from the archive before
     // anything shows: its active registration with the description of its
     // currency, or, when it has none, the key and the currency description

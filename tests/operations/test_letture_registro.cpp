@@ -9,9 +9,17 @@
 // user left it, and the note typed is saved, once the table is free, on
 // the registration it was typed on. The same action then shows the
 // registration asked for. A window that could read no registration at its
-// opening saves and annuls nothing.
+// opening keeps its column titles, and saves and annuls nothing, saying
+// how to open it again.
+//
+// A rectification or an annulment kept waiting by the other workstation is
+// told in one box, and the window keeps what it shows and what the user
+// changed. A row whose registration the other workstation took out of the
+// list after it was read is told when chosen, and the list read again shows
+// registrations the archive holds, the row shown highlighted.
 #include "archivio/registro.h"
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "mainwindow/f0.h"
 #include "operations/f4aui.h"
 #include "operations/registrazione.h"
@@ -39,10 +47,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace veltest {
@@ -78,8 +90,10 @@ const Caso casi[] = {
     {"OpeningWithTheRegisterHeld", Via::Apertura, "REGAUI", true, "l'elenco delle registrazioni", nullptr},
     {"OpeningWithTheCustomersHeld", Via::Apertura, "ANAGRAFE", false, "la registrazione 2106401", nullptr},
     {"ReloadAfterTheSaveWithTheCustomersHeld", Via::Conferma, "ANAGRAFE", true,
-     "di nuovo la registrazione 2106401, appena registrata,", "l'elenco delle registrazioni"},
+     "di nuovo la registrazione 2106401 appena registrata", "l'elenco delle registrazioni"},
 };
+
+void PrintTo(const Caso &c, std::ostream *os) { *os << c.nome; }
 
 // A realistic long name: accents, apostrophes and the euro sign.
 std::string nome(const std::string &inizio)
@@ -89,10 +103,18 @@ std::string nome(const std::string &inizio)
 
 const std::string Nota = "SALDO AL ROGITO, CAPARRA DI 1.000 € GIÀ VERSATA DALL'ACQUIRENTE";
 
-class LettureRegistroTest : public ::testing::TestWithParam<std::tuple<Motore, Caso>> {
+// The list's column titles, " (nascosta)" after a hidden one.
+const std::vector<std::string> Colonne = {"Prog (nascosta)", "Numero",     "Registrazione", "Operazione",
+                                          "Venditore",       "Compratore", "Importo",       "Causale",
+                                          "Stato",           "CDS (nascosta)"};
+
+// Agency 01's register (2106402, 2106401, 2106301 listed; 2106302 annulled)
+// on an archive of either engine, and the other workstation's connection.
+template <class Parametro>
+class RegistroDuePostazioni : public ::testing::TestWithParam<std::tuple<Motore, Parametro>> {
 protected:
-    bool postgres() const { return std::get<0>(GetParam()) == Motore::PostgreSQL; }
-    const Caso &caso() const { return std::get<1>(GetParam()); }
+    bool postgres() const { return std::get<0>(this->GetParam()) == Motore::PostgreSQL; }
+    const Parametro &caso() const { return std::get<1>(this->GetParam()); }
 
     void SetUp() override
     {
@@ -177,43 +199,49 @@ protected:
         return nullptr;
     }
 
-    // The user's own action on the road of the case, sent while the event
-    // loop runs as a user's are: what a handler lets escape reaches the
-    // application, never the test.
-    void agisci()
+    // The user's own action sent while the event loop runs, as a user's
+    // is: what a handler lets escape reaches the application, never the
+    // test.
+    void nelCiclo(const std::function<void()> &azione)
     {
-        if (caso().via == Via::Apertura) {
-            apri();
+        QEventLoop ciclo;
+        QTimer::singleShot(0, registro.get(), [&] {
+            ciclo.quit();   // whatever escapes the action below
+            azione();
+        });
+        ciclo.exec();
+        QCoreApplication::processEvents();
+    }
+    // A click on the row numbered `numero`, or the Down key in the list.
+    void scegli(Via via, const std::string &numero)
+    {
+        vel::F4AUI &f = *registro;
+        if (via == Via::TastoGiu) {
+            nelCiclo([&] { QTest::keyClick(f.IGR, Qt::Key_Down); });
             return;
         }
-        vel::F4AUI &f = *registro;
-        switch (caso().via) {
-        case Via::Clic: {
-            QTreeWidgetItem *r = rigaNumero("2106402");
-            ASSERT_NE(r, nullptr);
-            clicNelCiclo(f.IGR->viewport(), f.IGR->visualItemRect(r).center());
-            break;
-        }
-        case Via::TastoGiu:
-        case Via::BRegAnn: {
-            QEventLoop ciclo;
-            QTimer::singleShot(0, &f, [&] {
-                ciclo.quit();   // whatever escapes the action below
-                if (caso().via == Via::TastoGiu)
-                    QTest::keyClick(f.IGR, Qt::Key_Down);
-                else
-                    f.BRegAnn();
-            });
-            ciclo.exec();
-            QCoreApplication::processEvents();
-            break;
-        }
-        case Via::Apertura:
-            break;
-        case Via::Conferma:
-            QTest::mouseClick(f.editor()->bregistraAUI, Qt::LeftButton);
-            break;
-        }
+        QTreeWidgetItem *r = rigaNumero(numero);
+        ASSERT_NE(r, nullptr);
+        clicNelCiclo(f.IGR->viewport(), f.IGR->visualItemRect(r).center());
+    }
+
+    // The titles of the list's columns (see Colonne).
+    std::vector<std::string> colonne() const
+    {
+        std::vector<std::string> v;
+        for (int c = 0; c < registro->IGR->columnCount(); ++c)
+            v.push_back(registro->IGR->headerItem()->text(c).toStdString() +
+                        (registro->IGR->isColumnHidden(c) ? " (nascosta)" : ""));
+        return v;
+    }
+    // The rows of the list, each "number state".
+    std::vector<std::string> righe() const
+    {
+        std::vector<std::string> v;
+        for (int i = 0; i < registro->IGR->topLevelItemCount(); ++i)
+            v.push_back(registro->IGR->topLevelItem(i)->text(vel::F4AUI::ColNumero).toStdString() + " " +
+                        registro->IGR->topLevelItem(i)->text(vel::F4AUI::ColStato).toStdString());
+        return v;
     }
 
     // What the user sees of the window: every box, both party grids, the
@@ -254,6 +282,29 @@ protected:
     std::optional<TabellaTenuta> tenuta;
 };
 
+class LettureRegistroTest : public RegistroDuePostazioni<Caso> {
+protected:
+    // The user's own action on the road of the case.
+    void agisci()
+    {
+        switch (caso().via) {
+        case Via::Apertura:
+            apri();
+            break;
+        case Via::Clic:
+        case Via::TastoGiu:
+            scegli(caso().via, "2106402");
+            break;
+        case Via::BRegAnn:
+            nelCiclo([this] { registro->BRegAnn(); });
+            break;
+        case Via::Conferma:
+            QTest::mouseClick(registro->editor()->bregistraAUI, Qt::LeftButton);
+            break;
+        }
+    }
+};
+
 TEST_P(LettureRegistroTest, NothingShowsUntilReadWholeAndTheNoteTypedIsSavedOnItsRegistration)
 {
     const std::string occupato = "L'archivio è occupato da un altro utente e non si è potuto leggere ";
@@ -282,21 +333,29 @@ TEST_P(LettureRegistroTest, NothingShowsUntilReadWholeAndTheNoteTypedIsSavedOnIt
         EXPECT_EQ(r.VNUM->text().toStdString(), "");
         EXPECT_EQ(r.IGVEN1->topLevelItemCount(), 0);
         EXPECT_EQ(f.IGR->currentItem(), nullptr);
+        // The list and both party grids keep their column titles.
+        EXPECT_EQ(colonne(), Colonne);
+        EXPECT_EQ(f.IGR->topLevelItemCount(), 0);
+        for (const auto &[griglia, titolo] : {std::pair{r.IGVEN1, "Venditori"}, std::pair{r.IGCOM1, "Compratori"}}) {
+            ASSERT_EQ(griglia->columnCount(), 1) << titolo;
+            EXPECT_EQ(griglia->headerItem()->text(0).toStdString(), titolo);
+        }
         tenuta->lascia();
 
         // What the user types there is never written over the archive,
-        // nor is any registration annulled.
+        // nor is any registration annulled: the refusals say how to open
+        // the window again, not to choose from the empty list.
         scrivi(r.vnote, QString::fromStdString(Nota));
         boxes.clear();
         QTest::mouseClick(r.bregistraAUI, Qt::LeftButton);
         ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
-        EXPECT_EQ(boxes.lastText(), vel::F4AUI::MessaggioNonLetta);
+        EXPECT_EQ(boxes.lastText(), vel::F4AUI::MessaggioNonAperta);
         EXPECT_EQ(boxes.lastTitle(), vel::RegistroAUI::TitoloConferma);
         boxes.clear();
         boxes.answerNext(vel::vbYes);
         f.Elimina();
         ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
-        EXPECT_EQ(boxes.lastText(), vel::F4AUI::MessaggioNonLettaAnnullamento);
+        EXPECT_EQ(boxes.lastText(), vel::F4AUI::MessaggioNonApertaAnnullamento);
         EXPECT_EQ(fotografia(db()), archivio);
         EXPECT_EQ(r.vnote->text().toStdString(), Nota);
         return;
@@ -308,6 +367,7 @@ TEST_P(LettureRegistroTest, NothingShowsUntilReadWholeAndTheNoteTypedIsSavedOnIt
     ASSERT_EQ(r.VNUM->text().toStdString(), "2106401");
     ASSERT_EQ(r.VRPROG->text().toStdString(), "7");
     ASSERT_EQ(r.IGCOM1->topLevelItemCount(), 1);
+    ASSERT_EQ(colonne(), Colonne);
     scrivi(r.vnote, QString::fromStdString(Nota));
     const std::vector<std::string> prima = mostrato();
     ASSERT_EQ(prima[prima.size() - 4], "corrente 2106401");
@@ -389,7 +449,8 @@ TEST_P(LettureRegistroTest, NothingShowsUntilReadWholeAndTheNoteTypedIsSavedOnIt
     }
 }
 
-std::string nomeCaso(const ::testing::TestParamInfo<std::tuple<Motore, Caso>> &info)
+template <class Parametro>
+std::string nomeCaso(const ::testing::TestParamInfo<std::tuple<Motore, Parametro>> &info)
 {
     return std::string(std::get<1>(info.param).nome) +
            (std::get<0>(info.param) == Motore::SQLite ? "_SQLite" : "_PostgreSQL");
@@ -408,7 +469,165 @@ std::vector<std::tuple<Motore, Caso>> combinazioni()
     return v;
 }
 
-INSTANTIATE_TEST_SUITE_P(Letture, LettureRegistroTest, ::testing::ValuesIn(combinazioni()), nomeCaso);
+INSTANTIATE_TEST_SUITE_P(Letture, LettureRegistroTest, ::testing::ValuesIn(combinazioni()), nomeCaso<Caso>);
+
+// Every case of a table on both engines.
+template <class Parametro, std::size_t N>
+std::vector<std::tuple<Motore, Parametro>> suEntrambi(const Parametro (&tabella)[N])
+{
+    std::vector<std::tuple<Motore, Parametro>> v;
+    for (Motore m : {Motore::SQLite, Motore::PostgreSQL})
+        for (const Parametro &c : tabella)
+            v.emplace_back(m, c);
+    return v;
+}
+
+// A write of registration 2106401 while the other workstation holds the
+// register past the usual wait: one box, the database's, and no second one
+// from a reload; nothing written, the window as the user left it. Once the
+// register is free the same action writes what the user changed.
+struct CasoScrittura {
+    const char *nome;
+    bool annullamento;                    // else «Aggiorna Registrazione» with a new means of payment
+    std::vector<std::string> scritte;     // then, the rows numbered 2106401: "RPROG|RCS|RTMP"
+};
+
+const CasoScrittura scritture[] = {
+    {"RectificationWithTheRegisterHeld", false, {"7|3|BONIFICO BANCARIO", "9|1|BONIFICO BANCARIO E ASSEGNO"}},
+    {"AnnulmentWithTheRegisterHeld", true, {"7|2|BONIFICO BANCARIO"}},
+};
+
+void PrintTo(const CasoScrittura &c, std::ostream *os) { *os << c.nome; }
+
+class ScrittureRegistroTest : public RegistroDuePostazioni<CasoScrittura> {
+protected:
+    // «Aggiorna Registrazione», or the annulment answered Yes.
+    void registra()
+    {
+        if (caso().annullamento) {
+            boxes.answerNext(vel::vbYes);
+            nelCiclo([this] { registro->Elimina(); });
+        } else {
+            QTest::mouseClick(registro->editor()->bregistraAUI, Qt::LeftButton);
+        }
+    }
+};
+
+TEST_P(ScrittureRegistroTest, AWriteKeptWaitingIsToldInOneBoxAndTheWindowKeepsWhatItShows)
+{
+    vel::F4AUI &f = apri();
+    vel::Registrazione &r = *f.editor();
+    ASSERT_EQ(boxes.count(), 0) << boxes.lastText();
+    ASSERT_EQ(r.VNUM->text().toStdString(), "2106401");
+    if (!caso().annullamento)
+        scrivi(r.vtmp, QStringLiteral(" E ASSEGNO"));   // a change that rectifies
+    std::vector<std::string> atteso = mostrato();
+    const std::string archivio = fotografia(db());
+
+    tenuta->tieni("REGAUI");
+    boxes.clear();
+    registra();
+    // The question of the annulment, then the one box of the failure.
+    ASSERT_EQ(boxes.count(), caso().annullamento ? 2 : 1) << boxes.lastText();
+    EXPECT_EQ(boxes.lastText().rfind(vel::errori::FraseDatabaseOccupato, 0), 0u) << boxes.lastText();
+    EXPECT_EQ(boxes.lastTitle(), "Errore");
+    if (!caso().annullamento)   // the check before the save trimmed the causal's blank
+        std::replace(atteso.begin(), atteso.end(), std::string("VCAU=8202 Contratto DEFINITIVO "),
+                     std::string("VCAU=8202 Contratto DEFINITIVO"));
+    EXPECT_EQ(mostrato(), atteso);
+    tenuta->lascia();
+    EXPECT_EQ(fotografia(db()), archivio);
+
+    boxes.clear();
+    registra();
+    EXPECT_FALSE(boxes.anyContains(vel::errori::FraseDatabaseOccupato)) << boxes.lastText();
+    auto rs = db().open("SELECT RPROG, RCS, RTMP FROM REGAUI WHERE RNUM = '2106401' ORDER BY RPROG");
+    std::vector<std::string> stored;
+    for (; !rs.eof(); rs.moveNext())
+        stored.push_back(rs.field(0).toText() + "|" + rs.field(1).toText() + "|" + rs.field(2).toText());
+    EXPECT_EQ(stored, caso().scritte);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scritture, ScrittureRegistroTest, ::testing::ValuesIn(suEntrambi(scritture)),
+                         nomeCaso<CasoScrittura>);
+
+// A row whose registration the other workstation took out of the list
+// after it was read (deleted, renumbered by a restore, annulled, replaced
+// by a rectification), then chosen: the list is read again, and the row
+// highlighted is the registration shown. A registration that no longer
+// exists for the list is told in one box, and the one shown before stays;
+// a replaced one gives way to its substitute, under the same number.
+struct CasoSparita {
+    const char *nome;
+    std::vector<std::string> altra;    // what the other workstation does
+    Via via;                           // Clic or TastoGiu
+    const char *scelta;                // the number of the row chosen
+    bool detta;                        // the user is told it was deleted
+    const char *mostrata;              // then shown: the registration's number and key, "number|RPROG"
+    std::vector<std::string> righe;    // then listed
+};
+
+const std::string Sostitutiva =
+    "INSERT INTO REGAUI (OCOD, RPROG, RNUM, OPNUM, RDT, RDTV, RDTI, RDTIV, RCS, RCSD, RCSDT, RDIV, RTIPOD, RCAU, "
+    "RIMP, RIMPC, RTMP, RNOTE, RPRA, RCDV, RCDC, RCDV1D, RCDC1D) VALUES ('01', 9, '2106402', '2106402', "
+    "'20210305', '05/03/2021', '20210305', '05/03/2021', '1', 'Sostitutiva', '08/03/2021', '242', '0=Normale', "
+    "'8202 Contratto DEFINITIVO', 250000, 0, 'BONIFICO BANCARIO', '', 'CONN-2106402', '|000003', "
+    "'|000001|000004', '', '')";
+
+const CasoSparita sparite[] = {
+    {"DeletedThenClicked", {"DELETE FROM REGAUI WHERE RPROG = 8"}, Via::Clic, "2106402", true, "2106401|7",
+     {"2106401 Mai modificata", "2106301 Mai modificata"}},
+    {"RenumberedByARestoreThenClicked", {"UPDATE REGAUI SET RNUM = '2106403' WHERE RPROG = 8"}, Via::Clic,
+     "2106402", true, "2106401|7", {"2106403 Mai modificata", "2106401 Mai modificata", "2106301 Mai modificata"}},
+    {"AnnulledThenReachedWithTheDownKey",
+     {"UPDATE REGAUI SET RCS = '2', RCSD = 'Annullata', RCSDT = '08/03/2021' WHERE RPROG = 5"}, Via::TastoGiu,
+     "2106301", true, "2106401|7", {"2106402 Mai modificata", "2106401 Mai modificata"}},
+    {"ReplacedThenClicked",
+     {"UPDATE REGAUI SET RCS = '3', RCSD = 'Sostituita per rettifica', RCSDT = '08/03/2021' WHERE RPROG = 8",
+      Sostitutiva},
+     Via::Clic, "2106402", false, "2106402|9",
+     {"2106402 Sostitutiva", "2106401 Mai modificata", "2106301 Mai modificata"}},
+};
+
+void PrintTo(const CasoSparita &c, std::ostream *os) { *os << c.nome; }
+
+using SpariteRegistroTest = RegistroDuePostazioni<CasoSparita>;
+
+TEST_P(SpariteRegistroTest, ARowGoneSinceTheListWasReadIsToldAndTheRowHighlightedIsTheOneShown)
+{
+    vel::F4AUI &f = apri();
+    vel::Registrazione &r = *f.editor();
+    ASSERT_EQ(boxes.count(), 0) << boxes.lastText();
+    ASSERT_EQ(r.VNUM->text().toStdString(), "2106401");
+    for (const std::string &sql : caso().altra)
+        altra_->execute(sql);
+
+    boxes.clear();
+    scegli(caso().via, caso().scelta);
+    if (caso().detta) {
+        ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
+        EXPECT_EQ(boxes.lastText(), "La registrazione " + std::string(caso().scelta) +
+                                        " non si trova più nell'archivio: un altro utente l'ha eliminata.");
+        EXPECT_EQ(boxes.lastTitle(), vel::RegistroAUI::TitoloConferma);
+    } else {
+        EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+    }
+    EXPECT_EQ(righe(), caso().righe);
+    const std::string mostrata = caso().mostrata;
+    const std::string numero = mostrata.substr(0, mostrata.find('|'));
+    EXPECT_EQ(r.VNUM->text().toStdString() + "|" + r.VRPROG->text().toStdString(), mostrata);
+    const QTreeWidgetItem *corrente = f.IGR->currentItem();
+    ASSERT_NE(corrente, nullptr);
+    EXPECT_EQ(corrente->text(vel::F4AUI::ColNumero).toStdString(), numero);
+    EXPECT_EQ(corrente->text(vel::F4AUI::ColProg).toStdString(), r.VRPROG->text().toStdString());
+    const QList<QTreeWidgetItem *> selezionate = f.IGR->selectedItems();
+    ASSERT_EQ(selezionate.size(), 1);
+    EXPECT_EQ(selezionate.front(), corrente);
+    EXPECT_EQ(vel::dich().UltimoNumero, numero);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sparite, SpariteRegistroTest, ::testing::ValuesIn(suEntrambi(sparite)),
+                         nomeCaso<CasoSparita>);
 
 } // namespace
 } // namespace veltest

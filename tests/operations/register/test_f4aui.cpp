@@ -343,7 +343,10 @@ TEST_F(FinestraTest, FailedRectificationIsToldAndTheRowShownStays)
     bool fatto = false;
     for (int n = 1; n < 40 && !fatto; ++n) {
         SCOPED_TRACE(n);
-        ASSERT_TRUE(ed(*f).CaricaRiga(1));
+        // The row read whole, then shown, as the list's choice does.
+        const auto letta = ed(*f).LeggiRiga(1);
+        ASSERT_TRUE(letta);
+        ed(*f).MostraRiga(*letta);
         scrivi(ed(*f).vimp, "3.000,00");
         ASSERT_TRUE(ed(*f).ControllaAUI());
         boxes.clear();

@@ -217,7 +217,9 @@ TEST_F(EditorTest, NumbersTakenMeanwhileAreToldAfterTheSaveInBothWindows)
     // The register window: a number typed after the unlock that an active
     // row holds.
     Registrazione f4(Registrazione::Uso::Registro);
-    ASSERT_TRUE(f4.CaricaRiga(std::stoi(testo(r.VRPROG))));
+    const auto letta = f4.LeggiRiga(std::stoi(testo(r.VRPROG)));
+    ASSERT_TRUE(letta);
+    f4.MostraRiga(*letta);
     scrivi(f4.VNUM, "2107701");
     boxes.clear();
     EXPECT_EQ(f4.RegistraDaRegistro(), Registrazione::Esito::Riscritta);
