@@ -43,6 +43,10 @@ namespace {
 
 const char *kConferma = "Richiesta conferma";
 
+const char *kElenco = "SELECT OCOD AS \"Codice\", ORAG AS \"Ragione Sociale\", OCF AS \"Codice Fiscale\", "
+                      "OLOCA AS \"Localita\" FROM AGENZIE ORDER BY ORAG, OCOD";
+const char *kNomeElenco = "l'elenco delle agenzie";
+
 int chiaveOperatore()
 {
     return settingInt(Setting::ChiavePasswordOperatore);
@@ -114,7 +118,8 @@ FAGENZIA::FAGENZIA(QWidget *parent) : QWidget(parent)
     // A row clicked or reached with the keys: its agency read whole, then
     // shown and made current.
     lettura_ = std::make_unique<ListaLetta>(
-        LVOpe, this, [this](const std::string &codice) { return leggiAgenzia(codice); },
+        LVOpe, this, std::vector<std::string>{"Codice", "Ragione Sociale", "Codice Fiscale", "Localita"},
+        [this](const std::string &codice) { return leggiAgenzia(codice); },
         [](const std::string &codice) { return "l'agenzia " + codice; });
     connect(LVOpe, &QTreeWidget::itemDoubleClicked, this, [this] { LVOpe_DblClick(); });
     connect(rtoloca, &QPushButton::clicked, this, [this] { rtoloca_Click(); });
@@ -150,10 +155,12 @@ bool FAGENZIA::Lista()
 
 bool FAGENZIA::caricaLista(const std::string &scelto)
 {
-    return lettura_->carica("SELECT OCOD AS \"Codice\", ORAG AS \"Ragione Sociale\", "
-                            "OCF AS \"Codice Fiscale\", OLOCA AS \"Localita\" "
-                            "FROM AGENZIE ORDER BY ORAG, OCOD",
-                            {}, "l'elenco delle agenzie", scelto);
+    return lettura_->carica(kElenco, {}, kNomeElenco, scelto);
+}
+
+ListaLetta::Mostra FAGENZIA::leggiLista(const std::string &scelto)
+{
+    return lettura_->leggi(kElenco, {}, kNomeElenco, scelto);
 }
 
 bool FAGENZIA::LVOpe_Click()
@@ -161,33 +168,28 @@ bool FAGENZIA::LVOpe_Click()
     return lettura_->caricaCorrente();
 }
 
-void FAGENZIA::Dettaglio()
-{
-    lettura_->caricaCodice(dich().CodAgenzia);
-}
-
 ListaLetta::Mostra FAGENZIA::leggiAgenzia(const std::string &codice)
 {
-    std::optional<AgenziaLetta> letta;
-    if (!codice.empty())
-        letta = LeggiAgenzia(codice);
-    return [this, letta = std::move(letta)] { mostraAgenzia(letta); };
+    if (codice.empty()) {
+        // No agency (the archive is empty): a new agency is proposed and no
+        // agency is current.
+        return [this] {
+            svuotaDettaglio();
+            imposta(tocod, "01");
+            nessunaAgenzia();
+            LetturaIntera = true;
+        };
+    }
+    std::optional<AgenziaLetta> letta = LeggiAgenzia(codice);
+    if (!letta)
+        return {};
+    return [this, letta = std::move(*letta)] { mostraAgenzia(letta); };
 }
 
-void FAGENZIA::mostraAgenzia(const std::optional<AgenziaLetta> &letta)
+void FAGENZIA::mostraAgenzia(const AgenziaLetta &letta)
 {
     opwdIllegibile_.reset();
-    caricata_ = {};
-    if (!letta) {
-        // No such agency (the archive is empty): a new agency is proposed
-        // and no agency is current.
-        svuotaDettaglio();
-        imposta(tocod, "01");
-        nessunaAgenzia();
-        LetturaIntera = true;
-        return;
-    }
-    const Agenzie::Agenzia &a = letta->agenzia;
+    const Agenzie::Agenzia &a = letta.agenzia;
     imposta(tocod, vb::Trim(a.OCOD));
     imposta(torag, vb::Trim(a.ORAG));
     imposta(tocf, vb::Trim(a.OCF));
@@ -212,7 +214,7 @@ void FAGENZIA::mostraAgenzia(const std::optional<AgenziaLetta> &letta)
     LetturaIntera = true;
     // The agency shown becomes current in full, also one stored without a
     // name: the shared state never mixes two agencies.
-    RendiCorrente(*letta);
+    RendiCorrente(letta);
 }
 
 void FAGENZIA::svuotaDettaglio()
@@ -280,7 +282,8 @@ bool FAGENZIA::Conferma()
 {
     if (!Aggiorna())
         return false;
-    Lista();
+    // The agency saved stays shown and current.
+    caricaLista(vb::Trim(testo(tocod)));
     return true;
 }
 
@@ -288,7 +291,8 @@ bool FAGENZIA::Aggiorna()
 {
     // Only what the window read, or what the user typed over it.
     if (!LetturaIntera) {
-        MsgBox(MessaggioNonLetta, vbExclamation, "Registra Agenzia");
+        MsgBox(lettura_->elencoMostrato() ? MessaggioNonLetta : MessaggioNonAperta, vbExclamation,
+               "Registra Agenzia");
         return false;
     }
     try {
@@ -331,16 +335,15 @@ bool FAGENZIA::scrivi()
         Funzioni::SegnalaErrore(tocod, esito.messaggio);
         return false;
     case Tipo::Sparita:
-        MsgBox(esito.messaggio, vbExclamation, "Registra Agenzia");
-        Lista();
-        AggiornaAgenziaCorrente();
+    case Tipo::Modificata: {
+        // The agencies as the archive now holds them, told in one box: the
+        // agency as the other workstation saved it, or the first one, shown
+        // and so current.
+        const bool modificata = esito.tipo == Tipo::Modificata;
+        MostraDopoRifiuto(esito.messaggio, modificata ? Agenzie::MsgModificata(a.OCOD, false) : esito.messaggio,
+                          "Registra Agenzia", [&] { return leggiLista(modificata ? a.OCOD : std::string()); });
         return false;
-    case Tipo::Modificata:
-        // The agency as the other workstation saved it.
-        MsgBox(esito.messaggio, vbExclamation, "Registra Agenzia");
-        lettura_->caricaCodice(a.OCOD);
-        AggiornaAgenziaCorrente();
-        return false;
+    }
     case Tipo::Salvata:
         break;
     }

@@ -18,10 +18,13 @@
 // value change; a read that fails changes nothing and is told once (see
 // ListaLetta). A window that could read no agency saves nothing but a new
 // one, and says why.
-// Showing an agency makes it current (mainwindow/agenzia_corrente.h); after
-// every save and deletion the list is filled again and its first agency, in
-// name order, is shown and becomes current. Deleting the last agency leaves
-// no current agency.
+// Showing an agency makes it current (mainwindow/agenzia_corrente.h), and
+// the list highlights the agency shown. After a save the list is filled
+// again and the agency saved is shown and stays (or, when new, becomes)
+// current; after a deletion the list's first agency, in name order, is
+// shown and becomes current. Deleting the last agency leaves no current
+// agency. A row whose agency another workstation deleted is told, and the
+// list read again with the agency shown before, which stays current.
 //
 // The main window reaches the window through Conferma (save, 700), NuovoRec
 // (add, 701) and Elimina (delete, 702). Enter pressed anywhere in the window
@@ -63,14 +66,10 @@ public:
     // Makes the list's current agency current and shows it. Returns whether
     // it was shown.
     bool LVOpe_Click();
-    // Shows the current agency (dich().CodAgenzia) read again and makes it
-    // current in full; with no such agency the detail is emptied for a new
-    // one (code "01") and no agency is current.
-    void Dettaglio();
     // Empties the detail for a new agency; the current agency stays.
     void NuovoRec() override;
-    // Saves the detail and, when it was saved, fills the list again.
-    // Returns whether the agency was saved.
+    // Saves the detail and, when it was saved, fills the list again with
+    // the agency saved, shown and current. Returns whether it was saved.
     bool Conferma();
     // Normalises, checks and saves the detail with the template copy of
     // the risk tables, in one transaction. Returns whether it was saved; a
@@ -107,6 +106,11 @@ public:
         "La finestra non mostra un'agenzia letta per intero dall'archivio: non viene registrato nulla, per non "
         "scrivere nell'archivio dati che la finestra non ha letto. Riaprire l'elenco delle agenzie, o aggiungerne "
         "una nuova, e ripetere le modifiche.";
+    // The same refusal in a window that opened while the archive could not
+    // be read.
+    static constexpr const char *MessaggioNonAperta =
+        "La finestra è stata aperta mentre non si poteva leggere l'archivio: non mostra nessuna agenzia e non viene "
+        "registrato nulla. Riaprire l'elenco con «Gestione Agenzie» quando l'archivio sarà libero.";
 
     // A double click on the list makes the agency current; then the main
     // window closes this window and shows the operations window.
@@ -134,11 +138,15 @@ protected:
 private:
     // Loads the list with the agency `scelto` (else the first one).
     bool caricaLista(const std::string &scelto = {});
-    // Reads the agency with that code and its parameters whole ("": none);
-    // what it returns shows the agency and makes it current, or, with no
-    // such agency, empties the detail for a new one with no agency current.
+    // Reads the list with the agency `scelto` (else the first one) whole;
+    // what it returns shows them (see ListaLetta::leggi).
+    ListaLetta::Mostra leggiLista(const std::string &scelto);
+    // Reads the agency with that code and its parameters whole; what it
+    // returns shows the agency and makes it current (nothing: no agency has
+    // that code). The code "" reads none: what it returns empties the
+    // detail for a new agency, with no agency current (an empty archive).
     ListaLetta::Mostra leggiAgenzia(const std::string &codice);
-    void mostraAgenzia(const std::optional<AgenziaLetta> &letta);
+    void mostraAgenzia(const AgenziaLetta &letta);
     // Writes the detail; false when nothing was written (the user has been
     // told why and shown the archive as it now stands).
     bool scrivi();

@@ -5,6 +5,7 @@
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
 #include "common/osserva.h"
+#include "mainwindow/finestre.h"
 #include "platform/messagebox.h"
 
 #include <QHBoxLayout>
@@ -74,11 +75,11 @@ void FinestraTabellaLista::creaAgenzia()
     vrag = casellaGialla(this, "vrag");
 }
 
-void FinestraTabellaLista::creaLista(ListaLetta::Leggi leggi, std::function<std::string(const std::string &)> nome)
+void FinestraTabellaLista::creaLista(std::vector<std::string> titoli, ListaLetta::Leggi leggi, ListaLetta::Nome nome)
 {
     ListV = lista(this, "ListV");
     osserva(ListV, this);
-    lettura_ = std::make_unique<ListaLetta>(ListV, this, std::move(leggi), std::move(nome));
+    lettura_ = std::make_unique<ListaLetta>(ListV, this, std::move(titoli), std::move(leggi), std::move(nome));
 }
 
 void FinestraTabellaLista::listv_Click()
@@ -122,6 +123,19 @@ void FinestraTabellaLista::registra(std::string &memoria, const std::function<bo
         memoria.clear();
         errori::mostra(e);
     }
+}
+
+void FinestraTabellaLista::rifiutata(const std::string &mostrato, const std::string &nonMostrato,
+                                     const std::function<ListaLetta::Mostra()> &leggiLista)
+{
+    MostraDopoRifiuto(mostrato, nonMostrato, windowTitle().toStdString(), [&] {
+        RileggiAgenziaETitoli();
+        ListaLetta::Mostra lista = leggiLista();
+        return [this, lista] {
+            mostraAgenzia();
+            lista();
+        };
+    });
 }
 
 void FinestraTabellaLista::eliminaDopoConferma(const std::string &domanda, const std::function<void()> &elimina)

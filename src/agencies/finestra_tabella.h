@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QEvent;
 class QHBoxLayout;
@@ -92,9 +93,9 @@ protected:
 
     // vsocod and vrag, empty.
     void creaAgenzia();
-    // ListV, whose rows are read by `leggi` and named by `nome` in a message
-    // (see ListaLetta).
-    void creaLista(ListaLetta::Leggi leggi, std::function<std::string(const std::string &)> nome);
+    // ListV, with the columns `titoli`, whose rows are read by `leggi` and
+    // named by `nome` in a message (see ListaLetta).
+    void creaLista(std::vector<std::string> titoli, ListaLetta::Leggi leggi, ListaLetta::Nome nome);
     // Baggiungi and BEliminaProf with their tooltips, then Bconferma and
     // bannulla; the row of the four buttons, connected to their events.
     QHBoxLayout *creaPulsanti(const QString &suggerimentoAggiungi, const QString &suggerimentoElimina);
@@ -106,6 +107,12 @@ protected:
     // A save: `salva` says whether a row was written, and then the list is
     // filled again; an error forgets `memoria` and is shown.
     void registra(std::string &memoria, const std::function<bool()> &salva);
+    // A save refused because another workstation changed or deleted the row
+    // shown: the agency (whatever changed the row may have renamed it) and
+    // the list, read by `leggiLista`, read again and shown, told in one box
+    // (MostraDopoRifiuto).
+    void rifiutata(const std::string &mostrato, const std::string &nonMostrato,
+                   const std::function<ListaLetta::Mostra()> &leggiLista);
     // A delete: after "Sì" to `domanda` ("Richiesta conferma", No by
     // default), `elimina` runs and the list is filled again; an error is
     // shown.

@@ -32,12 +32,21 @@ namespace vel {
 
 using namespace controlli;
 
+namespace {
+
+const char *kElenco = "SELECT CCOD AS \"Codice\", CNOME AS \"Nome\", CCF AS \"Codice Fiscale\", "
+                      "CDATA AS \"Data  Incarico\" FROM PCOL WHERE OCOD = ? ORDER BY CCOD";
+const char *kNomeElenco = "l'elenco dei collaboratori";
+
+} // namespace
+
 FTABCOL::FTABCOL(QWidget *parent) : FinestraTabellaLista(parent, "FTABCOL", "Tabella COLLABORATORI")
 {
     resize(760, 560);
 
     creaAgenzia();
-    creaLista([this](const std::string &codice) { return leggiCollaboratore(codice); },
+    creaLista({"Codice", "Nome", "Codice Fiscale", "Data  Incarico"},
+              [this](const std::string &codice) { return leggiCollaboratore(codice); },
               [](const std::string &codice) { return "il collaboratore " + codice; });
 
     Frame1 = new QFrame(this);
@@ -106,9 +115,7 @@ FTABCOL::FTABCOL(QWidget *parent) : FinestraTabellaLista(parent, "FTABCOL", "Tab
 
 void FTABCOL::Lista()
 {
-    if (lettura_->carica("SELECT CCOD AS \"Codice\", CNOME AS \"Nome\", CCF AS \"Codice Fiscale\", "
-                         "CDATA AS \"Data  Incarico\" FROM PCOL WHERE OCOD = ? ORDER BY CCOD",
-                         {dich().CodAgenzia}, "l'elenco dei collaboratori", memcol))
+    if (lettura_->carica(kElenco, {dich().CodAgenzia}, kNomeElenco, memcol))
         memcol.clear();
 }
 
@@ -128,19 +135,18 @@ ListaLetta::Mostra FTABCOL::leggiCollaboratore(const std::string &codice)
         };
     }
     std::optional<Collaboratori::Collaboratore> col = Collaboratori::Carica(connessione(), dich().CodAgenzia, codice);
-    return [this, codice, col = std::move(col)] {
-        // One gone since the list was read leaves the detail as it was.
-        if (!col)
-            return;
+    if (!col)
+        return {};
+    return [this, codice, col = std::move(*col)] {
         SCOL = codice;
         Immissione = false;
-        imposta(vCCOD, col->CCOD);
-        imposta(vCNOME, col->CNOME);
-        imposta(vCDATA, col->CDATA);
-        imposta(VCCF, col->CCF);
-        REV->setChecked(col->CREV == "S");
-        imposta(vCREVD, col->CREVD);
-        caricato_ = col->caricato;
+        imposta(vCCOD, col.CCOD);
+        imposta(vCNOME, col.CNOME);
+        imposta(vCDATA, col.CDATA);
+        imposta(VCCF, col.CCF);
+        REV->setChecked(col.CREV == "S");
+        imposta(vCREVD, col.CREVD);
+        caricato_ = col.caricato;
         stampaCaricata_ = valoriStampa();
         vCCOD->setEnabled(false);
         LetturaIntera = true;
@@ -187,7 +193,7 @@ bool FTABCOL::Aggiorna()
     // With no collaborator shown and none begun there is nothing to write.
     if (!Frame1->isVisibleTo(this))
         return false;
-    if (!Immissione && !lettaPerIntero(MessaggioNonLetta))
+    if (!Immissione && !lettaPerIntero(MessaggioNonAperta))
         return false;
     const std::string codice = vb::Trim(testo(vCCOD));
     if (codice.empty()) {
@@ -217,16 +223,15 @@ bool FTABCOL::Aggiorna()
         Funzioni::SegnalaErrore(vCCOD, esito.messaggio);
         return false;
     case Tipo::Sparita:
-    case Tipo::Modificata:
+    case Tipo::Modificata: {
         // The list and the detail as the archive now holds them: the
         // collaborator as the other workstation saved it, or the first one.
-        MsgBox(esito.messaggio, vbExclamation, "Tabella COLLABORATORI");
-        // Whatever changed the collaborators may have renamed the agency.
-        AggiornaAgenziaCorrente();
-        mostraAgenzia();
-        memcol = esito.tipo == Tipo::Modificata ? codice : std::string();
-        Lista();
+        const bool modificato = esito.tipo == Tipo::Modificata;
+        rifiutata(esito.messaggio, modificato ? Collaboratori::MsgModificato(codice, false) : esito.messaggio, [&] {
+            return lettura_->leggi(kElenco, {dich().CodAgenzia}, kNomeElenco, modificato ? codice : std::string());
+        });
         return false;
+    }
     case Tipo::Salvata:
         break;
     }

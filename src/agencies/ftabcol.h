@@ -68,17 +68,19 @@ public:
     QCheckBox *REV = nullptr;
     QLineEdit *vCREVD = nullptr;
 
-    static constexpr const char *MessaggioNonLetta =
-        "La finestra non mostra un collaboratore letto per intero dall'archivio: non viene registrato nulla, per "
-        "non scrivere nell'archivio dati che la finestra non ha letto. Chiudere la finestra e riaprirla, o "
-        "aggiungere un nuovo collaboratore, e ripetere le modifiche.";
+    // The save refused in a window that opened while the archive could not
+    // be read (a new collaborator is saved).
+    static constexpr const char *MessaggioNonAperta =
+        "La finestra è stata aperta mentre non si poteva leggere l'archivio: non mostra nessun collaboratore e non "
+        "viene registrato nulla. Chiudere la finestra e riaprirla con «Tabella Collaboratori» quando l'archivio "
+        "sarà libero.";
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Reads the collaborator with that code whole ("": none, the detail
-    // hidden); what it returns shows it.
+    // hidden); what it returns shows it (nothing: no such collaborator).
     ListaLetta::Mostra leggiCollaboratore(const std::string &codice);
     // The collaborator shown as it was loaded (or last saved): a save writes
     // over its row only while it is still so.

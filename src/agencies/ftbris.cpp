@@ -31,6 +31,8 @@ using namespace controlli;
 namespace {
 
 const char *kTitolo = "Personalizzazione Tabelle ";
+const char *kTabella = "SELECT TRCOD AS \"Codice\", TRDES AS \"Descrizione\", TRVAL AS \"Valore\", "
+                       "TRDEF AS \"Def\" FROM TBRIS WHERE TRTIPO = ? AND OCOD = ? ORDER BY TRCOD";
 
 } // namespace
 
@@ -64,8 +66,9 @@ FTBRIS::FTBRIS(QWidget *parent) : FinestraTabellaLista(parent, "FTBRIS", kTitolo
     for (const auto &voce : tabelle())
         Combo1->addItem(q(voce));
     Combo1->setCurrentIndex(-1);
-    creaLista([this](const std::string &codice) { return leggiRiga(CdTAB, codice); },
-              [this](const std::string &codice) { return "l'elemento " + codice + " della tabella " + CdTAB; });
+    creaLista({"Codice", "Descrizione", "Valore", "Def"},
+              [this](const std::string &codice) { return leggiRiga(CdTAB, codice); },
+              [this](const std::string &codice) { return "la riga " + codice + " della tabella " + CdTAB; });
     vPCOD = casella(this, "vPCOD", 5);
     vPCOD->setEnabled(false);
     vPDES = casella(this, "vPDES", 30);
@@ -133,10 +136,14 @@ void FTBRIS::Combo1_Click()
 
 bool FTBRIS::caricaTabella(const std::string &tipo, const std::string &scelto)
 {
-    return lettura_->carica("SELECT TRCOD AS \"Codice\", TRDES AS \"Descrizione\", TRVAL AS \"Valore\", "
-                            "TRDEF AS \"Def\" FROM TBRIS WHERE TRTIPO = ? AND OCOD = ? ORDER BY TRCOD",
-                            {tipo, dich().CodAgenzia}, "la tabella " + tipo, scelto,
+    return lettura_->carica(kTabella, {tipo, dich().CodAgenzia}, "la tabella " + tipo, scelto,
                             [this, tipo](const std::string &codice) { return leggiRiga(tipo, codice); });
+}
+
+ListaLetta::Mostra FTBRIS::leggiTabella(const std::string &tipo, const std::string &scelto)
+{
+    return lettura_->leggi(kTabella, {tipo, dich().CodAgenzia}, "la tabella " + tipo, scelto,
+                           [this, tipo](const std::string &codice) { return leggiRiga(tipo, codice); });
 }
 
 void FTBRIS::Lista()
@@ -153,8 +160,11 @@ void FTBRIS::Dettaglio()
 ListaLetta::Mostra FTBRIS::leggiRiga(const std::string &tipo, const std::string &codice)
 {
     std::optional<TabelleRischio::Riga> riga;
-    if (!codice.empty())
+    if (!codice.empty()) {
         riga = TabelleRischio::Carica(connessione(), dich().CodAgenzia, tipo, codice);
+        if (!riga)
+            return {};
+    }
     return [this, tipo, riga = std::move(riga)] {
         CdTAB = tipo;
         vPCOD->clear();
@@ -201,7 +211,7 @@ void FTBRIS::Aggiungi()
 void FTBRIS::Baggiungi_Click()
 {
     // A row is added to the table shown.
-    if (!lettaPerIntero(MessaggioNonLetta))
+    if (!lettaPerIntero(MessaggioNonAperta))
         return;
     try {
         Aggiungi();
@@ -212,7 +222,7 @@ void FTBRIS::Baggiungi_Click()
 
 bool FTBRIS::Aggiorna()
 {
-    if (!lettaPerIntero(MessaggioNonLetta))
+    if (!lettaPerIntero(MessaggioNonAperta))
         return false;
     std::string codice = vb::Trim(testo(vPCOD));
     // No row shown and none begun: there is nothing to write.
@@ -234,16 +244,14 @@ bool FTBRIS::Aggiorna()
         MsgBox(esito.messaggio, vbOKOnly | vbInformation, kTitolo);
         return false;
     case Tipo::Sparita:
-    case Tipo::Modificata:
+    case Tipo::Modificata: {
         // The table as the archive now holds it: the row as the other
         // workstation saved it, or the first one.
-        MsgBox(esito.messaggio, vbExclamation, kTitolo);
-        // Whatever changed the table may have renamed the agency.
-        AggiornaAgenziaCorrente();
-        mostraAgenzia();
-        memTAB = esito.tipo == Tipo::Modificata ? codice : std::string();
-        Lista();
+        const bool modificata = esito.tipo == Tipo::Modificata;
+        rifiutata(esito.messaggio, modificata ? TabelleRischio::MsgModificata(CdTAB, codice, false) : esito.messaggio,
+                  [&] { return leggiTabella(CdTAB, modificata ? codice : std::string()); });
         return false;
+    }
     case Tipo::Salvata:
         break;
     }

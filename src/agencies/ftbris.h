@@ -72,19 +72,25 @@ public:
     QLineEdit *vPVAL = nullptr;
     QCheckBox *ChDef = nullptr;
 
-    static constexpr const char *MessaggioNonLetta =
-        "La finestra non mostra una tabella letta dall'archivio: non viene registrato nulla, per non scrivere "
-        "nell'archivio dati che la finestra non ha letto. Scegliere la tabella e ripetere le modifiche.";
+    // The save refused in a window that opened while the archive could not
+    // be read.
+    static constexpr const char *MessaggioNonAperta =
+        "La finestra è stata aperta mentre non si poteva leggere l'archivio: non mostra nessuna tabella e non viene "
+        "registrato nulla. Chiudere la finestra e riaprirla con «Tabelle Rischio - Valori» quando l'archivio sarà "
+        "libero.";
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Reads the row of table `tipo` with that code whole (nothing for an
-    // empty code); what it returns shows the row under that table.
+    // Reads the row of table `tipo` with that code whole (no row for an
+    // empty code); what it returns shows the row under that table (nothing:
+    // no such row).
     ListaLetta::Mostra leggiRiga(const std::string &tipo, const std::string &codice);
     // Loads table `tipo` with the row `scelto` (else its first row).
     bool caricaTabella(const std::string &tipo, const std::string &scelto);
+    // Reads it so, changing nothing; what it returns shows it.
+    ListaLetta::Mostra leggiTabella(const std::string &tipo, const std::string &scelto);
     // The row shown as it was loaded (or last saved): a save writes over it
     // only while it is still so.
     Caricamento::ValoriCaricati caricata_;

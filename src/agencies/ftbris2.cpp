@@ -1,6 +1,7 @@
 // FTBRIS2: the risk-class bounds of the current agency.
 #include "agencies/ftbris2.h"
 
+#include "agencies/lista_letta.h"
 #include "common/controlli.h"
 #include "common/errori.h"
 #include "common/dichiarazioni.h"
@@ -61,7 +62,6 @@ FTBRIS2::FTBRIS2(QWidget *parent) : FinestraTabella(parent, "FTBRIS2", "Tabella 
         const std::string nome = "vcr(" + std::to_string(i) + ")";
         vcr[i] = casella(this, nome.c_str(), i == 0 ? 1 : 0);
         osserva(vcr[i], this);
-        imposta(vcr[i], std::to_string(SoglieClassiIniziali[i]));
     }
     creaRegistraChiudi();
 
@@ -91,29 +91,28 @@ FTBRIS2::FTBRIS2(QWidget *parent) : FinestraTabella(parent, "FTBRIS2", "Tabella 
 
     // Loading.
     imposta(vrag, dich().RagAgenzia);
-    carica();
+    try {
+        leggiSoglie()();
+    } catch (const std::exception &e) {
+        AperturaVuota(e, "le classi di rischio", "Tabelle Rischio - Classi", windowTitle().toStdString());
+    }
 }
 
-bool FTBRIS2::carica()
+std::function<void()> FTBRIS2::leggiSoglie()
 {
-    TabelleRischio::Soglie lette;
-    try {
-        lette = TabelleRischio::CaricaSoglie(connessione(), dich().CodAgenzia);
-    } catch (const std::exception &e) {
-        LetturaNonRiuscita(e, "le classi di rischio", windowTitle().toStdString());
-        return false;
-    }
-    caricate_ = std::move(lette);
-    for (std::size_t i = 0; i < vcr.size(); ++i)
-        imposta(vcr[i], caricate_.valori[i].value_or(std::to_string(SoglieClassiIniziali[i])));
-    LetturaIntera = true;
-    return true;
+    TabelleRischio::Soglie lette = TabelleRischio::CaricaSoglie(connessione(), dich().CodAgenzia);
+    return [this, lette = std::move(lette)] {
+        caricate_ = lette;
+        for (std::size_t i = 0; i < vcr.size(); ++i)
+            imposta(vcr[i], caricate_.valori[i].value_or(std::to_string(SoglieClassiIniziali[i])));
+        LetturaIntera = true;
+    };
 }
 
 bool FTBRIS2::Aggiorna()
 {
     // The six rows are all written: only over bounds the window read.
-    if (!lettaPerIntero(MessaggioNonLetta))
+    if (!lettaPerIntero(MessaggioNonAperta))
         return false;
     std::array<int, 6> soglie{};
     for (int i = 0; i < 6; ++i) {
@@ -129,13 +128,18 @@ bool FTBRIS2::Aggiorna()
         std::optional<TabelleRischio::Soglie> scritte =
             TabelleRischio::SalvaSoglie(connessione(), d.CodAgenzia, soglie, caricate_);
         if (!scritte) {
-            // The bounds as the other workstation saved them.
-            MsgBox(TabelleRischio::MsgSoglieModificate, vbExclamation, "Tabella Classi di Rischio");
-            // Whatever changed the bounds may have renamed the agency: the
-            // agency and its bounds as the archive now holds them.
-            AggiornaAgenziaCorrente();
-            imposta(vrag, d.RagAgenzia);
-            carica();
+            // The bounds as the other workstation saved them, told in one
+            // box. Whatever changed the bounds may have renamed the agency:
+            // the agency and its bounds as the archive now holds them.
+            MostraDopoRifiuto(TabelleRischio::MsgSoglieModificate, TabelleRischio::MsgSoglieModificateNonMostrate,
+                              windowTitle().toStdString(), [this] {
+                                  RileggiAgenziaETitoli();
+                                  std::function<void()> soglie = leggiSoglie();
+                                  return [this, soglie] {
+                                      imposta(vrag, dich().RagAgenzia);
+                                      soglie();
+                                  };
+                              });
             return false;
         }
         caricate_ = std::move(*scritte);

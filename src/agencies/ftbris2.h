@@ -9,14 +9,17 @@
 // is not is marked and nothing is written. The saved bounds become the
 // bounds in use (dich().SoglieClassi) at once. When another workstation
 // changed the bounds (or added the rows) after the window loaded them,
-// nothing is written: the user is told and the boxes show the bounds as
-// they now stand. When the opening could not read the bounds, the boxes
-// show the defaults and a save writes nothing over the stored bounds: it
-// says why.
+// nothing is written: the user is told, in one box, and the boxes show the
+// bounds as they now stand (or stay as they were when the archive could not
+// be read again). When the opening could not read the bounds, the boxes
+// stay empty (no default stands for a stored bound) and a save writes
+// nothing over the stored bounds: it says why and how to open the window
+// again.
 #include "agencies/finestra_tabella.h"
 #include "archivio/tabelle_rischio.h"
 
 #include <array>
+#include <functional>
 
 class QEvent;
 class QLineEdit;
@@ -40,19 +43,21 @@ public:
     QLineEdit *vrag = nullptr;
     std::array<QLineEdit *, 6> vcr{};
 
-    static constexpr const char *MessaggioNonLetta =
-        "La finestra non mostra le classi di rischio lette dall'archivio: non viene registrato nulla, per non "
-        "scrivere nell'archivio, al posto delle classi registrate, valori che la finestra non ha letto. Chiudere la "
-        "finestra e riaprirla per leggere le classi di rischio.";
+    // The save refused in a window that opened while the archive could not
+    // be read.
+    static constexpr const char *MessaggioNonAperta =
+        "La finestra è stata aperta mentre non si poteva leggere l'archivio: non mostra le classi di rischio e non "
+        "viene registrato nulla. Chiudere la finestra e riaprirla con «Tabelle Rischio - Classi» quando l'archivio "
+        "sarà libero.";
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Reads the stored bounds, then shows them (a missing row keeps its
-    // box) and remembers the rows as loaded; when they cannot be read
-    // nothing changes and the user is told. Returns whether they are shown.
-    bool carica();
+    // Reads the stored bounds, changing nothing; what it returns shows them
+    // (a missing row its default) and remembers the rows as loaded. Errors
+    // reach the caller.
+    std::function<void()> leggiSoglie();
     // The rows as they were loaded (or last saved): a save writes only
     // while they are still so.
     TabelleRischio::Soglie caricate_;

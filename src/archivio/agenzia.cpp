@@ -41,10 +41,10 @@ std::string MsgSparita(const std::string &codice)
         "un'altra postazione. Le modifiche non sono state registrate.";
 }
 
-std::string MsgModificata(const std::string &codice)
+std::string MsgModificata(const std::string &codice, bool mostrata)
 {
-    return "L'agenzia " + codice + " è stata modificata nel frattempo da un'altra postazione: le "
-        "modifiche non sono state registrate e l'agenzia viene mostrata com'è ora nell'archivio.";
+    return "L'agenzia " + codice + " è stata modificata nel frattempo da un'altra postazione: le modifiche non sono "
+        "state registrate" + (mostrata ? " e l'agenzia viene mostrata com'è ora nell'archivio." : ".");
 }
 
 EsitoSalvataggio Salva(db::Connection &c, const Agenzia &a, bool nuova)

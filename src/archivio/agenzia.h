@@ -44,8 +44,9 @@ using EsitoSalvataggio = Caricamento::EsitoRiga;
 inline constexpr const char *MsgCodicePresente = "Codice Operatore già presente.";
 // "L'agenzia 01 non è più nell'archivio: ..."
 std::string MsgSparita(const std::string &codice);
-// "L'agenzia 01 è stata modificata nel frattempo da un'altra postazione: ..."
-std::string MsgModificata(const std::string &codice);
+// "L'agenzia 01 è stata modificata nel frattempo da un'altra postazione: ...",
+// saying that it is shown as it now stands when `mostrata`.
+std::string MsgModificata(const std::string &codice, bool mostrata = true);
 
 // Writes the agency (every column, OCOD its key) and copies the missing
 // template rows of the risk tables to it (CaricaTBRIS), in one transaction.

@@ -39,10 +39,10 @@ std::string MsgSparito(const std::string &codice)
         "postazione. Le modifiche non sono state registrate.";
 }
 
-std::string MsgModificato(const std::string &codice)
+std::string MsgModificato(const std::string &codice, bool mostrato)
 {
     return "Il collaboratore " + codice + " è stato modificato nel frattempo da un'altra postazione: le modifiche "
-        "non sono state registrate e il collaboratore viene mostrato com'è ora nell'archivio.";
+        "non sono state registrate" + (mostrato ? " e il collaboratore viene mostrato com'è ora nell'archivio." : ".");
 }
 
 EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Collaboratore &col, bool nuovo)

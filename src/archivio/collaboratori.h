@@ -38,8 +38,9 @@ using EsitoSalvataggio = Caricamento::EsitoRiga;
 inline constexpr const char *MsgCodicePresente = "Codice Collaboratore già presente.";
 // "Il collaboratore 7 non è più nell'archivio: ..."
 std::string MsgSparito(const std::string &codice);
-// "Il collaboratore 7 è stato modificato nel frattempo da un'altra postazione: ..."
-std::string MsgModificato(const std::string &codice);
+// "Il collaboratore 7 è stato modificato nel frattempo da un'altra postazione: ...",
+// saying that it is shown as it now stands when `mostrato`.
+std::string MsgModificato(const std::string &codice, bool mostrato = true);
 
 // Writes the collaborator (CREV "S" with a revocation date, else "N") in one
 // transaction. nuovo: added only while no collaborator of the agency has its

@@ -79,10 +79,11 @@ std::string MsgSparita(const std::string &tipo, const std::string &codice)
         "frattempo da un'altra postazione. Le modifiche non sono state registrate.";
 }
 
-std::string MsgModificata(const std::string &tipo, const std::string &codice)
+std::string MsgModificata(const std::string &tipo, const std::string &codice, bool mostrata)
 {
     return "L'elemento " + codice + " della tabella " + tipo + " è stato modificato nel frattempo da un'altra "
-        "postazione: le modifiche non sono state registrate e l'elemento viene mostrato com'è ora nell'archivio.";
+        "postazione: le modifiche non sono state registrate" +
+        (mostrata ? " e l'elemento viene mostrato com'è ora nell'archivio." : ".");
 }
 
 EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Riga &riga, bool nuova)

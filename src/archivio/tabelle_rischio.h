@@ -47,8 +47,9 @@ struct EsitoSalvataggio : Caricamento::EsitoRiga {
 
 // "L'elemento 02 della tabella A1 non è più nell'archivio: ..."
 std::string MsgSparita(const std::string &tipo, const std::string &codice);
-// "L'elemento 02 della tabella A1 è stato modificato nel frattempo da un'altra postazione: ..."
-std::string MsgModificata(const std::string &tipo, const std::string &codice);
+// "L'elemento 02 della tabella A1 è stato modificato nel frattempo da un'altra postazione: ...",
+// saying that it is shown as it now stands when `mostrata`.
+std::string MsgModificata(const std::string &tipo, const std::string &codice, bool mostrata = true);
 
 // Writes the row (TRDES, TRVAL, TRDEF as given) in one transaction. nuova:
 // a row begun with the add button; it never replaces a row that has its
@@ -90,6 +91,10 @@ Soglie CaricaSoglie(db::Connection &c, const std::string &agenzia);
 inline constexpr const char *MsgSoglieModificate =
     "Le classi di rischio sono state modificate nel frattempo da un'altra postazione: le modifiche non sono state "
     "registrate e le classi vengono mostrate come sono ora nell'archivio.";
+// The same when the classes could not be read again to show them.
+inline constexpr const char *MsgSoglieModificateNonMostrate =
+    "Le classi di rischio sono state modificate nel frattempo da un'altra postazione: le modifiche non sono state "
+    "registrate.";
 
 // Writes the six bounds (TRDES "", TRVAL the number) in one transaction,
 // adding the rows that are missing, only while every row is still as

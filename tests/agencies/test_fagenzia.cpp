@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <fstream>
@@ -75,16 +76,79 @@ TEST_F(FAGENZIATest, FirstAgencyIsSavedWithTheTemplateAndBecomesCurrent)
     EXPECT_EQ(dich().DefIndiceB[1], "1");   // the template marks the second row of B1
 }
 
-TEST_F(FAGENZIATest, TheFirstAgencyByNameIsShownAfterEverySave)
+// What the window shows of the agency in it: its code and name in the
+// detail, the row highlighted (current and selected alike) and the current
+// agency of the program with its bounds.
+std::string mostrata(const FAGENZIA &f)
 {
-    aggiungiAgenzia("02", "ALFA CASA");
+    const QTreeWidgetItem *corrente = f.LVOpe->currentItem();
+    const QList<QTreeWidgetItem *> selezionate = f.LVOpe->selectedItems();
+    std::string s = f.tocod->text().toStdString() + " " + f.torag->text().toStdString() + " | riga " +
+                    (corrente ? corrente->text(1).toStdString() : "nessuna") + " |";
+    for (const QTreeWidgetItem *r : selezionate)
+        s += " selezionata " + r->text(1).toStdString();
+    s += " | corrente " + dich().CodAgenzia + " " + dich().RagAgenzia + " " + std::to_string(dich().SoglieClassi[1]);
+    return s;
+}
+
+// After a save the agency saved stays shown, highlighted and current,
+// whatever its place in the list: the one chosen in the list and changed,
+// and a new one.
+TEST_F(FAGENZIATest, TheAgencySavedStaysShownHighlightedAndCurrent)
+{
+    aggiungiAgenzia("01", "ALFA");
+    aggiungiAgenzia("02", "ZETA CASE DELL'ÀNCORA S.R.L.");
+    db().execute("INSERT INTO TBRIS VALUES ('02', 'CR', 'C1', '', '10', '')");
     FAGENZIA f;
-    EXPECT_EQ(dich().CodAgenzia, "02");
-    compila(f, "03", "ZETA IMMOBILI");
-    ASSERT_TRUE(f.Conferma());
-    EXPECT_EQ((colonna(f.LVOpe, "Codice")), (std::vector<std::string>{"02", "03"}));
-    EXPECT_EQ(dich().CodAgenzia, "02");
-    EXPECT_EQ(f.torag->text(), "ALFA CASA");
+    f.resize(1280, 800);
+    f.show();
+    ASSERT_EQ(mostrata(f), "01 ALFA | riga 01 | selezionata 01 | corrente 01 ALFA 30");
+
+    veltest::clicSullaRiga(f.LVOpe, 1, "02");
+    ASSERT_EQ(mostrata(f), "02 ZETA CASE DELL'ÀNCORA S.R.L. | riga 02 | selezionata 02 | corrente 02 ZETA CASE "
+                           "DELL'ÀNCORA S.R.L. 10");
+    f.toindi->setText("VIA DELL'INDIPENDENZA 12/B – SCALA €");
+    QTest::mouseClick(f.bRegistra1, Qt::LeftButton);
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+    EXPECT_EQ(valore("SELECT OINDI FROM AGENZIE WHERE OCOD = '02'"), "VIA DELL'INDIPENDENZA 12/B – SCALA €");
+    EXPECT_EQ(mostrata(f), "02 ZETA CASE DELL'ÀNCORA S.R.L. | riga 02 | selezionata 02 | corrente 02 ZETA CASE "
+                           "DELL'ÀNCORA S.R.L. 10");
+
+    // A new agency, between the two by name.
+    compila(f, "03", "MEDIA IMMOBILIARE FORLÌ");
+    QTest::mouseClick(f.bRegistra1, Qt::LeftButton);
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+    EXPECT_EQ((colonna(f.LVOpe, "Codice")), (std::vector<std::string>{"01", "03", "02"}));
+    EXPECT_EQ(mostrata(f), "03 MEDIA IMMOBILIARE FORLÌ | riga 03 | selezionata 03 | corrente 03 MEDIA "
+                           "IMMOBILIARE FORLÌ 30");
+}
+
+// The arrow keys on the list move the agency shown, its row and the current
+// agency together.
+TEST_F(FAGENZIATest, TheArrowKeysMoveTheAgencyShownAndItsRowTogether)
+{
+    aggiungiAgenzia("01", "ALFA");
+    aggiungiAgenzia("02", "BETA", "MILANO");
+    aggiungiAgenzia("03", "GAMMA");
+    db().execute("INSERT INTO TBRIS VALUES ('02', 'CR', 'C1', '', '10', '')");
+    FAGENZIA f;
+    f.resize(1280, 800);
+    f.show();
+    f.LVOpe->setFocus(Qt::OtherFocusReason);
+    const struct {
+        Qt::Key tasto;
+        const char *atteso;
+    } passi[] = {
+        {Qt::Key_Down, "02 BETA | riga 02 | selezionata 02 | corrente 02 BETA 10"},
+        {Qt::Key_Down, "03 GAMMA | riga 03 | selezionata 03 | corrente 03 GAMMA 30"},
+        {Qt::Key_Up, "02 BETA | riga 02 | selezionata 02 | corrente 02 BETA 10"},
+        {Qt::Key_Up, "01 ALFA | riga 01 | selezionata 01 | corrente 01 ALFA 30"},
+    };
+    for (const auto &passo : passi) {
+        QTest::keyClick(f.LVOpe, passo.tasto);
+        EXPECT_EQ(mostrata(f), passo.atteso);
+    }
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
 }
 
 // Every empty required box stops the save with its own message, in order.

@@ -93,8 +93,7 @@ TEST_F(FinestreDuePostazioniTest, AgencyWindowNeverUndoesOrRecreatesTheOtherWork
               "IMMOBILIARE SANT'ANTONIO IN LIQUIDAZIONE|VIA DELL'INDIPENDENZA 12/B");
 
     // The agency shown deleted by the other workstation: never recreated.
-    dich().CodAgenzia = "01";
-    f.Dettaglio();
+    veltest::clicSullaRiga(f.LVOpe, 1, "01");
     ASSERT_EQ(f.tocod->text().toStdString(), "01");
     altra->execute("DELETE FROM AGENZIE WHERE OCOD = '01'");
     riscrivi(f.toindi, "VIA NUOVA 2");

@@ -7,7 +7,13 @@
 // default rows) stay as the user left them, and the user is told once that
 // the archive is busy and nothing was lost. Once the table is free the save
 // writes what the user typed on the record shown; a window that could read
-// nothing saves nothing and says why.
+// nothing shows its list's column titles and no value, saves nothing and
+// says why and how to open it again.
+//
+// A row whose record the other workstation deleted meanwhile is told, and
+// the window shows a record that exists, highlighted. A save refused because
+// the other workstation changed the row is told in one box, also when the
+// archive is held right after.
 #include "agencies/fagenzia.h"
 #include "agencies/ftabcol.h"
 #include "agencies/ftbris.h"
@@ -19,13 +25,16 @@
 #include "platform/messagebox.h"
 #include "support/due_postazioni.h"
 #include "support/installati.h"
+#include "support/mentre_chiede.h"
 #include "support/tabella_tenuta.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -67,6 +76,19 @@ void scrivi(QLineEdit *casella, const QString &testo)
 void clicRiga(QTreeWidget *lista, int riga)
 {
     clicNelCiclo(lista->viewport(), lista->visualItemRect(lista->topLevelItem(riga)).center());
+}
+
+// A key pressed on `widget`, sent while the event loop runs, as a user's
+// key arrives: what the handlers post runs before this returns.
+void tastoNelCiclo(QWidget *widget, Qt::Key tasto)
+{
+    QEventLoop ciclo;
+    QTimer::singleShot(0, widget, [&] {
+        QTest::keyClick(widget, tasto);
+        ciclo.quit();
+    });
+    ciclo.exec();
+    QCoreApplication::processEvents();
 }
 
 // How the user reaches the record that cannot be read.
@@ -168,6 +190,28 @@ protected:
             v.push_back("selezionata " + r->text(1).toStdString());
         return v;
     }
+    // The titles of the columns a list shows.
+    static std::vector<std::string> titoli(const QTreeWidget *l)
+    {
+        std::vector<std::string> v;
+        for (int c = 0; c < l->columnCount(); ++c) {
+            const std::string t = l->headerItem()->text(c).trimmed().toStdString();
+            if (!l->isColumnHidden(c) && l->columnWidth(c) > 0 && !t.empty())
+                v.push_back(t);
+        }
+        return v;
+    }
+    // The row highlighted, current and selected alike ("nessuna": none).
+    static std::string evidenziata(const QTreeWidget *l)
+    {
+        const QTreeWidgetItem *corrente = l->currentItem();
+        const QList<QTreeWidgetItem *> selezionate = l->selectedItems();
+        const std::string c = corrente ? corrente->text(1).toStdString() : "nessuna";
+        const std::string s = selezionate.size() == 1 ? selezionate[0]->text(1).toStdString()
+                              : selezionate.empty()   ? std::string("nessuna")
+                                                      : std::string("più righe");
+        return c == s ? c : "corrente " + c + ", selezionata " + s;
+    }
     static std::vector<std::string> caselle(const std::vector<QLineEdit *> &elenco)
     {
         std::vector<std::string> v;
@@ -222,7 +266,7 @@ protected:
         return f;
     }
     // The save button pressed: refused with `messaggio`, nothing written.
-    void salvataggioRifiutato(QPushButton *registra, const char *messaggio, const std::string &archivioPrima)
+    void salvataggioRifiutato(QPushButton *registra, const std::string &messaggio, const std::string &archivioPrima)
     {
         boxes.clear();
         QTest::mouseClick(registra, Qt::LeftButton);
@@ -262,11 +306,17 @@ TEST_P(LetturePostazioniTest, AgenciesWindowChangesNothingItCouldNotReadWhole)
             const auto f = apertaMentreTenuta<vel::FAGENZIA>(caso.tenuta, "l'elenco delle agenzie", titolo,
                                                              "Gestione Agenzie");
             EXPECT_EQ(f->LVOpe->topLevelItemCount(), 0);
+            EXPECT_EQ(titoli(f->LVOpe),
+                      (std::vector<std::string>{"Codice", "Ragione Sociale", "Codice Fiscale", "Localita"}));
             EXPECT_EQ(agenziaCorrente(), corrente);
             // Nothing read, nothing saved over the archive.
             scrivi(f->tocod, "01");
             scrivi(f->torag, "NUOVO NOME");
-            salvataggioRifiutato(f->bRegistra1, vel::FAGENZIA::MessaggioNonLetta, primaDi);
+            salvataggioRifiutato(f->bRegistra1,
+                                 "La finestra è stata aperta mentre non si poteva leggere l'archivio: non mostra "
+                                 "nessuna agenzia e non viene registrato nulla. Riaprire l'elenco con «Gestione "
+                                 "Agenzie» quando l'archivio sarà libero.",
+                                 primaDi);
             EXPECT_EQ(agenziaCorrente(), corrente);
             continue;
         }
@@ -284,7 +334,7 @@ TEST_P(LetturePostazioniTest, AgenciesWindowChangesNothingItCouldNotReadWhole)
             if (caso.via == Via::Clic)
                 clicRiga(f.LVOpe, 1);
             else
-                QTest::keyClick(f.LVOpe, Qt::Key_Down);
+                tastoNelCiclo(f.LVOpe, Qt::Key_Down);
             unSoloAvviso("l'agenzia 02", titolo);
             EXPECT_EQ(caselle(tutte), prima);
             EXPECT_EQ(lista(f.LVOpe), elenco);
@@ -327,8 +377,13 @@ TEST_P(LetturePostazioniTest, RiskTablesWindowChangesNothingItCouldNotReadWhole)
             const auto g = apertaMentreTenuta<vel::FTBRIS>("TBRIS", "la tabella A1", titolo, "Tabelle Rischio - Valori");
             EXPECT_EQ(g->Combo1->currentIndex(), -1);
             EXPECT_EQ(g->ListV->topLevelItemCount(), 0);
+            EXPECT_EQ(titoli(g->ListV), (std::vector<std::string>{"Codice", "Descrizione", "Valore", "Def"}));
             scrivi(g->vPDES, "NUOVA RISPOSTA");
-            salvataggioRifiutato(g->Bconferma, vel::FTBRIS::MessaggioNonLetta, primaDi);
+            salvataggioRifiutato(g->Bconferma,
+                                 "La finestra è stata aperta mentre non si poteva leggere l'archivio: non mostra "
+                                 "nessuna tabella e non viene registrato nulla. Chiudere la finestra e riaprirla con "
+                                 "«Tabelle Rischio - Valori» quando l'archivio sarà libero.",
+                                 primaDi);
             // The table chosen once the archive is free.
             boxes.clear();
             QTest::keyClick(g->Combo1, Qt::Key_Down);
@@ -349,7 +404,7 @@ TEST_P(LetturePostazioniTest, RiskTablesWindowChangesNothingItCouldNotReadWhole)
         conTabellaTenuta("TBRIS", [&] {
             if (caso.via == Via::Clic) {
                 clicRiga(f.ListV, 1);
-                unSoloAvviso("l'elemento 02 della tabella A1", titolo);
+                unSoloAvviso("la riga 02 della tabella A1", titolo);
             } else {
                 QTest::keyClick(f.Combo1, Qt::Key_Down);
                 unSoloAvviso("la tabella A2", titolo);
@@ -375,8 +430,16 @@ TEST_P(LetturePostazioniTest, RiskTablesWindowChangesNothingItCouldNotReadWhole)
 TEST_P(LetturePostazioniTest, ClassBoundsWindowNeverSavesBoundsItCouldNotRead)
 {
     const std::string primaDi = archivio();
-    const auto f = apertaMentreTenuta<vel::FTBRIS2>("TBRIS", "le classi di rischio", "Tabella Classi di Rischio");
-    salvataggioRifiutato(f->Bconferma, vel::FTBRIS2::MessaggioNonLetta, primaDi);
+    const auto f = apertaMentreTenuta<vel::FTBRIS2>("TBRIS", "le classi di rischio", "Tabella Classi di Rischio",
+                                                    "Tabelle Rischio - Classi");
+    // No default stands for a bound it did not read.
+    EXPECT_EQ(caselle({f->vcr.begin(), f->vcr.end()}),
+              (std::vector<std::string>{"vcr(0)=", "vcr(1)=", "vcr(2)=", "vcr(3)=", "vcr(4)=", "vcr(5)="}));
+    salvataggioRifiutato(f->Bconferma,
+                         "La finestra è stata aperta mentre non si poteva leggere l'archivio: non mostra le classi di "
+                         "rischio e non viene registrato nulla. Chiudere la finestra e riaprirla con «Tabelle Rischio "
+                         "- Classi» quando l'archivio sarà libero.",
+                         primaDi);
     EXPECT_EQ(righe("SELECT TRVAL FROM TBRIS WHERE OCOD = '01' AND TRTIPO = 'CR' ORDER BY TRCOD"),
               "5|\n30|\n31|\n40|\n41|\n90|\n");
 }
@@ -394,8 +457,14 @@ TEST_P(LetturePostazioniTest, CollaboratorsWindowChangesNothingItCouldNotReadWho
             const auto f = apertaMentreTenuta<vel::FTABCOL>("PCOL", "l'elenco dei collaboratori", titolo,
                                                             "Tabella Collaboratori");
             EXPECT_EQ(f->ListV->topLevelItemCount(), 0);
+            EXPECT_EQ(titoli(f->ListV),
+                      (std::vector<std::string>{"Codice", "Nome", "Codice Fiscale", "Data  Incarico"}));
             scrivi(f->vCNOME, "ROSSI MARIO");
-            salvataggioRifiutato(f->Bconferma, vel::FTABCOL::MessaggioNonLetta, primaDi);
+            salvataggioRifiutato(f->Bconferma,
+                                 "La finestra è stata aperta mentre non si poteva leggere l'archivio: non mostra "
+                                 "nessun collaboratore e non viene registrato nulla. Chiudere la finestra e riaprirla "
+                                 "con «Tabella Collaboratori» quando l'archivio sarà libero.",
+                                 primaDi);
             continue;
         }
         vel::FTABCOL f;
@@ -419,6 +488,173 @@ TEST_P(LetturePostazioniTest, CollaboratorsWindowChangesNothingItCouldNotReadWho
         EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
         EXPECT_EQ(righe("SELECT OCOD, CCOD, CNOME, CCF, CDATA, CREV, CREVD FROM PCOL ORDER BY CCOD"),
                   "01|C01|" + nome + "|" + CodiceFiscale + "|02/01/2021|N||\n01|C02|NERI ANNA MARÌA||15/12/2020|N||\n");
+    }
+}
+
+// ---- A row whose record the other workstation deleted ---------------------------------------
+
+// The window shows the first record of its list; the other workstation
+// deletes the second one; the user clicks its row. One box says so; the list
+// is read again and shows, highlighted, the record shown before (the
+// agency stays the current one).
+struct CasoEliminato {
+    const char *nome;
+    std::function<std::unique_ptr<QWidget>()> apri;
+    const char *lista;    // the list's objectName
+    const char *codice;   // the box of the record's code
+    const char *elimina;  // what the other workstation deletes
+    const char *avviso;
+    std::string titolo;
+    std::vector<std::string> righe;   // the list read again
+};
+
+TEST_P(LetturePostazioniTest, ARowDeletedMeanwhileIsToldAndARecordThatExistsIsShown)
+{
+    const CasoEliminato casi[] = {
+        {"Agencies", [] { return std::unique_ptr<QWidget>(new vel::FAGENZIA); }, "LVOpe", "tocod",
+         "DELETE FROM AGENZIE WHERE OCOD = '02'",
+         "L'agenzia 02 non si trova più nell'archivio: un altro utente l'ha eliminata.",
+         Release + " Gestione completa AntiRiciclaggio per Immobiliari - LISTA AGENZIE",
+         {"01|" + Ragione01 + "|01234567890|FORLÌ|", "corrente 01", "selezionata 01"}},
+        {"RiskTables", [] { return std::unique_ptr<QWidget>(new vel::FTBRIS); }, "ListV", "vPCOD",
+         "DELETE FROM TBRIS WHERE OCOD = '01' AND TRTIPO = 'A1' AND TRCOD = '02'",
+         "La riga 02 della tabella A1 non si trova più nell'archivio: un altro utente l'ha eliminata.",
+         "Personalizzazione Tabelle ", {"01|PERSONA FISICA DELL'UE|1|Default|", "corrente 01", "selezionata 01"}},
+        {"Collaborators", [] { return std::unique_ptr<QWidget>(new vel::FTABCOL); }, "ListV", "vCCOD",
+         "DELETE FROM PCOL WHERE OCOD = '01' AND CCOD = 'C02'",
+         "Il collaboratore C02 non si trova più nell'archivio: un altro utente l'ha eliminato.",
+         "Tabella COLLABORATORI",
+         {"C01|VERDI LUCA DELL'ACQUA|" + CodiceFiscale + "|02/01/2021|20210102|", "corrente C01", "selezionata C01"}},
+    };
+    for (const CasoEliminato &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        vel::RendiAgenziaCorrente("01");
+        const std::string corrente = agenziaCorrente();
+        const std::unique_ptr<QWidget> f = caso.apri();
+        f->resize(1280, 800);
+        f->show();
+        auto *l = f->findChild<QTreeWidget *>(caso.lista);
+        auto *codice = f->findChild<QLineEdit *>(caso.codice);
+        ASSERT_TRUE(l && codice);
+        ASSERT_EQ(l->topLevelItemCount(), 2);
+        const std::string primo = codice->text().toStdString();
+        due.altra().execute(caso.elimina);
+        boxes.clear();
+        clicRiga(l, 1);
+        EXPECT_EQ(boxes.count(), 1) << boxes.lastText();
+        if (boxes.count() != 1)
+            continue;
+        EXPECT_EQ(boxes.lastText(), caso.avviso);
+        EXPECT_EQ(boxes.lastTitle(), caso.titolo);
+        EXPECT_EQ(lista(l), caso.righe);
+        EXPECT_EQ(codice->text().toStdString(), primo);
+        EXPECT_EQ(evidenziata(l), primo);
+        EXPECT_EQ(agenziaCorrente(), corrente);
+    }
+}
+
+// ---- A save refused while the archive is held ---------------------------------------------
+
+// The other workstation changes the row shown and the user saves another
+// value in the same box. The save is refused and the user is told in one
+// box: while the refusal shows the other workstation holds the table (the
+// window had already read it again and shows the row as it now stands), or
+// it held before the save a table that reading the window again needs
+// (PostgreSQL, where one table is held: the window stays as the user left
+// it and says so).
+struct CasoRifiuto {
+    const char *nome;
+    std::function<std::unique_ptr<QWidget>()> apri;
+    const char *casella;        // the box the user changes
+    const char *registra;       // the save button
+    const char *modifica;       // the other workstation's change, its value bound
+    const char *valoreMostrato; // the other's value, shown after the refusal
+    const char *valoreAltro;    // the other's value when the window cannot read it again
+    const char *digitato;
+    std::string rifiuto, rifiutoNonMostrato, titolo;
+    const char *tenutaDopo;     // held while the refusal shows
+    const char *tenutaPrima;    // held before the save (PostgreSQL)
+};
+
+TEST_P(LetturePostazioniTest, ASaveRefusedWhileTheArchiveIsHeldIsToldInOneBox)
+{
+    const CasoRifiuto casi[] = {
+        {"Agencies", [] { return std::unique_ptr<QWidget>(new vel::FAGENZIA); }, "toindi", "bRegistra1",
+         "UPDATE AGENZIE SET OINDI = ? WHERE OCOD = '01'", "VIA DELL'INDIPENDENZA 12/B", "VIA DELL'INDIPENDENZA 12/C",
+         "CORSO GARIBALDI 7 – SCALA €",
+         "L'agenzia 01 è stata modificata nel frattempo da un'altra postazione: le modifiche non sono state "
+         "registrate e l'agenzia viene mostrata com'è ora nell'archivio.",
+         "L'agenzia 01 è stata modificata nel frattempo da un'altra postazione: le modifiche non sono state "
+         "registrate.",
+         "Registra Agenzia", "AGENZIE", "TBRIS"},
+        {"RiskTables", [] { return std::unique_ptr<QWidget>(new vel::FTBRIS); }, "vPDES", "Bconferma",
+         "UPDATE TBRIS SET TRDES = ? WHERE OCOD = '01' AND TRTIPO = 'A1' AND TRCOD = '01'", "PERSONA FISICA – UE",
+         "PERSONA FISICA – EXTRA UE", "PERSONA FISICA RESIDENTE",
+         "L'elemento 01 della tabella A1 è stato modificato nel frattempo da un'altra postazione: le modifiche non "
+         "sono state registrate e l'elemento viene mostrato com'è ora nell'archivio.",
+         "L'elemento 01 della tabella A1 è stato modificato nel frattempo da un'altra postazione: le modifiche non "
+         "sono state registrate.",
+         "Personalizzazione Tabelle ", "TBRIS", "AGENZIE"},
+        {"Collaborators", [] { return std::unique_ptr<QWidget>(new vel::FTABCOL); }, "vCNOME", "Bconferma",
+         "UPDATE PCOL SET CNOME = ? WHERE OCOD = '01' AND CCOD = 'C01'", "VERDI LUCA ANTONIO", "VERDI LUCA MARÌA",
+         "VERDI L.",
+         "Il collaboratore C01 è stato modificato nel frattempo da un'altra postazione: le modifiche non sono state "
+         "registrate e il collaboratore viene mostrato com'è ora nell'archivio.",
+         "Il collaboratore C01 è stato modificato nel frattempo da un'altra postazione: le modifiche non sono state "
+         "registrate.",
+         "Tabella COLLABORATORI", "PCOL", "AGENZIE"},
+        {"ClassBounds", [] { return std::unique_ptr<QWidget>(new vel::FTBRIS2); }, "vcr(1)", "Bconferma",
+         "UPDATE TBRIS SET TRVAL = ? WHERE OCOD = '01' AND TRTIPO = 'CR' AND TRCOD = 'C1'", "28", "29", "25",
+         "Le classi di rischio sono state modificate nel frattempo da un'altra postazione: le modifiche non sono "
+         "state registrate e le classi vengono mostrate come sono ora nell'archivio.",
+         "Le classi di rischio sono state modificate nel frattempo da un'altra postazione: le modifiche non sono "
+         "state registrate.",
+         "Tabella Classi di Rischio", "TBRIS", "AGENZIE"},
+    };
+    for (const CasoRifiuto &caso : casi) {
+        for (const bool prima : {false, true}) {
+            if (prima && GetParam() != Motore::PostgreSQL)
+                continue;   // the file held: the save itself waits, and fails in one box
+            SCOPED_TRACE(std::string(caso.nome) + (prima ? " HeldBeforeTheSave" : " HeldWhileTheRefusalShows"));
+            vel::RendiAgenziaCorrente("01");
+            const std::string corrente = agenziaCorrente();
+            const std::unique_ptr<QWidget> f = caso.apri();
+            f->resize(1280, 800);
+            f->show();
+            auto *casella = f->findChild<QLineEdit *>(caso.casella);
+            auto *registra = f->findChild<QPushButton *>(caso.registra);
+            ASSERT_TRUE(casella && registra);
+            due.altra().execute(caso.modifica, {std::string(prima ? caso.valoreAltro : caso.valoreMostrato)});
+            casella->clear();
+            scrivi(casella, QString::fromStdString(caso.digitato));
+            const std::string archivioPrima = archivio();
+            boxes.clear();
+            if (prima) {
+                tenuta_->tieni(caso.tenutaPrima);
+                QTest::mouseClick(registra, Qt::LeftButton);
+            } else {
+                MentreChiede mentre(boxes, caso.rifiuto, [&] { tenuta_->tieni(caso.tenutaDopo); });
+                QTest::mouseClick(registra, Qt::LeftButton);
+            }
+            tenuta_->lascia();
+            EXPECT_EQ(boxes.count(), 1) << boxes.lastText();
+            if (boxes.count() != 1)
+                continue;
+            EXPECT_EQ(boxes.lastTitle(), caso.titolo);
+            EXPECT_EQ(archivio(), archivioPrima);
+            if (prima) {
+                const std::string atteso =
+                    caso.rifiutoNonMostrato + " L'archivio è occupato da un altro utente e non si è potuto leggere di "
+                    "nuovo: la finestra è rimasta come era e nulla di quanto scritto è andato perso. Riprovare tra "
+                    "qualche istante.\r\n";
+                EXPECT_EQ(boxes.lastText().rfind(atteso, 0), 0u) << boxes.lastText();
+                EXPECT_EQ(casella->text().toStdString(), caso.digitato);
+                EXPECT_EQ(agenziaCorrente(), corrente);
+            } else {
+                EXPECT_EQ(boxes.lastText(), caso.rifiuto);
+                EXPECT_EQ(casella->text().toStdString(), caso.valoreMostrato);
+            }
+        }
     }
 }
 
