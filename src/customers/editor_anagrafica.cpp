@@ -1024,19 +1024,6 @@ void EditorAnagrafica::mostraRischi(const TabelleRischio &t)
     rischiLetti_ = true;
 }
 
-bool EditorAnagrafica::CaricaRischi()
-{
-    // All five tables read before any list changes.
-    TabelleRischio t;
-    try {
-        t = leggiRischi();
-    } catch (const std::exception &) {
-        return false;
-    }
-    mostraRischi(t);
-    return true;
-}
-
 void EditorAnagrafica::MostraPunti(int a)
 {
     if (a < 1 || a > 5)

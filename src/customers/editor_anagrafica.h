@@ -159,10 +159,8 @@ public:
     void PepVedi(bool vedi);
 
     // ---- Risk aspects -------------------------------------------------------
-    // Reads the five tables, then fills the lists and preselects the
-    // agency's defaults; false (nothing changed, nothing told: the next
-    // customer shown reads them) when they cannot be read.
-    bool CaricaRischi();
+    // The lists are filled, and the agency's defaults preselected, with the
+    // first customer the editor shows (see Lettura::rischi), or a new one.
     // The points of the chosen answer of aspect a (1..5) into LLA(a).
     void MostraPunti(int a);
 
