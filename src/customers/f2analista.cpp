@@ -93,28 +93,23 @@ F2ANALISTA::F2ANALISTA(QWidget *parent) : QWidget(parent)
 
     // The purge, then the list with the risk lists read with its first
     // customer. A purge kept waiting means the customers cannot be read
-    // either: the window stays empty and says so once.
+    // either: the window stays empty and says so once. Whatever could not
+    // be read while the window opens leaves it empty, and the user is told
+    // how to open it again.
+    editor_->apertura = true;
     try {
         PulisciVuote();
     } catch (const db::DbError &e) {
         if (e.kind() != db::DbError::Kind::Busy)
             throw;
-        nonLetto(e, "l'elenco delle anagrafiche");
+        editor_->nonLetto(e, "l'elenco delle anagrafiche");
         FormattaGriglia();
-        apertura_ = false;
+        editor_->apertura = false;
         return;
     }
     if (!Lista())
         FormattaGriglia();
-    apertura_ = false;
-}
-
-void F2ANALISTA::nonLetto(const std::exception &e, const std::string &cosa)
-{
-    if (apertura_)
-        AperturaVuota(e, cosa, "ANAGRAFICHE dell'Agenzia", EditorAnagrafica::TitoloLetture);
-    else
-        LetturaNonRiuscita(e, cosa, EditorAnagrafica::TitoloLetture);
+    editor_->apertura = false;
 }
 
 F2ANALISTA::~F2ANALISTA()
@@ -163,7 +158,7 @@ bool F2ANALISTA::Lista()
             righe.push_back(std::make_unique<RigaLista>(std::move(valori)));
         }
     } catch (const std::exception &e) {
-        nonLetto(e, "l'elenco delle anagrafiche");
+        editor_->nonLetto(e, "l'elenco delle anagrafiche");
         return false;
     }
     // The row of the customer last saved, else the first.
@@ -188,7 +183,7 @@ bool F2ANALISTA::Lista()
             if (numero)
                 letta = editor_->leggiProgressivo(prog);
         } catch (const std::exception &e) {
-            nonLetto(e, "l'anagrafica " + r.text(2).toStdString());
+            editor_->nonLetto(e, "l'anagrafica " + r.text(2).toStdString());
             return false;
         }
     }
