@@ -1,8 +1,12 @@
 // Opening the customer list window (built, shown and painted) on agencies of
 // 1,000, 8,000 and 32,767 customers (the most a 16-bit progressive allows)
-// and filtering it with a search text.
+// and filtering it with a search text; and opening it as the main window
+// does while another workstation holds the database, up to the box that
+// says it is empty.
 #include "common/dichiarazioni.h"
 #include "customers/f2analista.h"
+#include "customers/registra_clienti.h"
+#include "mainwindow/finestre.h"
 #include "platform/db/database.h"
 #include "platform/db/schema.h"
 #include "platform/messagebox.h"
@@ -13,9 +17,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -109,6 +115,57 @@ void BM_RicercaClienti(benchmark::State &state)
     state.counters["righe"] = righe;
 }
 BENCHMARK(BM_RicercaClienti)->Unit(benchmark::kMillisecond);
+
+// The boxes answered as a test answers them, the moment the first one
+// showed remembered.
+class BoxCronometrate : public vel::ScriptedMessages {
+public:
+    int show(const vel::MessageBoxRequest &richiesta) override
+    {
+        if (!prima)
+            prima = std::chrono::steady_clock::now();
+        return ScriptedMessages::show(richiesta);
+    }
+    std::optional<std::chrono::steady_clock::time_point> prima;
+};
+
+// The customer list opened the way the main window opens it (through the
+// window registry, «ANAGRAFICHE dell'Agenzia» or a search) while another
+// workstation holds the database past the program's wait (BEGIN
+// EXCLUSIVE): the time from the command to the box saying the window is
+// empty. Each round waits for the engine's busy timeout (5 s) at least
+// once; "box" counts the boxes of the last round.
+void BM_ApriConArchivioTenuto(benchmark::State &state)
+{
+    preparaDatabase();
+    g_ricerca = "Cerca...  ";
+    vel::dich().CodAgenzia = "C1";
+    vel::RegistraFinestreClienti();
+    BoxCronometrate boxes;
+    const std::string file = vel::dich().Conn->open("PRAGMA database_list").field("file").toText();
+    const std::unique_ptr<vel::db::Connection> altra = vel::db::Connection::openSqlite(file);
+    int scatole = 0;
+    for (auto _ : state) {
+        altra->execute("BEGIN EXCLUSIVE");
+        boxes.clear();
+        boxes.prima.reset();
+        const auto t0 = std::chrono::steady_clock::now();
+        std::unique_ptr<QWidget> w(vel::WindowRegistry::createArchive("F2ANALISTA", nullptr));
+        const auto t1 = boxes.prima.value_or(std::chrono::steady_clock::now());
+        altra->execute("ROLLBACK");
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        scatole = boxes.count();
+        w.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    state.counters["box"] = scatole;
+    vel::dich().CodAgenzia = "01";
+}
+BENCHMARK(BM_ApriConArchivioTenuto)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

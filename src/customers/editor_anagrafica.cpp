@@ -439,7 +439,7 @@ bool EditorAnagrafica::caricaCodice(const std::string &codice)
     try {
         letta = leggiCodice(codice);
     } catch (const std::exception &e) {
-        LetturaNonRiuscita(e, "l'anagrafica " + codice, TitoloLetture);
+        nonLetto(e, "l'anagrafica " + codice);
         return false;
     }
     mostra(letta);
@@ -452,7 +452,7 @@ bool EditorAnagrafica::caricaProgressivo(int prog, const std::string &codice)
     try {
         letta = leggiProgressivo(prog);
     } catch (const std::exception &e) {
-        LetturaNonRiuscita(e, "l'anagrafica " + codice, TitoloLetture);
+        nonLetto(e, "l'anagrafica " + codice);
         return false;
     }
     if (!letta.record) {
@@ -471,11 +471,20 @@ bool EditorAnagrafica::Dettaglio()
     return prog && caricaProgressivo(*prog, testo(vACOD));
 }
 
+void EditorAnagrafica::nonLetto(const std::exception &e, const std::string &cosa) const
+{
+    if (apertura)
+        AperturaVuota(e, cosa, modo_ == Modo::Pannello ? "ANAGRAFICHE dell'Agenzia" : "", TitoloLetture);
+    else
+        LetturaNonRiuscita(e, cosa, TitoloLetture);
+}
+
 bool EditorAnagrafica::RifiutaSenzaLettura()
 {
     if (letturaIntera())
         return false;
-    MsgBox(MessaggioNonLetta, vbExclamation, "Registra Anagrafica");
+    MsgBox(modo_ == Modo::Pannello ? MessaggioNonApertaLista : MessaggioNonApertaDialogo, vbExclamation,
+           "Registra Anagrafica");
     return true;
 }
 
@@ -558,7 +567,7 @@ bool EditorAnagrafica::NuovoRecord(const std::string &dataIdentificazione)
         if (!rischiLetti_)
             rischi = leggiRischi();
     } catch (const db::DbError &e) {
-        LetturaNonRiuscita(e, "i dati della nuova anagrafica", TitoloLetture);
+        nonLetto(e, "i dati della nuova anagrafica");
         return false;
     } catch (const std::exception &e) {
         errori::mostra(e);
@@ -1022,19 +1031,6 @@ void EditorAnagrafica::mostraRischi(const TabelleRischio &t)
         MostraPunti(a);
     }
     rischiLetti_ = true;
-}
-
-bool EditorAnagrafica::CaricaRischi()
-{
-    // All five tables read before any list changes.
-    TabelleRischio t;
-    try {
-        t = leggiRischi();
-    } catch (const std::exception &) {
-        return false;
-    }
-    mostraRischi(t);
-    return true;
 }
 
 void EditorAnagrafica::MostraPunti(int a)

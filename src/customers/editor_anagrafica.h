@@ -31,6 +31,7 @@
 #include <QWidget>
 
 #include <array>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -105,13 +106,26 @@ public:
     // The title of the boxes that tell a read that failed.
     static constexpr const char *TitoloLetture = "Anagrafiche";
 
+    // True while the window that holds the editor is being opened: a read
+    // that fails then leaves the window empty.
+    bool apertura = false;
+    // Tells the user once that `cosa` ("l'anagrafica 000002") could not be
+    // read: while the window is being opened, that it is empty and how to
+    // open it again (the list window by its command, the dialog closed and
+    // opened again); afterwards, that it is as it was.
+    void nonLetto(const std::exception &e, const std::string &cosa) const;
+
     // True while the editor shows a whole read of its customer (or what its
-    // last save wrote, or a new customer): only then may it be saved.
+    // last save wrote, or a new customer): only then may it be saved. Only
+    // a window opened while the archive could not be read shows none.
     bool letturaIntera() const { return letturaIntera_ || nuovo_; }
-    static constexpr const char *MessaggioNonLetta =
-        "La finestra non mostra un'anagrafica letta per intero dall'archivio: non viene registrato nulla, per non "
-        "scrivere nell'archivio dati che la finestra non ha letto. Scegliere di nuovo l'anagrafica, o aggiungerne "
-        "una nuova, e ripetere le modifiche.";
+    // What the save of such a window says, in the dialog and in the list.
+    static constexpr const char *MessaggioNonApertaDialogo =
+        "La finestra è stata aperta mentre non si poteva leggere l'archivio: non mostra nessuna anagrafica e non "
+        "viene registrato nulla. Chiuderla e riaprirla quando l'archivio sarà libero.";
+    static constexpr const char *MessaggioNonApertaLista =
+        "La finestra è stata aperta mentre non si poteva leggere l'archivio: non mostra nessuna anagrafica e non "
+        "viene registrato nulla. Riaprire l'elenco con «ANAGRAFICHE dell'Agenzia» quando l'archivio sarà libero.";
     // True, after telling the user why, when the editor holds no whole read
     // of the customer it shows: nothing may be saved.
     bool RifiutaSenzaLettura();
@@ -122,7 +136,7 @@ public:
     // written. False when another workstation changed the customer's row
     // after it was loaded: nothing is written, the user has been told, and
     // the editor shows the row as it now stands; false too, after
-    // MessaggioNonLetta, when the editor holds no whole read of it.
+    // RifiutaSenzaLettura's box, when the editor holds no whole read of it.
     bool Registra();
     // True when the last save found that the archive changed under the
     // customer shown: gone or replaced by another user, an import or a
@@ -159,10 +173,8 @@ public:
     void PepVedi(bool vedi);
 
     // ---- Risk aspects -------------------------------------------------------
-    // Reads the five tables, then fills the lists and preselects the
-    // agency's defaults; false (nothing changed, nothing told: the next
-    // customer shown reads them) when they cannot be read.
-    bool CaricaRischi();
+    // The lists are filled, and the agency's defaults preselected, with the
+    // first customer the editor shows (see Lettura::rischi), or a new one.
     // The points of the chosen answer of aspect a (1..5) into LLA(a).
     void MostraPunti(int a);
 

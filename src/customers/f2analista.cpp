@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace vel {
@@ -45,6 +46,47 @@ QFont carattereTitoli()
     QFont f("Tahoma");
     f.setBold(true);
     return f;
+}
+
+// The customers that name the one to delete, a line for each role, as the
+// delete question lists them. However many they are, the question stays
+// within the screen: the lines of the first customers (never part of one
+// customer's lines), up to ten lines and about as many characters as ten
+// long names take, then how many customers more.
+std::string elencoRiferimenti(const std::vector<Anagrafe::Riferimento> &riferimenti)
+{
+    constexpr std::size_t kRigheMassime = 10;
+    constexpr qsizetype kCaratteriMassimi = 1000;
+    const auto riga = [](const Anagrafe::Riferimento &r) {
+        return "\r\n" + r.ACOD + " " + r.ARAG + ": " +
+               (r.titolare ? "titolare effettivo " + std::to_string(r.titolare)
+                           : r.ATP == "PNF" ? std::string("firmatario") : std::string("procuratore"));
+    };
+    std::string elenco;
+    qsizetype caratteri = 0;
+    std::size_t i = 0;
+    while (i < riferimenti.size()) {
+        // One customer's lines are next to each other.
+        std::size_t fine = i + 1;
+        while (fine < riferimenti.size() && riferimenti[fine].ACOD == riferimenti[i].ACOD)
+            ++fine;
+        std::string righe;
+        for (std::size_t j = i; j < fine; ++j)
+            righe += riga(riferimenti[j]);
+        caratteri += QString::fromStdString(righe).size();
+        if (i > 0 && (fine > kRigheMassime || caratteri > kCaratteriMassimi))
+            break;
+        elenco += righe;
+        i = fine;
+    }
+    std::set<std::string> altre;
+    for (; i < riferimenti.size(); ++i)
+        altre.insert(riferimenti[i].ACOD);
+    if (altre.size() == 1)
+        elenco += "\r\n... e un'altra anagrafica";
+    else if (altre.size() > 1)
+        elenco += "\r\n... e altre " + std::to_string(altre.size()) + " anagrafiche";
+    return elenco;
 }
 
 } // namespace
@@ -93,28 +135,23 @@ F2ANALISTA::F2ANALISTA(QWidget *parent) : QWidget(parent)
 
     // The purge, then the list with the risk lists read with its first
     // customer. A purge kept waiting means the customers cannot be read
-    // either: the window stays empty and says so once.
+    // either: the window stays empty and says so once. Whatever could not
+    // be read while the window opens leaves it empty, and the user is told
+    // how to open it again.
+    editor_->apertura = true;
     try {
         PulisciVuote();
     } catch (const db::DbError &e) {
         if (e.kind() != db::DbError::Kind::Busy)
             throw;
-        nonLetto(e, "l'elenco delle anagrafiche");
+        editor_->nonLetto(e, "l'elenco delle anagrafiche");
         FormattaGriglia();
-        apertura_ = false;
+        editor_->apertura = false;
         return;
     }
     if (!Lista())
         FormattaGriglia();
-    apertura_ = false;
-}
-
-void F2ANALISTA::nonLetto(const std::exception &e, const std::string &cosa)
-{
-    if (apertura_)
-        AperturaVuota(e, cosa, "ANAGRAFICHE dell'Agenzia", EditorAnagrafica::TitoloLetture);
-    else
-        LetturaNonRiuscita(e, cosa, EditorAnagrafica::TitoloLetture);
+    editor_->apertura = false;
 }
 
 F2ANALISTA::~F2ANALISTA()
@@ -163,7 +200,7 @@ bool F2ANALISTA::Lista()
             righe.push_back(std::make_unique<RigaLista>(std::move(valori)));
         }
     } catch (const std::exception &e) {
-        nonLetto(e, "l'elenco delle anagrafiche");
+        editor_->nonLetto(e, "l'elenco delle anagrafiche");
         return false;
     }
     // The row of the customer last saved, else the first.
@@ -188,7 +225,7 @@ bool F2ANALISTA::Lista()
             if (numero)
                 letta = editor_->leggiProgressivo(prog);
         } catch (const std::exception &e) {
-            nonLetto(e, "l'anagrafica " + r.text(2).toStdString());
+            editor_->nonLetto(e, "l'anagrafica " + r.text(2).toStdString());
             return false;
         }
     }
@@ -325,15 +362,9 @@ void F2ANALISTA::Elimina()
                                "Elimina Anagrafica");
             return;
         }
-        if (!riferimenti.empty()) {
-            std::string elenco;
-            for (const Anagrafe::Riferimento &r : riferimenti)
-                elenco += "\r\n" + r.ACOD + " " + r.ARAG + ": " +
-                          (r.titolare ? "titolare effettivo " + std::to_string(r.titolare)
-                                      : r.ATP == "PNF" ? std::string("firmatario") : std::string("procuratore"));
-            domanda += "\r\n\r\nQuesta anagrafica è indicata in:" + elenco +
+        if (!riferimenti.empty())
+            domanda += "\r\n\r\nQuesta anagrafica è indicata in:" + elencoRiferimenti(riferimenti) +
                        "\r\nDopo l'eliminazione andrà scelta di nuovo un'altra anagrafica in quel ruolo.";
-        }
     }
     const int risposta = MsgBox(domanda, vbYesNo + vbDefaultButton2 + vbInformation, "Richiesta conferma");
     if (risposta != vbYes)

@@ -11,8 +11,8 @@
 // The list and the customer of the row to show are read whole before
 // either is shown; a row chosen (click, key) is read whole before the
 // editor changes. A read that fails changes nothing (on the opening the
-// window stays empty), the row of the customer shown stays current, and the
-// user is told once.
+// window stays empty, and says how to open it again), the row of the
+// customer shown stays current, and the user is told once.
 #include "mainwindow/finestre.h"
 
 #include <QPointer>
@@ -20,7 +20,6 @@
 
 #include <functional>
 #include <memory>
-#include <exception>
 #include <string>
 
 class QTreeWidget;
@@ -74,10 +73,6 @@ private:
     std::unique_ptr<CForm> cform_;
     QPointer<FANOMC> anomalie_;
     bool riempimento_ = false;
-    bool apertura_ = true;   // the window is being opened
-    // The user told once that `cosa` could not be read: the window as it
-    // was, or, while it opens, empty, to be opened again.
-    void nonLetto(const std::exception &e, const std::string &cosa);
     SceltaRiga *scelta_ = nullptr;
 };
 

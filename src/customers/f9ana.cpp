@@ -48,8 +48,10 @@ F9ANA::F9ANA(QWidget *parent) : QDialog(parent)
         osserva(w, this);
 
     // The customer named, or a new one, read whole with the risk lists
-    // before any of it is shown; a read that fails leaves the dialog empty,
-    // and its save refuses.
+    // before any of it is shown; a read that fails leaves the dialog empty
+    // (the user is told so, and to close it and open it again), and its
+    // save refuses.
+    editor_->apertura = true;
     try {
         if (!d.AnaCod.empty())
             editor_->caricaCodice(d.AnaCod);
@@ -58,6 +60,7 @@ F9ANA::F9ANA(QWidget *parent) : QDialog(parent)
     } catch (const std::exception &e) {
         errori::mostra(e);
     }
+    editor_->apertura = false;
 }
 
 F9ANA::~F9ANA()

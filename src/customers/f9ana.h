@@ -8,8 +8,8 @@
 //
 // The customer, or what a new one shows, is read whole with the risk lists
 // before any of it is shown, and a new customer is stored only then. When
-// it cannot be read the dialog stays empty, the user is told once and its
-// save writes nothing.
+// it cannot be read the dialog stays empty, the user is told once that it
+// is and to close it and open it again, and its save writes nothing.
 //
 // Enter (in any control) and the save buttons validate, save and close;
 // Esc closes without saving. A new customer closed without ever being

@@ -17,11 +17,10 @@ using Modo = vel::EditorAnagrafica::Modo;
 namespace veltest {
 
 namespace {
-// A panel editor with the agency's risk lists and a new record begun.
+// A panel editor with a new record begun (and so the agency's risk lists).
 std::unique_ptr<EditorAnagrafica> nuovoEditore(Modo modo = Modo::Pannello)
 {
     auto e = std::make_unique<EditorAnagrafica>(modo);
-    e->CaricaRischi();
     e->NuovoRecord("18/03/2021");
     return e;
 }
@@ -411,20 +410,25 @@ TEST_F(ClientiTest, RiskAnswersLoadPerAspectWithAgencyDefaults)
     db().execute("UPDATE TBRIS SET TRDEF = 'Default' WHERE OCOD = '01' AND TRTIPO = 'A2' AND TRCOD = "
                  "(SELECT MIN(TRCOD) FROM TBRIS WHERE OCOD = '01' AND TRTIPO = 'A2' AND TRCOD > "
                  "(SELECT MIN(TRCOD) FROM TBRIS WHERE OCOD = '01' AND TRTIPO = 'A2'))");
+    const std::string a1 =
+        valore("SELECT TRDES FROM TBRIS WHERE OCOD = '01' AND TRTIPO = 'A1' ORDER BY TRCOD DESC LIMIT 1");
+    db().execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG, ARA01, ARA01V, ARA02, ARA02V) "
+                 "VALUES ('01', 1, '000001', 'CON RISPOSTE', ?, '99', ?, '77')",
+                 {a1, valore("SELECT TRDES FROM TBRIS WHERE OCOD = '01' AND TRTIPO = 'A2' ORDER BY TRCOD LIMIT 1")});
+    db().execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG, ARA01, ARA02) "
+                 "VALUES ('01', 2, '000002', 'SENZA', '', 'RISPOSTA SCONOSCIUTA')");
+    // The first customer shown, with no answer of its own, shows the
+    // agency's defaults.
     EditorAnagrafica e(Modo::Pannello);
-    e.CaricaRischi();
+    e.vAPROG->setText("2");
+    ASSERT_TRUE(e.Dettaglio());
     auto &d = vel::dich();
     EXPECT_EQ(d.DefIndiceA[2], "1");
     ASSERT_GT(e.ra[2]->count(), 1);
     EXPECT_EQ(e.ra[2]->currentIndex(), 1);
     EXPECT_EQ(e.LLA[2]->text().toStdString(), d.DefValoreA[2]);
+    EXPECT_EQ(e.ra[1]->itemText(e.ra[1]->count() - 1).toStdString(), a1);
 
-    const std::string a1 = e.ra[1]->itemText(e.ra[1]->count() - 1).toStdString();
-    db().execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG, ARA01, ARA01V, ARA02, ARA02V) "
-                 "VALUES ('01', 1, '000001', 'CON RISPOSTE', ?, '99', ?, '77')",
-                 {a1, e.ra[2]->itemText(0).toStdString()});
-    db().execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG, ARA01, ARA02) "
-                 "VALUES ('01', 2, '000002', 'SENZA', '', 'RISPOSTA SCONOSCIUTA')");
     e.vAPROG->setText("1");
     ASSERT_TRUE(e.Dettaglio());
     EXPECT_EQ(testo(e.ra[1]), a1);

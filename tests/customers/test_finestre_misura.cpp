@@ -9,6 +9,7 @@
 #include "customers/f9ana.h"
 #include "customers/fanomc.h"
 #include "support/finestra_in_misura.h"
+#include "support/liste.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,10 +18,12 @@
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -223,6 +226,87 @@ TEST_F(FinestreMisuraTest, ListColumnsHideTechnicalOnesAndFitTheRest)
                 EXPECT_GE(g->columnWidth(c), testi + 8) << c;
             }
         }
+    }
+}
+
+// The delete question of a customer that fifty others name as signatory,
+// as the program shows it on a 1280 x 800 screen: whole on the screen, its
+// buttons within reach and No the default, whatever their names' length
+// (70 characters, as the box takes them; 250, as an import may store
+// them). It names the first ones and says how many more (one more, when
+// eleven name it).
+TEST_F(FinestreMisuraTest, DeleteQuestionFitsTheScreenWhateverTheCustomersThatNameTheOne)
+{
+    const std::string rossi = lungo("ROSSI MARIA ANTONIETTA DELL'ÀNGELO", 70);
+    const struct {
+        int indicano;            // how many customers name the one deleted
+        std::size_t lunghezza;   // of their names
+        int nominate;            // how many the question names
+        const char *altre;       // what it says of the others
+    } casi[] = {
+        {50, 70, 10, "... e altre 40 anagrafiche"},
+        {50, 250, 3, "... e altre 47 anagrafiche"},
+        {11, 70, 10, "... e un'altra anagrafica"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::to_string(c.indicano) + " x " + std::to_string(c.lunghezza));
+        db().execute("DELETE FROM ANAGRAFE");
+        cliente("01", 1, "000001", rossi, codiceFiscale("RSSMNT80E52H501"));
+        std::vector<std::string> nomi;
+        for (int i = 2; i <= c.indicano + 1; ++i) {
+            nomi.push_back(lungo("IMMOBILIARE " + std::to_string(i) + " SOCIETÀ DELL'ÉTOILE € CASE E TERRENI DI "
+                                     "MONTEPULCIANO S.R.L.",
+                                 c.lunghezza));
+            db().execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG, ACF, ATP, ASTATOE, ACDFIR, ACDFIRD) "
+                         "VALUES ('01', ?, ?, ?, ?, 'PNF', '086', '000001', ?)",
+                         {i, vel::Anagrafe::CodiceDi(i), nomi.back(), std::to_string(10000000000LL + i), rossi});
+        }
+        vel::F2ANALISTA w;
+        w.resize(1280, 700);
+        w.show();
+        aspetta();
+        clicSullaRiga(w.IGANA, 2, "000001");
+        ASSERT_EQ(w.editor()->varag->text().toStdString(), rossi);
+
+        std::string testo, predefinito;
+        QRect riquadro;
+        std::vector<QRect> pulsanti;
+        vel::setMessageService(nullptr);
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box) {
+                ADD_FAILURE() << "no box";
+                return;
+            }
+            testo = box->text().toStdString();
+            riquadro = box->frameGeometry();
+            predefinito = box->defaultButton() ? box->defaultButton()->text().toStdString() : "";
+            QAbstractButton *no = nullptr;
+            for (QAbstractButton *b : box->buttons()) {
+                pulsanti.emplace_back(b->mapToGlobal(QPoint(0, 0)), b->size());
+                if (b->text() == "No")
+                    no = b;
+            }
+            if (no)
+                no->click();
+        });
+        w.Elimina();
+        vel::setMessageService(&boxes);
+
+        std::string nominate;
+        for (int i = 0; i < c.nominate; ++i)
+            nominate += "\n" + vel::Anagrafe::CodiceDi(i + 2) + " " + nomi[static_cast<std::size_t>(i)] + ": firmatario";
+        EXPECT_EQ(testo, "Confermi l'Eliminazione DEFINITIVA di \n" + rossi + "?\n\nQuesta anagrafica è indicata in:" +
+                             nominate + "\n" + c.altre +
+                             "\nDopo l'eliminazione andrà scelta di nuovo un'altra anagrafica in quel ruolo.");
+        EXPECT_TRUE(kSchermo.contains(riquadro)) << riquadro.x() << "," << riquadro.y() << " " << riquadro.width()
+                                                 << " x " << riquadro.height();
+        EXPECT_EQ(pulsanti.size(), 2u);
+        for (const QRect &p : pulsanti) {
+            EXPECT_TRUE(kSchermo.contains(p)) << p.x() << "," << p.y();
+        }
+        EXPECT_EQ(predefinito, "No");
+        EXPECT_EQ(valore("SELECT COUNT(*) FROM ANAGRAFE WHERE ACOD = '000001'"), "1");
     }
 }
 

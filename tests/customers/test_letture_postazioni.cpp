@@ -1,15 +1,18 @@
 // The customer windows while another workstation keeps a table they read
 // past the usual wait (PostgreSQL: that table locked; SQLite: the whole
-// file), on both engines, as their users meet them at 1280 x 800: the
-// record dialog opened on a customer or for a new one, or left on the code
-// of another customer; the customer list opened, a row clicked through the
-// running event loop, the Down key in the list. Each time the window shows
-// nothing of what it could not read whole: every box, list row and shared
-// value stays as the user left it, the user is told once that the archive
-// is busy and nothing was lost, and no save writes over the archive what
-// the window did not read (the customer's risk answers above all). Once
-// the table is free the same action works and the user's save keeps
-// everything the archive holds.
+// file), or an archive that fails (as a stopped server does), on both
+// engines, as their users meet them at 1280 x 800: the record dialog
+// opened on a customer or for a new one, or left on the code of another
+// customer; the customer list opened (with customers or none), a row
+// clicked through the running event loop, the Down key in the list. Each
+// time the window shows nothing of what it could not read whole: every
+// box, list row and shared value stays as the user left it, the user is
+// told once that the archive is busy and nothing was lost (a window being
+// opened: that it is empty, keeping its column titles, and how to open it
+// again), and no save writes over the archive what the window did not read
+// (the customer's risk answers above all); the save of a window opened
+// empty says how to open it again. Once the table is free the same action
+// works and the user's save keeps everything the archive holds.
 #include "archivio/anagrafica.h"
 #include "common/codice_fiscale.h"
 #include "common/dichiarazioni.h"
@@ -63,16 +66,21 @@ const std::string Verdi = "VERDI NICCOLÒ D'ANNUNZIO";
 // What the user types into «Descrizione Attività».
 const QString Attivita = QString::fromUtf8("MEDIAZIONE IMMOBILIARE – PROVVIGIONE 3% + 1.250 €");
 
+// How a window opened empty is opened again: the list window by its
+// command, the record dialog closed and opened again.
+const std::string RiapriLista = "Riaprirla con «ANAGRAFICHE dell'Agenzia»";
+const std::string RiapriDialogo = "Chiuderla e riaprirla";
+
 // The box that tells what could not be read: "è potuto leggere
-// l'anagrafica 000002" and the like; the list window being opened says it
-// is empty and how to open it again.
-std::string occupato(const std::string &letto, bool apertura = false)
+// l'anagrafica 000002" and the like. A window being opened says it is
+// empty and how to open it again (`riaprirla`, one of the two above).
+std::string occupato(const std::string &letto, const std::string &riaprirla = "")
 {
     return "L'archivio è occupato da un altro utente e non si " + letto +
-           (apertura ? ": la finestra è vuota. Riaprirla con «ANAGRAFICHE dell'Agenzia» tra qualche istante, quando "
-                       "l'archivio sarà libero.\r\n"
-                     : ": la finestra è rimasta come era e nulla di quanto scritto è andato perso. Riprovare tra "
-                       "qualche istante.\r\n");
+           (!riaprirla.empty() ? ": la finestra è vuota. " + riaprirla +
+                                     " tra qualche istante, quando l'archivio sarà libero.\r\n"
+                               : ": la finestra è rimasta come era e nulla di quanto scritto è andato perso. "
+                                 "Riprovare tra qualche istante.\r\n");
 }
 
 // Every box of the editor as the user reads it: texts, lists with their
@@ -255,7 +263,9 @@ struct CasoDialogo {
     const char *nome;
     Motore motore;
     ViaDialogo via;
-    const char *tabella;   // held by the other workstation (SQLite: the file)
+    // Held by the other workstation (SQLite: the file); none: the archive
+    // fails instead, as when the server has stopped.
+    const char *tabella;
     const char *letto;     // what the box says could not be read
 };
 
@@ -270,9 +280,14 @@ const CasoDialogo CasiDialogo[] = {
      "è potuto leggere l'anagrafica 000002"},
     {"PostgreSQL_NuovaAnagrafica_TBRIS", Motore::PostgreSQL, ViaDialogo::NuovaAnagrafica, "TBRIS",
      "sono potuti leggere i dati della nuova anagrafica"},
+    {"PostgreSQL_NuovaAnagrafica_TABELLE", Motore::PostgreSQL, ViaDialogo::NuovaAnagrafica, "TABELLE",
+     "sono potuti leggere i dati della nuova anagrafica"},
     {"PostgreSQL_CodiceLasciato_TABELLE", Motore::PostgreSQL, ViaDialogo::CodiceLasciato, "TABELLE",
      "è potuto leggere l'anagrafica 000002"},
     {"SQLite_Apertura", Motore::SQLite, ViaDialogo::Apertura, "", "è potuto leggere l'anagrafica 000002"},
+    {"SQLite_NuovaAnagrafica", Motore::SQLite, ViaDialogo::NuovaAnagrafica, "",
+     "sono potuti leggere i dati della nuova anagrafica"},
+    {"SQLite_Apertura_Guasto", Motore::SQLite, ViaDialogo::Apertura, nullptr, "è potuto leggere l'anagrafica 000002"},
 };
 
 class LettureDialogoClienti : public ::testing::TestWithParam<CasoDialogo>, protected PostazioniClienti {
@@ -314,14 +329,23 @@ TEST_P(LettureDialogoClienti, ShowsNothingItCouldNotReadWholeAndSavesNothingItDi
         d.AnaCod = caso.via == ViaDialogo::Apertura ? "000002" : "";
         atteso = mostrato(vuoto);
         condivisoAtteso = condiviso();
-        tenuta->tieni(caso.tabella);
+        if (caso.tabella)
+            tenuta->tieni(caso.tabella);
+        else
+            db().failAtStatement(1);
         boxes.clear();
         f = std::make_unique<vel::F9ANA>();
         f->show();
     }
     EditorAnagrafica &e = *f->editor();
     ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
-    EXPECT_EQ(boxes.lastText().rfind(occupato(caso.letto), 0), 0u) << boxes.lastText();
+    // Opened, the dialog is empty and says so, and to close it and open it
+    // again; left on a code, it is as it was.
+    const std::string riaprirla = caso.via == ViaDialogo::CodiceLasciato ? "" : RiapriDialogo;
+    const std::string detto = caso.tabella ? occupato(caso.letto, riaprirla)
+                                           : "Non si " + std::string(caso.letto) + " dall'archivio: la finestra è "
+                                                 "vuota. Chiuderla e riaprirla per riprovare.\r\n";
+    EXPECT_EQ(boxes.lastText().rfind(detto, 0), 0u) << boxes.lastText();
     EXPECT_EQ(boxes.lastTitle(), "Anagrafiche");
     EXPECT_EQ(mostrato(e), atteso);
     EXPECT_EQ(condiviso(), condivisoAtteso);
@@ -345,12 +369,13 @@ TEST_P(LettureDialogoClienti, ShowsNothingItCouldNotReadWholeAndSavesNothingItDi
         EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
         EXPECT_EQ(f->result(), QDialog::Accepted);
     } else {
-        // The dialog read nothing: what is typed in it is not saved.
+        // The dialog read nothing: what is typed in it is not saved, and
+        // the user is told to close it and open it again.
         e.AnaTab->setCurrentIndex(4);
         scrivi(e.VAATT, Attivita);
         QTest::keyClick(e.VAATT, Qt::Key_Return);
         ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
-        EXPECT_EQ(boxes.lastText(), EditorAnagrafica::MessaggioNonLetta);
+        EXPECT_EQ(boxes.lastText(), EditorAnagrafica::MessaggioNonApertaDialogo);
         EXPECT_EQ(boxes.lastTitle(), "Registra Anagrafica");
         EXPECT_NE(f->result(), QDialog::Accepted);
         EXPECT_TRUE(f->isVisible());
@@ -379,9 +404,10 @@ INSTANTIATE_TEST_SUITE_P(Casi, LettureDialogoClienti, ::testing::ValuesIn(CasiDi
 // ---- The customer list window ---------------------------------------------------------
 
 enum class ViaLista {
-    Apertura,   // the window opened
-    Clic,       // a click on the second row, through the running event loop
-    TastoGiu,   // the Down key in the list
+    Apertura,              // the window opened
+    AperturaSenzaClienti,  // the window opened on an agency with no customer: a new one is begun
+    Clic,                  // a click on the second row, through the running event loop
+    TastoGiu,              // the Down key in the list
 };
 
 struct CasoLista {
@@ -407,6 +433,9 @@ const CasoLista CasiLista[] = {
      "è potuto leggere l'anagrafica 000002"},
     {"PostgreSQL_TastoGiu_TABELLE", Motore::PostgreSQL, ViaLista::TastoGiu, "TABELLE",
      "è potuto leggere l'anagrafica 000002"},
+    {"PostgreSQL_AperturaSenzaClienti_TBRIS", Motore::PostgreSQL, ViaLista::AperturaSenzaClienti, "TBRIS",
+     "sono potuti leggere i dati della nuova anagrafica"},
+    {"SQLite_Apertura", Motore::SQLite, ViaLista::Apertura, "", "è potuto leggere l'elenco delle anagrafiche"},
     {"SQLite_Clic", Motore::SQLite, ViaLista::Clic, "", "è potuto leggere l'anagrafica 000002"},
 };
 
@@ -419,6 +448,9 @@ protected:
 TEST_P(LettureListaClienti, ShowsNothingItCouldNotReadWholeAndSavesNothingItDidNotRead)
 {
     const CasoLista &caso = GetParam();
+    const bool apertura = caso.via == ViaLista::Apertura || caso.via == ViaLista::AperturaSenzaClienti;
+    if (caso.via == ViaLista::AperturaSenzaClienti)
+        db().execute("DELETE FROM ANAGRAFE");
     const std::string prima1 = riga(1), prima2 = riga(2);
     std::unique_ptr<vel::F2ANALISTA> f;
     auto apri = [&] {
@@ -432,7 +464,7 @@ TEST_P(LettureListaClienti, ShowsNothingItCouldNotReadWholeAndSavesNothingItDidN
     };
     std::vector<std::string> atteso, listaAttesa, condivisoAtteso;
 
-    if (caso.via == ViaLista::Apertura) {
+    if (apertura) {
         const EditorAnagrafica vuoto(EditorAnagrafica::Modo::Pannello);
         atteso = mostrato(vuoto);
         listaAttesa = {"corrente nessuna"};
@@ -466,33 +498,49 @@ TEST_P(LettureListaClienti, ShowsNothingItCouldNotReadWholeAndSavesNothingItDidN
         }
     }
     EditorAnagrafica &e = *f->editor();
+    // One box; a window being opened says it is empty and how to open it
+    // again, and keeps its column titles.
     ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
-    EXPECT_EQ(boxes.lastText().rfind(occupato(caso.letto, caso.via == ViaLista::Apertura), 0), 0u)
+    EXPECT_EQ(boxes.lastText().rfind(occupato(caso.letto, apertura ? RiapriLista : ""), 0), 0u)
         << boxes.lastText();
     EXPECT_EQ(boxes.lastTitle(), "Anagrafiche");
     EXPECT_EQ(mostrato(e), atteso);
     EXPECT_EQ(righe(f->IGANA), listaAttesa);
     EXPECT_EQ(condiviso(), condivisoAtteso);
+    std::vector<std::string> titoli;
+    for (int c = 0; c < f->IGANA->columnCount(); ++c) {
+        if (!f->IGANA->isColumnHidden(c))
+            titoli.push_back(f->IGANA->headerItem()->text(c).toStdString());
+    }
+    EXPECT_EQ(titoli, (std::vector<std::string>{"Codice", "Tp", "Nome Anagrafica", "Codice Fiscale", "Localita",
+                                                "Firmatario", "Titolari"}));
 
     tenuta->lascia();
     boxes.clear();
     std::string atteso1 = prima1;
-    if (caso.via == ViaLista::Apertura) {
-        // The window read nothing: what is typed in it is not saved.
+    if (apertura) {
+        // The window read nothing: what is typed in it is not saved, and
+        // the user is told how to open it again.
         e.AnaTab->setCurrentIndex(4);
         scrivi(e.VAATT, Attivita);
         QTest::mouseClick(e.bRegistra1[4], Qt::LeftButton);
         ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
-        EXPECT_EQ(boxes.lastText(), EditorAnagrafica::MessaggioNonLetta);
+        EXPECT_EQ(boxes.lastText(), EditorAnagrafica::MessaggioNonApertaLista);
         EXPECT_EQ(boxes.lastTitle(), "Registra Anagrafica");
-        // Opened again, it shows the first customer whole.
+        // Opened again, it shows the first customer whole, or a new one.
         boxes.clear();
         f.reset();
         apri();
         EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
-        EXPECT_EQ(f->editor()->varag->text().toStdString(), Rossi);
-        EXPECT_EQ(f->editor()->ra[1]->currentText().toStdString(), "Società di persone");
-        EXPECT_EQ(f->editor()->LLA[1]->text().toStdString(), "7");
+        if (caso.via == ViaLista::Apertura) {
+            EXPECT_EQ(f->editor()->varag->text().toStdString(), Rossi);
+            EXPECT_EQ(f->editor()->ra[1]->currentText().toStdString(), "Società di persone");
+            EXPECT_EQ(f->editor()->LLA[1]->text().toStdString(), "7");
+        } else {
+            EXPECT_TRUE(f->editor()->nuovo());
+            EXPECT_EQ(f->editor()->vACOD->text().toStdString(), "000001");
+            EXPECT_EQ(f->editor()->ra[1]->currentText().toStdString(), "Persona fisica");
+        }
     } else {
         // The user's save keeps the customer's answers and adds the
         // activity typed.
