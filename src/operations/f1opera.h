@@ -155,10 +155,6 @@ public:
     QMenu *MenuParti(QTreeWidget *griglia, int riga);
 
     // ---- The risk factors --------------------------------------------------
-    // The agency's tables B1..B8 read into the combos, each on its default
-    // row; false, changing nothing, when they cannot be read: the next
-    // operation shown reads them with it.
-    bool CaricaRischi();
     void rb_Click(int i);
     // "|p1|...|p8" of the eight combos, -1 for no choice.
     std::string IndiciRischio() const;
@@ -391,7 +387,9 @@ private:
     int tab_ = 1;
     bool caricamento_ = false;
     SceltaRiga *sceltaLista_ = nullptr;   // one load per click of IGOPE; the row shown
-    bool rischiLetti_ = false;                 // the risk tables are in the combos
+    // The risk tables are in the combos: read with the first operation shown
+    // or new one prepared, in the same go.
+    bool rischiLetti_ = false;
     bool apertura_ = true;                     // the window is being opened
     bool elencoLetto_ = false;                 // a list read from the archive is shown
 };
