@@ -113,10 +113,6 @@ public:
     static int ConfrontaDate(const std::string &a, const std::string &b);
 
     // ---- The record --------------------------------------------------------
-    // Loads again the header, the risk factors and the party trees of the
-    // operation whose key is in vOPROG, read first (told, changing nothing,
-    // when they cannot be); the registration tab keeps what it shows.
-    void Dettaglio();
     void NuovoRec() override;
     // The main window's save; SalvaOperazione tells whether it was written
     // and shown again as the archive now holds it (a save whose reload could
@@ -295,9 +291,9 @@ private:
         std::optional<Registrazione::Letta> registrazione;   // none: not read
         std::optional<TabelleRischio> rischi;   // read while the window has none
     };
-    // Reads the operation with that key whole, its registration too unless
-    // `senzaRegistrazione`; nothing changes. Errors reach the caller.
-    Lettura leggiOperazione(int prog, bool senzaRegistrazione = false);
+    // Reads the operation with that key whole, its registration too; nothing
+    // changes. Errors reach the caller.
+    Lettura leggiOperazione(int prog);
     // The operation the list read will show (that of the row mostraLista
     // makes current; none without rows). Errors reach the caller.
     Lettura leggiScelta(const ListaLetta &lista);
@@ -334,7 +330,7 @@ private:
     bool caricaRiga(int riga);
     // Reads the operation with that key whole and shows it; told,
     // changing nothing, when it cannot (`numero` names it).
-    bool caricaOperazione(int prog, const std::string &numero, bool senzaRegistrazione = false);
+    bool caricaOperazione(int prog, const std::string &numero);
     // The list row of the operation with that key (nullptr: not listed).
     QTreeWidgetItem *rigaDi(int prog) const;
     // Makes a cell of a row of the list current (none: no row; the number
