@@ -165,9 +165,6 @@ public:
     std::string PuntiMostrati(int i) const override;
 
     // ---- The registration tab ----------------------------------------------
-    // Loads the tab for the operation shown, read first: false, changing
-    // nothing, when it cannot be read (the user is told).
-    bool DettaglioAUI();
     // Validates the tab; true when it passed.
     bool ControllaAUI();
     // Writes the registration and marks the operation, in one transaction.
