@@ -258,7 +258,7 @@ private:
     // and annulled switch applied) and the rows, counted from 1 (0: none),
     // of the number and the key looked for; the window does not change.
     // Errors reach the caller.
-    struct ListaLetta {
+    struct ElencoOperazioni {
         std::vector<std::unique_ptr<QTreeWidgetItem>> righe;
         std::size_t conNumero = 0, conProg = 0;
         // The row made current when the list is shown: the later of the two
@@ -272,7 +272,7 @@ private:
             return RigaCorrente <= 0 || std::size_t(RigaCorrente) > righe.size() ? 1 : std::size_t(RigaCorrente);
         }
     };
-    ListaLetta leggiLista(const std::string &numeroCercato, const std::string &progCercato);
+    ElencoOperazioni leggiLista(const std::string &numeroCercato, const std::string &progCercato);
     // The agency's risk tables B1..B8 as read: each row's description and
     // points in TRCOD order, and the position of the row marked "Default".
     struct TabelleRischio {
@@ -293,7 +293,7 @@ private:
     Lettura leggiOperazione(int prog);
     // The operation the list read will show (that of the row mostraLista
     // makes current; none without rows). Errors reach the caller.
-    Lettura leggiScelta(const ListaLetta &lista);
+    Lettura leggiScelta(const ElencoOperazioni &lista);
     // The customers of a stored side, in its order (codes no customer has
     // any more are left out). Errors reach the caller.
     static Parti leggiParti(const std::string &lista);
@@ -304,7 +304,7 @@ private:
     // found, else the row RigaCorrente (1 beyond the rows); with `letta`
     // (what leggiScelta read for it) that operation is shown, and without
     // rows a new operation is prepared.
-    void mostraLista(ListaLetta &lista, const Lettura *letta);
+    void mostraLista(ElencoOperazioni &lista, const Lettura *letta);
     // After a save of the operation with that key: it is read again whole
     // (with the list when `rileggiLista`) and shown, its row current when
     // the search lists it, else no row; told, changing nothing, when it
@@ -313,7 +313,7 @@ private:
     // Shows an operation read whole (it has a row) with the list read
     // beside it (none: the list shown stays, its row refreshed), its row
     // current when listed, else no row.
-    void mostraOperazioneInLista(ListaLetta *lista, const Lettura &letta);
+    void mostraOperazioneInLista(ElencoOperazioni *lista, const Lettura &letta);
     // The columns of the list, without rows.
     void impostaColonneLista();
     // The user told once that `cosa` could not be read: the window as it

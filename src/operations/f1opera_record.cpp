@@ -299,7 +299,7 @@ bool F1OPERA::mostraSalvata(int prog, const std::string &numero, bool rileggiLis
 {
     // The operation read again whole (and the list, which a new row or a
     // registration changed) before anything is shown.
-    std::optional<ListaLetta> lista;
+    std::optional<ElencoOperazioni> lista;
     Lettura letta;
     try {
         if (rileggiLista)
@@ -317,7 +317,7 @@ bool F1OPERA::mostraSalvata(int prog, const std::string &numero, bool rileggiLis
     return true;
 }
 
-void F1OPERA::mostraOperazioneInLista(ListaLetta *lista, const Lettura &letta)
+void F1OPERA::mostraOperazioneInLista(ElencoOperazioni *lista, const Lettura &letta)
 {
     const int prog = letta.op->OPROG;
     if (lista)
