@@ -24,7 +24,8 @@ public:
     explicit IstruzioniContate(const std::string &file)
     {
         attive() = this;
-        // Every connection opened meanwhile gets the trace; only this one is.
+        // The trace goes on every connection opened while the extension is
+        // registered: this one alone.
         sqlite3_auto_extension(reinterpret_cast<void (*)()>(&traccia));
         vel::dich().Conn = vel::db::Connection::openSqlite(file);
         sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&traccia));
@@ -48,7 +49,6 @@ public:
             n += quante;
         return n;
     }
-    const std::map<std::string, int> &conteggi() const { return volte_; }
 
 private:
     static IstruzioniContate *&attive()
