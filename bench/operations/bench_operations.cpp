@@ -1,12 +1,14 @@
 // Opening the operations window (built, shown and painted) on agencies with
 // 1,000, 8,000 and 32,767 operations (the most a 16-bit key allows), and
-// with a search text. The operations are as varied as an agency's
+// with a search text; and opening it from the main window while another
+// workstation holds the database, up to the box that says it is empty. The operations are as varied as an agency's
 // (support/dati_vari.h): dates over fourteen years, descriptions, one to
 // three sellers and up to two buyers among the agency's customers, a fifth
 // of them companies with a signatory and owners.
 #include "common/caricatbris.h"
 #include "common/dichiarazioni.h"
 #include "mainwindow/f0.h"
+#include "mainwindow/finestre.h"
 #include "operations/f1opera.h"
 #include "platform/db/database.h"
 #include "platform/messagebox.h"
@@ -19,8 +21,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -89,6 +93,66 @@ void BM_Cerca(benchmark::State &state)
     state.counters["trovate"] = trovate;
 }
 BENCHMARK(BM_Cerca)->Unit(benchmark::kMillisecond);
+
+// The boxes answered as a test answers them, the moment the first one of
+// a round showed remembered.
+class BoxCronometrate : public vel::ScriptedMessages {
+public:
+    int show(const vel::MessageBoxRequest &richiesta) override
+    {
+        if (!prima)
+            prima = std::chrono::steady_clock::now();
+        return ScriptedMessages::show(richiesta);
+    }
+    std::optional<std::chrono::steady_clock::time_point> prima;
+};
+
+// The operations window opened from the main window, by the menu
+// «OPERAZIONI dell'Agenzia» (802) or by a search in the search box (808),
+// while another workstation holds the database (BEGIN EXCLUSIVE) past the
+// program's wait: the time from the command to the box saying the window
+// is empty (dopo_box_ms: what the command took after it). Each round waits
+// for the engine's busy timeout at least once.
+void BM_ApriConArchivioTenuto(benchmark::State &state)
+{
+    archivio();
+    BoxCronometrate boxes;
+    vel::RegistraFinestreOperazioni();
+    vel::F0 f0;
+    const int comando = static_cast<int>(state.range(0));
+    vel::dich().FormAttivo = "F1OPERA";
+    const std::string file = vel::dich().Conn->open("PRAGMA database_list").field("file").toText();
+    const std::unique_ptr<vel::db::Connection> altra = vel::db::Connection::openSqlite(file);
+    int scatole = 0;
+    double dopo = 0;
+    for (auto _ : state) {
+        if (comando == 808)
+            f0.ComboCerca()->setEditText("villa");
+        altra->execute("BEGIN EXCLUSIVE");
+        boxes.clear();
+        boxes.prima.reset();
+        const auto t0 = std::chrono::steady_clock::now();
+        f0.EseguiComando(comando);
+        const auto fine = std::chrono::steady_clock::now();
+        const auto t1 = boxes.prima.value_or(fine);
+        altra->execute("ROLLBACK");
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        dopo += std::chrono::duration<double>(fine - t1).count();
+        scatole = boxes.count();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    state.counters["box"] = scatole;
+    // What the command still took once the box was answered.
+    state.counters["dopo_box_ms"] = dopo * 1000 / double(state.iterations());
+}
+BENCHMARK(BM_ApriConArchivioTenuto)
+    ->Arg(802)
+    ->Arg(808)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

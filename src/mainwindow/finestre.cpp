@@ -29,6 +29,8 @@ Registro &registro()
 }
 
 FinestraPrincipale *g_principale = nullptr;
+// Windows opened empty so far (AperturaVuota).
+int g_aperteVuote = 0;
 
 } // namespace
 
@@ -147,6 +149,7 @@ void AperturaVuota(const std::exception &e, const std::string &cosa, const std::
 {
     // A window opened by a command names it; a dialog opened from another
     // window is closed and opened again the same way.
+    ++g_aperteVuote;
     const std::string riaprirla = comando.empty() ? "Chiuderla e riaprirla" : "Riaprirla con «" + comando + "»";
     MsgBox(occupato(e) ? "L'archivio è occupato da un altro utente e non " + potutoLeggere(cosa) + " " + cosa +
                              ": la finestra è vuota. " + riaprirla +
@@ -221,8 +224,11 @@ QWidget *WindowRegistry::createArchive(const std::string &name, QWidget *parent)
         return nullptr;
     // A copy: the factory may register windows itself.
     const ArchiveFactory factory = registro().archivi[name];
-    RinfrescaNomeAgenzia();
-    return factory(parent);
+    const int vuote = g_aperteVuote;
+    QWidget *finestra = factory(parent);
+    if (g_aperteVuote == vuote)
+        RinfrescaNomeAgenzia();
+    return finestra;
 }
 
 bool WindowRegistry::openDialog(const std::string &name, QWidget *parent)

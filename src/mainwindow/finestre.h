@@ -129,7 +129,8 @@ void RileggiAgenziaETitoli();
 // and every archive window's caption set from it: wherever a window is
 // opened or brought forward, so that it never names the agency as this
 // workstation read it before another one renamed it, restored or imported
-// it. The registry calls it before it makes an archive window and before
+// it. The registry calls it once it has made an archive window (not when
+// that window found the archive unreadable and opened empty) and before
 // and after a modal window it opens; the main window when it is activated
 // again. Quiet: while a transaction is open, with no database, or when the
 // reading fails, the names stay as they are (what the user does next meets
@@ -248,8 +249,10 @@ public:
     static bool hasDialog(const std::string &name);
 
     // The new window, or nullptr when nothing is registered under the name.
-    // The agency's name is read again first (RinfrescaNomeAgenzia): the
-    // window's caption takes it as the archive holds it.
+    // The agency's name is read again once the window is made
+    // (RinfrescaNomeAgenzia): its caption names it as the archive holds it.
+    // Not after a window that opened empty (AperturaVuota): the archive
+    // could not be read, and the user is not kept waiting a second time.
     static QWidget *createArchive(const std::string &name, QWidget *parent);
     // Opens the dialog and returns true once it is closed; false when
     // nothing is registered under the name. The agency's name is read again

@@ -225,7 +225,9 @@ F1OPERA::F1OPERA(QWidget *parent) : QWidget(parent)
     impostaColonneLista();
     DidascaliaStampa(cmdax[7], "");
     DidascaliaStampa(cmdax[8], "");
-    CaricaRischi();
+    // The list, the operation it shows and the risk tables the combos offer
+    // are read in one go: the first read that fails (the archive held past
+    // the wait) stops it, and the window opens empty, told once.
     Lista();
     ImpostaBottoni(1);
     apertura_ = false;
@@ -433,7 +435,7 @@ bool F1OPERA::Lista()
 {
     // The row of the number last shown, then the row of the operation last
     // saved; the operation of the row to show, read whole.
-    ListaLetta lista;
+    ElencoOperazioni lista;
     Lettura letta;
     try {
         lista = leggiLista(!NuovaRiga ? dich().UltimoNumero : std::string(),
@@ -452,7 +454,7 @@ bool F1OPERA::Lista()
     return true;
 }
 
-F1OPERA::Lettura F1OPERA::leggiScelta(const ListaLetta &lista)
+F1OPERA::Lettura F1OPERA::leggiScelta(const ElencoOperazioni &lista)
 {
     const std::size_t riga = lista.scelta();
     if (riga == 0)
@@ -460,10 +462,10 @@ F1OPERA::Lettura F1OPERA::leggiScelta(const ListaLetta &lista)
     return leggiOperazione(lista.righe[riga - 1]->text(cOPROG).toInt());
 }
 
-F1OPERA::ListaLetta F1OPERA::leggiLista(const std::string &numeroCercato, const std::string &progCercato)
+F1OPERA::ElencoOperazioni F1OPERA::leggiLista(const std::string &numeroCercato, const std::string &progCercato)
 {
     FiltroAnnullate = MostraAnnullate ? "" : " AND OPANN='0' ";
-    ListaLetta letta;
+    ElencoOperazioni letta;
     db::Connection &c = connessione();
     const archivio::Interrogazione lista =
         Operazioni::InterrogazioneLista(c, dich().CodAgenzia, MostraAnnullate, TestoCerca());
@@ -520,7 +522,7 @@ void F1OPERA::impostaColonneLista()
     adattaColonne(IGOPE);
 }
 
-void F1OPERA::mostraLista(ListaLetta &lista, const Lettura *letta)
+void F1OPERA::mostraLista(ElencoOperazioni &lista, const Lettura *letta)
 {
     caricamento_ = true;
     sceltaLista_->dimentica();
@@ -671,7 +673,7 @@ bool F1OPERA::MostraArchivio()
     // any more, the operation the list will show instead) are read whole
     // before anything of the window changes: when the archive cannot be
     // read, every box stays as the user left it.
-    ListaLetta lista;
+    ElencoOperazioni lista;
     Lettura ora, altra;
     // What the user changed since the operation was loaded goes back only
     // onto that operation: the row under its key with the number and date

@@ -113,10 +113,6 @@ public:
     static int ConfrontaDate(const std::string &a, const std::string &b);
 
     // ---- The record --------------------------------------------------------
-    // Loads again the header, the risk factors and the party trees of the
-    // operation whose key is in vOPROG, read first (told, changing nothing,
-    // when they cannot be); the registration tab keeps what it shows.
-    void Dettaglio();
     void NuovoRec() override;
     // The main window's save; SalvaOperazione tells whether it was written
     // and shown again as the archive now holds it (a save whose reload could
@@ -155,10 +151,6 @@ public:
     QMenu *MenuParti(QTreeWidget *griglia, int riga);
 
     // ---- The risk factors --------------------------------------------------
-    // The agency's tables B1..B8 read into the combos, each on its default
-    // row; false, changing nothing, when they cannot be read: the next
-    // operation shown reads them with it.
-    bool CaricaRischi();
     void rb_Click(int i);
     // "|p1|...|p8" of the eight combos, -1 for no choice.
     std::string IndiciRischio() const;
@@ -173,9 +165,6 @@ public:
     std::string PuntiMostrati(int i) const override;
 
     // ---- The registration tab ----------------------------------------------
-    // Loads the tab for the operation shown, read first: false, changing
-    // nothing, when it cannot be read (the user is told).
-    bool DettaglioAUI();
     // Validates the tab; true when it passed.
     bool ControllaAUI();
     // Writes the registration and marks the operation, in one transaction.
@@ -269,7 +258,7 @@ private:
     // and annulled switch applied) and the rows, counted from 1 (0: none),
     // of the number and the key looked for; the window does not change.
     // Errors reach the caller.
-    struct ListaLetta {
+    struct ElencoOperazioni {
         std::vector<std::unique_ptr<QTreeWidgetItem>> righe;
         std::size_t conNumero = 0, conProg = 0;
         // The row made current when the list is shown: the later of the two
@@ -283,7 +272,7 @@ private:
             return RigaCorrente <= 0 || std::size_t(RigaCorrente) > righe.size() ? 1 : std::size_t(RigaCorrente);
         }
     };
-    ListaLetta leggiLista(const std::string &numeroCercato, const std::string &progCercato);
+    ElencoOperazioni leggiLista(const std::string &numeroCercato, const std::string &progCercato);
     // The agency's risk tables B1..B8 as read: each row's description and
     // points in TRCOD order, and the position of the row marked "Default".
     struct TabelleRischio {
@@ -299,12 +288,12 @@ private:
         std::optional<Registrazione::Letta> registrazione;   // none: not read
         std::optional<TabelleRischio> rischi;   // read while the window has none
     };
-    // Reads the operation with that key whole, its registration too unless
-    // `senzaRegistrazione`; nothing changes. Errors reach the caller.
-    Lettura leggiOperazione(int prog, bool senzaRegistrazione = false);
+    // Reads the operation with that key whole, its registration too; nothing
+    // changes. Errors reach the caller.
+    Lettura leggiOperazione(int prog);
     // The operation the list read will show (that of the row mostraLista
     // makes current; none without rows). Errors reach the caller.
-    Lettura leggiScelta(const ListaLetta &lista);
+    Lettura leggiScelta(const ElencoOperazioni &lista);
     // The customers of a stored side, in its order (codes no customer has
     // any more are left out). Errors reach the caller.
     static Parti leggiParti(const std::string &lista);
@@ -315,7 +304,7 @@ private:
     // found, else the row RigaCorrente (1 beyond the rows); with `letta`
     // (what leggiScelta read for it) that operation is shown, and without
     // rows a new operation is prepared.
-    void mostraLista(ListaLetta &lista, const Lettura *letta);
+    void mostraLista(ElencoOperazioni &lista, const Lettura *letta);
     // After a save of the operation with that key: it is read again whole
     // (with the list when `rileggiLista`) and shown, its row current when
     // the search lists it, else no row; told, changing nothing, when it
@@ -324,7 +313,7 @@ private:
     // Shows an operation read whole (it has a row) with the list read
     // beside it (none: the list shown stays, its row refreshed), its row
     // current when listed, else no row.
-    void mostraOperazioneInLista(ListaLetta *lista, const Lettura &letta);
+    void mostraOperazioneInLista(ElencoOperazioni *lista, const Lettura &letta);
     // The columns of the list, without rows.
     void impostaColonneLista();
     // The user told once that `cosa` could not be read: the window as it
@@ -338,7 +327,7 @@ private:
     bool caricaRiga(int riga);
     // Reads the operation with that key whole and shows it; told,
     // changing nothing, when it cannot (`numero` names it).
-    bool caricaOperazione(int prog, const std::string &numero, bool senzaRegistrazione = false);
+    bool caricaOperazione(int prog, const std::string &numero);
     // The list row of the operation with that key (nullptr: not listed).
     QTreeWidgetItem *rigaDi(int prog) const;
     // Makes a cell of a row of the list current (none: no row; the number
@@ -391,7 +380,9 @@ private:
     int tab_ = 1;
     bool caricamento_ = false;
     SceltaRiga *sceltaLista_ = nullptr;   // one load per click of IGOPE; the row shown
-    bool rischiLetti_ = false;                 // the risk tables are in the combos
+    // The risk tables are in the combos: read with the first operation shown
+    // or new one prepared, in the same go.
+    bool rischiLetti_ = false;
     bool apertura_ = true;                     // the window is being opened
     bool elencoLetto_ = false;                 // a list read from the archive is shown
 };

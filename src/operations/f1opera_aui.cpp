@@ -43,19 +43,6 @@ QWidget *F1OPERA::costruisciAUI()
     return reg;
 }
 
-bool F1OPERA::DettaglioAUI()
-{
-    Registrazione::Letta letta;
-    try {
-        letta = reg->LeggiAttiva(testoPulito(vOPNUM), testoPulito(vOPAUIDATA));
-    } catch (const std::exception &e) {
-        LetturaNonRiuscita(e, "la registrazione AUI dell'operazione " + testoPulito(vOPNUM), "Operazioni");
-        return false;
-    }
-    mostraRegistrazione(letta);
-    return true;
-}
-
 void F1OPERA::mostraRegistrazione(const Registrazione::Letta &letta)
 {
     reg->MostraLetta(letta, testoPulito(vOPNUM), testo(vOPDATA), vOPLOCAZ->isChecked());

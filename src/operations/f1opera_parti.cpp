@@ -437,8 +437,8 @@ void F1OPERA::cmdax_Click(int indice)
 
 void F1OPERA::bRegistra1_Click()
 {
-    if (SalvaOperazione())
-        Dettaglio();
+    // The save shows the operation again as it read it back.
+    SalvaOperazione();
 }
 
 void F1OPERA::PBInverti_Click()
@@ -494,8 +494,7 @@ void F1OPERA::Parti_DblClick(QTreeWidget *griglia, int r)
         } catch (const std::exception &e) {
             errori::mostra(e);
         }
-        if (SalvaOperazione())
-            Dettaglio();
+        SalvaOperazione();
     }
     dich().FormAttivo = "F1OPERA";
 }

@@ -108,11 +108,6 @@ void F1OPERA::ricordaParti(const Operazioni::Operazione &op)
 
 // ---- Load, new, save, delete --------------------------------------------------
 
-void F1OPERA::Dettaglio()
-{
-    caricaOperazione(chiave(vOPROG), testoPulito(vOPNUM), true);
-}
-
 F1OPERA::Parti F1OPERA::leggiParti(const std::string &lista)
 {
     Parti parti;
@@ -122,7 +117,7 @@ F1OPERA::Parti F1OPERA::leggiParti(const std::string &lista)
     return parti;
 }
 
-F1OPERA::Lettura F1OPERA::leggiOperazione(int prog, bool senzaRegistrazione)
+F1OPERA::Lettura F1OPERA::leggiOperazione(int prog)
 {
     Lettura letta;
     if (!rischiLetti_)
@@ -132,8 +127,7 @@ F1OPERA::Lettura F1OPERA::leggiOperazione(int prog, bool senzaRegistrazione)
         return letta;
     letta.venditori = leggiParti(letta.op->OPCDV);
     letta.compratori = leggiParti(letta.op->OPCDC);
-    if (!senzaRegistrazione)
-        letta.registrazione = reg->LeggiAttiva(letta.op->OPNUM, letta.op->OPAUIDATAV);
+    letta.registrazione = reg->LeggiAttiva(letta.op->OPNUM, letta.op->OPAUIDATAV);
     return letta;
 }
 
@@ -156,11 +150,11 @@ void F1OPERA::mostraLettura(const Lettura &letta)
     LetturaIntera = true;
 }
 
-bool F1OPERA::caricaOperazione(int prog, const std::string &numero, bool senzaRegistrazione)
+bool F1OPERA::caricaOperazione(int prog, const std::string &numero)
 {
     Lettura letta;
     try {
-        letta = leggiOperazione(prog, senzaRegistrazione);
+        letta = leggiOperazione(prog);
     } catch (const std::exception &e) {
         LetturaNonRiuscita(e, "l'operazione " + numero, "Operazioni");
         return false;
@@ -305,14 +299,14 @@ bool F1OPERA::mostraSalvata(int prog, const std::string &numero, bool rileggiLis
 {
     // The operation read again whole (and the list, which a new row or a
     // registration changed) before anything is shown.
-    std::optional<ListaLetta> lista;
+    std::optional<ElencoOperazioni> lista;
     Lettura letta;
     try {
         if (rileggiLista)
             lista = leggiLista(std::string(), std::to_string(prog));
         letta = leggiOperazione(prog);
     } catch (const std::exception &e) {
-        LetturaNonRiuscita(e, "di nuovo l'operazione " + numero + ", appena registrata,", "Registra Operazione");
+        LetturaNonRiuscita(e, "di nuovo l'operazione " + numero + " appena registrata", "Registra Operazione");
         return false;
     }
     if (!letta.op) {
@@ -323,7 +317,7 @@ bool F1OPERA::mostraSalvata(int prog, const std::string &numero, bool rileggiLis
     return true;
 }
 
-void F1OPERA::mostraOperazioneInLista(ListaLetta *lista, const Lettura &letta)
+void F1OPERA::mostraOperazioneInLista(ElencoOperazioni *lista, const Lettura &letta)
 {
     const int prog = letta.op->OPROG;
     if (lista)

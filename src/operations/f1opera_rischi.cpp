@@ -110,23 +110,6 @@ void F1OPERA::mostraRischi(const TabelleRischio &t)
     rischiLetti_ = true;
 }
 
-bool F1OPERA::CaricaRischi()
-{
-    // All eight tables read before any combo changes; when they cannot be,
-    // the next operation shown reads them with it (and tells, once, when it
-    // cannot).
-    TabelleRischio t;
-    try {
-        t = leggiRischi();
-    } catch (const std::exception &) {
-        return false;
-    }
-    mostraRischi(t);
-    for (int i = 1; i <= 8; ++i)
-        impostaRischio(i, DefaultRischio[i]);
-    return true;
-}
-
 void F1OPERA::impostaRischio(int i, int posizione)
 {
     {

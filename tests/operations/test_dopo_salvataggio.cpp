@@ -6,8 +6,10 @@
 // registration confirmed in «Dati da CONSERVARE». The window shows the new
 // operation, the list what the search gives with no row current, and the
 // risk answer then chosen and the registration go to the new operation,
-// never to the one listed.
+// never to the one listed. After «Registra» and after the customer dialog
+// closes, the operation saved is read again once.
 #include "fixture.h"
+#include "istruzioni_contate.h"
 
 #include "mainwindow/finestre.h"
 #include "operations/registrazione.h"
@@ -176,5 +178,70 @@ const Caso casi[] = {
 
 INSTANTIATE_TEST_SUITE_P(Strade, DopoSalvataggioTest, ::testing::ValuesIn(casi),
                          [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nome); });
+
+// How the user saves the operation shown.
+enum class Salva { Registra, Dialogo };
+
+class UnaLetturaTest : public OperazioniTest, public ::testing::WithParamInterface<Salva> {
+protected:
+    void SetUp() override
+    {
+        OperazioniTest::SetUp();
+        vel::WindowRegistry::registerDialog("F9ANA", [this](QWidget *) {
+            dialoghi.push_back(dich().AnaCod);
+            dich().FormAttivo = "F9ANA";
+        });
+    }
+
+    std::vector<std::string> dialoghi;   // the customers the dialog opened on
+};
+
+// The operation shown (a seller, a company as buyer) saved with «Registra»
+// or by closing the customer dialog of its seller: it is read again once,
+// whole (each party once, its registration looked for once; the program's
+// statements traced), and shown as saved.
+TEST_P(UnaLetturaTest, TheSavedOperationIsReadAgainOnce)
+{
+    inserisci(1, "2106401", "05/03/2021", "VENDITA APPARTAMENTO VIA DELL'ARCIPRETE 7 – 250.000 €", "|000001",
+              "|000002");
+    IstruzioniContate istruzioni((home.percorso() / "VEL.db").string());
+    auto &f = apri();
+    f.resize(1280, 800);
+    f.show();
+    ASSERT_EQ(f.vOPNUM->text().toStdString(), "2106401");
+    QTest::mouseClick(f.vOPDES->viewport(), Qt::LeftButton);
+    QTest::keyClick(f.vOPDES, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(f.vOPDES, " CON BOX");
+    boxes.clear();
+    istruzioni.azzera();
+    if (GetParam() == Salva::Registra) {
+        QTest::mouseClick(f.bRegistra1, Qt::LeftButton);
+    } else {
+        const QRect r = f.IGVEN->visualItemRect(f.IGVEN->topLevelItem(0));
+        QTest::mouseClick(f.IGVEN->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(f.IGVEN->viewport(), Qt::LeftButton, {}, r.center());
+        ASSERT_EQ(dialoghi, std::vector<std::string>{"000001"});
+    }
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
+    EXPECT_EQ(valore("SELECT OPDES FROM OPERAZIONI WHERE OPROG = 1"),
+              "VENDITA APPARTAMENTO VIA DELL'ARCIPRETE 7 – 250.000 € CON BOX");
+    // Its two parties, each once.
+    EXPECT_EQ(istruzioni.volte("SELECT ACOD, ARAG, ACDFIRD, ACDTIT1D, ACDTIT2D, ACDTIT3D FROM ANAGRAFE WHERE "
+                               "OCOD = ? AND ACOD = ? ORDER BY APROG"),
+              2);
+    EXPECT_EQ(istruzioni.volte("SELECT RPROG FROM REGAUI WHERE RCS IN ('0', '1') AND OCOD = ? AND OPNUM = ? AND "
+                               "RDTV = ? ORDER BY RPROG"),
+              1);
+    EXPECT_EQ(f.vOPDES->toPlainText().toStdString(), "VENDITA APPARTAMENTO VIA DELL'ARCIPRETE 7 – 250.000 € CON BOX");
+    ASSERT_EQ(f.IGVEN->topLevelItemCount(), 1);
+    EXPECT_EQ(f.IGVEN->topLevelItem(0)->text(1).toStdString(), "ROSSI MARIO");
+    ASSERT_EQ(f.IGCOM->topLevelItemCount(), 1);
+    EXPECT_EQ(f.IGCOM->topLevelItem(0)->text(1).toStdString(), "BIANCHI SRL");
+}
+
+INSTANTIATE_TEST_SUITE_P(Strade, UnaLetturaTest, ::testing::Values(Salva::Registra, Salva::Dialogo),
+                         [](const ::testing::TestParamInfo<Salva> &i) {
+                             return std::string(i.param == Salva::Registra ? "Registra" : "Dialogo");
+                         });
 
 } // namespace

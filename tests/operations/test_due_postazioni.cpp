@@ -30,8 +30,10 @@
 #include "support/installati.h"
 #include "support/mentre_chiede.h"
 #include "support/principale_finta.h"
+#include "support/principale_in_prova.h"
 #include "support/tabella_tenuta.h"
 #include "fixture.h"
+#include "istruzioni_contate.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -614,6 +616,118 @@ TEST_P(DuePostazioniTest, ANewOperationAndANewRegistrationShowOnlyWhatTheyRead)
         SCOPED_TRACE("opened without the risk tables");
         apertaSenzaTabelle();
     }
+}
+
+// The operations window opened from the main window, by the menu
+// «OPERAZIONI dell'Agenzia» or by a search in the search box, while the
+// other workstation holds the operations past the usual wait (on SQLite,
+// the database): the first read that finds the archive busy is the last
+// (on SQLite, where every read would wait, the program runs that one
+// statement), and the window opens empty at once. One box says so and how
+// to open it again; the list keeps its column titles, the print buttons
+// their captions, the risk factors offer no answer it did not read, and a
+// save is refused saying why.
+TEST_P(DuePostazioniTest, OperationsWindowOpenedWhileTheArchiveIsHeldStopsReadingAtTheFirstWait)
+{
+    const bool postgres = GetParam() == Motore::PostgreSQL;
+    std::optional<IstruzioniContate> istruzioni;
+    if (!postgres)
+        istruzioni.emplace(file());
+    principale.reset();
+    vel::RegistraFinestreOperazioni();
+    auto f0 = std::make_unique<vel::F0>();
+    f0->resize(1280, 800);
+    f0->show();
+    const std::string archivio = fotografia(db());
+    TabellaTenuta tenuta(altra(), postgres);
+    struct Strada {
+        const char *nome;
+        int comando;
+        const char *cerca;
+    };
+    for (const Strada &s : {Strada{"menu", 802, nullptr}, Strada{"search box", 808, "APPARTAMENTO"}}) {
+        SCOPED_TRACE(s.nome);
+        vel::dich().FormAttivo = "F1OPERA";
+        if (s.cerca)
+            f0->ComboCerca()->setEditText(s.cerca);
+        tenuta.tieni("OPERAZIONI");
+        boxes.clear();
+        if (istruzioni)
+            istruzioni->azzera();
+        f0->EseguiComando(s.comando);
+        const int istruzioniEseguite = istruzioni ? istruzioni->tutte() : 1;
+        tenuta.lascia();
+        ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
+        EXPECT_EQ(boxes.lastText().rfind("L'archivio è occupato da un altro utente e non si è potuto leggere "
+                                         "l'elenco delle operazioni: la finestra è vuota. Riaprirla con «OPERAZIONI "
+                                         "dell'Agenzia» tra qualche istante, quando l'archivio sarà libero.\r\n",
+                                         0),
+                  0u)
+            << boxes.lastText();
+        EXPECT_EQ(istruzioniEseguite, 1);
+        auto *f = qobject_cast<vel::F1OPERA *>(f0->archivio("F1OPERA"));
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->IGOPE->topLevelItemCount(), 0);
+        std::vector<std::string> titoli;
+        for (int c = 0; c < f->IGOPE->columnCount(); ++c)
+            if (!f->IGOPE->isColumnHidden(c))
+                titoli.push_back(f->IGOPE->headerItem()->text(c).toStdString());
+        EXPECT_EQ(titoli, (std::vector<std::string>{"Numero", "Data", "Descrizione", "Venditore", "Compratore", "AUI",
+                                                    "Registrazione"}));
+        EXPECT_EQ(f->vOPNUM->text().toStdString(), "");
+        EXPECT_EQ(f->IGVEN->topLevelItemCount(), 0);
+        EXPECT_EQ(f->cmdax[7]->text().toStdString(), " Stampa Documenti Adeguata Verifica  ");
+        EXPECT_EQ(f->cmdax[8]->text().toStdString(), " Stampa Documenti Adeguata Verifica  ");
+        for (int i = 1; i <= 8; ++i) {
+            EXPECT_EQ(f->rb[i]->count(), 0) << "B" << i;
+            EXPECT_EQ(f->LB[i]->text().toStdString(), "") << "B" << i;
+        }
+        scrivi(f->vOPDES, "NUOVA DESCRIZIONE");
+        boxes.clear();
+        QTest::mouseClick(f->bRegistra1, Qt::LeftButton);
+        ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
+        EXPECT_EQ(boxes.lastText(), vel::F1OPERA::MessaggioNonAperta);
+        EXPECT_EQ(boxes.lastTitle(), "Registra Operazione");
+        EXPECT_EQ(fotografia(db()), archivio);
+    }
+    chiudiTutto(f0);
+}
+
+// A registration confirmed in «Dati da CONSERVARE (ex AUI)» while the other
+// workstation takes the operations (on SQLite, the database) as the
+// confirmation shows: the operation read again after it cannot be, and
+// one box says so, naming the operation just registered; the registration
+// is written.
+TEST_P(DuePostazioniTest, OperationsWindowSaysOnceItCouldNotReadAgainTheOperationJustRegistered)
+{
+    const bool postgres = GetParam() == Motore::PostgreSQL;
+    operazioni = std::make_unique<vel::F1OPERA>();
+    vel::F1OPERA &f = *operazioni;
+    f.resize(1280, 800);
+    f.show();
+    ASSERT_EQ(f.vOPNUM->text().toStdString(), "2106401");
+    QTest::mouseClick(f.PB[3], Qt::LeftButton);
+    ASSERT_EQ(f.TabCorrente(), 3);
+    vel::Registrazione &r = *f.reg;
+    QTest::mouseClick(r.vimp, Qt::LeftButton);
+    QTest::keyClick(r.vimp, Qt::Key_A, Qt::ControlModifier);
+    digita(r.vimp, "185.000,00");
+    scrivi(r.vtmp, "BONIFICO");
+    TabellaTenuta tenuta(altra(), postgres);
+    MentreChiede mentre(boxes, R::Confermata, [&] { tenuta.tieni("OPERAZIONI"); });
+    boxes.clear();
+    QTest::mouseClick(r.bregistraAUI, Qt::LeftButton);
+    tenuta.lascia();
+    ASSERT_EQ(boxes.count(), 2) << boxes.lastText();
+    EXPECT_EQ(boxes.boxes().front().text, R::Confermata);
+    EXPECT_EQ(boxes.lastText().rfind("L'archivio è occupato da un altro utente e non si è potuto leggere di nuovo "
+                                     "l'operazione 2106401 appena registrata: la finestra è rimasta come era e "
+                                     "nulla di quanto scritto è andato perso. Riprovare tra qualche istante.\r\n",
+                                     0),
+              0u)
+        << boxes.lastText();
+    EXPECT_EQ(boxes.lastTitle(), "Registra Operazione");
+    EXPECT_EQ(valore("SELECT OPAUI || '|' || (SELECT COUNT(*) FROM REGAUI) FROM OPERAZIONI WHERE OPROG = 1"), "1|1");
 }
 
 // The register window: the other workstation changes the amount (in
