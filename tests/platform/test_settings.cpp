@@ -105,6 +105,25 @@ TEST(IniFile, FollowsTheProfileReaderRules)
     EXPECT_EQ(ini.value("opzioni", "missing", "dflt"), "dflt");
 }
 
+// A file an editor saved as UTF-8 begins with the byte-order mark: the
+// mark is no part of the first line, and the text is UTF-8.
+TEST(IniFile, AFileWithTheUtf8MarkIsReadAsUtf8)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    struct Case {
+        std::string file;
+        const char *section;
+        const char *key;
+        std::string expected;
+    } cases[] = {
+        {mark + "[opzioni]\r\nTipoDb=M\r\n", "opzioni", "TipoDb", "M"},
+        {mark + "[Opzioni]\r\nPCDirF=/srv/Citt\xC3\xA0 \xE2\x82\xAC\r\n", "opzioni", "pcdirf", "/srv/Citt\xC3\xA0 \xE2\x82\xAC"},
+        {mark + "\n[SEZIONE\xC3\x88]\nk=\"\xC3\xB9\"\n", "sezione\xC3\xA8", "K", "\xC3\xB9"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IniFile::parse(c.file).value(c.section, c.key, "missing"), c.expected) << c.file;
+}
+
 TEST(IniFile, MissingFileReadsAsDefault)
 {
     TempDir dir;
