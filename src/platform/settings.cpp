@@ -104,7 +104,7 @@ std::vector<std::string> splitRelative(std::string_view relative)
 struct SettingInfo {
     Setting setting;
     const char *name;
-    const char *defaultValue;   // nullptr: the program folder
+    const char *defaultValue;   // nullptr: a folder (settingDefault)
 };
 
 // One row per setting: the name used in the file and the environment, and
@@ -112,7 +112,7 @@ struct SettingInfo {
 constexpr std::array<SettingInfo, 19> kSettings{{
     {Setting::PUBLIC, "PUBLIC", nullptr},
     {Setting::PROGRAMDATA, "PROGRAMDATA", nullptr},
-    {Setting::ProgramFiles, "ProgramFiles", ""},
+    {Setting::ProgramFiles, "ProgramFiles", nullptr},
     {Setting::APPDATA, "APPDATA", nullptr},
     {Setting::WINDIR, "WINDIR", nullptr},
     {Setting::UrlAggiornamenti, "UrlAggiornamenti", ""},
@@ -837,6 +837,14 @@ std::string settingDefault(Setting s)
         return i.defaultValue;
     if (s == Setting::ProgrammaLista)
         return programPath("VORN/vorn").string();
+    if (s == Setting::ProgramFiles) {
+        // The folder above, however the program folder is spelt ("vel/", "./vel").
+        std::error_code ec;
+        fs::path folder = fs::absolute(programFolder(), ec).lexically_normal();
+        if (!folder.has_filename())
+            folder = folder.parent_path();
+        return folder.parent_path().string();
+    }
     return programFolder().string();
 }
 

@@ -143,7 +143,8 @@ std::filesystem::path configFile();
 // from the environment variable of the same name, then takes its default.
 enum class Setting {
     // Windows folders and variables. Defaults: the program folder, except
-    // ProgramFiles, which has none (its users say it cannot be found).
+    // ProgramFiles: the folder that holds the program folder, where sibling
+    // programs are installed side by side.
     PUBLIC,         // the public profile: parent of the shared folder
     PROGRAMDATA,    // where a missing shared folder is copied from (MigraCartellaComune)
     ProgramFiles,   // where the sibling programs are installed

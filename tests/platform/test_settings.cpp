@@ -198,7 +198,7 @@ TEST_F(ProgramFolderTest, SettingsFallBackFromFileToEnvironmentToDefault)
 {
     // defaults
     EXPECT_EQ(setting(Setting::PUBLIC), dir.path().string());
-    EXPECT_EQ(setting(Setting::ProgramFiles), "");
+    EXPECT_EQ(setting(Setting::ProgramFiles), dir.path().parent_path().string());
     EXPECT_EQ(setting(Setting::UrlTutorial), "");
     EXPECT_EQ(setting(Setting::PasswordAmministratore), "QUERCETOBALZIN");
     EXPECT_EQ(setting(Setting::PasswordMaster), "!?");
@@ -220,6 +220,35 @@ TEST_F(ProgramFolderTest, SettingsFallBackFromFileToEnvironmentToDefault)
     EXPECT_EQ(settingInt(Setting::CicloSalva), 23);
     unsetenv("PUBLIC");
     unsetenv("UrlTutorial");
+}
+
+// Without a setting, the sibling programs are sought beside the program
+// folder, however its name is spelt.
+TEST_F(ProgramFolderTest, ProgramFilesIsTheFolderThatHoldsTheProgramFolder)
+{
+    const fs::path above = dir.path() / "Programmi";
+    const struct Case {
+        fs::path programFolder;
+        fs::path expected;
+    } cases[] = {
+        {above / "VEL", above},
+        {above / "VEL" / "", above},
+        {above / "." / "VEL" / "", above},
+        {above / "VEL" / ".." / "Altro", above},
+        {"/", "/"},
+    };
+    for (const Case &c : cases) {
+        setProgramFolder(c.programFolder);
+        EXPECT_EQ(setting(Setting::ProgramFiles), c.expected.string()) << c.programFolder;
+        EXPECT_FALSE(settingConfigured(Setting::ProgramFiles));
+    }
+    // A folder relative to the current one.
+    const fs::path current = fs::current_path();
+    fs::create_directories(above / "VEL");
+    fs::current_path(above);
+    setProgramFolder("VEL");
+    EXPECT_EQ(setting(Setting::ProgramFiles), above.string());
+    fs::current_path(current);
 }
 
 TEST(Settings, EveryKeyHasItsOwnName)
