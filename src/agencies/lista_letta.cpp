@@ -10,6 +10,8 @@
 #include <QTreeWidget>
 #include <QWidget>
 
+#include <memory>
+
 namespace vel {
 
 namespace {
@@ -75,8 +77,9 @@ ListaLetta::Mostra ListaLetta::leggi(const std::string &sql, const db::Params &p
                                      const std::string &scelto, const Leggi &leggiScelto)
 {
     const Leggi &leggiRecord = leggiScelto ? leggiScelto : leggi_;
-    Gestione_ListView::Elenco righe = Gestione_ListView::LeggiLista(sql, parametri);
-    const std::string primo = righe.testo(0, kCodice);
+    // Shared: what shows it is copied as a std::function, the rows read are not.
+    auto righe = std::make_shared<const Gestione_ListView::Elenco>(Gestione_ListView::LeggiLista(sql, parametri));
+    const std::string primo = righe->testo(0, kCodice);
     std::string codice = scelto.empty() ? primo : scelto;
     Mostra record = leggiRecord(codice);
     if (!record && codice != primo) {
@@ -94,7 +97,7 @@ ListaLetta::Mostra ListaLetta::leggi(const std::string &sql, const db::Params &p
         {
             const Riempimento riempimento(riempimento_);
             scelta_->dimentica();
-            Gestione_ListView::MostraLista(lista_, righe);
+            Gestione_ListView::MostraLista(lista_, *righe);
             TitoliInteri(lista_);
             rendiCorrente(codice);
         }
@@ -117,9 +120,7 @@ bool ListaLetta::carica(const std::string &sql, const db::Params &parametri, con
             // Empty, under the titles of its columns.
             {
                 const Riempimento riempimento(riempimento_);
-                Gestione_ListView::Elenco vuoto;
-                vuoto.campi = titoli_;
-                Gestione_ListView::MostraLista(lista_, vuoto);
+                Gestione_ListView::MostraLista(lista_, Gestione_ListView::Elenco(titoli_));
                 TitoliInteri(lista_);
             }
             AperturaVuota(e, elenco, apertura_, titolo());

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace vel::Gestione_ListView {
 
@@ -58,15 +59,6 @@ QString maiuscole(QString s)
     return s;
 }
 
-// The raw value of a field as text, for the search: numbers as the classic
-// text conversion gives them in Italian settings.
-QString testoGrezzo(const db::Value &v)
-{
-    if (v.isNumber() && !v.isInteger())
-        return q(fmt::numeroTesto(v.toDouble()));
-    return q(v.toText());
-}
-
 bool eDecimale(const db::Value &v)
 {
     return v.isNumber() && !v.isInteger();
@@ -79,6 +71,38 @@ QString FormattaValore(const db::Value &v)
         return {};
     if (eDecimale(v))
         return q(fmt::numeroItaliano(v.toDouble(), 2));
+    return q(v.toText());
+}
+
+// A text of the snapshot, read in place.
+QString testoLetto(std::string_view t)
+{
+    return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
+}
+
+// The cell text of field i of the snapshot's current row: a text read in
+// place, as most are, with no copy.
+QString testoCella(const db::Recordset &rs, int i)
+{
+    std::string_view t;
+    if (rs.textView(i, t))
+        return testoLetto(t);
+    return FormattaValore(rs.field(i));
+}
+
+// The raw value of field i of the current row as text, for the search
+// (numbers as the classic text conversion gives them in Italian settings);
+// nothing for Null, which never matches.
+std::optional<QString> testoGrezzo(const db::Recordset &rs, int i)
+{
+    std::string_view t;
+    if (rs.textView(i, t))
+        return testoLetto(t);
+    const db::Value v = rs.field(i);
+    if (v.isNull())
+        return std::nullopt;
+    if (eDecimale(v))
+        return q(fmt::numeroTesto(v.toDouble()));
     return q(v.toText());
 }
 
@@ -288,11 +312,14 @@ std::string ChiaveData(const db::Value &valore)
 
 std::string Elenco::testo(std::size_t riga, const std::string &campo) const
 {
-    if (riga >= righe.size())
+    if (riga >= tenute_.size())
         return {};
-    for (std::size_t i = 0; i < campi.size() && i < righe[riga].size(); ++i)
-        if (campi[i] == campo)
-            return FormattaValore(righe[riga][i]).toStdString();
+    for (int i = 0; i < letti_.fieldCount(); ++i) {
+        if (letti_.fieldName(i) == campo) {
+            letti_.setPosition(tenute_[riga]);
+            return testoCella(letti_, i).toStdString();
+        }
+    }
     return {};
 }
 
@@ -301,26 +328,25 @@ Elenco LeggiLista(const std::string &sql, const db::Params &parametri)
     Dichiarazioni &d = dich();
     if (!d.Conn)
         throw ErroreNumerato(91, "Variabile oggetto o variabile del blocco With non impostata");
-    db::Recordset rs = d.Conn->open(sql, parametri);
     Elenco e;
+    e.letti_ = d.Conn->open(sql, parametri);
+    db::Recordset &rs = e.letti_;
     const int campi = rs.fieldCount();
-    for (int i = 0; i < campi; ++i)
-        e.campi.push_back(rs.fieldName(i));
     const QString filtro = maiuscole(q(d.FiltroLista));
-    e.righe.reserve(static_cast<std::size_t>(std::max(0L, rs.recordCount())));
-    std::vector<db::Value> valori(static_cast<std::size_t>(campi));
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        for (int i = 0; i < campi; ++i)
-            valori[static_cast<std::size_t>(i)] = rs.field(i);
+    e.tenute_.reserve(static_cast<std::size_t>(std::max(0L, rs.recordCount())));
+    for (long r = 0; r < rs.recordCount(); ++r) {
         // FiltroRiga: some field's raw value holds the search text.
         if (!filtro.isEmpty()) {
+            rs.setPosition(r);
             bool passa = false;
-            for (int i = 0; i < campi && !passa; ++i)
-                passa = !valori[i].isNull() && maiuscole(testoGrezzo(valori[i])).contains(filtro);
+            for (int i = 0; i < campi && !passa; ++i) {
+                const std::optional<QString> t = testoGrezzo(rs, i);
+                passa = t && maiuscole(*t).contains(filtro);
+            }
             if (!passa)
                 continue;
         }
-        e.righe.push_back(valori);
+        e.tenute_.push_back(r);
     }
     return e;
 }
@@ -354,9 +380,14 @@ void MostraLista(QTreeWidget *lista, const Elenco &elenco)
 
     // The icon column, then one column per field.
     aggiungiColonna(lista, QStringLiteral(" "), 50);
-    const int campi = static_cast<int>(elenco.campi.size());
-    const std::size_t righe = elenco.righe.size();
-    const std::vector<std::string> &nomi = elenco.campi;
+    db::Recordset &rs = elenco.letti_;
+    const std::size_t righe = elenco.tenute_.size();
+    std::vector<std::string> nomi = elenco.campi_;
+    if (nomi.empty()) {
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            nomi.push_back(rs.fieldName(i));
+    }
+    const int campi = static_cast<int>(nomi.size());
     std::vector<Qt::Alignment> allineamenti(campi, Qt::AlignLeft | Qt::AlignVCenter);
     for (int i = 0; i < campi; ++i) {
         if (righe == 0) {
@@ -365,9 +396,11 @@ void MostraLista(QTreeWidget *lista, const Elenco &elenco)
         }
         // The kind of a field is the kind of its first value that is not Null.
         bool decimale = false;
-        for (const auto &riga : elenco.righe) {
-            if (!riga[i].isNull()) {
-                decimale = eDecimale(riga[i]);
+        for (const long r : elenco.tenute_) {
+            rs.setPosition(r);
+            const db::Value v = rs.field(i);
+            if (!v.isNull()) {
+                decimale = eDecimale(v);
                 break;
             }
         }
@@ -393,16 +426,25 @@ void MostraLista(QTreeWidget *lista, const Elenco &elenco)
 
     d.FiltroLista.clear();
     if (righe > 0) {
+        // The fields whose values mark the row or give a sort key.
+        std::vector<bool> segnano(campi, false);
+        for (int i = 0; i < campi; ++i)
+            segnano[i] = nomi[i] == "STR" || iniziaCon(nomi[i], "ERR") || colonnaData[i] > 0;
         QList<QTreeWidgetItem *> nuove;
         nuove.reserve(static_cast<qsizetype>(righe));
-        for (const auto &valori : elenco.righe) {
+        for (const long r : elenco.tenute_) {
+            rs.setPosition(r);
             // CaricaRiga.
             auto *riga = new Riga();
             for (int i = 0; i < campi; ++i) {
-                const db::Value &v = valori[i];
-                riga->setText(i + 1, FormattaValore(v));
                 if (!(allineamenti[i] & Qt::AlignLeft))
                     riga->setTextAlignment(i + 1, allineamenti[i]);
+                if (!segnano[i]) {
+                    riga->setText(i + 1, testoCella(rs, i));
+                    continue;
+                }
+                const db::Value v = rs.field(i);
+                riga->setText(i + 1, FormattaValore(v));
                 if (nomi[i] == "STR" && sopraUno(v)) {
                     riga->setData(0, kRuoloIcona, QStringLiteral("NO"));
                     riga->setIcon(0, iconaRiga("NO"));

@@ -37,6 +37,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QTreeWidget;
@@ -57,15 +58,7 @@ Stato &stato();
 // Back to the initial state (tests).
 void reimpostaStato();
 
-// The rows a list will show, as read: the names of the query's fields and
-// the values of each row, in the query's order.
-struct Elenco {
-    std::vector<std::string> campi;
-    std::vector<std::vector<db::Value>> righe;
-    // The text a row shows under a field (the cell's text; "" when the
-    // row or the field is not there).
-    std::string testo(std::size_t riga, const std::string &campo) const;
-};
+class Elenco;
 
 // Reads the rows of the query and its bound values; nothing changes.
 // Search filter: when dich().FiltroLista is not empty, only the rows in
@@ -79,6 +72,30 @@ Elenco LeggiLista(const std::string &sql, const db::Params &parametri = {});
 // eleventh "Data..." field throws, the list hidden with the columns added
 // so far.
 void MostraLista(QTreeWidget *lista, const Elenco &elenco);
+
+// The rows a list will show, as read: the query's rows, kept as the
+// snapshot the database gave (the list takes its texts from there, with no
+// copy of the values between), and which of them the search kept, in the
+// query's order.
+class Elenco {
+public:
+    Elenco() = default;
+    // No rows under the fields `campi`: a list that could not be read
+    // shows the titles of its columns.
+    explicit Elenco(std::vector<std::string> campi) : campi_(std::move(campi)) {}
+
+    // The text a row shows under a field (the cell's text; "" when the
+    // row or the field is not there).
+    std::string testo(std::size_t riga, const std::string &campo) const;
+
+private:
+    friend Elenco LeggiLista(const std::string &sql, const db::Params &parametri);
+    friend void MostraLista(QTreeWidget *lista, const Elenco &elenco);
+    // Reading a row moves the snapshot's position, nothing else.
+    mutable db::Recordset letti_;
+    std::vector<long> tenute_;   // positions in letti_ of the rows kept
+    std::vector<std::string> campi_;   // the fields of an Elenco not read
+};
 
 // Clears the list, then reads the query's rows and fills the list with them
 // (LeggiLista, MostraLista). Any error (the query fails, an eleventh

@@ -38,12 +38,39 @@ std::string_view trimBlanks(std::string_view s)
     return s;
 }
 
-// Section and key names compare without regard to case, also for accented
-// letters of the code page.
-std::string foldName(std::string_view cp1252Bytes)
+// Section and key names (UTF-8) compare without regard to case, also for
+// accented letters.
+std::string foldName(std::string_view utf8)
 {
-    return QString::fromStdString(cp1252::toUtf8(trimBlanks(cp1252Bytes))).toCaseFolded().toStdString();
+    return QString::fromStdString(std::string(trimBlanks(utf8))).toCaseFolded().toStdString();
 }
+
+// The mark an editor puts at the head of a file it saves as UTF-8.
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// How a profile file's bytes are text: cp1252, or UTF-8 after the mark.
+struct Encoding {
+    bool utf8 = false;
+    std::string text(std::string_view bytes) const { return utf8 ? std::string(bytes) : cp1252::toUtf8(bytes); }
+    std::string bytes(std::string_view text) const { return utf8 ? std::string(text) : cp1252::fromUtf8(text); }
+};
+
+// The encoding of a file's bytes; a leading mark is taken off `bytes`.
+Encoding takeMark(std::string_view &bytes)
+{
+    if (bytes.substr(0, kUtf8Mark.size()) != kUtf8Mark)
+        return {};
+    bytes.remove_prefix(kUtf8Mark.size());
+    return {true};
+}
+
+// The keys the program takes up to a length of their own.
+struct ValueLimit {
+    const char *section;
+    const char *key;
+    std::size_t characters;
+};
+constexpr ValueLimit kValueLimits[] = {{"opzioni", "StrConn", 300}, {"opzioni", "PCDirF", 150}};
 
 std::optional<fs::path> g_programFolder;
 
@@ -77,7 +104,7 @@ std::vector<std::string> splitRelative(std::string_view relative)
 struct SettingInfo {
     Setting setting;
     const char *name;
-    const char *defaultValue;   // nullptr: the program folder
+    const char *defaultValue;   // nullptr: a folder (settingDefault)
 };
 
 // One row per setting: the name used in the file and the environment, and
@@ -85,7 +112,7 @@ struct SettingInfo {
 constexpr std::array<SettingInfo, 19> kSettings{{
     {Setting::PUBLIC, "PUBLIC", nullptr},
     {Setting::PROGRAMDATA, "PROGRAMDATA", nullptr},
-    {Setting::ProgramFiles, "ProgramFiles", ""},
+    {Setting::ProgramFiles, "ProgramFiles", nullptr},
     {Setting::APPDATA, "APPDATA", nullptr},
     {Setting::WINDIR, "WINDIR", nullptr},
     {Setting::UrlAggiornamenti, "UrlAggiornamenti", ""},
@@ -198,6 +225,7 @@ IniFile IniFile::load(const fs::path &file)
 
 IniFile IniFile::parse(std::string_view bytes)
 {
+    const Encoding encoding = takeMark(bytes);
     IniFile ini;
     std::map<std::string, std::string> *current = nullptr;
     std::size_t pos = 0;
@@ -213,37 +241,37 @@ IniFile IniFile::parse(std::string_view bytes)
             const std::size_t close = line.find(']');
             const std::string_view name =
                 line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
-            current = &ini.sections_[foldName(name)];
+            current = &ini.sections_[foldName(encoding.text(name))];
             continue;
         }
         if (!current)
             continue; // keys before the first section belong to none
         const std::size_t eq = line.find('=');
-        std::string key = foldName(eq == std::string_view::npos ? line : line.substr(0, eq));
+        std::string key = foldName(encoding.text(eq == std::string_view::npos ? line : line.substr(0, eq)));
         std::string_view value = eq == std::string_view::npos ? std::string_view{} : trimBlanks(line.substr(eq + 1));
         // one pair of matching quotes around the value is dropped
         if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'')
             && value.back() == value.front())
             value = value.substr(1, value.size() - 2);
         // the first occurrence of a key wins
-        current->emplace(std::move(key), cp1252::toUtf8(value));
+        current->emplace(std::move(key), encoding.text(value));
     }
     return ini;
 }
 
 bool IniFile::has(std::string_view section, std::string_view key) const
 {
-    const auto s = sections_.find(foldName(cp1252::fromUtf8(section)));
+    const auto s = sections_.find(foldName(section));
     if (s == sections_.end())
         return false;
-    return s->second.count(foldName(cp1252::fromUtf8(key))) != 0;
+    return s->second.count(foldName(key)) != 0;
 }
 
 std::string IniFile::value(std::string_view section, std::string_view key, std::string_view defaultValue) const
 {
-    const auto s = sections_.find(foldName(cp1252::fromUtf8(section)));
+    const auto s = sections_.find(foldName(section));
     if (s != sections_.end()) {
-        const auto k = s->second.find(foldName(cp1252::fromUtf8(key)));
+        const auto k = s->second.find(foldName(key));
         if (k != s->second.end())
             return k->second;
     }
@@ -254,6 +282,28 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
                                     std::string_view defaultValue, const fs::path &file)
 {
     return IniFile::load(file).value(section, key, defaultValue);
+}
+
+std::string profileValueRefused(std::string_view section, std::string_view key, std::string_view value)
+{
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < value.size(); ++characters) {
+        char32_t cp = 0;
+        const std::size_t n = cp1252::decodeUtf8(value, i, cp);
+        if (n == 0) {
+            ++i; // a byte that begins no character counts as one
+            continue;
+        }
+        if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F))
+            return "contiene un carattere di controllo (codice " + std::to_string(cp) + ") in posizione " +
+                   std::to_string(characters + 1);
+        i += n;
+    }
+    for (const ValueLimit &l : kValueLimits) {
+        if (characters > l.characters && foldName(section) == foldName(l.section) && foldName(key) == foldName(l.key))
+            return "è di " + std::to_string(characters) + " caratteri: il massimo è " + std::to_string(l.characters);
+    }
+    return {};
 }
 
 // ---- Writing profile files -------------------------------------------------------
@@ -298,33 +348,40 @@ std::string usualEnding(const std::vector<ProfileLine> &lines)
     return lf > crlf ? "\n" : "\r\n";
 }
 
+// The refusals read in the user's words: the print window, for one, tells
+// why it did not keep a page setting with the text of the refusal.
 void checkEntry(const ProfileEntry &e, const std::string &section, const std::string &key, const std::string &value)
 {
     const auto hasBreak = [](const std::string &s) { return s.find_first_of("\r\n") != std::string::npos; };
-    if (hasBreak(section) || hasBreak(key) || hasBreak(value))
-        throw std::invalid_argument("A profile line cannot hold a line break: " + e.section + "/" + e.key);
+    if (hasBreak(section) || hasBreak(key))
+        throw std::invalid_argument("il nome \"" + e.section + "\" / \"" + e.key +
+                                    "\" va a capo e non sta in una riga del file di impostazioni");
     if (trimBlanks(section).empty() || section.find(']') != std::string::npos)
-        throw std::invalid_argument("Not a profile section name: \"" + e.section + "\"");
+        throw std::invalid_argument("\"" + e.section + "\" non è un nome di sezione del file di impostazioni");
     const std::string_view k = trimBlanks(key);
     if (k.empty() || key.find('=') != std::string::npos || k.front() == '[' || k.front() == ';')
-        throw std::invalid_argument("Not a profile key: \"" + e.key + "\"");
-    // The reader drops blanks and one pair of quotes around a value: a value
-    // it would not give back is refused, and so is one longer than the
-    // values this program writes.
+        throw std::invalid_argument("\"" + e.key + "\" non è un nome di chiave del file di impostazioni");
+    const std::string named = "il valore di \"" + e.key + "\" della sezione \"" + e.section + "\" ";
+    // What the program would not take when it reads the value is not written.
+    if (const std::string why = profileValueRefused(e.section, e.key, e.value); !why.empty())
+        throw std::invalid_argument(named + why);
+    // The reader drops blanks and one pair of quotes around a value.
     const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
                         value.back() == value.front();
-    if (trimBlanks(value).size() != value.size() || quoted || value.size() > IniFile::MaxValueLength)
-        throw std::invalid_argument("A profile value the reader would not give back: " + e.section + "/" + e.key);
+    if (trimBlanks(value).size() != value.size() || quoted)
+        throw std::invalid_argument(named + "comincia o finisce con uno spazio o è tra virgolette, che alla "
+                                            "lettura andrebbero persi");
 }
 
-void applyEntry(std::vector<ProfileLine> &lines, const ProfileEntry &e)
+void applyEntry(std::vector<ProfileLine> &lines, const ProfileEntry &e, const Encoding &encoding)
 {
-    const std::string section = cp1252::fromUtf8(e.section);
-    const std::string key = cp1252::fromUtf8(e.key);
-    const std::string value = cp1252::fromUtf8(e.value);
+    const std::string section = encoding.bytes(e.section);
+    const std::string key = encoding.bytes(e.key);
+    const std::string value = encoding.bytes(e.value);
     checkEntry(e, section, key, value);
-    const std::string wantedSection = foldName(section);
-    const std::string wantedKey = foldName(key);
+    // As the file will hold them (a letter cp1252 lacks is written "?").
+    const std::string wantedSection = foldName(encoding.text(section));
+    const std::string wantedKey = foldName(encoding.text(key));
 
     // The profile reader's view of each line (IniFile::parse).
     std::optional<std::string> current;
@@ -335,7 +392,8 @@ void applyEntry(std::vector<ProfileLine> &lines, const ProfileEntry &e)
             continue;
         if (t.front() == '[') {
             const std::size_t close = t.find(']');
-            current = foldName(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+            current = foldName(
+                encoding.text(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
             if (*current == wantedSection)
                 lastOfSection = i;
             continue;
@@ -346,7 +404,7 @@ void applyEntry(std::vector<ProfileLine> &lines, const ProfileEntry &e)
         if (t.front() == ';')
             continue;
         const std::size_t eq = t.find('=');
-        if (foldName(eq == std::string_view::npos ? t : t.substr(0, eq)) != wantedKey)
+        if (foldName(encoding.text(eq == std::string_view::npos ? t : t.substr(0, eq))) != wantedKey)
             continue;
         // The key's line keeps its layout up to the old value: the key's
         // spelling, "=" and the blanks after it.
@@ -532,13 +590,15 @@ bool isWritersTemporary(const std::string &name, const std::string &target)
     return true;
 }
 
-std::string withProfileValues(std::string_view cp1252Bytes, const std::vector<ProfileEntry> &entries)
+std::string withProfileValues(std::string_view bytes, const std::vector<ProfileEntry> &entries)
 {
-    std::vector<ProfileLine> lines = splitLines(cp1252Bytes);
+    std::string_view text = bytes;
+    const Encoding encoding = takeMark(text);
+    std::vector<ProfileLine> lines = splitLines(text);
     for (const ProfileEntry &e : entries)
-        applyEntry(lines, e);
-    std::string out;
-    out.reserve(cp1252Bytes.size() + 64 * entries.size());
+        applyEntry(lines, e, encoding);
+    std::string out(bytes.substr(0, bytes.size() - text.size()));
+    out.reserve(bytes.size() + 64 * entries.size());
     for (const ProfileLine &l : lines)
         out += l.content + l.ending;
     return out;
@@ -777,6 +837,14 @@ std::string settingDefault(Setting s)
         return i.defaultValue;
     if (s == Setting::ProgrammaLista)
         return programPath("VORN/vorn").string();
+    if (s == Setting::ProgramFiles) {
+        // The folder above, however the program folder is spelt ("vel/", "./vel").
+        std::error_code ec;
+        fs::path folder = fs::absolute(programFolder(), ec).lexically_normal();
+        if (!folder.has_filename())
+            folder = folder.parent_path();
+        return folder.parent_path().string();
+    }
     return programFolder().string();
 }
 

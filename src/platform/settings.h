@@ -15,21 +15,19 @@ namespace vel {
 // Read with the classic profile reader's rules: section and key names ignore
 // case; a missing file, section or key reads as the default; a value is read
 // whole, however long; blanks around names and values are dropped, as are
-// one pair of enclosing double or single quotes. File bytes are cp1252, values
-// come back as UTF-8.
+// one pair of enclosing double or single quotes. File bytes are cp1252; a
+// file that begins with the UTF-8 byte-order mark (as editors save a file
+// as UTF-8) is UTF-8, the mark no part of its first line. Names are asked
+// for, and values come back, as UTF-8.
 class IniFile {
 public:
     IniFile() = default;
     static IniFile load(const std::filesystem::path &file);   // missing file: empty
-    static IniFile parse(std::string_view cp1252Bytes);
+    static IniFile parse(std::string_view bytes);
 
     bool has(std::string_view section, std::string_view key) const;
     std::string value(std::string_view section, std::string_view key,
                       std::string_view defaultValue = {}) const;
-
-    // The longest value WritePrivateProfileStrings writes (the reader takes
-    // any length).
-    static constexpr std::size_t MaxValueLength = 127;
 
 private:
     // lower-case section -> lower-case key -> value (UTF-8)
@@ -40,6 +38,17 @@ private:
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
                                     std::string_view defaultValue,
                                     const std::filesystem::path &file);
+
+// Why the program does not take a value of a profile key (UTF-8): it holds
+// a control character (a code below 32, 127, or 128 to 159; a tab too: a
+// driver stops reading a connection string at a NUL, and an invisible
+// character makes a name or a folder that matches nothing), or it is longer
+// than the key's own limit ("opzioni": "StrConn" 300 characters, "PCDirF"
+// 150; no other key has one; names without regard to case). The words that
+// follow "il valore di <key>", without a final full stop: "contiene un
+// carattere di controllo (codice 0) in posizione 42", "è di 320 caratteri:
+// il massimo è 300". Empty when the value is taken.
+std::string profileValueRefused(std::string_view section, std::string_view key, std::string_view value);
 
 // ---- Writing profile files ------------------------------------------------
 
@@ -65,10 +74,14 @@ public:
 // the section that is not blank; a missing section goes at the end of the
 // file, after a blank line. Every other byte stays as it was, each line
 // keeping its own ending; a new line ends as most lines of the file do
-// (CR LF when they are as many, or the file has none). Throws
-// std::invalid_argument for a name or value that a profile line cannot hold
-// (a line break; "=" or an empty key; "]" in a section name).
-std::string withProfileValues(std::string_view cp1252Bytes, const std::vector<ProfileEntry> &entries);
+// (CR LF when they are as many, or the file has none); the new text is
+// cp1252, or UTF-8 in a file that begins with the byte-order mark. Throws
+// std::invalid_argument, with one Italian sentence as ProfileWriteError
+// has, for a name that a profile line cannot hold (a line break; "=" or an
+// empty key; "]" in a section name) and for a value the reader would not
+// give back as it is (blanks or quotes around it) or that the program does
+// not take (profileValueRefused).
+std::string withProfileValues(std::string_view bytes, const std::vector<ProfileEntry> &entries);
 
 // Writes the entries into a profile file, safe against other programs
 // writing it at the same time and against failures:
@@ -130,7 +143,8 @@ std::filesystem::path configFile();
 // from the environment variable of the same name, then takes its default.
 enum class Setting {
     // Windows folders and variables. Defaults: the program folder, except
-    // ProgramFiles, which has none (its users say it cannot be found).
+    // ProgramFiles: the folder that holds the program folder, where sibling
+    // programs are installed side by side.
     PUBLIC,         // the public profile: parent of the shared folder
     PROGRAMDATA,    // where a missing shared folder is copied from (MigraCartellaComune)
     ProgramFiles,   // where the sibling programs are installed

@@ -82,18 +82,17 @@ void mostraErrore(const ErroreAvvio &err)
            vbOKOnly);
 }
 
-// A value of the settings file that holds at most `massimo` characters,
-// read whole: a longer one ends the start-up, naming its key, rather than
-// being cut (a connection string cut short loses its password, a folder its
-// last part).
-std::string leggiValore(const char *chiave, std::size_t massimo)
+// A value of the "opzioni" section, read whole. One the program does not
+// take (longer than its key's limit, or with a control character) ends the
+// start-up, naming its key, rather than being cut: a connection string cut
+// short, by us or by a driver that stops at a NUL, loses its password, a
+// folder its last part.
+std::string leggiValore(const char *chiave)
 {
     const std::string valore = vb::Trim(dich().LeggiIni("opzioni", chiave));
-    const std::size_t lunghezza = vb::Len(valore);
-    if (lunghezza > massimo)
-        throw ErroreNumerato(5, std::string("Il valore di \"") + chiave + "\" nel file configurazione.ini è di " +
-                                    std::to_string(lunghezza) + " caratteri: il massimo è " +
-                                    std::to_string(massimo) + ". Correggere il file.");
+    if (const std::string perche = profileValueRefused("opzioni", chiave, valore); !perche.empty())
+        throw ErroreNumerato(5, std::string("Il valore di \"") + chiave + "\" nel file configurazione.ini " + perche +
+                                    ". Correggere il file.");
     return valore;
 }
 
@@ -104,7 +103,7 @@ void apriConnessione()
 {
     auto &d = dich();
     if (d.TipoDb == "X") {
-        d.StrConn = leggiValore("StrConn", 300);
+        d.StrConn = leggiValore("StrConn");
         d.Conn = db::Connection::openOdbc(d.StrConn);
         d.Versione = "Versione 1.0 - Client/Server ExtConn";
         d.TipoDb = "S";
@@ -158,7 +157,7 @@ void sequenza()
     // no context-help file to register: the help commands open the guides
     // under Help/ themselves.
     d.TipoDb = vb::Left(d.LeggiIni("opzioni", "TipoDb"), 1);
-    d.PCDirF = leggiValore("PCDirF", 150);
+    d.PCDirF = leggiValore("PCDirF");
 
     d.EdizioneTolve = false;
     {

@@ -239,7 +239,8 @@ void FUTILE::carica()
     RischioDefault = rischioDefault(d);
     FonteNuva = false;
     StrConnImport.clear();
-    if (DirProgrammi.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(DirProgrammi, ec)) {
         MsgBox("Impossibile localizzare la cartella programmi. Contattare l'assistenza");
         return;
     }

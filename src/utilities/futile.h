@@ -6,8 +6,9 @@
 // row counter and reports.
 //
 // The sibling programs are sought under the folder of the ProgramFiles
-// setting (configurazione.ini, else the environment); the Virtual Store
-// folder is the VirtualStore setting.
+// setting (configurazione.ini, else the environment, else the folder that
+// holds the program folder); a setting that names no folder is told when
+// the window opens. The Virtual Store folder is the VirtualStore setting.
 //
 // While an import or the renumbering runs, every button and the close box
 // are inert. The source database is opened by each click that imports and

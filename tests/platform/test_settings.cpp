@@ -105,6 +105,25 @@ TEST(IniFile, FollowsTheProfileReaderRules)
     EXPECT_EQ(ini.value("opzioni", "missing", "dflt"), "dflt");
 }
 
+// A file an editor saved as UTF-8 begins with the byte-order mark: the
+// mark is no part of the first line, and the text is UTF-8.
+TEST(IniFile, AFileWithTheUtf8MarkIsReadAsUtf8)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    struct Case {
+        std::string file;
+        const char *section;
+        const char *key;
+        std::string expected;
+    } cases[] = {
+        {mark + "[opzioni]\r\nTipoDb=M\r\n", "opzioni", "TipoDb", "M"},
+        {mark + "[Opzioni]\r\nPCDirF=/srv/Citt\xC3\xA0 \xE2\x82\xAC\r\n", "opzioni", "pcdirf", "/srv/Citt\xC3\xA0 \xE2\x82\xAC"},
+        {mark + "\n[SEZIONE\xC3\x88]\nk=\"\xC3\xB9\"\n", "sezione\xC3\xA8", "K", "\xC3\xB9"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IniFile::parse(c.file).value(c.section, c.key, "missing"), c.expected) << c.file;
+}
+
 TEST(IniFile, MissingFileReadsAsDefault)
 {
     TempDir dir;
@@ -179,7 +198,7 @@ TEST_F(ProgramFolderTest, SettingsFallBackFromFileToEnvironmentToDefault)
 {
     // defaults
     EXPECT_EQ(setting(Setting::PUBLIC), dir.path().string());
-    EXPECT_EQ(setting(Setting::ProgramFiles), "");
+    EXPECT_EQ(setting(Setting::ProgramFiles), dir.path().parent_path().string());
     EXPECT_EQ(setting(Setting::UrlTutorial), "");
     EXPECT_EQ(setting(Setting::PasswordAmministratore), "QUERCETOBALZIN");
     EXPECT_EQ(setting(Setting::PasswordMaster), "!?");
@@ -201,6 +220,35 @@ TEST_F(ProgramFolderTest, SettingsFallBackFromFileToEnvironmentToDefault)
     EXPECT_EQ(settingInt(Setting::CicloSalva), 23);
     unsetenv("PUBLIC");
     unsetenv("UrlTutorial");
+}
+
+// Without a setting, the sibling programs are sought beside the program
+// folder, however its name is spelt.
+TEST_F(ProgramFolderTest, ProgramFilesIsTheFolderThatHoldsTheProgramFolder)
+{
+    const fs::path above = dir.path() / "Programmi";
+    const struct Case {
+        fs::path programFolder;
+        fs::path expected;
+    } cases[] = {
+        {above / "VEL", above},
+        {above / "VEL" / "", above},
+        {above / "." / "VEL" / "", above},
+        {above / "VEL" / ".." / "Altro", above},
+        {"/", "/"},
+    };
+    for (const Case &c : cases) {
+        setProgramFolder(c.programFolder);
+        EXPECT_EQ(setting(Setting::ProgramFiles), c.expected.string()) << c.programFolder;
+        EXPECT_FALSE(settingConfigured(Setting::ProgramFiles));
+    }
+    // A folder relative to the current one.
+    const fs::path current = fs::current_path();
+    fs::create_directories(above / "VEL");
+    fs::current_path(above);
+    setProgramFolder("VEL");
+    EXPECT_EQ(setting(Setting::ProgramFiles), above.string());
+    fs::current_path(current);
 }
 
 TEST(Settings, EveryKeyHasItsOwnName)

@@ -123,6 +123,18 @@ TEST(ProfileWrite, EntriesGoWhereTheReaderFindsThemAndNothingElseChanges)
          "[StampaElenco]\nRegistro  \n",
          {{"StampaElenco", "Registro", "x"}},
          "[StampaElenco]\nRegistro=x\n"},
+        {"a file saved as UTF-8 with its mark: the key of its first section found, the mark kept, the new "
+         "values in UTF-8",
+         "\xEF\xBB\xBF[opzioni]\r\nPCDirF=/srv/vecchia\r\n",
+         {{"opzioni", "PCDirF", "/srv/città €"}, {"Stampa€lenco", "Registro", "A4;Verticale"}},
+         "\xEF\xBB\xBF[opzioni]\r\nPCDirF=/srv/citt\xC3\xA0 \xE2\x82\xAC\r\n\r\n[Stampa\xE2\x82\xAClenco]\r\n"
+         "Registro=A4;Verticale\r\n"},
+        {"values of any length but the two the start cuts",
+         "[opzioni]\nTipoDb=X\n",
+         {{"opzioni", "StrConn", std::string(300, 'c')}, {"OPZIONI", "pcdirf", std::string(150, 'p')},
+          {"StampaElenco", "Registro", std::string(1000, 'x')}, {"opzioni", "Nota", std::string(400, 'n')}},
+         "[opzioni]\nTipoDb=X\nStrConn=" + std::string(300, 'c') + "\npcdirf=" + std::string(150, 'p') +
+             "\nNota=" + std::string(400, 'n') + "\n\n[StampaElenco]\nRegistro=" + std::string(1000, 'x') + "\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -139,8 +151,8 @@ TEST(ProfileWrite, EntriesGoWhereTheReaderFindsThemAndNothingElseChanges)
     EXPECT_EQ(ini.value("impostazioni", "WINDIR"), "C:\\Città");
 }
 
-// A value the reader would not give back, or a name no line can hold, is
-// refused rather than written.
+// A value the reader would not give back, or the start would not take, or
+// a name no line can hold, is refused rather than written.
 TEST(ProfileWrite, RefusesWhatALineCannotHold)
 {
     const ProfileEntry refused[] = {
@@ -148,11 +160,60 @@ TEST(ProfileWrite, RefusesWhatALineCannotHold)
         {"Stampa]Elenco", "Registro", "a"},            {"", "Registro", "a"},
         {"StampaElenco", "", "a"},                     {"StampaElenco", "Reg=istro", "a"},
         {"StampaElenco", ";Registro", "a"},            {"StampaElenco", "Registro", " a"},
-        {"StampaElenco", "Registro", "\"a\""},         {"StampaElenco", "Registro", std::string(128, 'x')},
+        {"StampaElenco", "Registro", "\"a\""},
     };
     for (const ProfileEntry &e : refused)
         EXPECT_THROW(withProfileValues("[StampaElenco]\r\n", {e}), std::invalid_argument) << e.key << "=" << e.value;
     EXPECT_NO_THROW(withProfileValues("", {{"StampaElenco", "Registro", std::string(127, 'x')}}));
+}
+
+// What the start would refuse is not written either, and the refusal says
+// why in the words of the box that shows it (the print window's "…non è
+// stata memorizzata per le prossime: <why>.").
+TEST(ProfileWrite, RefusesWhatTheStartWouldNotTakeSayingWhy)
+{
+    const std::string nul("Uid=vel\0;Pwd=x", 15);
+    const struct Case {
+        ProfileEntry entry;
+        std::string why;
+    } cases[] = {
+        {{"opzioni", "StrConn", std::string(301, 'c')},
+         "il valore di \"StrConn\" della sezione \"opzioni\" è di 301 caratteri: il massimo è 300"},
+        {{"Opzioni", "PCDIRF", "/srv/" + std::string(146, 'p')},
+         "il valore di \"PCDIRF\" della sezione \"Opzioni\" è di 151 caratteri: il massimo è 150"},
+        {{"opzioni", "StrConn", nul},
+         "il valore di \"StrConn\" della sezione \"opzioni\" contiene un carattere di controllo (codice 0) in "
+         "posizione 8"},
+        {{"StampaElenco", "Registro", "A4;\tVerticale"},
+         "il valore di \"Registro\" della sezione \"StampaElenco\" contiene un carattere di controllo (codice 9) "
+         "in posizione 4"},
+        {{"impostazioni", "PUBLIC", "/srv/città\x1B"},
+         "il valore di \"PUBLIC\" della sezione \"impostazioni\" contiene un carattere di controllo (codice 27) "
+         "in posizione 11"},
+        {{"impostazioni", "PUBLIC", "/srv/a\x7F"},
+         "il valore di \"PUBLIC\" della sezione \"impostazioni\" contiene un carattere di controllo (codice 127) "
+         "in posizione 7"},
+        {{"impostazioni", "PUBLIC", "/srv/\xC2\x85" "a"},
+         "il valore di \"PUBLIC\" della sezione \"impostazioni\" contiene un carattere di controllo (codice 133) "
+         "in posizione 6"},
+        {{"StampaElenco", "Registro", "a\nTipoDb=S"},
+         "il valore di \"Registro\" della sezione \"StampaElenco\" contiene un carattere di controllo (codice 10) "
+         "in posizione 2"},
+    };
+    veltest::CartellaTemporanea dir{"vel-scrittura"};
+    const fs::path ini = dir.percorso() / "configurazione.ini";
+    writeFile(ini, kMixed);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        try {
+            withProfileValues(kMixed, {c.entry});
+            ADD_FAILURE() << "written";
+        } catch (const std::invalid_argument &e) {
+            EXPECT_EQ(e.what(), c.why);
+        }
+        EXPECT_THROW(WritePrivateProfileStrings({c.entry}, ini), std::invalid_argument);
+        EXPECT_EQ(readFile(ini), kMixed);
+    }
 }
 
 // The file is replaced whole by a file with its permissions; a missing

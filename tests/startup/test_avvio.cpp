@@ -469,6 +469,59 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoLunghezza{"PCDirF151Accenti", "PCDirF", 151, true, false}),
     [](const auto &info) { return std::string(info.param.nome); });
 
+// A value holding a control character ends the start-up in the error box
+// that names its key and where the character is, before anything opens: a
+// driver stops reading a connection string at a NUL (the password after it
+// lost, the server answering in its own words), and a tab, an escape or a
+// C1 code inside a folder is a character the user cannot see. A tab inside
+// a value counts as well (around a value it is dropped as a blank).
+TEST_F(Avvio, AValueWithAControlCharacterIsToldByItsKey)
+{
+    const auto file = prog.creaDatabase();
+    const std::string driver = std::string("Driver=") + SqliteOdbc + ";Database=" + file.string();
+    const struct Caso {
+        const char *chiave;
+        std::string valore;   // as the file holds it (cp1252)
+        std::string dove;
+    } casi[] = {
+        {"StrConn", driver + std::string(1, '\0') + ";Pwd=Segreta1",
+         "(codice 0) in posizione " + std::to_string(driver.size() + 1)},
+        {"StrConn", driver + ";Uid=vel;\tPwd=Segreta1", "(codice 9) in posizione " + std::to_string(driver.size() + 10)},
+        {"PCDirF", "/srv/citt\xE0\x1B/vel", "(codice 27) in posizione 11"},
+        {"PCDirF", "/srv/a\x7F", "(codice 127) in posizione 7"},
+        {"PCDirF", "/srv/\x81", "(codice 129) in posizione 6"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.dove);
+        resetDichiarazioni();
+        msg.clear();
+        opzioni(std::string("TipoDb=") + (std::string(c.chiave) == "StrConn" ? "X" : "M") + "\r\n" + c.chiave + "=" +
+                c.valore + "\r\n");
+        EXPECT_FALSE(startup::Main());
+        attesoErrore("Errore Dichiarazioni num. 5 ");
+        EXPECT_NE(msg.lastText().find(std::string("Il valore di \"") + c.chiave +
+                                      "\" nel file configurazione.ini contiene un carattere di controllo " + c.dove +
+                                      ". Correggere il file."),
+                  std::string::npos)
+            << msg.lastText();
+        EXPECT_EQ(msg.lastText().find("Segreta1"), std::string::npos) << msg.lastText();
+        EXPECT_EQ(dich().Conn, nullptr);
+    }
+}
+
+// Editors save a file as UTF-8 with a byte-order mark at its head: the
+// first section is found, and its values read as UTF-8.
+TEST_F(Avvio, AFileSavedWithTheUtf8MarkStarts)
+{
+    prog.creaDatabase();
+    prog.scriviIni("\xEF\xBB\xBF[opzioni]\r\nTipoDb=M\r\nPCDirF=/srv/Citt\xC3\xA0\r\n");
+    ASSERT_TRUE(startup::Main()) << msg.lastText();
+    EXPECT_EQ(msg.count(), 0);
+    EXPECT_EQ(dich().Versione, "Versione 1.0 - Monoutente");
+    EXPECT_EQ(dich().PCDirF, "/srv/Città");
+    EXPECT_NE(F0::istanza(), nullptr);
+}
+
 struct CasoDebug {
     const char *nome;
     const char *valore;

@@ -111,8 +111,8 @@ TEST_F(TestFinestra, LoadChoosesTheSourceAndBuildsTheDefaultRisk)
         vel::FUTILE f;
         EXPECT_EQ(f.RischioDefault, "||||||||");
     }
-    // No program-files folder.
-    impostazioni("");
+    // A setting that names no folder.
+    impostazioni("ProgramFiles=" + (home_ / "Manca").string() + "\r\n");
     {
         msg_.clear();
         vel::FUTILE f;
@@ -120,6 +120,27 @@ TEST_F(TestFinestra, LoadChoosesTheSourceAndBuildsTheDefaultRisk)
         EXPECT_EQ(f.pb1->text(), QStringLiteral("Importa Anagrafiche e registrazioni "));
         EXPECT_TRUE(f.StrConnImport.empty());
     }
+}
+
+// Without a ProgramFiles setting, neither in configurazione.ini nor in the
+// environment (a program folder as ./run.sh makes it), the sibling programs
+// are sought in the folder that holds the program folder.
+TEST_F(TestFinestra, WithoutTheSettingTheSiblingsAreSoughtBesideTheProgramFolder)
+{
+    unsetenv("ProgramFiles");
+    const auto cartellaVel = programmi_ / "VEL";
+    std::filesystem::create_directories(cartellaVel);
+    vel::setProgramFolder(cartellaVel);
+    installaNuva();
+    {
+        vel::FUTILE f;
+        EXPECT_EQ(msg_.count(), 0) << msg_.lastText();
+        EXPECT_EQ(f.DirProgrammi, programmi_.string());
+        EXPECT_TRUE(f.FonteNuva);
+        EXPECT_EQ(f.pb1->text().toStdString(), vel::FUTILE::CaptionNuva);
+        EXPECT_EQ(std::filesystem::path(f.StrConnImport).parent_path().parent_path().parent_path(), programmi_);
+    }
+    vel::setProgramFolder(home_);
 }
 
 TEST_F(TestFinestra, MainButtonImportsIntoTheCurrentAgencyAfterNamingIt)
