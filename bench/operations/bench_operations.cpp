@@ -111,8 +111,10 @@ public:
 // «OPERAZIONI dell'Agenzia» (802) or by a search in the search box (808),
 // while another workstation holds the database (BEGIN EXCLUSIVE) past the
 // program's wait: the time from the command to the box saying the window
-// is empty (dopo_box_ms: what the command took after it). Each round waits
-// for the engine's busy timeout at least once.
+// is empty (dopo_box_ms: what the command took after it; riattivata_ms:
+// the main window active again once the box is closed, the archive still
+// held, reading the agency's name again). Each round waits for the
+// engine's busy timeout at least once.
 void BM_ApriConArchivioTenuto(benchmark::State &state)
 {
     archivio();
@@ -124,7 +126,7 @@ void BM_ApriConArchivioTenuto(benchmark::State &state)
     const std::string file = vel::dich().Conn->open("PRAGMA database_list").field("file").toText();
     const std::unique_ptr<vel::db::Connection> altra = vel::db::Connection::openSqlite(file);
     int scatole = 0;
-    double dopo = 0;
+    double dopo = 0, riattivata = 0;
     for (auto _ : state) {
         if (comando == 808)
             f0.ComboCerca()->setEditText("villa");
@@ -135,6 +137,9 @@ void BM_ApriConArchivioTenuto(benchmark::State &state)
         f0.EseguiComando(comando);
         const auto fine = std::chrono::steady_clock::now();
         const auto t1 = boxes.prima.value_or(fine);
+        // What the main window does when it is active again.
+        vel::RinfrescaNomeAgenzia();
+        riattivata += std::chrono::duration<double>(std::chrono::steady_clock::now() - fine).count();
         altra->execute("ROLLBACK");
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
         dopo += std::chrono::duration<double>(fine - t1).count();
@@ -145,6 +150,7 @@ void BM_ApriConArchivioTenuto(benchmark::State &state)
     state.counters["box"] = scatole;
     // What the command still took once the box was answered.
     state.counters["dopo_box_ms"] = dopo * 1000 / double(state.iterations());
+    state.counters["riattivata_ms"] = riattivata * 1000 / double(state.iterations());
 }
 BENCHMARK(BM_ApriConArchivioTenuto)
     ->Arg(802)

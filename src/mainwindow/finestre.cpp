@@ -76,6 +76,9 @@ void RinfrescaNomeAgenzia()
     if (!d.Conn || d.Conn->inTransaction())
         return;
     try {
+        // Read in passing: while another workstation holds the table the
+        // names stay, and the user is not kept waiting for them.
+        const db::NoLockWait subito(*d.Conn);
         if (!RileggiNomeAgenzia())
             return;
     } catch (const std::exception &) {

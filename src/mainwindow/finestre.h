@@ -132,9 +132,10 @@ void RileggiAgenziaETitoli();
 // it. The registry calls it once it has made an archive window (not when
 // that window found the archive unreadable and opened empty) and before
 // and after a modal window it opens; the main window when it is activated
-// again. Quiet: while a transaction is open, with no database, or when the
-// reading fails, the names stay as they are (what the user does next meets
-// the change, and its refusal reads the whole agency again).
+// again. Quiet and quick: while a transaction is open, with no database, or
+// when the reading fails (it never waits for a table another workstation
+// holds), the names stay as they are (what the user does next meets the
+// change, and its refusal reads the whole agency again).
 void RinfrescaNomeAgenzia();
 
 // To be called after every change that replaces rows the windows may be

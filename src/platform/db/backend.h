@@ -105,6 +105,11 @@ public:
     virtual void rollbackTransaction() = 0;
 
     virtual std::vector<std::string> tableNames() = 0;
+
+    // How long a statement waits for a lock another connection holds
+    // (kBusyTimeoutMs unless changed; 0: it fails at once). An engine
+    // without locks of its own ignores it.
+    virtual void setLockWait(int ms) { (void)ms; }
 };
 
 std::unique_ptr<Backend> makeSqliteBackend(const std::string &path, bool create);

@@ -451,4 +451,21 @@ Transaction::~Transaction()
     }
 }
 
+NoLockWait::NoLockWait(Connection &c) : c_(c)
+{
+    if (c_.d->backend)
+        c_.d->backend->setLockWait(0);
+}
+
+NoLockWait::~NoLockWait()
+{
+    // A connection opened again meanwhile has the usual wait already; one
+    // that cannot be reached now gets it when it is opened again.
+    try {
+        if (c_.d->backend)
+            c_.d->backend->setLockWait(detail::kBusyTimeoutMs);
+    } catch (...) {
+    }
+}
+
 }  // namespace vel::db

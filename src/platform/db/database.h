@@ -259,6 +259,7 @@ public:
     bool hasColumn(std::string_view table, std::string_view column);
 
 private:
+    friend class NoLockWait;
     explicit Connection(std::shared_ptr<detail::Session> session);
     std::shared_ptr<detail::Session> d;
 };
@@ -275,6 +276,22 @@ public:
 private:
     Connection &c_;
     bool done_ = false;
+};
+
+// While it lives, a statement of the connection that meets a lock another
+// connection holds fails at once (DbError::Kind::Busy) instead of waiting
+// for it: for a read made in passing (a caption brought up to date), which
+// must never keep the user waiting while another workstation holds a
+// table. Outside a transaction; the usual wait is back when it ends.
+class NoLockWait {
+public:
+    explicit NoLockWait(Connection &c);
+    NoLockWait(const NoLockWait &) = delete;
+    NoLockWait &operator=(const NoLockWait &) = delete;
+    ~NoLockWait();
+
+private:
+    Connection &c_;
 };
 
 }  // namespace vel::db

@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 namespace vel::db::detail {
 
@@ -324,6 +325,18 @@ public:
         return noticingLoss([&] { return listTables(); });
     }
 
+    void setLockWait(int ms) override
+    {
+        if (!postgres_ || ms == lockWaitMs_)
+            return;
+        const int before = std::exchange(lockWaitMs_, ms);
+        Diagnostic d;
+        if (!setLockTimeout(d)) {
+            lockWaitMs_ = before;
+            throw DbError(hideSecrets(d.text), kindOf(d), d.native, d.state);
+        }
+    }
+
 private:
     // A statement waits for a lock another connection holds (a row another
     // workstation is saving, an allocation, a table being changed) no
@@ -331,10 +344,23 @@ private:
     // on every connection, so a connection opened again has it too.
     void limitLockWaits()
     {
-        SQLHSTMT h = SQL_NULL_HSTMT;
-        std::u16string sql = toWide("SET lock_timeout = " + std::to_string(kBusyTimeoutMs));
-        SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &h);
         Diagnostic d;
+        if (setLockTimeout(d))
+            return;
+        SQLDisconnect(dbc_);
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+        SQLFreeHandle(SQL_HANDLE_ENV, env_);
+        throw DbError(hideSecrets("Connessione al database non riuscita: " + d.text), kindOf(d), d.native, d.state);
+    }
+
+    // SET lock_timeout to lockWaitMs_; false, with the engine's words in
+    // `d`, when the server refused it. The server takes 0 as no limit at
+    // all: a wait of none is its shortest, 1 ms.
+    bool setLockTimeout(Diagnostic &d)
+    {
+        SQLHSTMT h = SQL_NULL_HSTMT;
+        std::u16string sql = toWide("SET lock_timeout = " + std::to_string(std::max(lockWaitMs_, 1)));
+        SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &h);
         if (SQL_SUCCEEDED(rc)) {
             rc = SQLExecDirectW(h, wptr(sql), static_cast<SQLINTEGER>(sql.size()));
             if (!SQL_SUCCEEDED(rc))
@@ -343,12 +369,7 @@ private:
         } else {
             d = diagnose(SQL_HANDLE_DBC, dbc_);
         }
-        if (SQL_SUCCEEDED(rc))
-            return;
-        SQLDisconnect(dbc_);
-        SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
-        SQLFreeHandle(SQL_HANDLE_ENV, env_);
-        throw DbError(hideSecrets("Connessione al database non riuscita: " + d.text), kindOf(d), d.native, d.state);
+        return SQL_SUCCEEDED(rc);
     }
 
     // The driver's own word on whether the connection is gone.
@@ -721,6 +742,7 @@ private:
     bool connected_ = false;
     bool mdb_ = false;
     bool postgres_ = false;
+    int lockWaitMs_ = kBusyTimeoutMs;
     bool inTransaction_ = false;
     bool keepAcrossTransactions_ = false;
     std::list<Cached> cache_;  // most recently used first

@@ -330,6 +330,8 @@ public:
             execute("ROLLBACK", {});
     }
 
+    void setLockWait(int ms) override { sqlite3_busy_timeout(db_, ms); }
+
     std::vector<std::string> tableNames() override
     {
         ResultSet r = query("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "

@@ -110,6 +110,48 @@ TEST_P(AtteseTest, AWaitForAnotherConnectionsLockEndsAfterTheBusyTimeout)
     }
 }
 
+// A read made in passing (NoLockWait) does not wait for a table another
+// connection holds: it fails at once with Busy, and the connection's usual
+// wait is back once it ends, for reads and writes alike.
+TEST_P(AtteseTest, AReadMadeInPassingDoesNotWaitAndTheUsualWaitComesBack)
+{
+    db->execute("CREATE TABLE T (K INTEGER PRIMARY KEY, V VARCHAR(20))");
+    db->execute("INSERT INTO T (K, V) VALUES (1, 'UNO')");
+    const auto attesa = [&] {
+        return postgres() ? db->open("SHOW lock_timeout").field(0).toText()
+                          : db->open("PRAGMA busy_timeout").field(0).toText();
+    };
+    const std::string solita = postgres() ? "5s" : "5000";
+    auto altro = altra();
+    if (postgres()) {
+        altro->begin();
+        altro->execute("LOCK TABLE T IN ACCESS EXCLUSIVE MODE");
+    } else {
+        altro->execute("BEGIN EXCLUSIVE");
+    }
+    {
+        const vel::db::NoLockWait subito(*db);
+        try {
+            db->open("SELECT V FROM T WHERE K = 1");
+            ADD_FAILURE() << "read the table another connection holds";
+        } catch (const vel::db::DbError &e) {
+            EXPECT_EQ(e.kind(), vel::db::DbError::Kind::Busy) << e.what();
+        }
+    }
+    if (postgres()) {
+        altro->rollback();
+    } else {
+        altro->execute("ROLLBACK");
+    }
+    EXPECT_EQ(attesa(), solita);
+    {
+        const vel::db::NoLockWait subito(*db);
+        EXPECT_EQ(attesa(), postgres() ? "1ms" : "0");
+        EXPECT_EQ(db->open("SELECT V FROM T WHERE K = 1").field(0).toText(), "UNO");
+    }
+    EXPECT_EQ(attesa(), solita);
+}
+
 // Two archives kept in two schemas of one PostgreSQL database: an
 // allocation in one never waits for the other's (nor fails once the lock
 // timeout is over).
