@@ -455,11 +455,13 @@ void FAGENZIA::Elimina()
             return;
         }
         if (esito.rifiutata()) {
-            // The agencies as the archive now holds them: the agency as the
-            // other workstation saved it, or the first one.
-            MsgBox(esito.messaggio, vbExclamation);
-            caricaLista(esito.tipo == Agenzie::EsitoEliminazione::Tipo::Modificata ? codice : std::string());
-            AggiornaAgenziaCorrente();
+            // The agencies as the archive now holds them, told in one box:
+            // the agency as the other workstation saved it, or the first
+            // one, shown and so current.
+            const bool modificata = esito.tipo == Agenzie::EsitoEliminazione::Tipo::Modificata;
+            MostraDopoRifiuto(esito.messaggio,
+                              modificata ? Agenzie::MsgEliminazioneModificata(codice, false) : esito.messaggio, "VEL",
+                              [&] { return leggiLista(modificata ? codice : std::string()); });
             return;
         }
         if (!esito.eliminata())

@@ -126,9 +126,9 @@ void FinestraTabellaLista::registra(std::string &memoria, const std::function<bo
 }
 
 void FinestraTabellaLista::rifiutata(const std::string &mostrato, const std::string &nonMostrato,
-                                     const std::function<ListaLetta::Mostra()> &leggiLista)
+                                     const std::function<ListaLetta::Mostra()> &leggiLista, const std::string &titolo)
 {
-    MostraDopoRifiuto(mostrato, nonMostrato, windowTitle().toStdString(), [&] {
+    MostraDopoRifiuto(mostrato, nonMostrato, titolo.empty() ? windowTitle().toStdString() : titolo, [&] {
         RileggiAgenziaETitoli();
         ListaLetta::Mostra lista = leggiLista();
         return [this, lista] {
@@ -138,13 +138,13 @@ void FinestraTabellaLista::rifiutata(const std::string &mostrato, const std::str
     });
 }
 
-void FinestraTabellaLista::eliminaDopoConferma(const std::string &domanda, const std::function<void()> &elimina)
+void FinestraTabellaLista::eliminaDopoConferma(const std::string &domanda, const std::function<bool()> &elimina)
 {
     try {
         if (MsgBox(domanda, vbYesNo | vbDefaultButton2 | vbInformation, "Richiesta conferma") != vbYes)
             return;
-        elimina();
-        Lista();
+        if (elimina())
+            Lista();
     } catch (const std::exception &e) {
         errori::mostra(e);
     }

@@ -107,16 +107,18 @@ protected:
     // A save: `salva` says whether a row was written, and then the list is
     // filled again; an error forgets `memoria` and is shown.
     void registra(std::string &memoria, const std::function<bool()> &salva);
-    // A save refused because another workstation changed or deleted the row
-    // shown: the agency (whatever changed the row may have renamed it) and
-    // the list, read by `leggiLista`, read again and shown, told in one box
-    // (MostraDopoRifiuto).
+    // A save or a delete refused because another workstation changed or
+    // deleted the row shown: the agency (whatever changed the row may have
+    // renamed it) and the list, read by `leggiLista`, read again and shown,
+    // told in one box (MostraDopoRifiuto) titled `titolo` (the window's
+    // caption when empty).
     void rifiutata(const std::string &mostrato, const std::string &nonMostrato,
-                   const std::function<ListaLetta::Mostra()> &leggiLista);
+                   const std::function<ListaLetta::Mostra()> &leggiLista, const std::string &titolo = {});
     // A delete: after "Sì" to `domanda` ("Richiesta conferma", No by
-    // default), `elimina` runs and the list is filled again; an error is
-    // shown.
-    void eliminaDopoConferma(const std::string &domanda, const std::function<void()> &elimina);
+    // default), `elimina` runs and, when it returns true, the list is filled
+    // again (a refused delete has shown the list itself, rifiutata); an
+    // error is shown.
+    void eliminaDopoConferma(const std::string &domanda, const std::function<bool()> &elimina);
     // A key on the list (see tastoLista): true when it has been handled.
     bool tastoSullaLista(QObject *watched, QEvent *event);
 };

@@ -11,9 +11,7 @@
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
 #include "common/osserva.h"
-#include "mainwindow/finestre.h"
 #include "platform/db/database.h"
-#include "platform/messagebox.h"
 #include "platform/vbstring.h"
 
 #include <QCheckBox>
@@ -117,6 +115,11 @@ void FTABCOL::Lista()
 {
     if (lettura_->carica(kElenco, {dich().CodAgenzia}, kNomeElenco, memcol))
         memcol.clear();
+}
+
+ListaLetta::Mostra FTABCOL::leggiElenco(const std::string &scelto)
+{
+    return lettura_->leggi(kElenco, {dich().CodAgenzia}, kNomeElenco, scelto);
 }
 
 void FTABCOL::Dettaglio()
@@ -227,9 +230,8 @@ bool FTABCOL::Aggiorna()
         // The list and the detail as the archive now holds them: the
         // collaborator as the other workstation saved it, or the first one.
         const bool modificato = esito.tipo == Tipo::Modificata;
-        rifiutata(esito.messaggio, modificato ? Collaboratori::MsgModificato(codice, false) : esito.messaggio, [&] {
-            return lettura_->leggi(kElenco, {dich().CodAgenzia}, kNomeElenco, modificato ? codice : std::string());
-        });
+        rifiutata(esito.messaggio, modificato ? Collaboratori::MsgModificato(codice, false) : esito.messaggio,
+                  [&] { return leggiElenco(modificato ? codice : std::string()); });
         return false;
     }
     case Tipo::Salvata:
@@ -272,15 +274,14 @@ void FTABCOL::BEliminaProf_Click()
         const Collaboratori::EsitoEliminazione esito =
             Collaboratori::Elimina(connessione(), dich().CodAgenzia, col);
         if (!esito.rifiutata())
-            return;
-        // The list and the detail as the archive now holds them (filled
-        // again after this): the collaborator as the other workstation
-        // saved it, or the first one.
-        MsgBox(esito.messaggio, vbExclamation);
-        AggiornaAgenziaCorrente();
-        mostraAgenzia();
+            return true;
+        // The list and the detail as the archive now holds them: the
+        // collaborator as the other workstation saved it, or the first one.
         const bool modificato = esito.tipo == Collaboratori::EsitoEliminazione::Tipo::Modificata;
-        memcol = modificato ? col.CCOD : std::string();
+        rifiutata(esito.messaggio,
+                  modificato ? Collaboratori::MsgEliminazioneModificato(col.CCOD, false) : esito.messaggio,
+                  [&] { return leggiElenco(modificato ? col.CCOD : std::string()); }, "VEL");
+        return false;
     });
 }
 

@@ -82,6 +82,9 @@ private:
     // Reads the collaborator with that code whole ("": none, the detail
     // hidden); what it returns shows it (nothing: no such collaborator).
     ListaLetta::Mostra leggiCollaboratore(const std::string &codice);
+    // Reads the agency's collaborators and the one with code `scelto` (else
+    // the first); what it returns shows them (ListaLetta::leggi).
+    ListaLetta::Mostra leggiElenco(const std::string &scelto);
     // The collaborator shown as it was loaded (or last saved): a save writes
     // over its row only while it is still so.
     Caricamento::ValoriCaricati caricato_;

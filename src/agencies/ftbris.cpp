@@ -289,14 +289,14 @@ void FTBRIS::BEliminaProf_Click()
         const TabelleRischio::EsitoEliminazione esito =
             TabelleRischio::Elimina(connessione(), dich().CodAgenzia, riga);
         if (!esito.rifiutata())
-            return;
-        // The table as the archive now holds it (filled again after this):
-        // the row as the other workstation saved it, or the first one.
-        MsgBox(esito.messaggio, vbExclamation);
-        AggiornaAgenziaCorrente();
-        mostraAgenzia();
+            return true;
+        // The table as the archive now holds it: the row as the other
+        // workstation saved it, or the first one.
         const bool modificata = esito.tipo == TabelleRischio::EsitoEliminazione::Tipo::Modificata;
-        memTAB = modificata ? riga.TRCOD : std::string();
+        rifiutata(esito.messaggio,
+                  modificata ? TabelleRischio::MsgEliminazioneModificata(CdTAB, riga.TRCOD, false) : esito.messaggio,
+                  [&] { return leggiTabella(CdTAB, modificata ? riga.TRCOD : std::string()); }, "VEL");
+        return false;
     });
 }
 

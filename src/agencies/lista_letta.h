@@ -104,12 +104,13 @@ private:
     } query_;
 };
 
-// A save refused because another workstation changed or deleted the record
-// shown: `rileggi` reads what the window will show of the archive as it now
-// stands (errors reach here), and the user is told once, titled `titolo`:
-// `mostrato` when it was read, and it is then shown; else `nonMostrato`
-// followed by the archive not read again, the window left as it was with
-// nothing typed lost, and the engine's text. Returns whether it was shown.
+// A save or a delete refused because another workstation changed or deleted
+// the record shown: `rileggi` reads what the window will show of the archive
+// as it now stands (errors reach here), and the user is told once, titled
+// `titolo`: `mostrato` when it was read, and it is then shown; else
+// `nonMostrato` followed by the archive not read again, the window left as it
+// was with nothing typed lost, and the engine's text. Returns whether it was
+// shown.
 bool MostraDopoRifiuto(const std::string &mostrato, const std::string &nonMostrato, const std::string &titolo,
                        const std::function<ListaLetta::Mostra()> &rileggi);
 

@@ -105,10 +105,10 @@ std::string MsgEliminazioneSparita(const std::string &codice)
         "postazione. Nessun dato è stato eliminato.";
 }
 
-std::string MsgEliminazioneModificata(const std::string &codice)
+std::string MsgEliminazioneModificata(const std::string &codice, bool mostrata)
 {
     return "L'agenzia " + codice + " è stata modificata nel frattempo da un'altra postazione: non è stata "
-        "eliminata e l'agenzia viene mostrata com'è ora nell'archivio.";
+        "eliminata" + (mostrata ? " e l'agenzia viene mostrata com'è ora nell'archivio." : ".");
 }
 
 EsitoEliminazione Elimina(db::Connection &c, const Agenzia &a, const std::function<void()> &primaDiEliminare)

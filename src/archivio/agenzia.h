@@ -62,9 +62,10 @@ EsitoSalvataggio Salva(db::Connection &c, const Agenzia &a, bool nuova);
 using EsitoEliminazione = Caricamento::EsitoEliminazione;
 
 // Why an agency is not deleted: gone meanwhile, or changed by another
-// workstation after it was loaded.
+// workstation after it was loaded (saying that it is shown as it now stands
+// when `mostrata`).
 std::string MsgEliminazioneSparita(const std::string &codice);
-std::string MsgEliminazioneModificata(const std::string &codice);
+std::string MsgEliminazioneModificata(const std::string &codice, bool mostrata = true);
 
 // Deletes the agency a.OCOD with every row of its archive (customers,
 // operations, register, collaborators, customer-file ticks; its risk

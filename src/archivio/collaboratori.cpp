@@ -99,10 +99,10 @@ std::string MsgEliminazioneSparito(const std::string &codice)
         "postazione.";
 }
 
-std::string MsgEliminazioneModificato(const std::string &codice)
+std::string MsgEliminazioneModificato(const std::string &codice, bool mostrato)
 {
     return "Il collaboratore " + codice + " è stato modificato nel frattempo da un'altra postazione: non è stato "
-        "eliminato e il collaboratore viene mostrato com'è ora nell'archivio.";
+        "eliminato" + (mostrato ? " e il collaboratore viene mostrato com'è ora nell'archivio." : ".");
 }
 
 EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, const Collaboratore &col)

@@ -54,9 +54,10 @@ EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Coll
 using EsitoEliminazione = Caricamento::EsitoEliminazione;
 
 // Why a collaborator is not deleted: gone meanwhile, or changed by another
-// workstation after it was loaded.
+// workstation after it was loaded (saying that it is shown as it now stands
+// when `mostrato`).
 std::string MsgEliminazioneSparito(const std::string &codice);
-std::string MsgEliminazioneModificato(const std::string &codice);
+std::string MsgEliminazioneModificato(const std::string &codice, bool mostrato = true);
 
 // Deletes the agency's collaborator col.CCOD, only while its row is still
 // there with every column as loaded (`caricato`, read locked inside the

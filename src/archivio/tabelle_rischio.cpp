@@ -140,10 +140,11 @@ std::string MsgEliminazioneSparita(const std::string &tipo, const std::string &c
         "frattempo da un'altra postazione.";
 }
 
-std::string MsgEliminazioneModificata(const std::string &tipo, const std::string &codice)
+std::string MsgEliminazioneModificata(const std::string &tipo, const std::string &codice, bool mostrata)
 {
     return "L'elemento " + codice + " della tabella " + tipo + " è stato modificato nel frattempo da un'altra "
-        "postazione: non è stato eliminato e l'elemento viene mostrato com'è ora nell'archivio.";
+        "postazione: non è stato eliminato" +
+        (mostrata ? " e l'elemento viene mostrato com'è ora nell'archivio." : ".");
 }
 
 EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, const Riga &riga)

@@ -64,9 +64,10 @@ EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Riga
 using EsitoEliminazione = Caricamento::EsitoEliminazione;
 
 // Why a row is not deleted: gone meanwhile, or changed by another
-// workstation after it was loaded.
+// workstation after it was loaded (saying that it is shown as it now stands
+// when `mostrata`).
 std::string MsgEliminazioneSparita(const std::string &tipo, const std::string &codice);
-std::string MsgEliminazioneModificata(const std::string &tipo, const std::string &codice);
+std::string MsgEliminazioneModificata(const std::string &tipo, const std::string &codice, bool mostrata = true);
 
 // Deletes the agency's row riga.TRTIPO / riga.TRCOD, only while it is still
 // there with every column as loaded (`caricata`, read locked inside the

@@ -11,9 +11,9 @@
 // says why and how to open it again.
 //
 // A row whose record the other workstation deleted meanwhile is told, and
-// the window shows a record that exists, highlighted. A save refused because
-// the other workstation changed the row is told in one box, also when the
-// archive is held right after.
+// the window shows a record that exists, highlighted. A save or a delete
+// refused because the other workstation changed the row is told in one box,
+// also when the archive is held right after.
 #include "agencies/fagenzia.h"
 #include "agencies/ftabcol.h"
 #include "agencies/ftbris.h"
@@ -21,6 +21,7 @@
 #include "common/codice_fiscale.h"
 #include "common/dichiarazioni.h"
 #include "mainwindow/agenzia_corrente.h"
+#include "mainwindow/finestre.h"
 #include "platform/db/database.h"
 #include "platform/messagebox.h"
 #include "support/due_postazioni.h"
@@ -653,6 +654,115 @@ TEST_P(LetturePostazioniTest, ASaveRefusedWhileTheArchiveIsHeldIsToldInOneBox)
             } else {
                 EXPECT_EQ(boxes.lastText(), caso.rifiuto);
                 EXPECT_EQ(casella->text().toStdString(), caso.valoreMostrato);
+            }
+        }
+    }
+}
+
+// ---- A delete refused while the archive is held -------------------------------------------
+
+// The other workstation changes the row shown and the user deletes it,
+// answering "Sì" to every question. Nothing is deleted and the refusal is
+// the one box after the questions: while it shows the other workstation
+// holds the table (the window had already read it again and shows the row
+// as the other saved it), or it held before the delete a table that reading
+// the window again needs (PostgreSQL: the window stays as it was and says
+// so).
+struct CasoEliminazione {
+    const char *nome;
+    std::function<std::unique_ptr<QWidget>()> apri;
+    const char *elimina;        // the delete button; nullptr: the main window's «Elimina»
+    int domande;                // the questions before the delete
+    const char *casella;        // the box that shows the changed column
+    const char *modifica;       // the other workstation's change, its value bound
+    const char *valoreMostrato; // the other's value, shown after the refusal
+    const char *valoreAltro;    // the other's value when the window cannot read it again
+    std::string rifiuto, rifiutoNonMostrato;
+    const char *tenutaDopo;     // held while the refusal shows
+    const char *tenutaPrima;    // held before the delete (PostgreSQL)
+};
+
+TEST_P(LetturePostazioniTest, ADeleteRefusedWhileTheArchiveIsHeldIsToldInOneBox)
+{
+    const CasoEliminazione casi[] = {
+        {"Agencies", [] { return std::unique_ptr<QWidget>(new vel::FAGENZIA); }, nullptr, 2, "toindi",
+         "UPDATE AGENZIE SET OINDI = ? WHERE OCOD = '01'", "VIA DELL'INDIPENDENZA 12/B", "VIA DELL'INDIPENDENZA 12/C",
+         "L'agenzia 01 è stata modificata nel frattempo da un'altra postazione: non è stata eliminata e l'agenzia "
+         "viene mostrata com'è ora nell'archivio.",
+         "L'agenzia 01 è stata modificata nel frattempo da un'altra postazione: non è stata eliminata.", "AGENZIE",
+         "TBRIS"},
+        {"RiskTables", [] { return std::unique_ptr<QWidget>(new vel::FTBRIS); }, "BEliminaProf", 1, "vPDES",
+         "UPDATE TBRIS SET TRDES = ? WHERE OCOD = '01' AND TRTIPO = 'A1' AND TRCOD = '01'", "PERSONA FISICA – UE",
+         "PERSONA FISICA – EXTRA UE",
+         "L'elemento 01 della tabella A1 è stato modificato nel frattempo da un'altra postazione: non è stato "
+         "eliminato e l'elemento viene mostrato com'è ora nell'archivio.",
+         "L'elemento 01 della tabella A1 è stato modificato nel frattempo da un'altra postazione: non è stato "
+         "eliminato.",
+         "TBRIS", "AGENZIE"},
+        {"Collaborators", [] { return std::unique_ptr<QWidget>(new vel::FTABCOL); }, "BEliminaProf", 1, "vCNOME",
+         "UPDATE PCOL SET CNOME = ? WHERE OCOD = '01' AND CCOD = 'C01'", "VERDI LUCA ANTONIO", "VERDI LUCA MARÌA",
+         "Il collaboratore C01 è stato modificato nel frattempo da un'altra postazione: non è stato eliminato e il "
+         "collaboratore viene mostrato com'è ora nell'archivio.",
+         "Il collaboratore C01 è stato modificato nel frattempo da un'altra postazione: non è stato eliminato.",
+         "PCOL", "AGENZIE"},
+    };
+    for (const CasoEliminazione &caso : casi) {
+        for (const bool prima : {false, true}) {
+            if (prima && GetParam() != Motore::PostgreSQL)
+                continue;   // the file held: the delete itself waits, and fails in one box
+            SCOPED_TRACE(std::string(caso.nome) + (prima ? " HeldBeforeTheDelete" : " HeldWhileTheRefusalShows"));
+            vel::RendiAgenziaCorrente("01");
+            const std::string corrente = agenziaCorrente();
+            const std::unique_ptr<QWidget> f = caso.apri();
+            f->resize(1280, 800);
+            f->show();
+            auto *casella = f->findChild<QLineEdit *>(caso.casella);
+            auto *l = f->findChild<QTreeWidget *>();
+            ASSERT_TRUE(casella && l);
+            const std::string mostrato = casella->text().toStdString();
+            const QList<QLineEdit *> trovate = f->findChildren<QLineEdit *>();
+            const std::vector<QLineEdit *> tutte(trovate.begin(), trovate.end());
+            const std::vector<std::string> caselleComeErano = caselle(tutte);
+            const std::vector<std::string> elenco = lista(l);
+            const std::string evidenziataPrima = evidenziata(l);
+            due.altra().execute(caso.modifica, {std::string(prima ? caso.valoreAltro : caso.valoreMostrato)});
+            const std::string archivioPrima = archivio();
+            boxes.clear();
+            for (int i = 0; i < caso.domande; ++i)
+                boxes.answerNext(vel::vbYes);
+            const auto elimina = [&] {
+                if (caso.elimina)
+                    QTest::mouseClick(f->findChild<QPushButton *>(caso.elimina), Qt::LeftButton);
+                else
+                    dynamic_cast<vel::ArchiveWindow &>(*f).Elimina();
+            };
+            if (prima) {
+                tenuta_->tieni(caso.tenutaPrima);
+                elimina();
+            } else {
+                MentreChiede mentre(boxes, caso.rifiuto, [&] { tenuta_->tieni(caso.tenutaDopo); });
+                elimina();
+            }
+            tenuta_->lascia();
+            EXPECT_EQ(boxes.count(), caso.domande + 1) << boxes.lastText();
+            EXPECT_EQ(archivio(), archivioPrima);
+            if (boxes.count() != caso.domande + 1)
+                continue;
+            EXPECT_EQ(boxes.lastTitle(), "VEL");
+            if (prima) {
+                const std::string atteso =
+                    caso.rifiutoNonMostrato + " L'archivio è occupato da un altro utente e non si è potuto leggere di "
+                    "nuovo: la finestra è rimasta come era e nulla di quanto scritto è andato perso. Riprovare tra "
+                    "qualche istante.\r\n";
+                EXPECT_EQ(boxes.lastText().rfind(atteso, 0), 0u) << boxes.lastText();
+                EXPECT_EQ(caselle(tutte), caselleComeErano);
+                EXPECT_EQ(casella->text().toStdString(), mostrato);
+                EXPECT_EQ(lista(l), elenco);
+                EXPECT_EQ(agenziaCorrente(), corrente);
+            } else {
+                EXPECT_EQ(boxes.lastText(), caso.rifiuto);
+                EXPECT_EQ(casella->text().toStdString(), caso.valoreMostrato);
+                EXPECT_EQ(evidenziata(l), evidenziataPrima);
             }
         }
     }
