@@ -11,6 +11,7 @@
 #include "platform/db/schema.h"
 #include "platform/messagebox.h"
 #include "support/archivio_bench.h"
+#include "support/box_cronometrate.h"
 
 #include <QApplication>
 #include <QTreeWidget>
@@ -21,7 +22,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -116,19 +116,6 @@ void BM_RicercaClienti(benchmark::State &state)
 }
 BENCHMARK(BM_RicercaClienti)->Unit(benchmark::kMillisecond);
 
-// The boxes answered as a test answers them, the moment the first one
-// showed remembered.
-class BoxCronometrate : public vel::ScriptedMessages {
-public:
-    int show(const vel::MessageBoxRequest &richiesta) override
-    {
-        if (!prima)
-            prima = std::chrono::steady_clock::now();
-        return ScriptedMessages::show(richiesta);
-    }
-    std::optional<std::chrono::steady_clock::time_point> prima;
-};
-
 // The customer list opened the way the main window opens it (through the
 // window registry, «ANAGRAFICHE dell'Agenzia» or a search) while another
 // workstation holds the database past the program's wait (BEGIN
@@ -141,7 +128,7 @@ void BM_ApriConArchivioTenuto(benchmark::State &state)
     g_ricerca = "Cerca...  ";
     vel::dich().CodAgenzia = "C1";
     vel::RegistraFinestreClienti();
-    BoxCronometrate boxes;
+    velbench::BoxCronometrate boxes;
     const std::string file = vel::dich().Conn->open("PRAGMA database_list").field("file").toText();
     const std::unique_ptr<vel::db::Connection> altra = vel::db::Connection::openSqlite(file);
     int scatole = 0;

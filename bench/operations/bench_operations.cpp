@@ -13,6 +13,7 @@
 #include "platform/db/database.h"
 #include "platform/messagebox.h"
 #include "support/archivio_bench.h"
+#include "support/box_cronometrate.h"
 #include "support/dati_vari.h"
 
 #include <QComboBox>
@@ -24,7 +25,6 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -94,19 +94,6 @@ void BM_Cerca(benchmark::State &state)
 }
 BENCHMARK(BM_Cerca)->Unit(benchmark::kMillisecond);
 
-// The boxes answered as a test answers them, the moment the first one of
-// a round showed remembered.
-class BoxCronometrate : public vel::ScriptedMessages {
-public:
-    int show(const vel::MessageBoxRequest &richiesta) override
-    {
-        if (!prima)
-            prima = std::chrono::steady_clock::now();
-        return ScriptedMessages::show(richiesta);
-    }
-    std::optional<std::chrono::steady_clock::time_point> prima;
-};
-
 // The operations window opened from the main window, by the menu
 // «OPERAZIONI dell'Agenzia» (802) or by a search in the search box (808),
 // while another workstation holds the database (BEGIN EXCLUSIVE) past the
@@ -118,7 +105,7 @@ public:
 void BM_ApriConArchivioTenuto(benchmark::State &state)
 {
     archivio();
-    BoxCronometrate boxes;
+    velbench::BoxCronometrate boxes;
     vel::RegistraFinestreOperazioni();
     vel::F0 f0;
     const int comando = static_cast<int>(state.range(0));
