@@ -182,16 +182,7 @@ bool MostraDopoRifiuto(const std::string &mostrato, const std::string &nonMostra
     try {
         mostra = rileggi();
     } catch (const std::exception &e) {
-        const auto *errore = dynamic_cast<const db::DbError *>(&e);
-        const bool occupato = errore && errore->kind() == db::DbError::Kind::Busy;
-        MsgBox(nonMostrato +
-                   (occupato ? " L'archivio è occupato da un altro utente e non si è potuto leggere di nuovo: la "
-                               "finestra è rimasta come era e nulla di quanto scritto è andato perso. Riprovare tra "
-                               "qualche istante.\r\n"
-                             : " Non si è potuto leggere di nuovo l'archivio: la finestra è rimasta come era e nulla "
-                               "di quanto scritto è andato perso.\r\n") +
-                   e.what(),
-               vbExclamation, titolo);
+        MsgBox(nonMostrato + " " + NonRiletto(e), vbExclamation, titolo);
         return false;
     }
     mostra();

@@ -542,10 +542,11 @@ std::string MessaggioChiaveCambiata(const EsitoRegistrazione &esito)
         + (esito.avvisoCartella.empty() ? std::string() : "\r\n" + esito.avvisoCartella);
 }
 
-std::string MessaggioAnagraficaModificata(const std::string &codice, const std::string &nome)
+std::string MessaggioAnagraficaModificata(const std::string &codice, const std::string &nome, bool mostrata)
 {
     return "L'anagrafica " + codice + " " + nome + " è stata modificata nel frattempo da un'altra postazione: le "
-        + "modifiche non sono state registrate e l'anagrafica viene mostrata com'è ora nell'archivio.";
+        + "modifiche non sono state registrate"
+        + (mostrata ? " e l'anagrafica viene mostrata com'è ora nell'archivio." : ".");
 }
 
 std::string MessaggioAnagraficaSparita(const std::string &codice, const std::string &nome)
@@ -651,10 +652,10 @@ std::vector<Riferimento> ChiLaIndica(db::Connection &c, const std::string &agenz
     return riferimenti;
 }
 
-std::string MessaggioEliminazioneModificata(const std::string &codice, const std::string &nome)
+std::string MessaggioEliminazioneModificata(const std::string &codice, const std::string &nome, bool mostrata)
 {
     return "L'anagrafica " + codice + " " + nome + " è stata modificata nel frattempo da un'altra postazione: non "
-        + "è stata eliminata e l'anagrafica viene mostrata com'è ora nell'archivio.";
+        + "è stata eliminata" + (mostrata ? " e l'anagrafica viene mostrata com'è ora nell'archivio." : ".");
 }
 
 std::string MessaggioEliminazioneSparita(const std::string &codice, const std::string &nome)

@@ -271,8 +271,9 @@ std::string MessaggioChiaveCambiata(const EsitoRegistrazione &esito);
 std::string MessaggioAnagraficaSparita(const std::string &codice, const std::string &nome);
 // Why a customer whose row another workstation changed after it was loaded
 // is not saved. "L'anagrafica 000003 ROSSI MARIA è stata modificata nel
-// frattempo da un'altra postazione: ..."
-std::string MessaggioAnagraficaModificata(const std::string &codice, const std::string &nome);
+// frattempo da un'altra postazione: ...", saying that it is shown as it now
+// stands when `mostrata`.
+std::string MessaggioAnagraficaModificata(const std::string &codice, const std::string &nome, bool mostrata = true);
 
 // The names beside blank signatory and owner codes emptied, as the save
 // stores them.
@@ -339,9 +340,11 @@ struct EsitoEliminazione : Caricamento::EsitoEliminazione {
 // cannot: cartelle::CartelleOccupate when the customer has a folder and
 // another program keeps the lock of the folders.
 EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, const std::optional<RigaCaricata> &riga);
-// Why a customer is not deleted: changed meanwhile by another workstation,
-// or no longer in the archive.
-std::string MessaggioEliminazioneModificata(const std::string &codice, const std::string &nome);
+// Why a customer is not deleted: changed meanwhile by another workstation
+// (saying that it is shown as it now stands when `mostrata`), or no longer
+// in the archive.
+std::string MessaggioEliminazioneModificata(const std::string &codice, const std::string &nome,
+                                            bool mostrata = true);
 std::string MessaggioEliminazioneSparita(const std::string &codice, const std::string &nome);
 // Deletes the agency's records with neither name nor tax code (new customers
 // never filled in).

@@ -217,10 +217,10 @@ std::string MessaggioSostituita(const std::string &opnum)
         "sono state registrate.";
 }
 
-std::string MessaggioModificata(const std::string &opnum)
+std::string MessaggioModificata(const std::string &opnum, bool mostrata)
 {
     return "L'operazione " + opnum + " è stata modificata nel frattempo da un'altra postazione: le modifiche non "
-        "sono state registrate e l'operazione viene mostrata com'è ora nell'archivio.";
+        "sono state registrate" + (mostrata ? " e l'operazione viene mostrata com'è ora nell'archivio." : ".");
 }
 
 std::string MessaggioChiaveCambiata(int proposta, int salvata)
@@ -443,10 +443,11 @@ std::string MessaggioEliminazioneSparita(const std::string &opnum, bool annullam
         "è stata " + (annullamento ? "annullata." : "eliminata.");
 }
 
-std::string MessaggioEliminazioneModificata(const std::string &opnum, bool annullamento)
+std::string MessaggioEliminazioneModificata(const std::string &opnum, bool annullamento, bool mostrata)
 {
     return "L'operazione " + opnum + " è stata modificata nel frattempo da un'altra postazione: non è stata "
-        + (annullamento ? "annullata" : "eliminata") + " e l'operazione viene mostrata com'è ora nell'archivio.";
+        + (annullamento ? "annullata" : "eliminata")
+        + (mostrata ? " e l'operazione viene mostrata com'è ora nell'archivio." : ".");
 }
 
 EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, int oprog, const std::string &opnum,

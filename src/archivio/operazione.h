@@ -150,8 +150,9 @@ inline constexpr const char *ChiaveMancante = "Impossibile salvare l'operazione:
 std::string MessaggioSostituita(const std::string &opnum);
 // Why an operation whose row another workstation changed after it was
 // loaded is not saved: "L'operazione 2106401 è stata modificata nel
-// frattempo da un'altra postazione: ..."
-std::string MessaggioModificata(const std::string &opnum);
+// frattempo da un'altra postazione: ...", saying that it is shown as it now
+// stands when `mostrata`.
+std::string MessaggioModificata(const std::string &opnum, bool mostrata = true);
 // "Il progressivo 7 è già stato usato: l'operazione è salvata con il progressivo 8."
 std::string MessaggioChiaveCambiata(int proposta, int salvata);
 // "Il numero 2106401 è già stato usato da un'altra operazione: l'operazione è
@@ -206,9 +207,10 @@ inline constexpr const char *DomandaElimina = "Confermi l'Eliminazione di questa
 
 // Why the operation the user asked to delete (or, `annullamento`, to annul)
 // was left as it is: no longer in the archive as loaded, or changed
-// meanwhile by another workstation (its row, or its registration).
+// meanwhile by another workstation (its row, or its registration; saying
+// that it is shown as it now stands when `mostrata`).
 std::string MessaggioEliminazioneSparita(const std::string &opnum, bool annullamento);
-std::string MessaggioEliminazioneModificata(const std::string &opnum, bool annullamento);
+std::string MessaggioEliminazioneModificata(const std::string &opnum, bool annullamento, bool mostrata = true);
 
 struct EsitoEliminazione {
     bool fatta = false;

@@ -380,10 +380,11 @@ EsitoSalvataggio RegistraDaOperazione(db::Connection &c, const std::string &agen
     return esito;
 }
 
-std::string MsgRigaModificata(const std::string &rnum)
+std::string MsgRigaModificata(const std::string &rnum, bool mostrata)
 {
     return "La registrazione " + rnum + " è stata modificata nel frattempo da un'altra postazione: le modifiche non "
-        "sono state registrate e la registrazione viene mostrata com'è ora nell'archivio.";
+        "sono state registrate"
+        + std::string(mostrata ? " e la registrazione viene mostrata com'è ora nell'archivio." : ".");
 }
 
 std::string MsgRigaSostituita(const std::string &rnum)
@@ -466,10 +467,10 @@ std::string MsgAnnullamentoSostituita(const std::string &rnum)
         "annullata.";
 }
 
-std::string MsgAnnullamentoModificata(const std::string &rnum)
+std::string MsgAnnullamentoModificata(const std::string &rnum, bool mostrata)
 {
     return "La registrazione " + rnum + " è stata modificata nel frattempo da un'altra postazione: non è stata "
-        "annullata e la registrazione viene mostrata com'è ora nell'archivio.";
+        "annullata" + std::string(mostrata ? " e la registrazione viene mostrata com'è ora nell'archivio." : ".");
 }
 
 EsitoAnnullamento Annulla(db::Connection &c, const std::string &agenzia, int rprog, const std::string &oggi,

@@ -156,8 +156,9 @@ std::string DescrizioneDivisa(db::Connection &c, const std::string &codice);
 std::string MsgRigaSostituita(const std::string &rnum);
 // Why a registration whose row another workstation changed after it was
 // loaded is not saved: "La registrazione 2106401 è stata modificata nel
-// frattempo da un'altra postazione: ..."
-std::string MsgRigaModificata(const std::string &rnum);
+// frattempo da un'altra postazione: ...", saying that it is shown as it now
+// stands when `mostrata`.
+std::string MsgRigaModificata(const std::string &rnum, bool mostrata = true);
 
 struct EsitoSalvataggio {
     // Sostituita: the row loaded is gone, or is no longer the one loaded
@@ -211,9 +212,9 @@ using EsitoAnnullamento = Caricamento::EsitoEliminazione;
 
 // Why a registration is not annulled: its row is gone or no longer the one
 // loaded (Sparita), or another workstation changed it after it was loaded
-// (Modificata).
+// (Modificata; saying that it is shown as it now stands when `mostrata`).
 std::string MsgAnnullamentoSostituita(const std::string &rnum);
-std::string MsgAnnullamentoModificata(const std::string &rnum);
+std::string MsgAnnullamentoModificata(const std::string &rnum, bool mostrata = true);
 
 // The annulment of the row the registration was loaded from (`caricata`,
 // under the key rprog): "2" "Annullata" dated oggi, in one transaction,

@@ -509,6 +509,7 @@ bool EditorAnagrafica::Registra()
 {
     auto &d = dich();
     archivioCambiato_ = false;
+    rifiutata_.reset();
     // A customer of the archive is written only from a whole read of it:
     // never boxes or risk answers the editor did not read.
     if (RifiutaSenzaLettura())
@@ -525,12 +526,17 @@ bool EditorAnagrafica::Registra()
     const Anagrafe::EsitoRegistrazione esito = Anagrafe::Registra(connessione(), d.CodAgenzia, record(), o);
     archivioCambiato_ = esito.sparita || esito.modificata || esito.rinumerata;
     if (esito.modificata) {
-        // The customer as another workstation saved it, found by its row.
-        MsgBox(esito.errore, vbExclamation, "Registra Anagrafica");
-        if (modo_ == Modo::Dialogo)
+        // The customer as another workstation saved it, found by its row:
+        // the dialog shows it; the list window reads the archive again
+        // before it tells.
+        rifiutata_ = Rifiutata{{esito.errore,
+                                Anagrafe::MessaggioAnagraficaModificata(trim(riga_->ACOD), trim(riga_->ARAG), false),
+                                vbExclamation, "Registra Anagrafica"},
+                               esito.APROG};
+        if (modo_ == Modo::Dialogo) {
+            MsgBox(esito.errore, vbExclamation, "Registra Anagrafica");
             caricaCodice(esito.ACOD);
-        else
-            caricaProgressivo(esito.APROG, esito.ACOD);
+        }
         return false;
     }
     if (!esito.ok)

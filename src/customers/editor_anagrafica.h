@@ -27,6 +27,7 @@
 // user is told.
 #include "archivio/anagrafica.h"
 #include "archivio/testi_stampati.h"
+#include "mainwindow/finestre.h"
 
 #include <QWidget>
 
@@ -134,10 +135,21 @@ public:
     // Shows the key it was saved under and sets dich().CodSoggetto; a
     // failure is thrown (std::runtime_error with the reason) and nothing is
     // written. False when another workstation changed the customer's row
-    // after it was loaded: nothing is written, the user has been told, and
-    // the editor shows the row as it now stands; false too, after
-    // RifiutaSenzaLettura's box, when the editor holds no whole read of it.
+    // after it was loaded: nothing is written (see rifiutata()); false too,
+    // after RifiutaSenzaLettura's box, when the editor holds no whole read
+    // of it.
     bool Registra();
+    // After the last save was refused because another workstation changed
+    // the customer meanwhile: what the user is told, and the customer's
+    // progressive as the archive now holds it. The dialog has told it and
+    // shows the customer as it now stands; the list window tells it once it
+    // has read the archive again (ArchivioCambiatoDopoRifiuto), the editor
+    // showing what it showed until then. Nothing after any other save.
+    struct Rifiutata {
+        Rifiuto rifiuto;
+        int APROG = 0;
+    };
+    const std::optional<Rifiutata> &rifiutata() const { return rifiutata_; }
     // True when the last save found that the archive changed under the
     // customer shown: gone or replaced by another user, an import or a
     // restore (nothing saved, the reason thrown), changed meanwhile by
@@ -298,6 +310,7 @@ private:
     // Points of the risk answers: (row 0..99, aspect 1..5).
     std::array<std::array<std::string, 6>, 100> punti_{};
     bool archivioCambiato_ = false;
+    std::optional<Rifiutata> rifiutata_;
     bool rischiLetti_ = false;      // the risk tables are in the lists
     bool letturaIntera_ = false;    // see letturaIntera()
     // The document type code and its description as last read.

@@ -312,23 +312,35 @@ void F2ANALISTA::Registra()
     if (!editor_->ControlloOK)
         return;
     bool salvata = false;
+    std::optional<Rifiuto> rifiuto;
     try {
         // Saved, or refused because another workstation changed the
-        // customer meanwhile: the panel shows the row as it now stands.
+        // customer meanwhile: then shown as it now stands.
         salvata = editor_->Registra();
-        dich().CodSoggetto = editor_->vAPROG->text().toStdString();
+        if (const auto &rifiutata = editor_->rifiutata()) {
+            rifiuto = rifiutata->rifiuto;
+            dich().CodSoggetto = std::to_string(rifiutata->APROG);
+        } else {
+            dich().CodSoggetto = editor_->vAPROG->text().toStdString();
+        }
     } catch (const std::exception &e) {
         if (!editor_->archivioCambiato())
             throw;
         // The customer shown is no longer in the archive.
-        errori::mostra(e);
+        const std::string testo = errori::testo(e);
+        rifiuto = Rifiuto{testo, testo, vbCritical, "Errore"};
     }
     // Whatever changed the archive under the customer may have changed the
     // agency as well: the windows show the archive as it now is.
-    if (editor_->archivioCambiato())
-        ArchivioCambiatoDopoRifiuto([this] { Lista(); });
-    else if (salvata)
+    if (rifiuto) {
+        ArchivioCambiatoDopoRifiuto(*rifiuto, [this] { Lista(); });
+    } else if (editor_->archivioCambiato()) {
+        // Saved under a new code, which the user has been told.
         Lista();
+        ArchivioCambiato();
+    } else if (salvata) {
+        Lista();
+    }
 }
 
 void F2ANALISTA::bRegistra1_Click()
@@ -377,9 +389,13 @@ void F2ANALISTA::Elimina()
     }
     if (esito.rifiutata()) {
         // The customer under the key as it now stands, or the first one.
-        MsgBox(esito.messaggio, vbExclamation);
         d.CodSoggetto = std::to_string(riga->APROG);
-        ArchivioCambiatoDopoRifiuto([this] { Lista(); });
+        ArchivioCambiatoDopoRifiuto(
+            {esito.messaggio,
+             esito.tipo == Tipo::Modificata
+                 ? Anagrafe::MessaggioEliminazioneModificata(vb::Trim(riga->ACOD), vb::Trim(riga->ARAG), false)
+                 : esito.messaggio},
+            [this] { Lista(); });
         return;
     }
     d.CodSoggetto.clear();

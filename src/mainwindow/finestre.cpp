@@ -95,13 +95,6 @@ void ArchivioCambiato()
         f->ArchivioCambiato();
 }
 
-void ArchivioCambiatoDopoRifiuto(const std::function<void()> &ricarica)
-{
-    if (ricarica)
-        ricarica();
-    ArchivioCambiato();
-}
-
 namespace {
 
 bool occupato(const std::exception &e)
@@ -110,7 +103,67 @@ bool occupato(const std::exception &e)
     return d && d->kind() == db::DbError::Kind::Busy;
 }
 
+// While it lives, the boxes that only tell (an OK button alone) are kept
+// instead of shown; the others (questions) go to the service in use before,
+// which is back when it ends.
+class BoxTrattenuti : public MessageService {
+public:
+    BoxTrattenuti() : prima_(messageService()) { setMessageService(this); }
+    ~BoxTrattenuti() override { setMessageService(&prima_); }
+    BoxTrattenuti(const BoxTrattenuti &) = delete;
+    BoxTrattenuti &operator=(const BoxTrattenuti &) = delete;
+
+    int show(const MessageBoxRequest &r) override
+    {
+        if (r.buttons != vbOKOnly)
+            return prima_.show(r);
+        testi_ += (testi_.empty() ? "" : "\r\n") + r.text;
+        return vbOK;
+    }
+    // What the kept boxes said, one after the other ("" when none).
+    const std::string &testi() const { return testi_; }
+
+private:
+    MessageService &prima_;
+    std::string testi_;
+};
+
 } // namespace
+
+void ArchivioCambiatoDopoRifiuto(Rifiuto rifiuto, const std::function<void()> &ricarica)
+{
+    // What a read that failed told: the windows are as it says.
+    std::string nonRiletto;
+    {
+        const BoxTrattenuti trattenuti;
+        try {
+            RileggiAgenziaETitoli();
+        } catch (const std::exception &e) {
+            nonRiletto = NonRiletto(e);
+        }
+        if (nonRiletto.empty() && ricarica)
+            ricarica();
+        if (nonRiletto.empty() && trattenuti.testi().empty())
+            if (FinestraPrincipale *f = FinestraPrincipale::istanza())
+                f->ArchivioCambiato();
+        if (nonRiletto.empty())
+            nonRiletto = trattenuti.testi();
+    }
+    if (nonRiletto.empty())
+        MsgBox(rifiuto.mostrato, rifiuto.icona, rifiuto.titolo);
+    else
+        MsgBox(rifiuto.nonMostrato + " " + nonRiletto, rifiuto.icona, rifiuto.titolo);
+}
+
+std::string NonRiletto(const std::exception &e)
+{
+    return std::string(occupato(e) ? "L'archivio è occupato da un altro utente e non si è potuto leggere di nuovo: la "
+                                     "finestra è rimasta come era e nulla di quanto scritto è andato perso. Riprovare "
+                                     "tra qualche istante.\r\n"
+                                   : "Non si è potuto leggere di nuovo l'archivio: la finestra è rimasta come era e "
+                                     "nulla di quanto scritto è andato perso.\r\n") +
+           e.what();
+}
 
 void ArchivioNonRiletto(const std::exception &e)
 {

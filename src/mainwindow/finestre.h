@@ -32,6 +32,8 @@
 //
 // What an area's window may ask of the main window goes through
 // FinestraPrincipale below, never through the main window's class.
+#include "platform/messagebox.h"
+
 #include <exception>
 #include <functional>
 #include <optional>
@@ -148,15 +150,40 @@ void RinfrescaNomeAgenzia();
 // window only the agency is read again.
 void ArchivioCambiato();
 
+// What the user is told of a save, a deletion, an annulment or a
+// registration refused because the archive changed under the window:
+// `mostrato` once the windows show the archive as it now stands;
+// `nonMostrato` when they could not read it again (then followed by what
+// the user sees). The box's icon and title.
+struct Rifiuto {
+    std::string mostrato;
+    std::string nonMostrato;
+    int icona = vbExclamation;
+    std::string titolo = "VEL";
+};
+
 // After a save, a deletion, an annulment or a registration of an archive
 // window refused because the archive changed under it (its row gone,
 // replaced, changed meanwhile or renumbered): what changed it (an import, a
 // restore, another workstation) may have changed more than that row, the
-// agency's name among them. `ricarica` reloads the window's own list, then
-// ArchivioCambiato() refreshes the rest (with a main window the refused
-// window is closed and the one in use opens again, under the agency's
-// present name).
-void ArchivioCambiatoDopoRifiuto(const std::function<void()> &ricarica);
+// agency's name among them. The current agency is read again
+// (RileggiAgenziaETitoli), then `ricarica` reloads the window's own list,
+// then the main window, when there is one, closes its archive windows and
+// opens the one in use again (under the agency's present name). Each step
+// runs only when the one before read the archive; what they would tell is
+// held back, and the user is told once: `rifiuto.mostrato` when all of
+// them read the archive, else `rifiuto.nonMostrato` followed by what
+// failed and how the windows were left (as they were; or the window in use
+// opened empty, and how to open it again). `rifiuto` is a copy: the reload
+// may change the window it came from.
+void ArchivioCambiatoDopoRifiuto(Rifiuto rifiuto, const std::function<void()> &ricarica);
+
+// What follows the refusal of a window that could not read the archive
+// again to show it anew (busy past the usual waits, or the connection
+// lost): the window stayed as it was and nothing typed is lost; when the
+// archive was busy the user is asked to try again in a moment. The
+// engine's text follows.
+std::string NonRiletto(const std::exception &e);
 
 // The box of a window that could not read the archive again to show it
 // anew after a refused print run (busy past the usual waits, or the

@@ -112,9 +112,10 @@ bool F1OPERA::RegistraAUI()
         // registration never marks an operation that replaced it.
         if (!OperazioneNuova && !Operazioni::AncoraCaricata(connessione(), dich().CodAgenzia,
                                                                vOPROG->text().trimmed().toInt(), RigaCaricata)) {
-            MsgBox(Operazioni::MessaggioSostituita(RigaCaricata ? RigaCaricata->OPNUM : testoPulito(vOPNUM)),
-                   vbExclamation, RegistroAUI::TitoloConferma);
-            ArchivioCambiatoDopoRifiuto([this] { Lista(); });
+            const std::string motivo =
+                Operazioni::MessaggioSostituita(RigaCaricata ? RigaCaricata->OPNUM : testoPulito(vOPNUM));
+            ArchivioCambiatoDopoRifiuto({motivo, motivo, vbExclamation, RegistroAUI::TitoloConferma},
+                                        [this] { Lista(); });
             return false;
         }
         op = DatiOperazione();
@@ -146,8 +147,8 @@ void F1OPERA::ConfermaAUI()
     // A registration whose row vanished meanwhile was not written: the list
     // shows what the archive holds now.
     const bool registrata = RegistraAUI();
-    if (reg->sostituita())
-        ArchivioCambiatoDopoRifiuto([this] { Lista(); });
+    if (const std::optional<Rifiuto> &rifiuto = reg->rifiuto())
+        ArchivioCambiatoDopoRifiuto(*rifiuto, [this] { Lista(); });
     else if (registrata)
         // The operation it marked stays shown, listed or not.
         mostraSalvata(vOPROG->text().trimmed().toInt(), testoPulito(vOPNUM), true);

@@ -261,8 +261,11 @@ bool F1OPERA::salvaOperazione()
     if (esito.sostituita || esito.modificata) {
         // Show what the archive holds now: another operation instead of the
         // vanished row, or this operation as another workstation saved it.
-        MsgBox(esito.errore, vbExclamation, "Registra Operazione");
-        ArchivioCambiatoDopoRifiuto([this] { Lista(); });
+        ArchivioCambiatoDopoRifiuto(
+            {esito.errore,
+             esito.modificata ? Operazioni::MessaggioModificata(RigaCaricata->OPNUM, false) : esito.errore,
+             vbExclamation, "Registra Operazione"},
+            [this] { Lista(); });
         return false;
     }
     if (!esito.salvata) {
@@ -366,8 +369,10 @@ void F1OPERA::Elimina()
         connessione(), dich().CodAgenzia, prog, numero, dich().ModoManutenzione, oggi(), RigaCaricata, vista);
     if (esito.sostituita || esito.modificata) {
         // The operation under the key as it now stands, or the first one.
-        MsgBox(esito.errore, vbExclamation);
-        ArchivioCambiatoDopoRifiuto([this] { Lista(); });
+        const std::string nonMostrata =
+            esito.modificata ? Operazioni::MessaggioEliminazioneModificata(RigaCaricata->OPNUM, vista.registrata, false)
+                             : esito.errore;
+        ArchivioCambiatoDopoRifiuto({esito.errore, nonMostrata}, [this] { Lista(); });
         return;
     }
     if (!esito.fatta) {

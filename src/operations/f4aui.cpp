@@ -400,8 +400,8 @@ void F4AUI::Conferma()
         return;
     const Registrazione::Esito esito = RegistraAUI();
     // A registration no longer in the archive as loaded was not written.
-    if (reg_->sostituita())
-        ArchivioCambiatoDopoRifiuto([this] { Lista(); });
+    if (const std::optional<Rifiuto> &rifiuto = reg_->rifiuto())
+        ArchivioCambiatoDopoRifiuto(*rifiuto, [this] { Lista(); });
     else if (esito == Registrazione::Esito::Riscritta || esito == Registrazione::Esito::Rettificata)
         ricarica(reg_->VRPROG->text().toInt(), reg_->VNUM->text().toStdString());   // the row saved, by its key
     else if (esito == Registrazione::Esito::NessunaRiga)
@@ -432,8 +432,7 @@ void F4AUI::Elimina()
     }
     if (esito.rifiutata()) {
         // Only the row shown, as it was loaded, is annulled.
-        MsgBox(esito.messaggio, vbExclamation);
-        ArchivioCambiatoDopoRifiuto([this] { Lista(); });
+        ArchivioCambiatoDopoRifiuto(*reg_->rifiuto(), [this] { Lista(); });
         return;
     }
     Lista();

@@ -278,7 +278,7 @@ void Registrazione::mostraRiga(const RegistroAUI::Riga &riga, const std::string 
     RCDV1D = d.RCDV1D;
     RCDC1D = d.RCDC1D;
     nuova_ = false;
-    sostituita_ = false;
+    rifiuto_.reset();
     caricata_ = d.caricata;
     if (registro)
         dich().UltimoNumero = testo(VNUM);
@@ -426,7 +426,7 @@ void Registrazione::predefiniti(int rprog, const std::string &data, const std::s
     RCDC1D.clear();
     testoCausale(VCAU, locazione ? RegistroAUI::CausaleLocazione : RegistroAUI::CausalePredefinita);
     nuova_ = true;
-    sostituita_ = false;
+    rifiuto_.reset();
     caricata_.reset();
     mostrate_.ricorda();
 }
@@ -488,14 +488,11 @@ bool Registrazione::RegistraDaOperazione(const OperazioneDaRegistrare &op)
     RCDC1D = op.RCDC1D;
     RegistroAUI::DatiRegistrazione d = Dati();
     d.vOPNUM = op.OPNUM;
+    rifiuto_.reset();
     const RegistroAUI::EsitoSalvataggio esito = RegistroAUI::RegistraDaOperazione(
         connessione(), agenzia(), d, nuova_, Operazioni::ChiaveOperazione::Progressivo(op.OPROG));
-    if (esito.tipo == RegistroAUI::EsitoSalvataggio::Tipo::Sostituita
-        || esito.tipo == RegistroAUI::EsitoSalvataggio::Tipo::Modificata) {
-        sostituita_ = true;
-        MsgBox(esito.errore, vbExclamation, RegistroAUI::TitoloConferma);
+    if (rifiutato(esito))
         return false;
-    }
     if (!esito.salvata()) {
         errori::mostra(esito.errore);
         return false;
@@ -518,16 +515,14 @@ bool Registrazione::RegistraDaOperazione(const OperazioneDaRegistrare &op)
 
 Registrazione::Esito Registrazione::RegistraDaRegistro()
 {
+    rifiuto_.reset();
     const RegistroAUI::EsitoSalvataggio esito =
         RegistroAUI::RegistraDaRegistro(connessione(), agenzia(), Dati(), dich().ModoManutenzione, finestreOperazioni::oggi());
     using Tipo = RegistroAUI::EsitoSalvataggio::Tipo;
     if (esito.tipo == Tipo::NessunaRiga)
         return Esito::NessunaRiga;
-    if (esito.tipo == Tipo::Sostituita || esito.tipo == Tipo::Modificata) {
-        sostituita_ = true;
-        MsgBox(esito.errore, vbExclamation, RegistroAUI::TitoloConferma);
+    if (rifiutato(esito))
         return esito.tipo == Tipo::Sostituita ? Esito::Sostituita : Esito::Modificata;
-    }
     if (esito.tipo == Tipo::Errore) {
         errori::mostra(esito.errore);
         return Esito::Errore;
@@ -543,9 +538,29 @@ Registrazione::Esito Registrazione::RegistraDaRegistro()
     return esito.tipo == Tipo::Rettificata ? Esito::Rettificata : Esito::Riscritta;
 }
 
+bool Registrazione::rifiutato(const RegistroAUI::EsitoSalvataggio &esito)
+{
+    using Tipo = RegistroAUI::EsitoSalvataggio::Tipo;
+    if (esito.tipo != Tipo::Sostituita && esito.tipo != Tipo::Modificata)
+        return false;
+    rifiuto_ = Rifiuto{esito.errore,
+                       esito.tipo == Tipo::Modificata ? RegistroAUI::MsgRigaModificata(caricata_->RNUM, false)
+                                                      : esito.errore,
+                       vbExclamation, RegistroAUI::TitoloConferma};
+    return true;
+}
+
 RegistroAUI::EsitoAnnullamento Registrazione::Annulla()
 {
-    return RegistroAUI::Annulla(connessione(), agenzia(), chiave(VRPROG), finestreOperazioni::oggi(), caricata_);
+    rifiuto_.reset();
+    const RegistroAUI::EsitoAnnullamento esito =
+        RegistroAUI::Annulla(connessione(), agenzia(), chiave(VRPROG), finestreOperazioni::oggi(), caricata_);
+    if (esito.rifiutata())
+        rifiuto_ = Rifiuto{esito.messaggio,
+                           esito.tipo == RegistroAUI::EsitoAnnullamento::Tipo::Modificata
+                               ? RegistroAUI::MsgAnnullamentoModificata(caricata_->RNUM, false)
+                               : esito.messaggio};
+    return esito;
 }
 
 void Registrazione::Sblocca()

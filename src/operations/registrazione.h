@@ -21,6 +21,7 @@
 #include "archivio/operazione.h"
 #include "archivio/registro.h"
 #include "common/caselle_mostrate.h"
+#include "mainwindow/finestre.h"
 
 #include <QWidget>
 
@@ -183,16 +184,18 @@ public:
     // (a database error was shown in the "Errore" box after the rollback).
     // A registration loaded from a row that is gone or replaced meanwhile, or
     // that another workstation changed after it was loaded, is not written:
-    // the user is told why and sostituita() is true until the next load (the
-    // caller then shows the archive as it now stands). Call ControllaAUI
-    // first.
+    // rifiuto() says why, untold (the caller tells it once it shows the
+    // archive as it now stands). Call ControllaAUI first.
     bool RegistraDaOperazione(const OperazioneDaRegistrare &op);
-    bool sostituita() const { return sostituita_; }
+    // Why the last save or annulment was refused because the archive changed
+    // under the registration shown, until the next save, annulment or load;
+    // nothing when it was not.
+    const std::optional<Rifiuto> &rifiuto() const { return rifiuto_; }
 
     // Sostituita: the row shown is gone or no longer the one loaded (an
     // import, a restore or another user replaced it); Modificata: it is, but
     // another workstation changed it after it was loaded. Either way nothing
-    // is written, the user is told why, and the caller shows the register
+    // is written, rifiuto() says why, and the caller shows the register
     // again.
     enum class Esito { NessunaRiga, Riscritta, Rettificata, Sostituita, Modificata, Errore };
     // The register window's save: the row with RPROG = VRPROG is rewritten in
@@ -208,8 +211,8 @@ public:
 
     // The register window's annulment of the row RPROG = VRPROG: "2"
     // "Annullata" dated today, in one transaction, only while the row is
-    // still as loaded (see RegistroAUI::Annulla); database errors propagate
-    // after the rollback.
+    // still as loaded (see RegistroAUI::Annulla; when it is not, rifiuto()
+    // says why, untold); database errors propagate after the rollback.
     RegistroAUI::EsitoAnnullamento Annulla();
 
     // Enables the registration date, number and operation number (the
@@ -238,11 +241,14 @@ private:
     void mostraParti(const std::vector<std::string> &venditori, const std::vector<std::string> &compratori);
     void lasciaData();
     void rinumera();
+    // A save refused because the archive changed under the registration
+    // shown: rifiuto_ says why, and true.
+    bool rifiutato(const RegistroAUI::EsitoSalvataggio &esito);
     static void formattaImporto(QLineEdit *box);
 
     Uso uso_;
     bool nuova_ = false;
-    bool sostituita_ = false;
+    std::optional<Rifiuto> rifiuto_;
     // The row the registration shown was loaded from (or last saved into).
     std::optional<RegistroAUI::RigaCaricata> caricata_;
     // The boxes the user may change, as the registration last showed them.

@@ -1,5 +1,6 @@
 // The main window's command bars and the start page with the agency
 // defaults it loads.
+#include "mainwindow/agenzia_corrente.h"
 #include "mainwindow/f0.h"
 #include "mainwindow/f0ini.h"
 
@@ -13,6 +14,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QToolBar>
+
+#include <functional>
+#include <string>
 
 using namespace vel;
 using veltest::MainWinTest;
@@ -330,6 +334,77 @@ TEST_F(PaginaIniziale, WithoutTheAgenciesWindowOnlyTheBarsAppear)
     EXPECT_EQ(premuto(), 801);
     EXPECT_TRUE(f0->mdiArea()->subWindowList().isEmpty());
     EXPECT_EQ(msg.count(), 0);
+}
+
+// A save, a delete, an annulment or a registration refused because the
+// archive changed under its window: the agency is read again, then the
+// window's list, then the window in use is opened again. What a read that
+// failed would tell is held back, and the user is told once: the refusal
+// as shown, or as not shown followed by how the windows were left.
+// Questions still reach the user when they are asked.
+class DopoRifiuto : public MainWinTest {};
+
+TEST_F(DopoRifiuto, TheUserIsToldOnceHowTheWindowsWereLeft)
+{
+    const db::DbError occupato("database is locked", db::DbError::Kind::Busy);
+    const Rifiuto rifiuto{"L'anagrafica 000001 è stata modificata: viene mostrata com'è ora.",
+                          "L'anagrafica 000001 è stata modificata.", vbExclamation, "Registra Anagrafica"};
+    const std::string nonMostrato = rifiuto.nonMostrato + " ";
+    struct Caso {
+        const char *nome;
+        std::function<void()> prima;      // before the refusal
+        std::function<void()> ricarica;   // the window's list read again
+        int domande;
+        std::string atteso;               // the box after the questions
+        bool riaperta;                    // the window in use opened again
+    } casi[] = {
+        {"ReadAgain", [] {}, [] {}, 0, rifiuto.mostrato, true},
+        {"AQuestionIsAsked", [] {}, [] { MsgBox("Continuare?", vbYesNo + vbQuestion); }, 1, rifiuto.mostrato, true},
+        {"AgencyNotRead", [] { dich().Conn->failAtStatement(1); }, [] { ADD_FAILURE() << "list read"; }, 0,
+         nonMostrato + "Non si è potuto leggere di nuovo l'archivio: la finestra è rimasta come era e nulla di quanto "
+                       "scritto è andato perso.\r\nErrore simulato del database (prova).",
+         false},
+        {"ListNotRead", [] {},
+         [&] { LetturaNonRiuscita(occupato, "l'elenco delle anagrafiche", "Anagrafiche"); }, 0,
+         nonMostrato + "L'archivio è occupato da un altro utente e non si è potuto leggere l'elenco delle "
+                       "anagrafiche: la finestra è rimasta come era e nulla di quanto scritto è andato perso. "
+                       "Riprovare tra qualche istante.\r\ndatabase is locked",
+         false},
+        {"OpenedEmpty",
+         [&] {
+             WindowRegistry::registerArchive("F2ANALISTA", [&](QWidget *) {
+                 AperturaVuota(occupato, "l'elenco delle anagrafiche", "ANAGRAFICHE dell'Agenzia", "Anagrafiche");
+                 return new veltest::FintoArchivio("F2ANALISTA");
+             });
+         },
+         [] {}, 0,
+         nonMostrato + "L'archivio è occupato da un altro utente e non si è potuto leggere l'elenco delle "
+                       "anagrafiche: la finestra è vuota. Riaprirla con «ANAGRAFICHE dell'Agenzia» tra qualche "
+                       "istante, quando l'archivio sarà libero.\r\ndatabase is locked",
+         true},
+    };
+    agenzia("01", "AGENZIA UNO");
+    ASSERT_TRUE(RendiAgenziaCorrente("01"));
+    apriF0();
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        dich().FormAttivo = "F2ANALISTA";
+        ASSERT_TRUE(f0->ApriArchivio("F2ANALISTA"));
+        const int caricamenti = veltest::caricamenti["F2ANALISTA"];
+        caso.prima();
+        msg.clear();
+        ArchivioCambiatoDopoRifiuto(rifiuto, caso.ricarica);
+        dich().Conn->failAtStatement(0);
+        EXPECT_EQ(msg.count(), caso.domande + 1) << msg.lastText();
+        if (msg.count() == caso.domande + 1) {
+            EXPECT_EQ(msg.boxes().front().text, caso.domande ? "Continuare?" : caso.atteso);
+            EXPECT_EQ(msg.lastText(), caso.atteso);
+            EXPECT_EQ(msg.lastTitle(), "Registra Anagrafica");
+        }
+        EXPECT_EQ(veltest::caricamenti["F2ANALISTA"], caricamenti + (caso.riaperta ? 1 : 0));
+        f0->ChiudiArchivio();
+        eliminaRinviati();
+    }
 }
 
 } // namespace

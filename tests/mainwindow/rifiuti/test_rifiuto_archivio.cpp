@@ -5,6 +5,11 @@
 // the save is refused, the user told, and the first workstation then shows
 // the archive as it now is, the agency's new name in the main window's
 // caption included, not only the window's list.
+//
+// A save, a delete, an annulment or a registration refused because the
+// other workstation changed the row is told in one box, also when the other
+// holds the archive while it shows or before: the windows say truthfully
+// how they were left.
 #include "common/caricatbris.h"
 #include "common/dichiarazioni.h"
 #include "customers/editor_anagrafica.h"
@@ -21,9 +26,13 @@
 #include "startup/registro_finestre.h"
 #include "support/cartella_temporanea.h"
 #include "support/database_motore.h"
+#include "support/digita.h"
 #include "support/due_postazioni.h"
 #include "support/installati.h"
+#include "support/mentre_chiede.h"
+#include "support/tabella_tenuta.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -196,6 +205,186 @@ TEST_P(RifiutoArchivio, ARefusedSaveShowsTheArchiveAndTheAgencyAsTheyNowAre)
             cliente(a, i, lungo("CLIENTE " + std::to_string(i)));
         operazione(a, 1, "2106401", lungo("VENDITA APPARTAMENTO"), "|000001", "|000002");
         registrazione(a, 7, "2106401", "|000001");
+    }
+}
+
+// The other workstation changes a column of the row shown; the user here
+// changes the record and saves it (or deletes, annuls, registers it),
+// answering "Sì" to every question. Nothing is written, and the refusal is
+// the one box after the questions: while it shows the other workstation
+// holds the table (the windows had already read the archive again and show
+// the row as the other saved it), or, on PostgreSQL, it held the agencies
+// before (the windows stay as they were and say so, nothing typed lost).
+// Once the table is free, the other changes the row again and the same
+// action is refused in one box, the row shown as it now stands.
+struct CasoTenuto {
+    const char *nome;
+    const char *finestra;
+    std::function<void(QWidget *)> prepara;   // before the other's change
+    const char *modifica;                     // the other's change, its value bound
+    std::function<void(QWidget *)> agisci;    // the user's change and its save or delete
+    std::function<std::string(QWidget *)> mostrato;   // the changed column as the window shows it
+    int domande;
+    std::string originale;      // the column in the archive before the other's change
+    std::string digitato;       // what the user typed over it ("": nothing)
+    std::string rifiuto, rifiutoNonMostrato, titolo;
+    const char *tabella;        // held while the refusal shows (on SQLite the file)
+};
+
+vel::F1OPERA &operazioni(QWidget *w) { return dynamic_cast<vel::F1OPERA &>(*w); }
+vel::EditorAnagrafica &clienti(QWidget *w) { return *dynamic_cast<vel::F2ANALISTA &>(*w).editor(); }
+vel::Registrazione &registro(QWidget *w) { return *dynamic_cast<vel::F4AUI &>(*w).editor(); }
+
+void elimina(QWidget *w) { dynamic_cast<vel::ArchiveWindow &>(*w).Elimina(); }
+
+// The registration tab of the operations window.
+void schedaRegistrazione(QWidget *w)
+{
+    vel::F1OPERA &f = operazioni(w);
+    if (f.TabCorrente() != 3)
+        QTest::mouseClick(f.PB[3], Qt::LeftButton);
+}
+
+TEST_P(RifiutoArchivio, ARefusalWhileTheOtherWorkstationHoldsTheArchiveIsToldInOneBox)
+{
+    namespace A = vel::Anagrafe;
+    namespace O = vel::Operazioni;
+    namespace R = vel::RegistroAUI;
+    const auto nessuna = [](QWidget *) {};
+    const auto indirizzo = [](QWidget *w) { return clienti(w).varindi->text().toStdString(); };
+    const auto natura = [](QWidget *w) { return operazioni(w).VOPNATURA->currentText().trimmed().toStdString(); };
+    const auto descrizione = [](QWidget *w) { return operazioni(w).vOPDES->toPlainText().toStdString(); };
+    const auto pagamentoRegistro = [](QWidget *w) { return registro(w).vtmp->text().toStdString(); };
+    const char *cambiaIndirizzo = "UPDATE ANAGRAFE SET ARINDI = ? WHERE OCOD = '01' AND APROG = 1";
+    const char *cambiaNatura = "UPDATE OPERAZIONI SET OPNATURA = ? WHERE OCOD = '01' AND OPROG = 1";
+    // The description names the operation: changed, it is another one.
+    const char *cambiaDescrizione = "UPDATE OPERAZIONI SET OPDES = ? WHERE OCOD = '01' AND OPROG = 1";
+    const char *cambiaPagamento = "UPDATE REGAUI SET RTMP = ? WHERE OCOD = '01' AND RPROG = 7";
+    const std::string cliente = lungo("CLIENTE 1");
+    const CasoTenuto casi[] = {
+        {"CustomerSave", "F2ANALISTA", nessuna, cambiaIndirizzo,
+         [](QWidget *w) {
+             vel::EditorAnagrafica &e = clienti(w);
+             QTest::mouseClick(e.varindi, Qt::LeftButton);
+             QTest::keyClick(e.varindi, Qt::Key_End);
+             QTest::keyClicks(e.varindi, " INT. 4");
+             QTest::mouseClick(e.bRegistra1[0], Qt::LeftButton);
+         },
+         indirizzo, 0, "RUE DE L'ÉGLISE 7", "RUE DE L'ÉGLISE 7 INT. 4",
+         A::MessaggioAnagraficaModificata("000001", cliente),
+         A::MessaggioAnagraficaModificata("000001", cliente, false), "Registra Anagrafica", "ANAGRAFE"},
+        {"CustomerDelete", "F2ANALISTA", nessuna, cambiaIndirizzo, elimina, indirizzo, 1, "RUE DE L'ÉGLISE 7", "",
+         A::MessaggioEliminazioneModificata("000001", cliente),
+         A::MessaggioEliminazioneModificata("000001", cliente, false), "VEL", "ANAGRAFE"},
+        {"OperationSave", "F1OPERA", nessuna, cambiaNatura,
+         [](QWidget *w) {
+             vel::F1OPERA &f = operazioni(w);
+             riscrivi(f.VOPNATURA->lineEdit(), "Mandato in esclusiva – più agenzie");
+             QTest::mouseClick(f.bRegistra1, Qt::LeftButton);
+         },
+         natura, 0, "Mandato", "Mandato in esclusiva – più agenzie", O::MessaggioModificata("2106401"),
+         O::MessaggioModificata("2106401", false), "Registra Operazione", "OPERAZIONI"},
+        {"OperationAnnulment", "F1OPERA", nessuna, cambiaNatura, elimina, natura, 1, "Mandato", "",
+         O::MessaggioEliminazioneModificata("2106401", true),
+         O::MessaggioEliminazioneModificata("2106401", true, false), "VEL", "OPERAZIONI"},
+        {"RegistrationFromTheOperation", "F1OPERA", schedaRegistrazione, cambiaDescrizione,
+         [](QWidget *w) {
+             vel::Registrazione &r = *operazioni(w).reg;
+             riscrivi(r.vimp, "185.000,00");
+             riscrivi(r.vtmp, "ASSEGNO N. 4711 – ÉGLISE €");
+             QTest::mouseClick(r.bregistraAUI, Qt::LeftButton);
+         },
+         descrizione, 0, lungo("VENDITA APPARTAMENTO"), "", O::MessaggioSostituita("2106401"),
+         O::MessaggioSostituita("2106401"), R::TitoloConferma, "OPERAZIONI"},
+        {"RegisterConfirmation", "F4AUI", nessuna, cambiaPagamento,
+         [](QWidget *w) {
+             vel::Registrazione &r = registro(w);
+             riscrivi(r.vtmp, "ASSEGNO N. 4711 – ÉGLISE €");
+             QTest::mouseClick(r.bregistraAUI, Qt::LeftButton);
+         },
+         pagamentoRegistro, 0, "BONIFICO", "ASSEGNO N. 4711 – ÉGLISE €", R::MsgRigaModificata("2106401"),
+         R::MsgRigaModificata("2106401", false), R::TitoloConferma, "REGAUI"},
+        {"RegisterAnnulment", "F4AUI", nessuna, cambiaPagamento, elimina, pagamentoRegistro, 1, "BONIFICO", "",
+         R::MsgAnnullamentoModificata("2106401"), R::MsgAnnullamentoModificata("2106401", false), "VEL", "REGAUI"},
+    };
+    const bool postgres = GetParam() == Motore::PostgreSQL;
+    auto &d = vel::dich();
+    for (const CasoTenuto &caso : casi) {
+        for (const bool prima : {false, true}) {
+            if (prima && !postgres)
+                continue;   // the file held: the action itself waits, and fails in one box
+            SCOPED_TRACE(std::string(caso.nome) + (prima ? " HeldBeforeTheAction" : " HeldWhileTheRefusalShows"));
+            d.FormAttivo = caso.finestra;
+            ASSERT_TRUE(f0->ApriArchivio(caso.finestra));
+            QWidget *w = finestraArchivio(caso.finestra);
+            ASSERT_TRUE(w);
+            caso.prepara(w);
+            ASSERT_EQ(caso.mostrato(w), caso.originale);
+            altra().execute(caso.modifica, {std::string("VALORE DELL'ALTRA POSTAZIONE È €")});
+            const std::string archivio = fotografia(altra());
+            TabellaTenuta tenuta(altra(), postgres);
+            boxes.clear();
+            for (int i = 0; i < caso.domande; ++i)
+                boxes.answerNext(vel::vbYes);
+            if (prima) {
+                tenuta.tieni("AGENZIE");
+                caso.agisci(w);
+            } else {
+                MentreChiede mentre(boxes, caso.rifiuto, [&] { tenuta.tieni(caso.tabella); });
+                caso.agisci(w);
+            }
+            tenuta.lascia();
+            EXPECT_EQ(fotografia(altra()), archivio);
+            EXPECT_EQ(boxes.count(), caso.domande + 1) << boxes.lastText();
+            if (boxes.count() == caso.domande + 1) {
+                EXPECT_EQ(boxes.lastTitle(), caso.titolo);
+                if (prima) {
+                    EXPECT_EQ(boxes.lastText().rfind(caso.rifiutoNonMostrato + " L'archivio è occupato da un altro "
+                                                     "utente e non si è potuto leggere di nuovo: la finestra è "
+                                                     "rimasta come era e nulla di quanto scritto è andato perso. "
+                                                     "Riprovare tra qualche istante.\r\n",
+                                                     0),
+                              0u)
+                        << boxes.lastText();
+                    EXPECT_EQ(boxes.lastText().find("com'è ora"), std::string::npos) << boxes.lastText();
+                } else {
+                    EXPECT_EQ(boxes.lastText(), caso.rifiuto);
+                }
+            }
+            if (prima) {
+                // The window as the user left it.
+                const bool stessa = finestraArchivio(caso.finestra) == w;
+                EXPECT_TRUE(stessa);
+                if (stessa) {
+                    EXPECT_EQ(caso.mostrato(w), caso.digitato.empty() ? caso.originale : caso.digitato);
+                }
+            } else {
+                w = finestraArchivio(caso.finestra);
+                ASSERT_TRUE(w);
+                EXPECT_EQ(caso.mostrato(w), "VALORE DELL'ALTRA POSTAZIONE È €");
+            }
+
+            // The table free, the window reads the archive again.
+            w = finestraArchivio(caso.finestra);
+            ASSERT_TRUE(w);
+            caso.prepara(w);
+            altra().execute(caso.modifica, {std::string("SECONDO VALORE DELL'ALTRA")});
+            const std::string dopo = fotografia(altra());
+            boxes.clear();
+            for (int i = 0; i < caso.domande; ++i)
+                boxes.answerNext(vel::vbYes);
+            caso.agisci(w);
+            EXPECT_EQ(fotografia(altra()), dopo);
+            EXPECT_EQ(boxes.count(), caso.domande + 1) << boxes.lastText();
+            EXPECT_EQ(boxes.lastText(), caso.rifiuto);
+            w = finestraArchivio(caso.finestra);
+            ASSERT_TRUE(w);
+            EXPECT_EQ(caso.mostrato(w), "SECONDO VALORE DELL'ALTRA");
+
+            f0->ChiudiArchivio();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            altra().execute(caso.modifica, {caso.originale});
+        }
     }
 }
 
