@@ -630,24 +630,15 @@ TEST_P(LetturePostazioniTest, ASaveRefusedWhileTheArchiveIsHeldIsToldInOneBox)
             scrivi(casella, QString::fromStdString(caso.digitato));
             const std::string archivioPrima = archivio();
             boxes.clear();
-            if (prima) {
-                tenuta_->tieni(caso.tenutaPrima);
-                QTest::mouseClick(registra, Qt::LeftButton);
-            } else {
-                MentreChiede mentre(boxes, caso.rifiuto, [&] { tenuta_->tieni(caso.tenutaDopo); });
-                QTest::mouseClick(registra, Qt::LeftButton);
-            }
-            tenuta_->lascia();
+            RifiutoConTenuta(boxes, *tenuta_, prima, caso.tenutaPrima, caso.tenutaDopo, caso.rifiuto,
+                             [&] { QTest::mouseClick(registra, Qt::LeftButton); });
             EXPECT_EQ(boxes.count(), 1) << boxes.lastText();
             if (boxes.count() != 1)
                 continue;
             EXPECT_EQ(boxes.lastTitle(), caso.titolo);
             EXPECT_EQ(archivio(), archivioPrima);
             if (prima) {
-                const std::string atteso =
-                    caso.rifiutoNonMostrato + " L'archivio è occupato da un altro utente e non si è potuto leggere di "
-                    "nuovo: la finestra è rimasta come era e nulla di quanto scritto è andato perso. Riprovare tra "
-                    "qualche istante.\r\n";
+                const std::string atteso = caso.rifiutoNonMostrato + " " + NonRilettoOccupato;
                 EXPECT_EQ(boxes.lastText().rfind(atteso, 0), 0u) << boxes.lastText();
                 EXPECT_EQ(casella->text().toStdString(), caso.digitato);
                 EXPECT_EQ(agenziaCorrente(), corrente);
@@ -736,24 +727,14 @@ TEST_P(LetturePostazioniTest, ADeleteRefusedWhileTheArchiveIsHeldIsToldInOneBox)
                 else
                     dynamic_cast<vel::ArchiveWindow &>(*f).Elimina();
             };
-            if (prima) {
-                tenuta_->tieni(caso.tenutaPrima);
-                elimina();
-            } else {
-                MentreChiede mentre(boxes, caso.rifiuto, [&] { tenuta_->tieni(caso.tenutaDopo); });
-                elimina();
-            }
-            tenuta_->lascia();
+            RifiutoConTenuta(boxes, *tenuta_, prima, caso.tenutaPrima, caso.tenutaDopo, caso.rifiuto, elimina);
             EXPECT_EQ(boxes.count(), caso.domande + 1) << boxes.lastText();
             EXPECT_EQ(archivio(), archivioPrima);
             if (boxes.count() != caso.domande + 1)
                 continue;
             EXPECT_EQ(boxes.lastTitle(), "VEL");
             if (prima) {
-                const std::string atteso =
-                    caso.rifiutoNonMostrato + " L'archivio è occupato da un altro utente e non si è potuto leggere di "
-                    "nuovo: la finestra è rimasta come era e nulla di quanto scritto è andato perso. Riprovare tra "
-                    "qualche istante.\r\n";
+                const std::string atteso = caso.rifiutoNonMostrato + " " + NonRilettoOccupato;
                 EXPECT_EQ(boxes.lastText().rfind(atteso, 0), 0u) << boxes.lastText();
                 EXPECT_EQ(caselle(tutte), caselleComeErano);
                 EXPECT_EQ(casella->text().toStdString(), mostrato);

@@ -6,6 +6,7 @@
 //
 //   MentreChiede mentre(boxes, vel::RegistroAUI::Confermata, [&] { tenuta.tieni("ANAGRAFE"); });
 #include "platform/messagebox.h"
+#include "support/tabella_tenuta.h"
 
 #include <functional>
 #include <string>
@@ -33,5 +34,30 @@ private:
     std::string domanda_;
     std::function<void()> intanto_;
 };
+
+// What follows a refusal told in one box when the window could not read the
+// archive again because another workstation holds it (the engine's text
+// comes after).
+inline const std::string NonRilettoOccupato =
+    "L'archivio è occupato da un altro utente e non si è potuto leggere di nuovo: la finestra è rimasta come era e "
+    "nulla di quanto scritto è andato perso. Riprovare tra qualche istante.\r\n";
+
+// The user's `azione`, to be refused in the box `rifiuto`, while another
+// workstation holds a table: `tenutaPrima` from before it when `prima`, else
+// `tenutaDopo` taken as the box shows (the window has read the archive again
+// by then). The table is let go after.
+inline void RifiutoConTenuta(vel::ScriptedMessages &boxes, TabellaTenuta &tenuta, bool prima,
+                             const std::string &tenutaPrima, const std::string &tenutaDopo,
+                             const std::string &rifiuto, const std::function<void()> &azione)
+{
+    if (prima) {
+        tenuta.tieni(tenutaPrima);
+        azione();
+    } else {
+        MentreChiede mentre(boxes, rifiuto, [&] { tenuta.tieni(tenutaDopo); });
+        azione();
+    }
+    tenuta.lascia();
+}
 
 } // namespace veltest

@@ -326,25 +326,13 @@ TEST_P(RifiutoArchivio, ARefusalWhileTheOtherWorkstationHoldsTheArchiveIsToldInO
             boxes.clear();
             for (int i = 0; i < caso.domande; ++i)
                 boxes.answerNext(vel::vbYes);
-            if (prima) {
-                tenuta.tieni("AGENZIE");
-                caso.agisci(w);
-            } else {
-                MentreChiede mentre(boxes, caso.rifiuto, [&] { tenuta.tieni(caso.tabella); });
-                caso.agisci(w);
-            }
-            tenuta.lascia();
+            RifiutoConTenuta(boxes, tenuta, prima, "AGENZIE", caso.tabella, caso.rifiuto, [&] { caso.agisci(w); });
             EXPECT_EQ(fotografia(altra()), archivio);
             EXPECT_EQ(boxes.count(), caso.domande + 1) << boxes.lastText();
             if (boxes.count() == caso.domande + 1) {
                 EXPECT_EQ(boxes.lastTitle(), caso.titolo);
                 if (prima) {
-                    EXPECT_EQ(boxes.lastText().rfind(caso.rifiutoNonMostrato + " L'archivio è occupato da un altro "
-                                                     "utente e non si è potuto leggere di nuovo: la finestra è "
-                                                     "rimasta come era e nulla di quanto scritto è andato perso. "
-                                                     "Riprovare tra qualche istante.\r\n",
-                                                     0),
-                              0u)
+                    EXPECT_EQ(boxes.lastText().rfind(caso.rifiutoNonMostrato + " " + NonRilettoOccupato, 0), 0u)
                         << boxes.lastText();
                     EXPECT_EQ(boxes.lastText().find("com'è ora"), std::string::npos) << boxes.lastText();
                 } else {
