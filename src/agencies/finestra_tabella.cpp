@@ -79,7 +79,7 @@ void FinestraTabellaLista::creaLista(std::vector<std::string> titoli, ListaLetta
 {
     ListV = lista(this, "ListV");
     osserva(ListV, this);
-    lettura_ = std::make_unique<ListaLetta>(ListV, this, std::move(titoli), std::move(leggi), std::move(nome));
+    lettura_ = std::make_unique<ListaLetta>(ListV, this, std::move(titoli), std::move(leggi), std::move(nome), true);
 }
 
 void FinestraTabellaLista::listv_Click()

@@ -93,8 +93,8 @@ protected:
 
     // vsocod and vrag, empty.
     void creaAgenzia();
-    // ListV, with the columns `titoli`, whose rows are read by `leggi` and
-    // named by `nome` in a message (see ListaLetta).
+    // ListV, with the columns `titoli`, whose rows (the current agency's)
+    // are read by `leggi` and named by `nome` in a message (see ListaLetta).
     void creaLista(std::vector<std::string> titoli, ListaLetta::Leggi leggi, ListaLetta::Nome nome);
     // Baggiungi and BEliminaProf with their tooltips, then Bconferma and
     // bannulla; the row of the four buttons, connected to their events.

@@ -3,6 +3,7 @@
 
 #include "archivio/collaboratori.h"
 
+#include "common/agenzia_in_archivio.h"
 #include "common/caratteri_disponibili.h"
 #include "common/controlli.h"
 #include "common/errori.h"
@@ -11,6 +12,7 @@
 #include "common/funzioni.h"
 #include "common/funzioni_form.h"
 #include "common/osserva.h"
+#include "mainwindow/finestre.h"
 #include "platform/db/database.h"
 #include "platform/vbstring.h"
 
@@ -184,6 +186,9 @@ void FTABCOL::Aggiungi()
 
 void FTABCOL::Baggiungi_Click()
 {
+    // A collaborator of the agency in use.
+    if (!AgenziaInUso(windowTitle().toStdString()))
+        return;
     Aggiungi();
     Immissione = true;
     Frame1->setVisible(true);
@@ -193,6 +198,8 @@ void FTABCOL::Baggiungi_Click()
 
 bool FTABCOL::Aggiorna()
 {
+    // Never under an empty agency code: with none in use nothing is written.
+    const std::string agenzia = CodiceAgenzia();
     // With no collaborator shown and none begun there is nothing to write.
     if (!Frame1->isVisibleTo(this))
         return false;
@@ -218,7 +225,7 @@ bool FTABCOL::Aggiorna()
     col.CCOD = codice;
     col.caricato = caricato_;
     const Collaboratori::EsitoSalvataggio esito =
-        Collaboratori::Salva(connessione(), dich().CodAgenzia, col, Immissione);
+        Collaboratori::Salva(connessione(), agenzia, col, Immissione);
     using Tipo = Collaboratori::EsitoSalvataggio::Tipo;
     switch (esito.tipo) {
     case Tipo::CodicePresente:
@@ -264,7 +271,7 @@ void FTABCOL::BEliminaProf_Click()
 {
     // Only a collaborator read from the list can be deleted: a new one
     // being typed in names nobody yet.
-    if (!Frame1->isVisibleTo(this) || Immissione || !LetturaIntera)
+    if (!Frame1->isVisibleTo(this) || Immissione || !LetturaIntera || !AgenziaInUso(windowTitle().toStdString()))
         return;
     eliminaDopoConferma("Confermi l'Eliminazione del collaboratore: " + testo(vCCOD) + " - " + testo(vCNOME), [this] {
         // Only the collaborator shown, as it was loaded.

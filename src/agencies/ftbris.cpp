@@ -3,6 +3,7 @@
 
 #include "archivio/tabelle_rischio.h"
 
+#include "common/agenzia_in_archivio.h"
 #include "common/controlli.h"
 #include "common/dichiarazioni.h"
 #include "common/funzioni.h"
@@ -187,7 +188,7 @@ ListaLetta::Mostra FTBRIS::leggiRiga(const std::string &tipo, const std::string 
 
 std::string FTBRIS::NuovoCodice()
 {
-    const auto codice = TabelleRischio::ProssimoCodice(connessione(), dich().CodAgenzia, CdTAB);
+    const auto codice = TabelleRischio::ProssimoCodice(connessione(), CodiceAgenzia(), CdTAB);
     if (!codice) {
         MsgBox(TabelleRischio::MsgTabellaPiena, vbOKOnly | vbInformation, kTitolo);
         return {};
@@ -210,8 +211,8 @@ void FTBRIS::Aggiungi()
 
 void FTBRIS::Baggiungi_Click()
 {
-    // A row is added to the table shown.
-    if (!lettaPerIntero(MessaggioNonAperta))
+    // A row is added to the table shown, of the agency in use.
+    if (!AgenziaInUso(kTitolo) || !lettaPerIntero(MessaggioNonAperta))
         return;
     try {
         Aggiungi();
@@ -222,6 +223,8 @@ void FTBRIS::Baggiungi_Click()
 
 bool FTBRIS::Aggiorna()
 {
+    // Never under an empty agency code: with none in use nothing is written.
+    const std::string agenzia = CodiceAgenzia();
     if (!lettaPerIntero(MessaggioNonAperta))
         return false;
     std::string codice = vb::Trim(testo(vPCOD));
@@ -236,7 +239,7 @@ bool FTBRIS::Aggiorna()
     riga.TRDEF = ChDef->isChecked() ? "Default" : "";
     riga.caricata = caricata_;
     const TabelleRischio::EsitoSalvataggio esito =
-        TabelleRischio::Salva(connessione(), dich().CodAgenzia, riga, Immissione);
+        TabelleRischio::Salva(connessione(), agenzia, riga, Immissione);
     using Tipo = TabelleRischio::EsitoSalvataggio::Tipo;
     switch (esito.tipo) {
     case Tipo::TabellaPiena:
@@ -276,7 +279,7 @@ void FTBRIS::Bconferma_Click()
 void FTBRIS::BEliminaProf_Click()
 {
     // A window that read no table shows no row to delete.
-    if (!LetturaIntera)
+    if (!LetturaIntera || !AgenziaInUso(kTitolo))
         return;
     eliminaDopoConferma("Confermi l'Eliminazione dalla tabelle dell'elemento: " + testo(vPDES), [this] {
         // Only the row shown, as it was loaded: a row begun with the add

@@ -2,6 +2,7 @@
 #include "agencies/ftbris2.h"
 
 #include "agencies/lista_letta.h"
+#include "common/agenzia_in_archivio.h"
 #include "common/controlli.h"
 #include "common/errori.h"
 #include "common/dichiarazioni.h"
@@ -100,7 +101,7 @@ FTBRIS2::FTBRIS2(QWidget *parent) : FinestraTabella(parent, "FTBRIS2", "Tabella 
 
 std::function<void()> FTBRIS2::leggiSoglie()
 {
-    TabelleRischio::Soglie lette = TabelleRischio::CaricaSoglie(connessione(), dich().CodAgenzia);
+    TabelleRischio::Soglie lette = TabelleRischio::CaricaSoglie(connessione(), CodiceAgenzia());
     return [this, lette = std::move(lette)] {
         caricate_ = lette;
         for (std::size_t i = 0; i < vcr.size(); ++i)
@@ -111,6 +112,11 @@ std::function<void()> FTBRIS2::leggiSoglie()
 
 bool FTBRIS2::Aggiorna()
 {
+    // Never under an empty agency code: with none in use nothing is written.
+    if (vb::Trim(dich().CodAgenzia).empty()) {
+        errori::mostra(AgenziaAssente({}));
+        return false;
+    }
     // The six rows are all written: only over bounds the window read.
     if (!lettaPerIntero(MessaggioNonAperta))
         return false;

@@ -2,6 +2,7 @@
 #include "agencies/lista_letta.h"
 
 #include "agencies/titoli_lista.h"
+#include "common/agenzia_in_archivio.h"
 #include "common/listview.h"
 #include "mainwindow/finestre.h"
 #include "mainwindow/scelta_riga.h"
@@ -33,9 +34,9 @@ private:
 } // namespace
 
 ListaLetta::ListaLetta(QTreeWidget *lista, QWidget *finestra, std::vector<std::string> titoli, Leggi leggi,
-                       Nome nome)
+                       Nome nome, bool perAgenzia)
     : lista_(lista), finestra_(finestra), titoli_(std::move(titoli)), leggi_(std::move(leggi)),
-      nome_(std::move(nome))
+      nome_(std::move(nome)), perAgenzia_(perAgenzia)
 {
     scelta_ = new SceltaRiga(
         lista_,
@@ -76,6 +77,8 @@ void ListaLetta::rendiCorrente(const std::string &codice)
 ListaLetta::Mostra ListaLetta::leggi(const std::string &sql, const db::Params &parametri, const std::string &elenco,
                                      const std::string &scelto, const Leggi &leggiScelto)
 {
+    if (perAgenzia_)
+        CodiceAgenzia();   // never with an empty agency code
     const Leggi &leggiRecord = leggiScelto ? leggiScelto : leggi_;
     // Shared: what shows it is copied as a std::function, the rows read are not.
     auto righe = std::make_shared<const Gestione_ListView::Elenco>(Gestione_ListView::LeggiLista(sql, parametri));
@@ -135,6 +138,8 @@ bool ListaLetta::caricaCodice(const std::string &codice)
 {
     Mostra mostra;
     try {
+        if (perAgenzia_)
+            CodiceAgenzia();   // never with an empty agency code
         mostra = leggi_(codice);
     } catch (const std::exception &e) {
         LetturaNonRiuscita(e, nome_(codice), titolo());

@@ -45,8 +45,11 @@ public:
     // `lista` belongs to `finestra`; `titoli` are the titles of the list's
     // columns (the aliases of its query), `leggi` reads a record, `nome`
     // names one. A row change and a click load the row (SceltaRiga); one
-    // that cannot be read leaves the row shown current.
-    ListaLetta(QTreeWidget *lista, QWidget *finestra, std::vector<std::string> titoli, Leggi leggi, Nome nome);
+    // that cannot be read leaves the row shown current. `perAgenzia`: the
+    // records belong to the current agency, and with none in use nothing is
+    // read (the user is told, as of a read that failed).
+    ListaLetta(QTreeWidget *lista, QWidget *finestra, std::vector<std::string> titoli, Leggi leggi, Nome nome,
+               bool perAgenzia = false);
 
     // Reads the rows of the query and the record `scelto` (when not empty
     // and still in the archive, else that of the first row; none without
@@ -94,6 +97,7 @@ private:
     SceltaRiga *scelta_ = nullptr;
     bool riempimento_ = false;
     bool mostrato_ = false;
+    bool perAgenzia_ = false;
     std::string apertura_;
     // The query of the list shown, to read it again.
     struct Query {

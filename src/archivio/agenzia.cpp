@@ -114,13 +114,16 @@ std::string MsgEliminazioneModificata(const std::string &codice, bool mostrata)
 EsitoEliminazione Elimina(db::Connection &c, const Agenzia &a, const std::function<void()> &primaDiEliminare)
 {
     db::Transaction t(c);
-    for (const char *tabella : {"ANAGRAFE", "OPERAZIONI", "REGAUI"})
-        c.lockAllocation(tabella, a.OCOD);
+    // The agency's row first, as every save under the agency takes it
+    // (RichiediAgenzia), then the allocations: a save under way finishes
+    // first and its rows go with the rest; a later one finds the agency gone.
     const Caricamento::StatoRiga stato =
         Caricamento::RigaDaEliminare(c, "SELECT * FROM AGENZIE WHERE OCOD = ?", {a.OCOD}, a.caricata);
     if (stato != Caricamento::StatoRiga::ComeCaricata)
         return Caricamento::EliminazioneRifiutata(stato, MsgEliminazioneSparita(a.OCOD),
                                                   MsgEliminazioneModificata(a.OCOD));
+    for (const char *tabella : {"ANAGRAFE", "OPERAZIONI", "REGAUI"})
+        c.lockAllocation(tabella, a.OCOD);
     if (primaDiEliminare)
         primaDiEliminare();
     for (const char *tabella : {"AGENZIE", "ANAGRAFE", "REGAUI", "OPERAZIONI", "PCOL", "VNDDOCFAS"})

@@ -3,6 +3,7 @@
 #include "archivio/anagrafica.h"
 
 #include "archivio/titolari_cartelle.h"
+#include "common/agenzia_in_archivio.h"
 #include "common/cartelle_allegati.h"
 #include "common/codice_fiscale.h"
 #include "common/dichiarazioni.h"
@@ -463,6 +464,7 @@ EsitoRegistrazione Registra(db::Connection &c, const std::string &agenzia, const
     try {
         Anagrafica r = record;
         db::Transaction t(c);
+        RichiediAgenzia(c, agenzia);
         c.lockAllocation("ANAGRAFE", agenzia);
         // Another workstation saved the customer after it was loaded: its
         // row (under `chiave` and `codice`) is not written over.
@@ -523,6 +525,8 @@ EsitoRegistrazione Registra(db::Connection &c, const std::string &agenzia, const
         esito.APROG = *r.APROG;
         esito.ACOD = r.ACOD;
         esito.ok = true;
+    } catch (const AgenziaAssente &) {
+        throw;
     } catch (const std::exception &e) {
         esito.chiaveCambiata = false;
         esito.rinumerata = false;
@@ -675,6 +679,7 @@ EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, const s
         return esito;
     }
     db::Transaction t(c);
+    RichiediAgenzia(c, agenzia);
     c.lockAllocation("ANAGRAFE", agenzia);
     Caricamento::StatoRiga stato = Caricamento::RigaDaEliminare(
         c, "SELECT * FROM ANAGRAFE WHERE OCOD = ? AND APROG = ?", {agenzia, riga->APROG}, riga->colonne);
@@ -726,6 +731,7 @@ void EliminaVuote(db::Connection &c, const std::string &agenzia)
 void EliminaVuota(db::Connection &c, const std::string &agenzia, const RigaCaricata &riga)
 {
     db::Transaction t(c);
+    RichiediAgenzia(c, agenzia);
     c.lockAllocation("ANAGRAFE", agenzia);
     if (Caricamento::RigaDaEliminare(c, "SELECT * FROM ANAGRAFE WHERE OCOD = ? AND APROG = ?",
                                      {agenzia, riga.APROG}, riga.colonne)

@@ -1,6 +1,7 @@
 // The collaborator record.
 #include "archivio/collaboratori.h"
 
+#include "common/agenzia_in_archivio.h"
 #include "common/funzioni.h"
 #include "platform/db/database.h"
 
@@ -49,6 +50,7 @@ EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Coll
 {
     EsitoSalvataggio esito;
     db::Transaction t(c);
+    RichiediAgenzia(c, agenzia);
     db::Recordset rs = c.open(kRiga + Caricamento::ClausolaBlocco(c), {agenzia, col.CCOD}, {"PCOL", {"OCOD", "CCOD"}});
     if (nuovo && !rs.eof()) {
         esito.tipo = EsitoSalvataggio::Tipo::CodicePresente;
@@ -108,6 +110,7 @@ std::string MsgEliminazioneModificato(const std::string &codice, bool mostrato)
 EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, const Collaboratore &col)
 {
     db::Transaction t(c);
+    RichiediAgenzia(c, agenzia);
     const Caricamento::StatoRiga stato = Caricamento::RigaDaEliminare(c, kRiga, {agenzia, col.CCOD}, col.caricato);
     if (stato != Caricamento::StatoRiga::ComeCaricata)
         return Caricamento::EliminazioneRifiutata(stato, MsgEliminazioneSparito(col.CCOD),

@@ -3,6 +3,7 @@
 #include "archivio/operazione.h"
 
 #include "archivio/titolari_cartelle.h"
+#include "common/agenzia_in_archivio.h"
 #include "common/cartelle_allegati.h"
 #include "common/errori.h"
 #include "common/giornale_cartelle.h"
@@ -250,6 +251,7 @@ EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Oper
     std::optional<cartelle::Blocco> blocco;
     try {
         db::Transaction t(c);
+        RichiediAgenzia(c, agenzia);
         c.lockAllocation("OPERAZIONI", agenzia);
         const std::string sql =
             "SELECT * FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?" + Caricamento::ClausolaBlocco(c);
@@ -329,6 +331,8 @@ EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Oper
         if (!numeroPrima.empty() && numero != numeroPrima && CartellaPresente(CartellaOperazione(agenzia, numeroPrima)))
             blocco.emplace(cartelle::Blocco::Necessario{});
         t.commit();
+    } catch (const AgenziaAssente &) {
+        throw;
     } catch (const std::exception &e) {
         esito.chiaveCambiata = false;
         esito.chiaveProposta = 0;
@@ -458,7 +462,8 @@ EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, int opr
     EsitoEliminazione esito;
     try {
         db::Transaction t(c);
-        // Always in this order: operations, then register.
+        // Always in this order: the agency, operations, then register.
+        RichiediAgenzia(c, agenzia);
         c.lockAllocation("OPERAZIONI", agenzia);
         c.lockAllocation("REGAUI", agenzia);
         db::Recordset op = c.open("SELECT * FROM OPERAZIONI WHERE OCOD = ? AND OPROG = ?"
@@ -524,6 +529,8 @@ EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, int opr
         // data) keeps the folder.
         if (titolari.size() == 1 && !NumeroOccupato(c, agenzia, Numerazione::Operazioni, titolari.front().codice, oprog))
             esito.cartella = CartellaEliminata(titolari.front());
+    } catch (const AgenziaAssente &) {
+        throw;
     } catch (const std::exception &e) {
         esito.errore = errori::testo(e);
     }

@@ -2,6 +2,7 @@
 // annulment.
 #include "archivio/registro.h"
 
+#include "common/agenzia_in_archivio.h"
 #include "common/errori.h"
 #include "common/funzioni.h"
 #include "common/ricerca.h"
@@ -330,6 +331,7 @@ EsitoSalvataggio RegistraDaOperazione(db::Connection &c, const std::string &agen
     DatiRegistrazione dati = r;
     try {
         db::Transaction t(c);
+        RichiediAgenzia(c, agenzia);
         c.lockAllocation("REGAUI", agenzia);
         // The registration names the operation it marks by that operation's
         // stored number.
@@ -370,6 +372,8 @@ EsitoSalvataggio RegistraDaOperazione(db::Connection &c, const std::string &agen
         esito.riga = rigaCaricata(rigaPerChiave(c, agenzia, rprog));
         t.commit();
         esito.tipo = aggiunta ? EsitoSalvataggio::Tipo::Aggiunta : EsitoSalvataggio::Tipo::Riscritta;
+    } catch (const AgenziaAssente &) {
+        throw;
     } catch (const std::exception &e) {
         EsitoSalvataggio errore;
         errore.errore = errori::testo(e);
@@ -401,6 +405,7 @@ EsitoSalvataggio RegistraDaRegistro(db::Connection &c, const std::string &agenzi
     DatiRegistrazione dati = r;
     try {
         db::Transaction t(c);
+        RichiediAgenzia(c, agenzia);
         c.lockAllocation("REGAUI", agenzia);
         db::Recordset rs = rigaPerChiave(c, agenzia, r.RPROG, true);
         if (sostituita(rs, r)) {
@@ -452,6 +457,8 @@ EsitoSalvataggio RegistraDaRegistro(db::Connection &c, const std::string &agenzi
         esito.tipo = rettifica ? EsitoSalvataggio::Tipo::Rettificata : EsitoSalvataggio::Tipo::Riscritta;
         esito.RPROG = rprog;
         esito.RNUM = dati.VNUM;
+    } catch (const AgenziaAssente &) {
+        throw;
     } catch (const std::exception &e) {
         EsitoSalvataggio errore;
         errore.errore = errori::testo(e);
@@ -482,6 +489,7 @@ EsitoAnnullamento Annulla(db::Connection &c, const std::string &agenzia, int rpr
         return esito;
     }
     db::Transaction t(c);
+    RichiediAgenzia(c, agenzia);
     db::Recordset rs = rigaPerChiave(c, agenzia, rprog, true);
     // Another registration under the key (or none) is a row replaced, as
     // for a save.

@@ -1,6 +1,7 @@
 // The rows of the agency's risk tables and the bounds of the risk classes.
 #include "archivio/tabelle_rischio.h"
 
+#include "common/agenzia_in_archivio.h"
 #include "common/funzioni.h"
 #include "platform/db/database.h"
 
@@ -91,6 +92,7 @@ EsitoSalvataggio Salva(db::Connection &c, const std::string &agenzia, const Riga
     EsitoSalvataggio esito;
     esito.TRCOD = riga.TRCOD;
     db::Transaction t(c);
+    RichiediAgenzia(c, agenzia);
     // New codes are taken one user at a time.
     c.lockAllocation("TBRIS", agenzia);
     db::Recordset rs = rigaBloccata(c, agenzia, riga.TRTIPO, riga.TRCOD);
@@ -150,6 +152,7 @@ std::string MsgEliminazioneModificata(const std::string &tipo, const std::string
 EsitoEliminazione Elimina(db::Connection &c, const std::string &agenzia, const Riga &riga)
 {
     db::Transaction t(c);
+    RichiediAgenzia(c, agenzia);
     const Caricamento::StatoRiga stato =
         Caricamento::RigaDaEliminare(c, kRiga, {agenzia, riga.TRTIPO, riga.TRCOD}, riga.caricata);
     if (stato != Caricamento::StatoRiga::ComeCaricata)
@@ -177,6 +180,7 @@ std::optional<Soglie> SalvaSoglie(db::Connection &c, const std::string &agenzia,
                                   const std::array<int, NumeroSoglie> &valori, const Soglie &caricate)
 {
     db::Transaction t(c);
+    RichiediAgenzia(c, agenzia);
     for (int i = 0; i < NumeroSoglie; ++i) {
         const std::size_t k = static_cast<std::size_t>(i);
         db::Recordset rs = rigaBloccata(c, agenzia, "CR", codiceSoglia(i));

@@ -1,5 +1,6 @@
 #include "common/applicazione.h"
 
+#include "common/agenzia_in_archivio.h"
 #include "common/errori.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@ std::deque<std::string> g_inAttesa;
 
 void mostraSfuggito(const std::exception &e)
 {
+    const auto *agenzia = dynamic_cast<const AgenziaAssente *>(&e);
     std::string testo = errori::testo(e);
     if (g_inMostra) {
         if (std::find(g_inAttesa.begin(), g_inAttesa.end(), testo) == g_inAttesa.end())
@@ -29,10 +31,15 @@ void mostraSfuggito(const std::exception &e)
     g_inMostra = true;
     for (;;) {
         try {
-            errori::mostra(testo);
+            // No agency to write under: told in words of its own.
+            if (agenzia)
+                Dici(*agenzia);
+            else
+                errori::mostra(testo);
         } catch (...) {
             std::fprintf(stderr, "VEL: errore non mostrato: %s\n", testo.c_str());
         }
+        agenzia = nullptr;
         if (g_inAttesa.empty())
             break;
         testo = std::move(g_inAttesa.front());

@@ -1,6 +1,7 @@
 // CaricaTBRIS: the copy of the risk-table template to an agency.
 #include "common/caricatbris.h"
 
+#include "common/agenzia_in_archivio.h"
 #include "common/dichiarazioni.h"
 #include "platform/db/database.h"
 
@@ -14,6 +15,9 @@ int CaricaTBRIS(db::Connection &conn, const std::string &codiceAgenzia)
     if (codiceAgenzia == CodiceModelloTBRIS)
         return 0;
 
+    db::Transaction t(conn);
+    // Never under an agency that is not in the archive.
+    RichiediAgenzia(conn, codiceAgenzia);
     // What the agency already has, by table and row code.
     std::set<std::pair<std::string, std::string>> presenti;
     {
@@ -27,7 +31,6 @@ int CaricaTBRIS(db::Connection &conn, const std::string &codiceAgenzia)
         {CodiceModelloTBRIS});
 
     int aggiunte = 0;
-    db::Transaction t(conn);
     for (; !modello.eof(); modello.moveNext()) {
         const db::Value tipo = modello.field("TRTIPO");
         const db::Value codice = modello.field("TRCOD");

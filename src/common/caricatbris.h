@@ -13,8 +13,9 @@
 // leftovers of an earlier life, or with rows deleted by the user, ends with
 // complete tables either way.
 //
-// All rows go in one transaction: a failure leaves the agency's rows as they
-// were and throws db::DbError. Inside a transaction of the caller the copy
+// All rows go in one transaction, and only while the agency is in the
+// archive (RichiediAgenzia: AgenziaAssente otherwise): a failure leaves the
+// agency's rows as they were and throws db::DbError. Inside a transaction of the caller the copy
 // nests (a savepoint), so the caller may join it to its own writes.
 #include <string>
 

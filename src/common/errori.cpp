@@ -1,6 +1,7 @@
 // The error box every handler shows.
 #include "common/errori.h"
 
+#include "common/agenzia_in_archivio.h"
 #include "common/giornale_cartelle.h"
 #include "platform/db/database.h"
 #include "platform/messagebox.h"
@@ -77,6 +78,11 @@ std::string testo(const std::exception &e)
 
 void mostra(const std::exception &e)
 {
+    // No agency to write under: told in words of its own, once.
+    if (const auto *a = dynamic_cast<const AgenziaAssente *>(&e)) {
+        Dici(*a);
+        return;
+    }
     mostra(testo(e));
 }
 

@@ -54,7 +54,8 @@ inline constexpr const char *FraseMemoriaEsaurita =
 // program kept locked (cartelle::CartelleOccupate, a sentence of its own).
 std::string testo(const std::exception &e);
 
-// Shows the "Errore" box with testo(e).
+// Shows the "Errore" box with testo(e); an AgenziaAssente is told in words
+// of its own instead (common/agenzia_in_archivio.h, Dici).
 void mostra(const std::exception &e);
 
 // Shows the "Errore" box with a text already formed by testo(): the failure

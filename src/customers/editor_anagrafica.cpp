@@ -3,6 +3,7 @@
 // aspects and the outside list check.
 #include "customers/editor_anagrafica.h"
 
+#include "common/agenzia_in_archivio.h"
 #include "common/caratteri_disponibili.h"
 
 #include "common/controlli.h"
@@ -328,7 +329,7 @@ EditorAnagrafica::Lettura EditorAnagrafica::leggiCodice(const std::string &codic
 {
     Lettura letta;
     letta.codice = codice;
-    letta.record = Anagrafe::CaricaPerCodice(connessione(), dich().CodAgenzia, codice);
+    letta.record = Anagrafe::CaricaPerCodice(connessione(), CodiceAgenzia(), codice);
     completa(letta);
     return letta;
 }
@@ -336,7 +337,7 @@ EditorAnagrafica::Lettura EditorAnagrafica::leggiCodice(const std::string &codic
 EditorAnagrafica::Lettura EditorAnagrafica::leggiProgressivo(int progressivo) const
 {
     Lettura letta;
-    letta.record = Anagrafe::CaricaPerProgressivo(connessione(), dich().CodAgenzia, progressivo);
+    letta.record = Anagrafe::CaricaPerProgressivo(connessione(), CodiceAgenzia(), progressivo);
     if (letta.record)
         letta.codice = letta.record->ACOD;
     completa(letta);
@@ -566,7 +567,7 @@ bool EditorAnagrafica::NuovoRecord(const std::string &dataIdentificazione)
     std::string descrizioneIdentificazione, descrizioneDocumento;
     std::optional<TabelleRischio> rischi;
     try {
-        nuova = Anagrafe::NuovaAnagrafica(Anagrafe::NuovoProgressivo(connessione(), dich().CodAgenzia),
+        nuova = Anagrafe::NuovaAnagrafica(Anagrafe::NuovoProgressivo(connessione(), CodiceAgenzia()),
                                           dataIdentificazione);
         descrizioneIdentificazione = descrizione("TPIDE", nuova->ATI);
         descrizioneDocumento = descrizione("TPDOC", nuova->ADOCTP);

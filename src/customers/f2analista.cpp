@@ -3,6 +3,7 @@
 #include "customers/f2analista.h"
 #include "mainwindow/scelta_riga.h"
 
+#include "common/agenzia_in_archivio.h"
 #include "common/altezza_righe.h"
 #include "common/cform.h"
 #include "common/dichiarazioni.h"
@@ -141,8 +142,10 @@ F2ANALISTA::F2ANALISTA(QWidget *parent) : QWidget(parent)
     editor_->apertura = true;
     try {
         PulisciVuote();
-    } catch (const db::DbError &e) {
-        if (e.kind() != db::DbError::Kind::Busy)
+    } catch (const std::exception &e) {
+        // No agency in use, or the archive held.
+        const auto *errore = dynamic_cast<const db::DbError *>(&e);
+        if (!dynamic_cast<const AgenziaAssente *>(&e) && !(errore && errore->kind() == db::DbError::Kind::Busy))
             throw;
         editor_->nonLetto(e, "l'elenco delle anagrafiche");
         FormattaGriglia();
@@ -162,7 +165,7 @@ F2ANALISTA::~F2ANALISTA()
 
 void F2ANALISTA::PulisciVuote()
 {
-    Anagrafe::EliminaVuote(connessione(), dich().CodAgenzia);
+    Anagrafe::EliminaVuote(connessione(), CodiceAgenzia());
 }
 
 bool F2ANALISTA::Lista()
@@ -174,7 +177,7 @@ bool F2ANALISTA::Lista()
     try {
         const std::string cerca = testoCercaArchivio();
         const archivio::Interrogazione lista = Anagrafe::InterrogazioneLista(
-            connessione(), d.CodAgenzia,
+            connessione(), CodiceAgenzia(),
             cerca != ArchiveWindow::NessunFiltro ? std::optional<std::string>(cerca) : std::nullopt);
         db::Recordset rs = connessione().open(lista.sql, lista.valori);
         righe.reserve(static_cast<std::size_t>(rs.recordCount()));

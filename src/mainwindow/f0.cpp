@@ -386,6 +386,15 @@ void F0::esegui(int id, const QString &caption)
         MsgBox("Compilare i dati di almeno una Agenzia.", vbOKOnly | vbInformation, "Dati Agenzia Non compilati");
         return;
     }
+    // Everything but the agencies' own commands works on the current agency:
+    // with none in use (another workstation deleted it) nothing reads or
+    // writes with an empty code, and the user is told.
+    const bool archivioAgenzia =
+        d.FormAttivo == "F1OPERA" || d.FormAttivo == "F2ANALISTA" || d.FormAttivo == "F4AUI";
+    const bool perAgenzia = id == 810 || id == 811 || id == 814
+                            || (archivioAgenzia && ((id >= 700 && id <= 704) || id == 714 || id == 808 || id > 900));
+    if (perAgenzia && !AgenziaInUso())
+        return;
     if (id > 900) {
         if (ArchiveWindow *f = destinatario({"F1OPERA"}))
             f->AzioniPopMnu(id);

@@ -1,11 +1,13 @@
 // The registry of the windows the main window opens by name.
 #include "mainwindow/finestre.h"
 
+#include "common/agenzia_in_archivio.h"
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
 #include "mainwindow/agenzia_corrente.h"
 #include "platform/db/database.h"
 #include "platform/messagebox.h"
+#include "platform/vbstring.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -86,6 +88,33 @@ void RinfrescaNomeAgenzia()
         return;
     }
     aggiornaTitoli();
+}
+
+void AgenziaAssenteDetta(const AgenziaAssente &e)
+{
+    if (!e.codice().empty() && vb::Trim(dich().CodAgenzia) == e.codice()) {
+        NessunaAgenziaCorrente();
+        aggiornaTitoli();
+    }
+    MsgBox(e.what(), vbExclamation);
+}
+
+namespace {
+
+// Told by this area's box wherever the error is shown.
+[[maybe_unused]] const bool g_agenziaAssente = [] {
+    ImpostaDopoAgenziaAssente(&AgenziaAssenteDetta);
+    return true;
+}();
+
+} // namespace
+
+bool AgenziaInUso(const std::string &titolo)
+{
+    if (!vb::Trim(dich().CodAgenzia).empty())
+        return true;
+    MsgBox(MsgSceltaAgenzia, vbExclamation, titolo);
+    return false;
 }
 
 void ArchivioCambiato()
@@ -193,6 +222,14 @@ std::string potutoLeggere(const std::string &cosa)
 
 void LetturaNonRiuscita(const std::exception &e, const std::string &cosa, const std::string &titolo)
 {
+    // Nothing read: no agency is in use.
+    if (const auto *a = dynamic_cast<const AgenziaAssente *>(&e)) {
+        if (a->codice().empty())
+            MsgBox(MsgSceltaAgenzia, vbExclamation, titolo);
+        else
+            AgenziaAssenteDetta(*a);
+        return;
+    }
     const std::string esito = ": la finestra è rimasta come era e nulla di quanto scritto è andato perso.";
     MsgBox(occupato(e) ? "L'archivio è occupato da un altro utente e non " + potutoLeggere(cosa) + " " + cosa + esito +
                              " Riprovare tra qualche istante.\r\n" + e.what()
@@ -206,6 +243,14 @@ void AperturaVuota(const std::exception &e, const std::string &cosa, const std::
     // A window opened by a command names it; a dialog opened from another
     // window is closed and opened again the same way.
     ++g_aperteVuote;
+    // Nothing read: no agency is in use.
+    if (const auto *a = dynamic_cast<const AgenziaAssente *>(&e)) {
+        if (a->codice().empty())
+            MsgBox(MsgFinestraSenzaAgenzia, vbExclamation, titolo);
+        else
+            AgenziaAssenteDetta(*a);
+        return;
+    }
     const std::string riaprirla = comando.empty() ? "Chiuderla e riaprirla" : "Riaprirla con «" + comando + "»";
     MsgBox(occupato(e) ? "L'archivio è occupato da un altro utente e non " + potutoLeggere(cosa) + " " + cosa +
                              ": la finestra è vuota. " + riaprirla +

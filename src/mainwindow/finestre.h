@@ -140,6 +140,20 @@ void RileggiAgenziaETitoli();
 // change, and its refusal reads the whole agency again).
 void RinfrescaNomeAgenzia();
 
+// What the user meets when a save found no agency to write under
+// (AgenziaAssente, common/agenzia_in_archivio.h, shown by errori::mostra):
+// when the agency gone is the one in use, no agency is current from then on
+// (NessunaAgenziaCorrente) and every caption names none; then one box says
+// so. The windows stay as they are, nothing typed lost: what they would
+// save or read next under the agency says that none is in use.
+class AgenziaAssente;
+void AgenziaAssenteDetta(const AgenziaAssente &e);
+
+// True while an agency is current; else the user is told that none is in
+// use and to choose one in «Gestione Agenzie» (titled `titolo`): for what a
+// window does under the agency, so that it never reads with an empty code.
+bool AgenziaInUso(const std::string &titolo = "VEL");
+
 // To be called after every change that replaces rows the windows may be
 // showing: an import, the agencies import, a renumbering, a restore. The
 // current agency is read again (AggiornaAgenziaCorrente), and every open
@@ -197,14 +211,16 @@ void ArchivioNonRiletto(const std::exception &e);
 // the usual waits the user is asked to try again in a moment. The engine's
 // text follows. Titled `titolo`. The verb agrees with `cosa` by its
 // article: "le anagrafiche ..." are plural feminine, "i ..." and "gli ..."
-// plural masculine, anything else singular.
+// plural masculine, anything else singular. With no agency in use
+// (AgenziaAssente) the box says so instead.
 void LetturaNonRiuscita(const std::exception &e, const std::string &cosa, const std::string &titolo);
 // The box of a window that could not read what it was to show as it
 // opened: it is empty and shows nothing of the archive (nothing was kept,
 // there was nothing yet), and the user is told to open it again with the
 // command `comando` ("OPERAZIONI dell'Agenzia") in a moment; a dialog that
 // opens from another window (`comando` "") is to be closed and opened again.
-// The engine's text follows. Titled `titolo`.
+// The engine's text follows. Titled `titolo`. With no agency in use
+// (AgenziaAssente) the box says that the window is empty for that reason.
 void AperturaVuota(const std::exception &e, const std::string &cosa, const std::string &comando,
                    const std::string &titolo);
 

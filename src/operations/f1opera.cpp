@@ -4,6 +4,7 @@
 #include "mainwindow/scelta_riga.h"
 #include "operations/f1opera_detail.h"
 
+#include "common/agenzia_in_archivio.h"
 #include "common/altezza_righe.h"
 #include "common/caratteri_disponibili.h"
 #include "common/controlli.h"
@@ -468,7 +469,7 @@ F1OPERA::ElencoOperazioni F1OPERA::leggiLista(const std::string &numeroCercato, 
     ElencoOperazioni letta;
     db::Connection &c = connessione();
     const archivio::Interrogazione lista =
-        Operazioni::InterrogazioneLista(c, dich().CodAgenzia, MostraAnnullate, TestoCerca());
+        Operazioni::InterrogazioneLista(c, CodiceAgenzia(), MostraAnnullate, TestoCerca());
     db::Recordset rs = c.open(lista.sql, lista.valori);
     QIcon marchio;   // looked up at the first registered operation
     letta.righe.reserve(size_t(rs.recordCount()));

@@ -494,7 +494,9 @@ void F1OPERA::Parti_DblClick(QTreeWidget *griglia, int r)
         } catch (const std::exception &e) {
             errori::mostra(e);
         }
-        SalvaOperazione();
+        // No agency any longer (the dialog has told why): nothing to save.
+        if (!vb::Trim(dich().CodAgenzia).empty())
+            SalvaOperazione();
     }
     dich().FormAttivo = "F1OPERA";
 }

@@ -5,6 +5,7 @@
 #include "operations/f1opera.h"
 #include "operations/f1opera_detail.h"
 
+#include "common/agenzia_in_archivio.h"
 #include "common/cartelle_allegati.h"
 #include "common/controlli.h"
 #include "common/dichiarazioni.h"
@@ -112,7 +113,7 @@ F1OPERA::Parti F1OPERA::leggiParti(const std::string &lista)
 {
     Parti parti;
     for (const std::string &codice : Operazioni::CodiciParti(lista))
-        if (auto parte = Operazioni::LeggiParte(connessione(), dich().CodAgenzia, codice))
+        if (auto parte = Operazioni::LeggiParte(connessione(), CodiceAgenzia(), codice))
             parti.push_back(std::move(*parte));
     return parti;
 }
@@ -122,7 +123,7 @@ F1OPERA::Lettura F1OPERA::leggiOperazione(int prog)
     Lettura letta;
     if (!rischiLetti_)
         letta.rischi = leggiRischi();
-    letta.op = Operazioni::Carica(connessione(), dich().CodAgenzia, prog);
+    letta.op = Operazioni::Carica(connessione(), CodiceAgenzia(), prog);
     if (!letta.op)
         return letta;
     letta.venditori = leggiParti(letta.op->OPCDV);
@@ -179,9 +180,9 @@ void F1OPERA::NuovoRec()
     try {
         if (!rischiLetti_)
             rischi = leggiRischi();
-        prog = Operazioni::NuovoProgressivo(connessione(), dich().CodAgenzia, Operazioni::Progressivo::Operazioni);
+        prog = Operazioni::NuovoProgressivo(connessione(), CodiceAgenzia(), Operazioni::Progressivo::Operazioni);
         try {
-            numero = Operazioni::NuovoNumero(connessione(), dich().CodAgenzia, Operazioni::Numerazione::Operazioni,
+            numero = Operazioni::NuovoNumero(connessione(), CodiceAgenzia(), Operazioni::Numerazione::Operazioni,
                                              oggi());
         } catch (const ErroreNumerato &e) {
             // The day's numbers are all taken: told, the number left empty.
@@ -253,7 +254,14 @@ bool F1OPERA::salvaOperazione()
         Funzioni::SegnalaErrore(casella, rifiuto->messaggio);
         return false;
     }
-    const Operazioni::EsitoSalvataggio esito = Operazioni::Salva(connessione(), dich().CodAgenzia, op, OperazioneNuova);
+    Operazioni::EsitoSalvataggio esito;
+    try {
+        esito = Operazioni::Salva(connessione(), dich().CodAgenzia, op, OperazioneNuova);
+    } catch (const AgenziaAssente &e) {
+        // No agency to write under: told once, nothing written.
+        errori::mostra(e);
+        return false;
+    }
     if (esito.rifiutata) {
         MsgBox(esito.errore, vbExclamation, "Errore");
         return false;

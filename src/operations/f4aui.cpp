@@ -2,6 +2,7 @@
 #include "mainwindow/scelta_riga.h"
 
 #include "archivio/elenchi.h"
+#include "common/agenzia_in_archivio.h"
 #include "common/altezza_righe.h"
 #include "common/cform.h"
 #include "common/dichiarazioni.h"
@@ -207,7 +208,7 @@ F4AUI::ElencoLetto F4AUI::leggiLista() const
     db::Connection &c = connessione();
     const std::string ricerca = testoRicerca();
     const archivio::Interrogazione lista = RegistroAUI::InterrogazioneLista(
-        c, dich().CodAgenzia, MostraAnnullate,
+        c, CodiceAgenzia(), MostraAnnullate,
         ricerca != ArchiveWindow::NessunFiltro ? std::optional<std::string>(ricerca) : std::nullopt);
     db::Recordset rs = c.open(lista.sql, lista.valori);
 

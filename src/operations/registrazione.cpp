@@ -1,5 +1,6 @@
 #include "operations/registrazione.h"
 
+#include "common/agenzia_in_archivio.h"
 #include "common/altezza_righe.h"
 #include "common/cform.h"
 #include "common/controlli.h"
@@ -49,7 +50,8 @@ int chiave(const QLineEdit *e)
     return n && *n > 0 && *n <= Operazioni::ChiaveMassima ? static_cast<int>(*n) : 0;
 }
 
-const std::string &agenzia() { return dich().CodAgenzia; }
+// The agency in use; never an empty code (AgenziaAssente).
+const std::string &agenzia() { return CodiceAgenzia(); }
 
 } // namespace
 
@@ -489,8 +491,15 @@ bool Registrazione::RegistraDaOperazione(const OperazioneDaRegistrare &op)
     RegistroAUI::DatiRegistrazione d = Dati();
     d.vOPNUM = op.OPNUM;
     rifiuto_.reset();
-    const RegistroAUI::EsitoSalvataggio esito = RegistroAUI::RegistraDaOperazione(
-        connessione(), agenzia(), d, nuova_, Operazioni::ChiaveOperazione::Progressivo(op.OPROG));
+    RegistroAUI::EsitoSalvataggio esito;
+    try {
+        esito = RegistroAUI::RegistraDaOperazione(connessione(), agenzia(), d, nuova_,
+                                                  Operazioni::ChiaveOperazione::Progressivo(op.OPROG));
+    } catch (const AgenziaAssente &e) {
+        // No agency to write under: told once, nothing written.
+        errori::mostra(e);
+        return false;
+    }
     if (rifiutato(esito))
         return false;
     if (!esito.salvata()) {
@@ -516,8 +525,15 @@ bool Registrazione::RegistraDaOperazione(const OperazioneDaRegistrare &op)
 Registrazione::Esito Registrazione::RegistraDaRegistro()
 {
     rifiuto_.reset();
-    const RegistroAUI::EsitoSalvataggio esito =
-        RegistroAUI::RegistraDaRegistro(connessione(), agenzia(), Dati(), dich().ModoManutenzione, finestreOperazioni::oggi());
+    RegistroAUI::EsitoSalvataggio esito;
+    try {
+        esito = RegistroAUI::RegistraDaRegistro(connessione(), agenzia(), Dati(), dich().ModoManutenzione,
+                                                finestreOperazioni::oggi());
+    } catch (const AgenziaAssente &e) {
+        // No agency to write under: told once, nothing written.
+        errori::mostra(e);
+        return Esito::Errore;
+    }
     using Tipo = RegistroAUI::EsitoSalvataggio::Tipo;
     if (esito.tipo == Tipo::NessunaRiga)
         return Esito::NessunaRiga;

@@ -2,6 +2,7 @@
 #include "printing/lista_fascicolo.h"
 
 #include "archivio/testi_stampati.h"
+#include "common/agenzia_in_archivio.h"
 #include "common/cartelle_allegati.h"
 #include "common/dichiarazioni.h"
 #include "common/funzioni.h"
@@ -156,6 +157,7 @@ EsitoListaFascicolo SalvaListaFascicolo(const std::string &ocod, const std::stri
     const std::string docfas = TestoDocfas(lista.spunte);
     db::Connection &c = connessione();
     db::Transaction t(c);
+    RichiediAgenzia(c, ocod);
     c.lockAllocation("VNDDOCFAS", ocod);
     if (cambiata(c, ocod, acod, lista))
         return EsitoListaFascicolo::CambiataDaAltri;

@@ -1,5 +1,6 @@
 // The pieces the imports share.
 #include "utilities/importazioni_comuni.h"
+#include "archivio/riga_caricata.h"
 
 #include "archivio/operazione_inserimenti.h"
 #include "common/funzioni.h"
@@ -314,6 +315,10 @@ EsitoImport completato(EsitoImport e, std::string titolo)
 // until the transaction ends, as a save does.
 void bloccaAgenzia(db::Connection &conn, const std::string &agenzia)
 {
+    // The agency's row first (when it is there), as its delete and every
+    // save under it take it, then the allocations: never the other way
+    // round, or two of them could wait for each other.
+    conn.open("SELECT OCOD FROM AGENZIE WHERE OCOD = ?" + Caricamento::ClausolaBlocco(conn), {agenzia});
     for (const char *tabella : {"ANAGRAFE", "OPERAZIONI", "REGAUI"})
         conn.lockAllocation(tabella, agenzia);
 }

@@ -133,8 +133,9 @@ EsitoImport completato(EsitoImport e, std::string titolo);
 // cartelle::DaParteInTransazione::annulla, "" when every folder is back).
 EsitoImport conCartelle(EsitoImport e, const std::string &cartelle);
 
-// Holds the agency's allocation of customer, operation and register keys
-// until the transaction ends, as a save does.
+// Holds the agency's row (when it is there) and its allocation of
+// customer, operation and register keys until the transaction ends, in the
+// order a save and the agency's delete take them.
 void bloccaAgenzia(db::Connection &conn, const std::string &agenzia);
 
 // What every import reads first: the source's rows of the agency in OPE,

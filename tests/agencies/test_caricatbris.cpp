@@ -1,5 +1,6 @@
 // The copy of the risk-table template: complete tables for new agencies and
 // for agencies with leftovers, existing rows never changed, all or nothing.
+#include "common/agenzia_in_archivio.h"
 #include "common/caricatbris.h"
 #include "fixture.h"
 
@@ -14,6 +15,8 @@ protected:
     {
         AgenzieTest::SetUp();
         apriDatabase();
+        for (const char *codice : {"01", "07", "O'R%_1"})
+            aggiungiAgenzia(codice, "AGENZIA " + std::string(codice));
     }
     // TRTIPO|TRCOD|TRDES|TRVAL|TRDEF of every row of an agency, in key order.
     std::vector<std::string> righe(const std::string &ocod)
@@ -64,6 +67,22 @@ TEST_F(CaricaTBRISTest, LeftoversAreKeptAndEveryMissingRowIsAdded)
     EXPECT_EQ(valore("SELECT TRVAL FROM TBRIS WHERE OCOD = '07' AND TRTIPO = 'CR' AND TRCOD = 'C5'"), "99");
     // Another agency is not touched.
     EXPECT_EQ(conta("SELECT COUNT(*) FROM TBRIS WHERE OCOD = '01'"), 0);
+}
+
+// Never under an agency that is not in the archive (another workstation
+// deleted it): nothing is copied, and the caller is told why.
+TEST_F(CaricaTBRISTest, AnAgencyNoLongerInTheArchiveReceivesNothing)
+{
+    db().execute("DELETE FROM AGENZIE WHERE OCOD = '07'");
+    for (const std::string codice : {"07", "", "99"}) {
+        try {
+            CaricaTBRIS(db(), codice);
+            ADD_FAILURE() << "copied to \"" << codice << "\"";
+        } catch (const AgenziaAssente &e) {
+            EXPECT_EQ(e.codice(), codice);
+        }
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM TBRIS WHERE OCOD = ?", {codice}), 0) << codice;
+    }
 }
 
 TEST_F(CaricaTBRISTest, TheTemplateIsNeverATarget)

@@ -18,6 +18,7 @@ protected:
     {
         AgenzieTest::SetUp();
         apriDatabase();
+        aggiungiAgenzia("01", "ALFA");
         dich().CodAgenzia = "01";
         dich().RagAgenzia = "ALFA";
     }

@@ -574,7 +574,10 @@ struct CasoRifiuto {
     const char *digitato;
     std::string rifiuto, rifiutoNonMostrato, titolo;
     const char *tenutaDopo;     // held while the refusal shows
-    const char *tenutaPrima;    // held before the save (PostgreSQL)
+    // Held before the save (PostgreSQL): a table that reading the window
+    // again needs and the save does not; none for the windows whose save
+    // needs every table the reading does (the agency's row and TBRIS).
+    const char *tenutaPrima;
 };
 
 TEST_P(LetturePostazioniTest, ASaveRefusedWhileTheArchiveIsHeldIsToldInOneBox)
@@ -595,7 +598,7 @@ TEST_P(LetturePostazioniTest, ASaveRefusedWhileTheArchiveIsHeldIsToldInOneBox)
          "sono state registrate e l'elemento viene mostrato com'è ora nell'archivio.",
          "L'elemento 01 della tabella A1 è stato modificato nel frattempo da un'altra postazione: le modifiche non "
          "sono state registrate.",
-         "Personalizzazione Tabelle ", "TBRIS", "AGENZIE"},
+         "Personalizzazione Tabelle ", "TBRIS", ""},
         {"Collaborators", [] { return std::unique_ptr<QWidget>(new vel::FTABCOL); }, "vCNOME", "Bconferma",
          "UPDATE PCOL SET CNOME = ? WHERE OCOD = '01' AND CCOD = 'C01'", "VERDI LUCA ANTONIO", "VERDI LUCA MARÌA",
          "VERDI L.",
@@ -603,18 +606,18 @@ TEST_P(LetturePostazioniTest, ASaveRefusedWhileTheArchiveIsHeldIsToldInOneBox)
          "registrate e il collaboratore viene mostrato com'è ora nell'archivio.",
          "Il collaboratore C01 è stato modificato nel frattempo da un'altra postazione: le modifiche non sono state "
          "registrate.",
-         "Tabella COLLABORATORI", "PCOL", "AGENZIE"},
+         "Tabella COLLABORATORI", "PCOL", "TBRIS"},
         {"ClassBounds", [] { return std::unique_ptr<QWidget>(new vel::FTBRIS2); }, "vcr(1)", "Bconferma",
          "UPDATE TBRIS SET TRVAL = ? WHERE OCOD = '01' AND TRTIPO = 'CR' AND TRCOD = 'C1'", "28", "29", "25",
          "Le classi di rischio sono state modificate nel frattempo da un'altra postazione: le modifiche non sono "
          "state registrate e le classi vengono mostrate come sono ora nell'archivio.",
          "Le classi di rischio sono state modificate nel frattempo da un'altra postazione: le modifiche non sono "
          "state registrate.",
-         "Tabella Classi di Rischio", "TBRIS", "AGENZIE"},
+         "Tabella Classi di Rischio", "TBRIS", ""},
     };
     for (const CasoRifiuto &caso : casi) {
         for (const bool prima : {false, true}) {
-            if (prima && GetParam() != Motore::PostgreSQL)
+            if (prima && (GetParam() != Motore::PostgreSQL || !*caso.tenutaPrima))
                 continue;   // the file held: the save itself waits, and fails in one box
             SCOPED_TRACE(std::string(caso.nome) + (prima ? " HeldBeforeTheSave" : " HeldWhileTheRefusalShows"));
             vel::RendiAgenziaCorrente("01");
@@ -670,7 +673,10 @@ struct CasoEliminazione {
     const char *valoreAltro;    // the other's value when the window cannot read it again
     std::string rifiuto, rifiutoNonMostrato;
     const char *tenutaDopo;     // held while the refusal shows
-    const char *tenutaPrima;    // held before the delete (PostgreSQL)
+    // Held before the delete (PostgreSQL): a table that reading the window
+    // again needs and the delete does not; none where the delete needs every
+    // one of them (the agency's row and TBRIS).
+    const char *tenutaPrima;
 };
 
 TEST_P(LetturePostazioniTest, ADeleteRefusedWhileTheArchiveIsHeldIsToldInOneBox)
@@ -689,17 +695,17 @@ TEST_P(LetturePostazioniTest, ADeleteRefusedWhileTheArchiveIsHeldIsToldInOneBox)
          "eliminato e l'elemento viene mostrato com'è ora nell'archivio.",
          "L'elemento 01 della tabella A1 è stato modificato nel frattempo da un'altra postazione: non è stato "
          "eliminato.",
-         "TBRIS", "AGENZIE"},
+         "TBRIS", ""},
         {"Collaborators", [] { return std::unique_ptr<QWidget>(new vel::FTABCOL); }, "BEliminaProf", 1, "vCNOME",
          "UPDATE PCOL SET CNOME = ? WHERE OCOD = '01' AND CCOD = 'C01'", "VERDI LUCA ANTONIO", "VERDI LUCA MARÌA",
          "Il collaboratore C01 è stato modificato nel frattempo da un'altra postazione: non è stato eliminato e il "
          "collaboratore viene mostrato com'è ora nell'archivio.",
          "Il collaboratore C01 è stato modificato nel frattempo da un'altra postazione: non è stato eliminato.",
-         "PCOL", "AGENZIE"},
+         "PCOL", "TBRIS"},
     };
     for (const CasoEliminazione &caso : casi) {
         for (const bool prima : {false, true}) {
-            if (prima && GetParam() != Motore::PostgreSQL)
+            if (prima && (GetParam() != Motore::PostgreSQL || !*caso.tenutaPrima))
                 continue;   // the file held: the delete itself waits, and fails in one box
             SCOPED_TRACE(std::string(caso.nome) + (prima ? " HeldBeforeTheDelete" : " HeldWhileTheRefusalShows"));
             vel::RendiAgenziaCorrente("01");

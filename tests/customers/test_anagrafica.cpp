@@ -69,6 +69,8 @@ protected:
         vel::resetDichiarazioni();
         vel::Clock::setFixed(2021, 3, 18, 10, 0, 0);
         createSchema();
+        for (const char *ocod : {"01", "02"})
+            db->execute("INSERT INTO AGENZIE (OCOD, ORAG, OPWD) VALUES (?, 'AGENZIA', '')", {ocod});
         db->execute("INSERT INTO TABELLE (TIPO, COD, DES) VALUES ('PAESI', '086', 'ITALIA')");
         db->execute("INSERT INTO TABELLE (TIPO, COD, DES) VALUES ('TPIDE', 'A', 'DI PERSONA')");
         for (const char *r : {"H501|ROMA|RM", "F205|MILANO|MI"}) {

@@ -77,6 +77,13 @@ Anagrafica compilata(Anagrafica r, const std::string &nome)
 
 class DueUtentiTest : public SchemaDbTest {
 protected:
+    void SetUp() override
+    {
+        SchemaDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        db->execute("INSERT INTO AGENZIE (OCOD, ORAG, OPWD) VALUES ('01', 'AGENZIA', '')");
+    }
     // A second connection to the same database.
     std::unique_ptr<Connection> apriAltra()
     {

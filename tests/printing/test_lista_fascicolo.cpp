@@ -449,6 +449,8 @@ protected:
             VEL_RICHIEDI_POSTGRES();
         vel::dich().Conn = nuovoDatabase(GetParam() == Motore::PostgreSQL, "lf",
                                          (cartella_.percorso() / "VEL.db").string(), schema_);
+        for (const char *ocod : {"01", "02"})
+            vel::dich().Conn->execute("INSERT INTO AGENZIE (OCOD, ORAG, OPWD) VALUES (?, 'AGENZIA', '')", {ocod});
     }
     void TearDown() override
     {

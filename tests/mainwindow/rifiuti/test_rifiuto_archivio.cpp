@@ -326,7 +326,9 @@ TEST_P(RifiutoArchivio, ARefusalWhileTheOtherWorkstationHoldsTheArchiveIsToldInO
             boxes.clear();
             for (int i = 0; i < caso.domande; ++i)
                 boxes.answerNext(vel::vbYes);
-            RifiutoConTenuta(boxes, tenuta, prima, "AGENZIE", caso.tabella, caso.rifiuto, [&] { caso.agisci(w); });
+            // Before the action, the risk tables: reading the agency again needs
+            // them, the action does not (it needs the agency's row itself).
+            RifiutoConTenuta(boxes, tenuta, prima, "TBRIS", caso.tabella, caso.rifiuto, [&] { caso.agisci(w); });
             EXPECT_EQ(fotografia(altra()), archivio);
             EXPECT_EQ(boxes.count(), caso.domande + 1) << boxes.lastText();
             if (boxes.count() == caso.domande + 1) {
