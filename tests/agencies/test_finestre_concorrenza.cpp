@@ -9,6 +9,7 @@
 #include "agencies/ftabcol.h"
 #include "agencies/ftbris.h"
 #include "agencies/ftbris2.h"
+#include "common/agenzia_in_archivio.h"
 #include "fixture.h"
 
 #include <QCheckBox>
@@ -16,7 +17,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QDialog>
+#include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 
 using namespace vel;
@@ -261,6 +265,54 @@ TEST_F(FinestreDuePostazioniTest, CollaboratorsWindowDeletesOnlyTheCollaboratorS
     EXPECT_EQ(boxes.count(), 1) << boxes.lastText();
     EXPECT_EQ(conta("SELECT COUNT(*) FROM PCOL WHERE OCOD = '01' AND CCOD = '7'"), 0);
     EXPECT_EQ(f.vCCOD->text().toStdString(), "8");
+}
+
+// The agency's table windows opened with no agency in use (another
+// workstation deleted the one this workstation worked on): each says so
+// once and shows nothing, not even rows an older program left under an
+// empty code; its save says so and writes nothing.
+TEST_F(FinestreDuePostazioniTest, TableWindowsOpenedWithNoAgencyReadAndWriteNothing)
+{
+    db().execute("INSERT INTO TBRIS (OCOD, TRTIPO, TRCOD, TRDES, TRVAL, TRDEF) VALUES ('', 'A1', '01', 'ORFANA', '1', "
+                 "''), ('', 'CR', 'C1', '', '17', '')");
+    db().execute("INSERT INTO PCOL (OCOD, CCOD, CNOME, CREV) VALUES ('', 'C9', 'ORFANO', 'N')");
+    dich().CodAgenzia.clear();
+    dich().RagAgenzia.clear();
+    const auto orfane = [this] {
+        return valore("SELECT COUNT(*) || '|' || (SELECT COUNT(*) FROM PCOL WHERE OCOD = '') FROM TBRIS "
+                      "WHERE OCOD = ''");
+    };
+    const std::string prima = orfane();
+    const struct {
+        const char *nome;
+        std::function<std::unique_ptr<QDialog>()> apri;
+        const char *casella;
+    } finestre[] = {
+        {"FTBRIS", [] { return std::unique_ptr<QDialog>(new FTBRIS); }, "vPDES"},
+        {"FTABCOL", [] { return std::unique_ptr<QDialog>(new FTABCOL); }, "vCNOME"},
+        {"FTBRIS2", [] { return std::unique_ptr<QDialog>(new FTBRIS2); }, "vcr(1)"},
+    };
+    for (const auto &w : finestre) {
+        SCOPED_TRACE(w.nome);
+        boxes.clear();
+        const std::unique_ptr<QDialog> f = w.apri();
+        mostra(*f);
+        ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
+        EXPECT_EQ(boxes.lastText(), MsgFinestraSenzaAgenzia);
+        if (auto *lista = f->findChild<QTreeWidget *>("ListV")) {
+            EXPECT_EQ(lista->topLevelItemCount(), 0);
+            EXPECT_GT(lista->columnCount(), 1);
+        }
+        auto *casella = f->findChild<QLineEdit *>(w.casella);
+        ASSERT_TRUE(casella);
+        EXPECT_EQ(casella->text().toStdString(), "");
+        riscrivi(casella, "25");
+        boxes.clear();
+        QTest::mouseClick(f->findChild<QPushButton *>("Bconferma"), Qt::LeftButton);
+        ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
+        EXPECT_EQ(boxes.lastText(), MsgNessunaAgenzia);
+        EXPECT_EQ(orfane(), prima);
+    }
 }
 
 } // namespace
