@@ -1,6 +1,7 @@
 // FAllegati: the attachment folder of a customer or an operation.
 #include "agencies/fallegati.h"
 
+#include "common/agenzia_in_archivio.h"
 #include "common/cartelle_allegati.h"
 #include "common/controlli.h"
 #include "common/errori.h"
@@ -11,6 +12,8 @@
 #include "platform/launcher.h"
 #include "platform/messagebox.h"
 #include "platform/settings.h"
+#include "platform/db/database.h"
+#include "platform/vbstring.h"
 
 #include <QFont>
 #include <QHBoxLayout>
@@ -72,6 +75,8 @@ std::optional<FAllegati::Destinazione> FAllegati::destinazione(const VistaOperaz
     };
     std::string titolo;
     std::optional<fs::path> cartella;
+    if (vb::Trim(d.CodAgenzia).empty())
+        return rifiuta(MsgSceltaAgenzia);
     if (!d.AllegatiCod.empty()) {
         titolo = "Anagrafica " + d.AllegatiCod + " " + d.AllegatiNome;
         cartella = CartellaCliente(d.CodAgenzia, d.AllegatiCod);
@@ -272,14 +277,26 @@ void FAllegati::command1_Click()
         segnala("Impossibile copiare " + origine + ": il documento non esiste o non è un file.");
         return;
     }
-    fs::create_directories(cartella_, ec);
-    if (ec || !fs::is_directory(cartella_)) {
-        segnala("Impossibile creare la cartella " + cartella_.string() + ": "
-                + (ec ? ec.message() : std::string("esiste un file con lo stesso nome")));
+    try {
+        // Never into a folder of an agency that is no longer in the archive:
+        // its row is held while the file goes in (the agency's delete sets
+        // its folders apart).
+        db::Connection &c = connessione();
+        db::Transaction t(c);
+        RichiediAgenzia(c, CodiceAgenzia());
+        fs::create_directories(cartella_, ec);
+        if (ec || !fs::is_directory(cartella_)) {
+            segnala("Impossibile creare la cartella " + cartella_.string() + ": "
+                    + (ec ? ec.message() : std::string("esiste un file con lo stesso nome")));
+            return;
+        }
+        // No overwrite, also when a file of that name appeared meanwhile.
+        fs::copy_file(sorgente, *destinazione, fs::copy_options::none, ec);
+        t.commit();
+    } catch (const std::exception &e) {
+        errori::mostra(e);
         return;
     }
-    // No overwrite, also when a file of that name appeared meanwhile.
-    fs::copy_file(sorgente, *destinazione, fs::copy_options::none, ec);
     if (ec)
         segnala("Impossibile copiare " + origine + ": " + ec.message());
     Riempi();

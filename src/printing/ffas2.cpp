@@ -3,6 +3,7 @@
 
 #include "archivio/agenzia.h"
 #include "archivio/testi_stampati.h"
+#include "common/agenzia_in_archivio.h"
 #include "common/caratteri_disponibili.h"
 #include "common/controlli.h"
 #include "common/dichiarazioni.h"
@@ -219,6 +220,10 @@ bool FFAS2::Salva()
             ricaricaCambiata();
             return false;
         }
+    } catch (const AgenziaAssente &e) {
+        // No agency to write under: told once, nothing written.
+        errori::mostra(e);
+        return false;
     } catch (const std::exception &e) {
         errori::mostra(std::string("Errore nel salvataggio della lista documenti del fascicolo: ") + e.what());
         return false;

@@ -1,6 +1,7 @@
 // The attachments window: which folder it shows, the codes it refuses, and
 // adding, removing and opening files with every failure reported.
 #include "agencies/fallegati.h"
+#include "common/agenzia_in_archivio.h"
 #include "fixture.h"
 #include "mainwindow/finestre.h"
 #include "platform/dialoghi_file.h"
@@ -26,6 +27,8 @@ protected:
     void SetUp() override
     {
         AgenzieTest::SetUp();
+        apriDatabase();
+        aggiungiAgenzia("01", "ALFA");
         dich().CodAgenzia = "01";
         radice = dich().DirAllegati;
         fs::create_directories(radice);
@@ -214,6 +217,25 @@ TEST_F(FAllegatiTest, AFailedCopyIsReported)
     g.command1_Click();
     EXPECT_EQ(boxes.lastTitle(), "Errore");
     EXPECT_TRUE(boxes.anyContains("Impossibile creare la cartella"));
+}
+
+// The agency deleted by another workstation while the window was open: the
+// file goes into no folder of it, the user is told once that the agency is
+// gone, and none is current from then on.
+TEST_F(FAllegatiTest, NothingIsCopiedUnderAnAgencyNoLongerInTheArchive)
+{
+    const fs::path sorgente = home.percorso() / "fuori" / "contratto.pdf";
+    scrivi(sorgente, "contenuto");
+    scelte.rispondi(sorgente.string());
+    FAllegati f(cliente());
+    db().execute("DELETE FROM AGENZIE WHERE OCOD = '01'");
+    boxes.answerNext(vbYes);
+    f.command1_Click();
+    ASSERT_EQ(boxes.count(), 2) << boxes.lastText();
+    EXPECT_EQ(boxes.lastText(), MsgAgenziaEliminata("01"));
+    EXPECT_FALSE(fs::exists(radice / "OP01A000001"));
+    EXPECT_TRUE(elenco(f).empty());
+    EXPECT_EQ(dich().CodAgenzia, "");
 }
 
 // ---- Removing -------------------------------------------------------------------------------
