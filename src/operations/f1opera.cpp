@@ -251,6 +251,9 @@ F1OPERA::~F1OPERA() = default;
 
 void F1OPERA::apri(const std::string &nome)
 {
+    // The print, attachments and customer dialogs work on the agency in use.
+    if (nome != "FANOMO" && !AgenziaInUso("Operazioni"))
+        return;
     WindowRegistry::openDialog(nome, this);
 }
 

@@ -2,6 +2,7 @@
 #include "printing/fstampa.h"
 
 #include "archivio/agenzia.h"
+#include "common/agenzia_in_archivio.h"
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
 #include "common/osserva.h"
@@ -202,6 +203,10 @@ FStampa::FStampa(QWidget *parent) : QDialog(parent), stampante_(std::make_unique
         CreaBarra();
         data_ = fmt::dataItaliana(Clock::today());
         Lista();
+    } catch (const AgenziaAssente &e) {
+        // No agency in use: nothing read, the list empty.
+        MsgBox(MsgFinestraSenzaAgenzia, vbExclamation, windowTitle().toStdString());
+        elenco_.righe.clear();
     } catch (const std::exception &e) {
         errori::segnala(std::string("Errore stampa: ") + e.what());
         // What was read before the failure is not shown.
@@ -363,14 +368,15 @@ void FStampa::Lista()
     setWindowTitle(QString::fromStdString(elenco_.titolo));
     if (!d.Conn)
         throw ErroreNumerato(91, "Nessun archivio aperto.");
+    const std::string &codice = CodiceAgenzia();   // never with an empty code
     // Headed with the agency's name as the archive holds it while its rows
     // are read: another workstation's import or restore may have renamed it
     // since this workstation last read it.
-    if (const std::optional<Agenzie::Agenzia> agenzia = Agenzie::Carica(connessione(), d.CodAgenzia)) {
+    if (const std::optional<Agenzie::Agenzia> agenzia = Agenzie::Carica(connessione(), codice)) {
         elenco_ = elenco::intestazione(archivio, vb::Trim(agenzia->ORAG));
         setWindowTitle(QString::fromStdString(elenco_.titolo));
     }
-    elenco::riempi(elenco_, connessione(), d.CodAgenzia);
+    elenco::riempi(elenco_, connessione(), codice);
 }
 
 void FStampa::mostra()
