@@ -1,5 +1,6 @@
 #include "common/controllo_liste.h"
 
+#include "common/agenzia_in_archivio.h"
 #include "common/cartelle_allegati.h"
 #include "common/dichiarazioni.h"
 #include "common/funzioni.h"
@@ -64,6 +65,11 @@ NomeNelFileVerifica MisuraNomeVerifica(const std::string &nome, const std::strin
 void ControlloListeAntiterrorismo(const std::string &codiceCliente, const std::string &nome, const std::string &prefisso)
 {
     auto &d = dich();
+    // A customer of the agency in use: with none, nothing runs.
+    if (d.CodAgenzia.find_first_not_of(' ') == std::string::npos) {
+        MsgBox(MsgSceltaAgenzia, vbExclamation, "Controllo ANTITERRORISMO");
+        return;
+    }
     const auto cartella = CartellaCliente(d.CodAgenzia, codiceCliente);
     if (!cartella) {
         MsgBox("Il codice dell'anagrafica non può dare il nome di una cartella: controllo non eseguito.", vbCritical,

@@ -1,6 +1,7 @@
 // The look-up list FTAB and Funzioni::CercaTabella / ImpostaTabella.
 #include "common/ftab.h"
 
+#include "common/agenzia_in_archivio.h"
 #include "common/cform.h"
 #include "common/controlli.h"
 #include "common/dichiarazioni.h"
@@ -287,7 +288,7 @@ std::optional<TabellaRicerca> ImpostaTabella(const std::string &codice)
         }
         t.sql += "ARAG <> ? AND OCOD = ? ORDER BY ARAG, ACOD";
         p.emplace_back("");
-        p.emplace_back(dich().CodAgenzia);
+        p.emplace_back(CodiceAgenzia());   // the agency in use, never an empty code
         t.titolo = kTitoloAnagrafiche;
     } else if (codice == "COMUN") {
         t.sql = "SELECT T_COMUNI.CAP AS \"Cap\", T_COMUNI.COMUNE AS \"Localita\", "

@@ -2,6 +2,7 @@
 // a row of controls.
 #include "common/funzioni.h"
 
+#include "common/agenzia_in_archivio.h"
 #include "common/dichiarazioni.h"
 #include "common/digitazione.h"
 #include "common/funzioni_detail.h"
@@ -29,9 +30,11 @@ void PulisciAnagrafe()
 void LeggiAnagrafe(const std::string &codice)
 {
     PulisciAnagrafe();
-    if (codice.empty())
-        return;
     Dichiarazioni &d = dich();
+    // A customer of the agency in use: with none, nobody (never a read
+    // with an empty agency code).
+    if (codice.empty() || vb::Trim(d.CodAgenzia).empty())
+        return;
     db::Recordset rs = connessione().open("SELECT * FROM ANAGRAFE WHERE OCOD = ? AND ACOD = ? ORDER BY APROG",
                                           {d.CodAgenzia, codice});
     if (rs.eof())
@@ -67,7 +70,7 @@ std::string Decodifica(const std::string &tipo, const std::string &valore, const
 
 bool EsisteAnagrafica(const std::string &tabella, const std::string &codice, const std::string &tipo)
 {
-    return EsisteAnagrafica(connessione(), dich().CodAgenzia, tabella, codice, tipo);
+    return EsisteAnagrafica(connessione(), CodiceAgenzia(), tabella, codice, tipo);
 }
 
 bool EsisteAnagrafica(db::Connection &c, const std::string &ocod, const std::string &tabella,

@@ -9,6 +9,7 @@
 // carries into the day digits: a day with 99 numbers gets no more.
 #include "common/funzioni.h"
 
+#include "common/agenzia_in_archivio.h"
 #include "common/dichiarazioni.h"
 #include "common/errori.h"
 #include "common/funzioni_detail.h"
@@ -52,7 +53,7 @@ int giorniDelMese(int mese)
 
 int NuovoCodiceAnagrafe()
 {
-    return NuovoCodiceAnagrafe(connessione(), dich().CodAgenzia);
+    return NuovoCodiceAnagrafe(connessione(), CodiceAgenzia());
 }
 
 int NuovoCodiceAnagrafe(db::Connection &c, const std::string &ocod)
@@ -88,7 +89,7 @@ int NuovoCodiceAnagrafe(db::Connection &c, const std::string &ocod)
 
 int NuovoProgressivo(const std::string &tabella, const std::string &colonna)
 {
-    return NuovoProgressivo(connessione(), dich().CodAgenzia, tabella, colonna);
+    return NuovoProgressivo(connessione(), CodiceAgenzia(), tabella, colonna);
 }
 
 int NuovoProgressivo(db::Connection &c, const std::string &ocod, const std::string &tabella,
@@ -139,7 +140,7 @@ std::string MessaggioGiornoCompleto(std::string_view data)
 
 std::string NuovoNumeroGiorno(const std::string &tabella, const std::string &colonna, std::string_view data)
 {
-    return NuovoNumeroGiorno(connessione(), dich().CodAgenzia, tabella, colonna, data);
+    return NuovoNumeroGiorno(connessione(), CodiceAgenzia(), tabella, colonna, data);
 }
 
 std::string NuovoNumeroGiorno(db::Connection &c, const std::string &ocod, const std::string &tabella,
