@@ -179,12 +179,12 @@ F4AUI::F4AUI(QWidget *parent) : QWidget(parent)
     apertura_ = false;
 }
 
-void F4AUI::nonLetto(const std::exception &e, const std::string &cosa)
+void F4AUI::nonLetto(const std::exception &e, const std::string &cosa, Rilettura rilettura)
 {
     if (apertura_)
         AperturaVuota(e, cosa, "DATI DA CONSERVARE (ex ARCHIVIO AUI)", RegistroAUI::TitoloConferma);
     else
-        LetturaNonRiuscita(e, cosa, RegistroAUI::TitoloConferma);
+        LetturaNonRiuscita(e, cosa, RegistroAUI::TitoloConferma, rilettura);
 }
 
 F4AUI::~F4AUI() = default;
@@ -323,17 +323,19 @@ bool F4AUI::ricarica(int salvata, const std::string &numeroSalvata)
     // The row just saved, whether or not the list shows it; else the row
     // the list chose.
     int rprog = salvata;
-    std::string cosa = "di nuovo la registrazione " + numeroSalvata + " appena registrata";
+    std::string cosa = "la registrazione " + numeroSalvata + " appena registrata";
+    Rilettura rilettura = Rilettura::DiNuovo;
     if (salvata == 0 && lista.scelta() > 0) {
         const QTreeWidgetItem *r = lista.righe[lista.scelta() - 1].get();
         rprog = r->text(ColProg).toInt();
         cosa = "la registrazione " + r->text(ColNumero).toStdString();
+        rilettura = Rilettura::No;
     }
     if (rprog > 0) {
         try {
             letta = reg_->LeggiRiga(rprog);
         } catch (const std::exception &e) {
-            nonLetto(e, cosa);
+            nonLetto(e, cosa, rilettura);
             return false;
         }
     }

@@ -85,9 +85,10 @@ public:
 private:
     bool apertura_ = true;   // the window is being opened
     bool elencoMostrato_ = false;   // a list read from the archive has been shown
-    // The user told once that `cosa` could not be read: the window as it
-    // was, or, while it opens, empty, to be opened again.
-    void nonLetto(const std::exception &e, const std::string &cosa);
+    // The user told once that `cosa` could not be read (again, after a
+    // save, as `rilettura` says): the window as it was, or, while it opens,
+    // empty, to be opened again.
+    void nonLetto(const std::exception &e, const std::string &cosa, Rilettura rilettura = Rilettura::No);
 
     struct ElencoLetto;
     // The list as the archive holds it, its rows not yet shown. Errors reach

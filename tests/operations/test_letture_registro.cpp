@@ -551,6 +551,45 @@ TEST_P(ScrittureRegistroTest, AWriteKeptWaitingIsToldInOneBoxAndTheWindowKeepsWh
 INSTANTIATE_TEST_SUITE_P(Scritture, ScrittureRegistroTest, ::testing::ValuesIn(suEntrambi(scritture)),
                          nomeCaso<CasoScrittura>);
 
+// A registration confirmed in the register window, the registration read
+// again after it failing as the confirmation shows, the archive failing
+// otherwise than busy (the busy archive is the case
+// ReloadAfterTheSaveWithTheCustomersHeld above): one box names the
+// registration just registered, read again from the archive.
+using RiletturaRegistroTest = RegistroDuePostazioni<const char *>;
+
+TEST_P(RiletturaRegistroTest, TheRegistrationJustRegisteredNotReadAgainIsToldInOneBox)
+{
+    vel::F4AUI &f = apri();
+    vel::Registrazione &r = *f.editor();
+    ASSERT_EQ(r.VNUM->text().toStdString(), "2106401");
+    scrivi(r.vnote, QString::fromStdString(Nota));
+    {
+        // The list read again (one statement), then the registration.
+        MentreChiede mentre(boxes, vel::RegistroAUI::Confermata, [] { db().failAtStatement(2); });
+        boxes.clear();
+        QTest::mouseClick(r.bregistraAUI, Qt::LeftButton);
+    }
+    db().failAtStatement(0);
+    ASSERT_EQ(boxes.count(), 2) << boxes.lastText();
+    EXPECT_EQ(boxes.boxes().front().text, vel::RegistroAUI::Confermata);
+    EXPECT_EQ(boxes.lastText(), "Non si è potuto leggere di nuovo dall'archivio la registrazione 2106401 appena "
+                                "registrata: la finestra è rimasta come era e nulla di quanto scritto è andato "
+                                "perso.\r\nErrore simulato del database (prova).");
+    EXPECT_EQ(boxes.lastTitle(), vel::RegistroAUI::TitoloConferma);
+    auto nota = db().open("SELECT RNOTE FROM REGAUI WHERE RPROG = 7");
+    ASSERT_FALSE(nota.eof());
+    EXPECT_EQ(nota.field(0).toText(), Nota);
+}
+
+const char *const guasti[] = {"ArchiveFailed"};
+
+INSTANTIATE_TEST_SUITE_P(Riletture, RiletturaRegistroTest, ::testing::ValuesIn(suEntrambi(guasti)),
+                         [](const ::testing::TestParamInfo<std::tuple<Motore, const char *>> &info) {
+                             return std::string(std::get<1>(info.param)) +
+                                    (std::get<0>(info.param) == Motore::SQLite ? "_SQLite" : "_PostgreSQL");
+                         });
+
 // A row whose registration the other workstation took out of the list
 // after it was read (deleted, renumbered by a restore, annulled, replaced
 // by a rectification), then chosen: the list is read again, and the row
