@@ -674,6 +674,16 @@ TEST_P(DuePostazioniTest, OperationsWindowOpenedWhileTheArchiveIsHeldStopsReadin
                 titoli.push_back(f->IGOPE->headerItem()->text(c).toStdString());
         EXPECT_EQ(titoli, (std::vector<std::string>{"Numero", "Data", "Descrizione", "Venditore", "Compratore", "AUI",
                                                     "Registrazione"}));
+        // So do the two party lists of «Dati da CONSERVARE (ex AUI)», as
+        // they show with parties.
+        for (const auto &[griglia, titolo] :
+             {std::pair{f->reg->IGVEN1, "Venditori"}, std::pair{f->reg->IGCOM1, "Compratori"}}) {
+            std::vector<std::string> mostrati;
+            for (int c = 0; c < griglia->columnCount(); ++c)
+                if (!griglia->isColumnHidden(c))
+                    mostrati.push_back(griglia->headerItem()->text(c).toStdString());
+            EXPECT_EQ(mostrati, std::vector<std::string>{titolo});
+        }
         EXPECT_EQ(f->vOPNUM->text().toStdString(), "");
         EXPECT_EQ(f->IGVEN->topLevelItemCount(), 0);
         EXPECT_EQ(f->cmdax[7]->text().toStdString(), " Stampa Documenti Adeguata Verifica  ");
