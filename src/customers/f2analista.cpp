@@ -16,6 +16,7 @@
 #include "customers/fanomc.h"
 #include "platform/db/database.h"
 #include "platform/messagebox.h"
+#include "platform/testo_normale.h"
 #include "platform/vbstring.h"
 
 #include <QCoreApplication>
@@ -53,13 +54,14 @@ QFont carattereTitoli()
 // delete question lists them. However many they are, the question stays
 // within the screen: the lines of the first customers (never part of one
 // customer's lines), up to ten lines and about as many characters as ten
-// long names take, then how many customers more.
+// long names take, then how many customers more. Each name on its line: a
+// line break stored in it shows as a blank.
 std::string elencoRiferimenti(const std::vector<Anagrafe::Riferimento> &riferimenti)
 {
     constexpr std::size_t kRigheMassime = 10;
     constexpr qsizetype kCaratteriMassimi = 1000;
     const auto riga = [](const Anagrafe::Riferimento &r) {
-        return "\r\n" + r.ACOD + " " + r.ARAG + ": " +
+        return "\r\n" + r.ACOD + " " + testo::Normalizza(r.ARAG) + ": " +
                (r.titolare ? "titolare effettivo " + std::to_string(r.titolare)
                            : r.ATP == "PNF" ? std::string("firmatario") : std::string("procuratore"));
     };

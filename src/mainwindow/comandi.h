@@ -12,6 +12,9 @@ class QWidget;
 
 namespace vel {
 
+// The caption of the show-annulled command (714), which messages name.
+inline constexpr const char *ComandoVociAnnullate = "Visualizza/Nascondi voci Annullate o Rettificate";
+
 // Button styles of a control.
 enum StileComando : int {
     StileAutomatico = 0,      // toolbar: icon only; menu: icon and caption

@@ -210,7 +210,7 @@ void F0::CreaBarre()
     AggiungiComando(funzioni, 702, "Elimina");
     AggiungiComando(funzioni, 703, "Allegati");
     AggiungiComando(funzioni, 704, "Stampa ");
-    AggiungiComando(funzioni, 714, "Visualizza/Nascondi voci Annullate o Rettificate");
+    AggiungiComando(funzioni, 714, ComandoVociAnnullate);
     AggiungiComando(funzioni, 815, "Funzioni di Utilità", true);
 
     QMenu *archivi = barraMenu->addMenu("Archivi");
@@ -265,7 +265,7 @@ void F0::CreaBarre()
     AggiungiComando(barraBase_, 722, "Ripristina Salvataggio");
     AggiungiComando(barraBase_, 703, "Visualizza gli allegati", true);
     AggiungiComando(barraBase_, 704, "Stampa l'archivio in uso", true);
-    AggiungiComando(barraBase_, 714, "Visualizza/Nascondi voci Annullate o Rettificate");
+    AggiungiComando(barraBase_, 714, ComandoVociAnnullate);
     AggiungiComando(barraBase_, 706, "Documentazione", true);
     AggiungiComando(barraBase_, 712, "Versione");
     AggiungiComando(barraBase_, 713, "Richiesta di Assistenza (email)");

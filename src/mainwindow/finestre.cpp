@@ -220,7 +220,8 @@ std::string potutoLeggere(const std::string &cosa)
 
 } // namespace
 
-void LetturaNonRiuscita(const std::exception &e, const std::string &cosa, const std::string &titolo)
+void LetturaNonRiuscita(const std::exception &e, const std::string &cosa, const std::string &titolo,
+                        Rilettura rilettura)
 {
     // Nothing read: no agency is in use.
     if (const auto *a = dynamic_cast<const AgenziaAssente *>(&e)) {
@@ -230,10 +231,11 @@ void LetturaNonRiuscita(const std::exception &e, const std::string &cosa, const 
             AgenziaAssenteDetta(*a);
         return;
     }
+    const std::string leggere = potutoLeggere(cosa) + (rilettura == Rilettura::DiNuovo ? " di nuovo" : "");
     const std::string esito = ": la finestra è rimasta come era e nulla di quanto scritto è andato perso.";
-    MsgBox(occupato(e) ? "L'archivio è occupato da un altro utente e non " + potutoLeggere(cosa) + " " + cosa + esito +
+    MsgBox(occupato(e) ? "L'archivio è occupato da un altro utente e non " + leggere + " " + cosa + esito +
                              " Riprovare tra qualche istante.\r\n" + e.what()
-                       : "Non " + potutoLeggere(cosa) + " " + cosa + " dall'archivio" + esito + "\r\n" + e.what(),
+                       : "Non " + leggere + " dall'archivio " + cosa + esito + "\r\n" + e.what(),
            vbExclamation, titolo);
 }
 
@@ -255,7 +257,7 @@ void AperturaVuota(const std::exception &e, const std::string &cosa, const std::
     MsgBox(occupato(e) ? "L'archivio è occupato da un altro utente e non " + potutoLeggere(cosa) + " " + cosa +
                              ": la finestra è vuota. " + riaprirla +
                              " tra qualche istante, quando l'archivio sarà libero.\r\n" + e.what()
-                       : "Non " + potutoLeggere(cosa) + " " + cosa + " dall'archivio: la finestra è vuota. " +
+                       : "Non " + potutoLeggere(cosa) + " dall'archivio " + cosa + ": la finestra è vuota. " +
                              riaprirla + " per riprovare.\r\n" + e.what(),
            vbExclamation, titolo);
 }

@@ -205,21 +205,31 @@ std::string NonRiletto(const std::exception &e);
 // the next press of "Crea Documenti" tries again. The engine's text follows.
 void ArchivioNonRiletto(const std::exception &e);
 
+// Whether what could not be read was being read again, once the window had
+// written it ("di nuovo": the operation just registered).
+enum class Rilettura { No, DiNuovo };
+
 // The box of a window that could not read from the archive what it was
-// about to show, `cosa` naming it ("l'operazione 2106402"): the window
-// changed nothing and nothing typed is lost; when the archive was busy past
-// the usual waits the user is asked to try again in a moment. The engine's
-// text follows. Titled `titolo`. The verb agrees with `cosa` by its
-// article: "le anagrafiche ..." are plural feminine, "i ..." and "gli ..."
-// plural masculine, anything else singular. With no agency in use
+// about to show, `cosa` naming it ("l'operazione 2106402", "l'operazione
+// 2106401 appena registrata"): the window changed nothing and nothing typed
+// is lost; when the archive was busy past the usual waits the user is asked
+// to try again in a moment. The engine's text follows. Titled `titolo`.
+// "dall'archivio" stands before `cosa` ("Non si è potuto leggere
+// dall'archivio l'operazione 2106402: ..."), so whatever `cosa` ends with
+// reads as part of it; "di nuovo" before that ("leggere di nuovo
+// dall'archivio") when `rilettura` says so. The verb agrees with `cosa` by
+// its article: "le anagrafiche ..." are plural feminine, "i ..." and "gli
+// ..." plural masculine, anything else singular. With no agency in use
 // (AgenziaAssente) the box says so instead.
-void LetturaNonRiuscita(const std::exception &e, const std::string &cosa, const std::string &titolo);
+void LetturaNonRiuscita(const std::exception &e, const std::string &cosa, const std::string &titolo,
+                        Rilettura rilettura = Rilettura::No);
 // The box of a window that could not read what it was to show as it
 // opened: it is empty and shows nothing of the archive (nothing was kept,
 // there was nothing yet), and the user is told to open it again with the
 // command `comando` ("OPERAZIONI dell'Agenzia") in a moment; a dialog that
 // opens from another window (`comando` "") is to be closed and opened again.
-// The engine's text follows. Titled `titolo`. With no agency in use
+// The engine's text follows. Titled `titolo`. `cosa` as LetturaNonRiuscita
+// takes it ("dall'archivio" before it). With no agency in use
 // (AgenziaAssente) the box says that the window is empty for that reason.
 void AperturaVuota(const std::exception &e, const std::string &cosa, const std::string &comando,
                    const std::string &titolo);

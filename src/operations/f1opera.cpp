@@ -226,6 +226,8 @@ F1OPERA::F1OPERA(QWidget *parent) : QWidget(parent)
     impostaColonneLista();
     DidascaliaStampa(cmdax[7], "");
     DidascaliaStampa(cmdax[8], "");
+    copiaParti(IGVEN, reg->IGVEN1, true);
+    copiaParti(IGCOM, reg->IGCOM1, false);
     // The list, the operation it shows and the risk tables the combos offer
     // are read in one go: the first read that fails (the archive held past
     // the wait) stops it, and the window opens empty, told once.

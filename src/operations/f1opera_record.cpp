@@ -317,7 +317,8 @@ bool F1OPERA::mostraSalvata(int prog, const std::string &numero, bool rileggiLis
             lista = leggiLista(std::string(), std::to_string(prog));
         letta = leggiOperazione(prog);
     } catch (const std::exception &e) {
-        LetturaNonRiuscita(e, "di nuovo l'operazione " + numero + " appena registrata", "Registra Operazione");
+        LetturaNonRiuscita(e, "l'operazione " + numero + " appena registrata", "Registra Operazione",
+                           Rilettura::DiNuovo);
         return false;
     }
     if (!letta.op) {

@@ -1,4 +1,5 @@
 #include "operations/f4aui.h"
+#include "mainwindow/comandi.h"
 #include "mainwindow/scelta_riga.h"
 
 #include "archivio/elenchi.h"
@@ -157,7 +158,8 @@ F4AUI::F4AUI(QWidget *parent) : QWidget(parent)
     // could not be read is not shown, and the row of the registration shown
     // is made current again (a row that is gone has the list read again).
     scelta_ = new SceltaRiga(IGR, [this](QTreeWidgetItem *riga) {
-        return riga && caricaRegistrazione(riga->text(ColProg).toInt(), riga->text(ColNumero).toStdString());
+        return riga && caricaRegistrazione(riga->text(ColProg).toInt(), riga->text(ColNumero).toStdString(),
+                                           riga->text(ColCDS).toStdString());
     });
     connect(reg_->bregistraAUI, &QPushButton::clicked, this, [this] {
         try {
@@ -180,12 +182,12 @@ F4AUI::F4AUI(QWidget *parent) : QWidget(parent)
     apertura_ = false;
 }
 
-void F4AUI::nonLetto(const std::exception &e, const std::string &cosa)
+void F4AUI::nonLetto(const std::exception &e, const std::string &cosa, Rilettura rilettura)
 {
     if (apertura_)
         AperturaVuota(e, cosa, "DATI DA CONSERVARE (ex ARCHIVIO AUI)", RegistroAUI::TitoloConferma);
     else
-        LetturaNonRiuscita(e, cosa, RegistroAUI::TitoloConferma);
+        LetturaNonRiuscita(e, cosa, RegistroAUI::TitoloConferma, rilettura);
 }
 
 F4AUI::~F4AUI() = default;
@@ -324,17 +326,19 @@ bool F4AUI::ricarica(int salvata, const std::string &numeroSalvata)
     // The row just saved, whether or not the list shows it; else the row
     // the list chose.
     int rprog = salvata;
-    std::string cosa = "di nuovo la registrazione " + numeroSalvata + " appena registrata";
+    std::string cosa = "la registrazione " + numeroSalvata + " appena registrata";
+    Rilettura rilettura = Rilettura::DiNuovo;
     if (salvata == 0 && lista.scelta() > 0) {
         const QTreeWidgetItem *r = lista.righe[lista.scelta() - 1].get();
         rprog = r->text(ColProg).toInt();
         cosa = "la registrazione " + r->text(ColNumero).toStdString();
+        rilettura = Rilettura::No;
     }
     if (rprog > 0) {
         try {
             letta = reg_->LeggiRiga(rprog);
         } catch (const std::exception &e) {
-            nonLetto(e, cosa);
+            nonLetto(e, cosa, rilettura);
             return false;
         }
     }
@@ -342,7 +346,7 @@ bool F4AUI::ricarica(int salvata, const std::string &numeroSalvata)
     return true;
 }
 
-bool F4AUI::caricaRegistrazione(int rprog, const std::string &numero)
+bool F4AUI::caricaRegistrazione(int rprog, const std::string &numero, const std::string &statoElencato)
 {
     std::optional<Registrazione::LettaRegistro> letta;
     try {
@@ -364,18 +368,46 @@ bool F4AUI::caricaRegistrazione(int rprog, const std::string &numero)
             dich().UltimoNumero = mostrata;   // nothing changed
         return false;
     }
-    // Gone: no longer under its key with the number listed (a restore, an
-    // import or another workstation removed it), or annulled by another
-    // workstation. The list is read again, the registration shown with it,
-    // so that every row stands for a registration the archive holds.
-    if (!stessa || nascosta) {
+    // Annulled by another workstation since the list was read: left out of
+    // the list now, or listed as still in force.
+    const bool annullata =
+        stessa && (nascosta || (stato == "2" && (statoElencato == "0" || statoElencato == "1")));
+    if (stessa && !annullata) {
+        reg_->MostraRiga(*letta);
+        LetturaIntera = true;
+        return true;
+    }
+    // The row no longer stands for the registration: gone (a restore, an
+    // import or another workstation removed it), renumbered or annulled.
+    // The list is read again, the registration shown with it, so that every
+    // row stands for a registration as the archive holds it; then the user
+    // is told what happened, and where the registration now is in the list.
+    Lista();
+    if (!letta) {
         RecordEliminato("la registrazione " + numero, RegistroAUI::TitoloConferma);
-        Lista();
         return false;
     }
-    reg_->MostraRiga(*letta);
-    LetturaIntera = true;
-    return true;
+    const QTreeWidgetItem *elencata = nullptr;
+    for (int i = 0; i < IGR->topLevelItemCount() && !elencata; ++i)
+        if (IGR->topLevelItem(i)->text(ColProg).toInt() == rprog)
+            elencata = IGR->topLevelItem(i);
+    std::string detto = "La registrazione " + numero;
+    if (!stessa) {
+        const std::string &nuovo = letta->riga.dati.VNUM;
+        detto += " è stata rinumerata da un altro utente: ora " +
+                 (elencata && elencata->text(ColNumero).toStdString() == nuovo ? "è nell'elenco con il numero "
+                                                                               : std::string("ha il numero ")) +
+                 nuovo + ".";
+    } else if (elencata && elencata->text(ColCDS).toStdString() == stato) {
+        detto += " è stata annullata da un altro utente: è nell'elenco tra le voci annullate.";
+    } else if (!elencata && !MostraAnnullate) {
+        detto += std::string(" è stata annullata da un altro utente: non è più nell'elenco. Per vederla scegliere «") +
+                 ComandoVociAnnullate + "».";
+    } else {
+        detto += " è stata annullata da un altro utente.";
+    }
+    MsgBox(detto, vbExclamation, RegistroAUI::TitoloConferma);
+    return false;
 }
 
 void F4AUI::BRegAnn()

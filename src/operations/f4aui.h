@@ -85,9 +85,10 @@ public:
 private:
     bool apertura_ = true;   // the window is being opened
     bool elencoMostrato_ = false;   // a list read from the archive has been shown
-    // The user told once that `cosa` could not be read: the window as it
-    // was, or, while it opens, empty, to be opened again.
-    void nonLetto(const std::exception &e, const std::string &cosa);
+    // The user told once that `cosa` could not be read (again, after a
+    // save, as `rilettura` says): the window as it was, or, while it opens,
+    // empty, to be opened again.
+    void nonLetto(const std::exception &e, const std::string &cosa, Rilettura rilettura = Rilettura::No);
 
     struct ElencoLetto;
     // The list as the archive holds it, its rows not yet shown. Errors reach
@@ -106,13 +107,15 @@ private:
     // one of the row the list chooses. False, nothing changed and the user
     // told, when a read failed.
     bool ricarica(int salvata, const std::string &numeroSalvata);
-    // Reads the registration of a list row (key rprog, numbered `numero`)
-    // and shows it: false, nothing changed, when it could not be read (the
-    // user is told). False too when the row no longer stands for it: gone
-    // (no longer under its key with that number, or annulled while the list
-    // leaves annulled rows out), the user is told and the list read again;
-    // replaced by a rectification, the list read again shows its substitute.
-    bool caricaRegistrazione(int rprog, const std::string &numero);
+    // Reads the registration of a list row (key rprog, numbered `numero`,
+    // listed in the state `statoElencato`) and shows it: false, nothing
+    // changed, when it could not be read (the user is told). False too when
+    // the row no longer stands for it: gone, renumbered (no longer that
+    // number under its key) or annulled (while the list leaves annulled
+    // rows out, or listed as in force), the list is read again and the user
+    // told which, and where it now stands in the list; replaced by a
+    // rectification, the list read again shows its substitute.
+    bool caricaRegistrazione(int rprog, const std::string &numero, const std::string &statoElencato);
     std::string testoRicerca() const;
 
     Registrazione *reg_ = nullptr;

@@ -229,27 +229,49 @@ TEST_F(FinestreMisuraTest, ListColumnsHideTechnicalOnesAndFitTheRest)
     }
 }
 
-// The delete question of a customer that fifty others name as signatory,
-// as the program shows it on a 1280 x 800 screen: whole on the screen, its
-// buttons within reach and No the default, whatever their names' length
-// (70 characters, as the box takes them; 250, as an import may store
-// them). It names the first ones and says how many more (one more, when
-// eleven name it).
+// The delete question of a customer that others name as signatory, as the
+// program shows it on a 1280 x 800 screen: whole on the screen, its buttons
+// within reach and No the default, whatever their names' length (70
+// characters, as the box takes them; 250, as an import may store them) and
+// whatever line breaks the names hold (stored by an import or an older
+// version: LF, CR LF, CR, the line and paragraph separators), each name on
+// its own line, its line breaks shown as blanks. It names the first ones
+// and says how many more (one more, when eleven name it).
 TEST_F(FinestreMisuraTest, DeleteQuestionFitsTheScreenWhateverTheCustomersThatNameTheOne)
 {
     const std::string rossi = lungo("ROSSI MARIA ANTONIETTA DELL'ÀNGELO", 70);
+    // The blanks of a name, the first `quante` of them (all: -1) a line
+    // break, of each kind in turn.
+    const auto aCapo = [](std::string nome, int quante) {
+        static const char *const interruzioni[] = {"\n", "\r\n", "\r", "\u2028", "\u2029"};
+        std::size_t da = 0;
+        for (int i = 0; quante < 0 || i < quante; ++i) {
+            const std::size_t blank = nome.find(' ', da);
+            if (blank == std::string::npos)
+                break;
+            const std::string a = interruzioni[static_cast<std::size_t>(i) % std::size(interruzioni)];
+            nome.replace(blank, 1, a);
+            da = blank + a.size();
+        }
+        return nome;
+    };
     const struct {
         int indicano;            // how many customers name the one deleted
         std::size_t lunghezza;   // of their names
+        int aCapo;               // line breaks in each name (-1: one for every blank)
         int nominate;            // how many the question names
-        const char *altre;       // what it says of the others
+        const char *altre;       // what it says of the others ("": nothing)
     } casi[] = {
-        {50, 70, 10, "... e altre 40 anagrafiche"},
-        {50, 250, 3, "... e altre 47 anagrafiche"},
-        {11, 70, 10, "... e un'altra anagrafica"},
+        {50, 70, 0, 10, "... e altre 40 anagrafiche"},
+        {50, 250, 0, 3, "... e altre 47 anagrafiche"},
+        {11, 70, 0, 10, "... e un'altra anagrafica"},
+        {10, 70, 4, 10, ""},
+        {10, 70, -1, 10, ""},
+        {50, 250, -1, 3, "... e altre 47 anagrafiche"},
     };
     for (const auto &c : casi) {
-        SCOPED_TRACE(std::to_string(c.indicano) + " x " + std::to_string(c.lunghezza));
+        SCOPED_TRACE(std::to_string(c.indicano) + " x " + std::to_string(c.lunghezza) + ", a capo " +
+                     std::to_string(c.aCapo));
         db().execute("DELETE FROM ANAGRAFE");
         cliente("01", 1, "000001", rossi, codiceFiscale("RSSMNT80E52H501"));
         std::vector<std::string> nomi;
@@ -259,7 +281,8 @@ TEST_F(FinestreMisuraTest, DeleteQuestionFitsTheScreenWhateverTheCustomersThatNa
                                  c.lunghezza));
             db().execute("INSERT INTO ANAGRAFE (OCOD, APROG, ACOD, ARAG, ACF, ATP, ASTATOE, ACDFIR, ACDFIRD) "
                          "VALUES ('01', ?, ?, ?, ?, 'PNF', '086', '000001', ?)",
-                         {i, vel::Anagrafe::CodiceDi(i), nomi.back(), std::to_string(10000000000LL + i), rossi});
+                         {i, vel::Anagrafe::CodiceDi(i), aCapo(nomi.back(), c.aCapo),
+                          std::to_string(10000000000LL + i), rossi});
         }
         vel::F2ANALISTA w;
         w.resize(1280, 700);
@@ -293,11 +316,12 @@ TEST_F(FinestreMisuraTest, DeleteQuestionFitsTheScreenWhateverTheCustomersThatNa
         w.Elimina();
         vel::setMessageService(&boxes);
 
+        // Each name whole on its line, its line breaks blanks.
         std::string nominate;
         for (int i = 0; i < c.nominate; ++i)
             nominate += "\n" + vel::Anagrafe::CodiceDi(i + 2) + " " + nomi[static_cast<std::size_t>(i)] + ": firmatario";
         EXPECT_EQ(testo, "Confermi l'Eliminazione DEFINITIVA di \n" + rossi + "?\n\nQuesta anagrafica è indicata in:" +
-                             nominate + "\n" + c.altre +
+                             nominate + (*c.altre ? "\n" + std::string(c.altre) : std::string()) +
                              "\nDopo l'eliminazione andrà scelta di nuovo un'altra anagrafica in quel ruolo.");
         EXPECT_TRUE(kSchermo.contains(riquadro)) << riquadro.x() << "," << riquadro.y() << " " << riquadro.width()
                                                  << " x " << riquadro.height();

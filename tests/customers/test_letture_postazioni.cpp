@@ -342,9 +342,12 @@ TEST_P(LettureDialogoClienti, ShowsNothingItCouldNotReadWholeAndSavesNothingItDi
     // Opened, the dialog is empty and says so, and to close it and open it
     // again; left on a code, it is as it was.
     const std::string riaprirla = caso.via == ViaDialogo::CodiceLasciato ? "" : RiapriDialogo;
+    // "dall'archivio" right after the verb, before what was not read.
+    std::string letto = caso.letto;
+    letto.insert(letto.find("leggere ") + 8, "dall'archivio ");
     const std::string detto = caso.tabella ? occupato(caso.letto, riaprirla)
-                                           : "Non si " + std::string(caso.letto) + " dall'archivio: la finestra è "
-                                                 "vuota. Chiuderla e riaprirla per riprovare.\r\n";
+                                           : "Non si " + letto + ": la finestra è vuota. Chiuderla e riaprirla per "
+                                                 "riprovare.\r\n";
     EXPECT_EQ(boxes.lastText().rfind(detto, 0), 0u) << boxes.lastText();
     EXPECT_EQ(boxes.lastTitle(), "Anagrafiche");
     EXPECT_EQ(mostrato(e), atteso);

@@ -300,8 +300,8 @@ TEST_F(PaginaIniziale, DatabaseFailureIsToldAndTheNextPressTriesAgain)
         ++falliti;
         ASSERT_EQ(msg.count(), 1);
         EXPECT_EQ(msg.last().title, "VEL");
-        EXPECT_EQ(msg.last().text.rfind(n == 1 ? "Non si è potuto leggere l'elenco delle agenzie dall'archivio: la "
-                                               : "Non si è potuto leggere l'agenzia 01 dall'archivio: la ",
+        EXPECT_EQ(msg.last().text.rfind(n == 1 ? "Non si è potuto leggere dall'archivio l'elenco delle agenzie: la "
+                                               : "Non si è potuto leggere dall'archivio l'agenzia 01: la ",
                                         0),
                   0u)
             << msg.last().text;

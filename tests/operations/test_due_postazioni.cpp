@@ -674,6 +674,16 @@ TEST_P(DuePostazioniTest, OperationsWindowOpenedWhileTheArchiveIsHeldStopsReadin
                 titoli.push_back(f->IGOPE->headerItem()->text(c).toStdString());
         EXPECT_EQ(titoli, (std::vector<std::string>{"Numero", "Data", "Descrizione", "Venditore", "Compratore", "AUI",
                                                     "Registrazione"}));
+        // So do the two party lists of «Dati da CONSERVARE (ex AUI)», as
+        // they show with parties.
+        for (const auto &[griglia, titolo] :
+             {std::pair{f->reg->IGVEN1, "Venditori"}, std::pair{f->reg->IGCOM1, "Compratori"}}) {
+            std::vector<std::string> mostrati;
+            for (int c = 0; c < griglia->columnCount(); ++c)
+                if (!griglia->isColumnHidden(c))
+                    mostrati.push_back(griglia->headerItem()->text(c).toStdString());
+            EXPECT_EQ(mostrati, std::vector<std::string>{titolo});
+        }
         EXPECT_EQ(f->vOPNUM->text().toStdString(), "");
         EXPECT_EQ(f->IGVEN->topLevelItemCount(), 0);
         EXPECT_EQ(f->cmdax[7]->text().toStdString(), " Stampa Documenti Adeguata Verifica  ");
@@ -693,41 +703,60 @@ TEST_P(DuePostazioniTest, OperationsWindowOpenedWhileTheArchiveIsHeldStopsReadin
     chiudiTutto(f0);
 }
 
-// A registration confirmed in «Dati da CONSERVARE (ex AUI)» while the other
-// workstation takes the operations (on SQLite, the database) as the
-// confirmation shows: the operation read again after it cannot be, and
-// one box says so, naming the operation just registered; the registration
-// is written.
+// A registration confirmed in «Dati da CONSERVARE (ex AUI)», the operation
+// read again after it failing as the confirmation shows: the other
+// workstation takes the operations (on SQLite, the database), or the
+// archive fails otherwise. One box says so, naming the operation just
+// registered, read again from the archive; the registration is written.
 TEST_P(DuePostazioniTest, OperationsWindowSaysOnceItCouldNotReadAgainTheOperationJustRegistered)
 {
     const bool postgres = GetParam() == Motore::PostgreSQL;
-    operazioni = std::make_unique<vel::F1OPERA>();
-    vel::F1OPERA &f = *operazioni;
-    f.resize(1280, 800);
-    f.show();
-    ASSERT_EQ(f.vOPNUM->text().toStdString(), "2106401");
-    QTest::mouseClick(f.PB[3], Qt::LeftButton);
-    ASSERT_EQ(f.TabCorrente(), 3);
-    vel::Registrazione &r = *f.reg;
-    QTest::mouseClick(r.vimp, Qt::LeftButton);
-    QTest::keyClick(r.vimp, Qt::Key_A, Qt::ControlModifier);
-    digita(r.vimp, "185.000,00");
-    scrivi(r.vtmp, "BONIFICO");
-    TabellaTenuta tenuta(altra(), postgres);
-    MentreChiede mentre(boxes, R::Confermata, [&] { tenuta.tieni("OPERAZIONI"); });
-    boxes.clear();
-    QTest::mouseClick(r.bregistraAUI, Qt::LeftButton);
-    tenuta.lascia();
-    ASSERT_EQ(boxes.count(), 2) << boxes.lastText();
-    EXPECT_EQ(boxes.boxes().front().text, R::Confermata);
-    EXPECT_EQ(boxes.lastText().rfind("L'archivio è occupato da un altro utente e non si è potuto leggere di nuovo "
-                                     "l'operazione 2106401 appena registrata: la finestra è rimasta come era e "
-                                     "nulla di quanto scritto è andato perso. Riprovare tra qualche istante.\r\n",
-                                     0),
-              0u)
-        << boxes.lastText();
-    EXPECT_EQ(boxes.lastTitle(), "Registra Operazione");
-    EXPECT_EQ(valore("SELECT OPAUI || '|' || (SELECT COUNT(*) FROM REGAUI) FROM OPERAZIONI WHERE OPROG = 1"), "1|1");
+    for (const bool occupato : {true, false}) {
+        SCOPED_TRACE(occupato ? "busy" : "failed");
+        db().execute("DELETE FROM REGAUI");
+        db().execute("UPDATE OPERAZIONI SET OPAUI = '0', OPAUIDATA = '', OPAUIDATAV = ''");
+        operazioni = std::make_unique<vel::F1OPERA>();
+        vel::F1OPERA &f = *operazioni;
+        f.resize(1280, 800);
+        f.show();
+        ASSERT_EQ(f.vOPNUM->text().toStdString(), "2106401");
+        QTest::mouseClick(f.PB[3], Qt::LeftButton);
+        ASSERT_EQ(f.TabCorrente(), 3);
+        vel::Registrazione &r = *f.reg;
+        QTest::mouseClick(r.vimp, Qt::LeftButton);
+        QTest::keyClick(r.vimp, Qt::Key_A, Qt::ControlModifier);
+        digita(r.vimp, "185.000,00");
+        scrivi(r.vtmp, "BONIFICO");
+        TabellaTenuta tenuta(altra(), postgres);
+        MentreChiede mentre(boxes, R::Confermata, [&] {
+            if (occupato)
+                tenuta.tieni("OPERAZIONI");
+            else
+                db().failAtStatement(1);
+        });
+        boxes.clear();
+        QTest::mouseClick(r.bregistraAUI, Qt::LeftButton);
+        tenuta.lascia();
+        db().failAtStatement(0);
+        ASSERT_EQ(boxes.count(), 2) << boxes.lastText();
+        EXPECT_EQ(boxes.boxes().front().text, R::Confermata);
+        if (occupato)
+            EXPECT_EQ(boxes.lastText().rfind("L'archivio è occupato da un altro utente e non si è potuto leggere di "
+                                             "nuovo l'operazione 2106401 appena registrata: la finestra è rimasta "
+                                             "come era e nulla di quanto scritto è andato perso. Riprovare tra "
+                                             "qualche istante.\r\n",
+                                             0),
+                      0u)
+                << boxes.lastText();
+        else
+            EXPECT_EQ(boxes.lastText(), "Non si è potuto leggere di nuovo dall'archivio l'operazione 2106401 appena "
+                                        "registrata: la finestra è rimasta come era e nulla di quanto scritto è "
+                                        "andato perso.\r\nErrore simulato del database (prova).");
+        EXPECT_EQ(boxes.lastTitle(), "Registra Operazione");
+        EXPECT_EQ(valore("SELECT OPAUI || '|' || (SELECT COUNT(*) FROM REGAUI) FROM OPERAZIONI WHERE OPROG = 1"),
+                  "1|1");
+        operazioni.reset();
+    }
 }
 
 // The register window: the other workstation changes the amount (in

@@ -551,18 +551,59 @@ TEST_P(ScrittureRegistroTest, AWriteKeptWaitingIsToldInOneBoxAndTheWindowKeepsWh
 INSTANTIATE_TEST_SUITE_P(Scritture, ScrittureRegistroTest, ::testing::ValuesIn(suEntrambi(scritture)),
                          nomeCaso<CasoScrittura>);
 
-// A row whose registration the other workstation took out of the list
-// after it was read (deleted, renumbered by a restore, annulled, replaced
-// by a rectification), then chosen: the list is read again, and the row
-// highlighted is the registration shown. A registration that no longer
-// exists for the list is told in one box, and the one shown before stays;
-// a replaced one gives way to its substitute, under the same number.
+// A registration confirmed in the register window, the registration read
+// again after it failing as the confirmation shows, the archive failing
+// otherwise than busy (the busy archive is the case
+// ReloadAfterTheSaveWithTheCustomersHeld above): one box names the
+// registration just registered, read again from the archive.
+using RiletturaRegistroTest = RegistroDuePostazioni<const char *>;
+
+TEST_P(RiletturaRegistroTest, TheRegistrationJustRegisteredNotReadAgainIsToldInOneBox)
+{
+    vel::F4AUI &f = apri();
+    vel::Registrazione &r = *f.editor();
+    ASSERT_EQ(r.VNUM->text().toStdString(), "2106401");
+    scrivi(r.vnote, QString::fromStdString(Nota));
+    {
+        // The list read again (one statement), then the registration.
+        MentreChiede mentre(boxes, vel::RegistroAUI::Confermata, [] { db().failAtStatement(2); });
+        boxes.clear();
+        QTest::mouseClick(r.bregistraAUI, Qt::LeftButton);
+    }
+    db().failAtStatement(0);
+    ASSERT_EQ(boxes.count(), 2) << boxes.lastText();
+    EXPECT_EQ(boxes.boxes().front().text, vel::RegistroAUI::Confermata);
+    EXPECT_EQ(boxes.lastText(), "Non si è potuto leggere di nuovo dall'archivio la registrazione 2106401 appena "
+                                "registrata: la finestra è rimasta come era e nulla di quanto scritto è andato "
+                                "perso.\r\nErrore simulato del database (prova).");
+    EXPECT_EQ(boxes.lastTitle(), vel::RegistroAUI::TitoloConferma);
+    auto nota = db().open("SELECT RNOTE FROM REGAUI WHERE RPROG = 7");
+    ASSERT_FALSE(nota.eof());
+    EXPECT_EQ(nota.field(0).toText(), Nota);
+}
+
+const char *const guasti[] = {"ArchiveFailed"};
+
+INSTANTIATE_TEST_SUITE_P(Riletture, RiletturaRegistroTest, ::testing::ValuesIn(suEntrambi(guasti)),
+                         [](const ::testing::TestParamInfo<std::tuple<Motore, const char *>> &info) {
+                             return std::string(std::get<1>(info.param)) +
+                                    (std::get<0>(info.param) == Motore::SQLite ? "_SQLite" : "_PostgreSQL");
+                         });
+
+// A row whose registration the other workstation took out of the list or
+// changed after it was read (deleted, renumbered, annulled, replaced by a
+// rectification), then chosen: the list is read again, and the row
+// highlighted is the registration shown. The user is told in one box what
+// happened to the registration chosen, and where it now is in the list; the
+// one shown before stays. A replaced one gives way to its substitute, under
+// the same number, without a box.
 struct CasoSparita {
     const char *nome;
+    bool annullateMostrate;            // annulled rows shown (the show-annulled command) before
     std::vector<std::string> altra;    // what the other workstation does
     Via via;                           // Clic or TastoGiu
     const char *scelta;                // the number of the row chosen
-    bool detta;                        // the user is told it was deleted
+    const char *detto;                 // what the user is told ("": nothing)
     const char *mostrata;              // then shown: the registration's number and key, "number|RPROG"
     std::vector<std::string> righe;    // then listed
 };
@@ -575,17 +616,31 @@ const std::string Sostitutiva =
     "'|000001|000004', '', '')";
 
 const CasoSparita sparite[] = {
-    {"DeletedThenClicked", {"DELETE FROM REGAUI WHERE RPROG = 8"}, Via::Clic, "2106402", true, "2106401|7",
+    {"DeletedThenClicked", false, {"DELETE FROM REGAUI WHERE RPROG = 8"}, Via::Clic, "2106402",
+     "La registrazione 2106402 non si trova più nell'archivio: un altro utente l'ha eliminata.", "2106401|7",
      {"2106401 Mai modificata", "2106301 Mai modificata"}},
-    {"RenumberedByARestoreThenClicked", {"UPDATE REGAUI SET RNUM = '2106403' WHERE RPROG = 8"}, Via::Clic,
-     "2106402", true, "2106401|7", {"2106403 Mai modificata", "2106401 Mai modificata", "2106301 Mai modificata"}},
-    {"AnnulledThenReachedWithTheDownKey",
+    {"RenumberedThenClicked", false, {"UPDATE REGAUI SET RNUM = '2106403' WHERE RPROG = 8"}, Via::Clic, "2106402",
+     "La registrazione 2106402 è stata rinumerata da un altro utente: ora è nell'elenco con il numero 2106403.",
+     "2106401|7", {"2106403 Mai modificata", "2106401 Mai modificata", "2106301 Mai modificata"}},
+    {"RenumberedAndAnnulledThenClicked", false,
+     {"UPDATE REGAUI SET RNUM = '2106403', RCS = '2', RCSD = 'Annullata', RCSDT = '08/03/2021' WHERE RPROG = 8"},
+     Via::Clic, "2106402", "La registrazione 2106402 è stata rinumerata da un altro utente: ora ha il numero 2106403.",
+     "2106401|7", {"2106401 Mai modificata", "2106301 Mai modificata"}},
+    {"AnnulledThenReachedWithTheDownKey", false,
      {"UPDATE REGAUI SET RCS = '2', RCSD = 'Annullata', RCSDT = '08/03/2021' WHERE RPROG = 5"}, Via::TastoGiu,
-     "2106301", true, "2106401|7", {"2106402 Mai modificata", "2106401 Mai modificata"}},
-    {"ReplacedThenClicked",
+     "2106301",
+     "La registrazione 2106301 è stata annullata da un altro utente: non è più nell'elenco. Per vederla scegliere "
+     "«Visualizza/Nascondi voci Annullate o Rettificate».",
+     "2106401|7", {"2106402 Mai modificata", "2106401 Mai modificata"}},
+    {"AnnulledWhileAnnulledRowsShowThenClicked", true,
+     {"UPDATE REGAUI SET RCS = '2', RCSD = 'Annullata', RCSDT = '08/03/2021' WHERE RPROG = 8"}, Via::Clic,
+     "2106402", "La registrazione 2106402 è stata annullata da un altro utente: è nell'elenco tra le voci annullate.",
+     "2106401|7",
+     {"2106402 Annullata", "2106401 Mai modificata", "2106302 Annullata", "2106301 Mai modificata"}},
+    {"ReplacedThenClicked", false,
      {"UPDATE REGAUI SET RCS = '3', RCSD = 'Sostituita per rettifica', RCSDT = '08/03/2021' WHERE RPROG = 8",
       Sostitutiva},
-     Via::Clic, "2106402", false, "2106402|9",
+     Via::Clic, "2106402", "", "2106402|9",
      {"2106402 Sostitutiva", "2106401 Mai modificata", "2106301 Mai modificata"}},
 };
 
@@ -598,16 +653,18 @@ TEST_P(SpariteRegistroTest, ARowGoneSinceTheListWasReadIsToldAndTheRowHighlighte
     vel::F4AUI &f = apri();
     vel::Registrazione &r = *f.editor();
     ASSERT_EQ(boxes.count(), 0) << boxes.lastText();
+    if (caso().annullateMostrate)
+        nelCiclo([this] { registro->BRegAnn(); });
+    ASSERT_EQ(f.MostraAnnullate, caso().annullateMostrate);
     ASSERT_EQ(r.VNUM->text().toStdString(), "2106401");
     for (const std::string &sql : caso().altra)
         altra_->execute(sql);
 
     boxes.clear();
     scegli(caso().via, caso().scelta);
-    if (caso().detta) {
+    if (*caso().detto) {
         ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
-        EXPECT_EQ(boxes.lastText(), "La registrazione " + std::string(caso().scelta) +
-                                        " non si trova più nell'archivio: un altro utente l'ha eliminata.");
+        EXPECT_EQ(boxes.lastText(), caso().detto);
         EXPECT_EQ(boxes.lastTitle(), vel::RegistroAUI::TitoloConferma);
     } else {
         EXPECT_EQ(boxes.count(), 0) << boxes.lastText();
