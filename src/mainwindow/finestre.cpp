@@ -218,19 +218,28 @@ std::string potutoLeggere(const std::string &cosa)
     return "si è potuto leggere";
 }
 
+// Nothing read because no agency is in use (AgenziaAssente): the box
+// `senzaAgenzia`, titled `titolo`, or the one of an agency gone. False for
+// any other error.
+bool agenziaAssente(const std::exception &e, const char *senzaAgenzia, const std::string &titolo)
+{
+    const auto *a = dynamic_cast<const AgenziaAssente *>(&e);
+    if (!a)
+        return false;
+    if (a->codice().empty())
+        MsgBox(senzaAgenzia, vbExclamation, titolo);
+    else
+        AgenziaAssenteDetta(*a);
+    return true;
+}
+
 } // namespace
 
 void LetturaNonRiuscita(const std::exception &e, const std::string &cosa, const std::string &titolo,
                         Rilettura rilettura)
 {
-    // Nothing read: no agency is in use.
-    if (const auto *a = dynamic_cast<const AgenziaAssente *>(&e)) {
-        if (a->codice().empty())
-            MsgBox(MsgSceltaAgenzia, vbExclamation, titolo);
-        else
-            AgenziaAssenteDetta(*a);
+    if (agenziaAssente(e, MsgSceltaAgenzia, titolo))
         return;
-    }
     const std::string leggere = potutoLeggere(cosa) + (rilettura == Rilettura::DiNuovo ? " di nuovo" : "");
     const std::string esito = ": la finestra è rimasta come era e nulla di quanto scritto è andato perso.";
     MsgBox(occupato(e) ? "L'archivio è occupato da un altro utente e non " + leggere + " " + cosa + esito +
@@ -245,14 +254,8 @@ void AperturaVuota(const std::exception &e, const std::string &cosa, const std::
     // A window opened by a command names it; a dialog opened from another
     // window is closed and opened again the same way.
     ++g_aperteVuote;
-    // Nothing read: no agency is in use.
-    if (const auto *a = dynamic_cast<const AgenziaAssente *>(&e)) {
-        if (a->codice().empty())
-            MsgBox(MsgFinestraSenzaAgenzia, vbExclamation, titolo);
-        else
-            AgenziaAssenteDetta(*a);
+    if (agenziaAssente(e, MsgFinestraSenzaAgenzia, titolo))
         return;
-    }
     const std::string riaprirla = comando.empty() ? "Chiuderla e riaprirla" : "Riaprirla con «" + comando + "»";
     MsgBox(occupato(e) ? "L'archivio è occupato da un altro utente e non " + potutoLeggere(cosa) + " " + cosa +
                              ": la finestra è vuota. " + riaprirla +
