@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +27,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace velbench {
 
@@ -60,6 +62,16 @@ private:
 // Bytes of the heap in use.
 inline size_t heapInUso() { return mallinfo2().uordblks; }
 
+// Page faults of the process so far that needed no reading (a page of
+// memory touched for the first time): what a heap that cannot reuse the
+// memory it freed pays on every new allocation.
+inline long pagineNuove()
+{
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return uso.ru_minflt;
+}
+
 // The old peer: a bare list of n rows of ten short texts built from string
 // lists, shown and painted, with nothing read; seconds. Kept for comparison
 // with earlier figures only: its rows cost about three times what the
@@ -87,6 +99,15 @@ inline double listaNuda(int n)
     return t;
 }
 
+// The median of some counts (0 for none).
+inline long mediana(std::vector<long> v)
+{
+    if (v.empty())
+        return 0;
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
 // What the end-to-end peer reads: one SELECT of the columns the window
 // shows, in the window's order, and its parameters.
 struct Interrogazione {
@@ -111,9 +132,14 @@ inline double listaDaDatabase(const Interrogazione &q)
     w->setColumnCount(colonne);
     QList<QTreeWidgetItem *> righe;
     righe.reserve(static_cast<int>(rs.recordCount()));
+    // One row's texts filled again for each row (emptied by copying an
+    // empty one over them, which keeps their room), each row a copy of its
+    // own size.
+    const vel::RigaLista::Testi vuoti;
+    vel::RigaLista::Testi testi;
+    testi.riserva(256);
     for (; !rs.eof(); rs.moveNext()) {
-        vel::RigaLista::Testi testi;
-        testi.riserva(256);
+        testi = vuoti;
         for (int c = 0; c < colonne; ++c) {
             std::string_view t;
             if (rs.textView(c, t))
@@ -121,7 +147,7 @@ inline double listaDaDatabase(const Interrogazione &q)
             else
                 testi.aggiungi(rs.field(c).toText());
         }
-        righe << new vel::RigaLista(std::move(testi));
+        righe << new vel::RigaLista(testi);
     }
     w->addTopLevelItems(righe);
     w->show();
@@ -136,7 +162,9 @@ inline double listaDaDatabase(const Interrogazione &q)
 // linearly), the share of the 100 ms budget, the first opening of the run
 // (prima_ms: caches still cold), the heap the open window holds and the peak
 // resident memory the openings added. In every round two peers run on as
-// many rows, right after the window (the machine's speed cancels out):
+// many rows, right after the window (the machine's speed cancels out);
+// pagine_nuove: the page faults of an opening (the pages it touched for the
+// first time), median of the rounds.
 //  - pari_ms / ratio_pari: the end-to-end peer (listaDaDatabase) on the
 //    query `pari` gives, the same rows read, listed and painted in the
 //    cheapest way; what the window costs beyond it is its own;
@@ -147,18 +175,21 @@ inline void apriFinestra(benchmark::State &state, const std::function<std::uniqu
 {
     int n = 0;
     double totale = 0, nuda = 0, daDatabase = 0, primaApertura = -1;
+    std::vector<long> pagine;
     size_t heap = 0;
     azzeraPicco();
     const long base = memoriaKb("VmRSS");
     const Interrogazione q = pari();
     for (auto _ : state) {
         const size_t prima = heapInUso();
+        const long pagine0 = pagineNuove();
         const auto t0 = std::chrono::steady_clock::now();
         std::unique_ptr<QWidget> w = crea();
         w->show();
         QCoreApplication::processEvents();
         w->repaint();
         const double t = secondiDa(t0);
+        pagine.push_back(pagineNuove() - pagine0);
         state.SetIterationTime(t);
         if (primaApertura < 0)
             primaApertura = t;
@@ -184,6 +215,7 @@ inline void apriFinestra(benchmark::State &state, const std::function<std::uniqu
     state.counters["ratio_lista_nuda"] = nuda > 0 ? totale / nuda : 0;
     state.counters["heap_MB"] = double(heap) / (1024 * 1024);
     state.counters["picco_MB"] = double(memoriaKb("VmHWM") - base) / 1024;
+    state.counters["pagine_nuove"] = double(mediana(pagine));
 }
 
 // The body of main: every benchmark asked for on the command line, with the

@@ -26,9 +26,19 @@ namespace vel {
 class RigaLista : public QTreeWidgetItem {
 public:
     // The texts of a row in UTF-8, one after the other, cell by cell.
+    //
+    // A list read row by row fills one Testi again and again (svuota between
+    // rows, its room kept) and hands each row a copy, which takes only the
+    // room its texts need.
     class Testi {
     public:
         void riserva(std::size_t byte) { byte_.reserve(byte); }
+        // No cells, the room kept.
+        void svuota()
+        {
+            byte_.clear();
+            fine_.clear();
+        }
         // The next cell.
         void aggiungi(std::string_view utf8)
         {

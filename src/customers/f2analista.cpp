@@ -191,9 +191,12 @@ bool F2ANALISTA::Lista()
             return std::string_view(altro);
         };
         std::string altro;
+        // One row's texts, filled again for each row; the row takes a copy
+        // of its own size.
+        RigaLista::Testi valori;
+        valori.riserva(256);
         for (; !rs.eof(); rs.moveNext()) {
-            RigaLista::Testi valori;
-            valori.riserva(256);
+            valori.svuota();
             for (int c = 0; c < 8; ++c)
                 valori.aggiungi(testo(c, altro));
             // The owners side by side, a missing one as an empty text.
@@ -202,7 +205,7 @@ bool F2ANALISTA::Lista()
                 valori.continua(" ");
                 valori.continua(testo(c, altro));
             }
-            righe.push_back(std::make_unique<RigaLista>(std::move(valori)));
+            righe.push_back(std::make_unique<RigaLista>(valori));
         }
     } catch (const std::exception &e) {
         editor_->nonLetto(e, "l'elenco delle anagrafiche");

@@ -220,9 +220,12 @@ F4AUI::ElencoLetto F4AUI::leggiLista() const
     const std::string &numero = dich().UltimoNumero;
     letta.righe.reserve(std::size_t(rs.recordCount()));
     using finestreOperazioni::aggiungiTesto;
+    // One row's texts, filled again for each row; the row takes a copy of
+    // its own size.
+    RigaLista::Testi testi;
+    testi.riserva(256);
     for (; !rs.eof(); rs.moveNext()) {
-        RigaLista::Testi testi;
-        testi.riserva(256);
+        testi.svuota();
         aggiungiTesto(testi, rs, ColProg);
         aggiungiTesto(testi, rs, ColNumero);
         std::string chiavi[2];
@@ -238,7 +241,7 @@ F4AUI::ElencoLetto F4AUI::leggiLista() const
         // The state read as a number: "0" and "1", the usual ones, are below 2.
         const std::string_view stato = testi.cella(ColCDS);
         const bool grigia = stato != "0" && stato != "1" && rs.field(ColCDS).toDouble() >= 2;
-        auto r = std::make_unique<RigaRegistro>(std::move(testi), std::move(chiavi[0]), std::move(chiavi[1]),
+        auto r = std::make_unique<RigaRegistro>(testi, std::move(chiavi[0]), std::move(chiavi[1]),
                                                 rs.field(ColImporto).toDouble());
         if (grigia) {
             if (icona.isNull())

@@ -34,7 +34,24 @@ public:
 
     size_t columnCount() const { return columns_; }
     size_t rowCount() const { return columns_ ? cells_.size() / columns_ : 0; }
+    size_t textBytes() const { return arena_.size(); }
     void reserveRows(size_t n) { cells_.reserve(n * columns_); }
+    // Room for n rows holding `bytes` of text in all, taken at once: no
+    // copy of what is stored as the table grows up to that.
+    void reserve(size_t n, size_t bytes)
+    {
+        reserveRows(n);
+        arena_.reserve(bytes);
+    }
+    // Gives back the room reserved beyond what the rows took, when that is
+    // more than they took.
+    void releaseSpare()
+    {
+        if (cells_.capacity() > 2 * cells_.size())
+            cells_.shrink_to_fit();
+        if (arena_.capacity() > 2 * arena_.size())
+            arena_.shrink_to_fit();
+    }
 
     // Filling: push exactly columnCount() values per row, in order.
     void pushNull() { cells_.push_back(Cell{}); }

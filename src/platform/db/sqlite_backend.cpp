@@ -97,15 +97,27 @@ sqlite3_stmt *prepare(sqlite3 *db, std::string_view sql)
 // all read into the snapshot by then), so none holds a read lock or keeps
 // a table busy between runs; the engine recompiles it by itself when the
 // schema changed meanwhile.
+//
+// A kept query also remembers how many rows and bytes of text its last run
+// gave, so that the next run's snapshot takes its room at once instead of
+// doubling it (and copying what it held) again and again as the rows come:
+// a list opened again is read in memory of its size.
 class StatementCache {
 public:
     static constexpr size_t kCapacity = 64;
+
+    struct Entry {
+        std::string sql;
+        sqlite3_stmt *stmt = nullptr;
+        bool busy = false;
+        size_t rows = 0, textBytes = 0;  // what the last run of the query gave
+    };
 
     ~StatementCache() { clear(); }
 
     // The statement for sql, prepared now or taken from the cache; nullptr
     // when it is in use (a run inside a run), so the caller prepares its own.
-    sqlite3_stmt *take(sqlite3 *db, std::string_view sql)
+    Entry *take(sqlite3 *db, std::string_view sql)
     {
         auto it = byText_.find(sql);
         if (it != byText_.end()) {
@@ -114,7 +126,7 @@ public:
                 return nullptr;
             order_.splice(order_.begin(), order_, it->second);
             e.busy = true;
-            return e.stmt;
+            return &e;
         }
         sqlite3_stmt *stmt = prepare(db, sql);
         if (order_.size() >= kCapacity) {
@@ -127,19 +139,15 @@ public:
         }
         order_.push_front(Entry{std::string(sql), stmt, true});
         byText_.emplace(std::string_view(order_.front().sql), order_.begin());
-        return stmt;
+        return &order_.front();
     }
 
-    // The run of stmt is over: reset it (its bindings are replaced by the
-    // next run's).
-    void give(sqlite3_stmt *stmt)
+    // The run of the entry's statement is over: reset it (its bindings are
+    // replaced by the next run's).
+    void give(Entry *e)
     {
-        sqlite3_reset(stmt);
-        for (Entry &e : order_)
-            if (e.stmt == stmt) {
-                e.busy = false;
-                return;
-            }
+        sqlite3_reset(e->stmt);
+        e->busy = false;
     }
 
     void clear()
@@ -151,11 +159,6 @@ public:
     }
 
 private:
-    struct Entry {
-        std::string sql;
-        sqlite3_stmt *stmt = nullptr;
-        bool busy = false;
-    };
     std::list<Entry> order_; // most recently used first
     std::unordered_map<std::string_view, std::list<Entry>::iterator> byText_;
 };
@@ -167,16 +170,18 @@ public:
     Statement(sqlite3 *db, std::string_view sql, StatementCache *cache = nullptr) : db_(db)
     {
         if (cache)
-            stmt_ = cache->take(db, sql);
-        if (stmt_)
+            kept_ = cache->take(db, sql);
+        if (kept_) {
             cache_ = cache;
-        else
+            stmt_ = kept_->stmt;
+        } else {
             stmt_ = prepare(db, sql);
+        }
     }
     ~Statement()
     {
         if (cache_)
-            cache_->give(stmt_);
+            cache_->give(kept_);
         else
             sqlite3_finalize(stmt_);
     }
@@ -217,6 +222,8 @@ public:
     }
 
     sqlite3_stmt *get() const { return stmt_; }
+    // The cache's entry of a kept statement; nullptr for one of its own.
+    StatementCache::Entry *kept() const { return kept_; }
 
     [[noreturn]] static void fail(sqlite3 *db) { throw errorOf(db); }
 
@@ -224,6 +231,7 @@ private:
     sqlite3 *db_;
     sqlite3_stmt *stmt_ = nullptr;
     StatementCache *cache_ = nullptr;
+    StatementCache::Entry *kept_ = nullptr;
 };
 
 class SqliteBackend final : public Backend {
@@ -299,6 +307,9 @@ public:
             out.columns.push_back({name ? name : "", kindOfDeclaredType(sqlite3_column_decltype(s, i))});
         }
         out.data = CellTable(static_cast<size_t>(n));
+        StatementCache::Entry *kept = st.kept();
+        if (kept && rc == SQLITE_ROW)
+            out.data.reserve(kept->rows, kept->textBytes);
         for (; rc == SQLITE_ROW; rc = st.step()) {
             for (int i = 0; i < n; ++i) {
                 switch (sqlite3_column_type(s, i)) {
@@ -318,6 +329,13 @@ public:
                 }
                 }
             }
+        }
+        if (kept) {
+            kept->rows = out.data.rowCount();
+            kept->textBytes = out.data.textBytes();
+            // Fewer rows this time (another agency, a search): the room
+            // they did not take goes back.
+            out.data.releaseSpare();
         }
         return out;
     }
