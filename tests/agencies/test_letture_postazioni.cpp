@@ -20,6 +20,7 @@
 #include "agencies/ftbris2.h"
 #include "common/codice_fiscale.h"
 #include "common/dichiarazioni.h"
+#include "common/errori.h"
 #include "mainwindow/agenzia_corrente.h"
 #include "mainwindow/finestre.h"
 #include "platform/db/database.h"
@@ -575,8 +576,9 @@ struct CasoRifiuto {
     std::string rifiuto, rifiutoNonMostrato, titolo;
     const char *tenutaDopo;     // held while the refusal shows
     // Held before the save (PostgreSQL): a table that reading the window
-    // again needs and the save does not; none for the windows whose save
-    // needs every table the reading does (the agency's row and TBRIS).
+    // again needs and the save does not; "" for the windows whose save
+    // needs every table the reading does (the agency's row and TBRIS): the
+    // agency's table is held then, and the save itself fails busy in one box.
     const char *tenutaPrima;
 };
 
@@ -617,8 +619,11 @@ TEST_P(LetturePostazioniTest, ASaveRefusedWhileTheArchiveIsHeldIsToldInOneBox)
     };
     for (const CasoRifiuto &caso : casi) {
         for (const bool prima : {false, true}) {
-            if (prima && (GetParam() != Motore::PostgreSQL || !*caso.tenutaPrima))
+            if (prima && GetParam() != Motore::PostgreSQL)
                 continue;   // the file held: the save itself waits, and fails in one box
+            // No table the reading needs that the save does not: the save
+            // itself waits for the agency's row, and fails in one box.
+            const bool salvaTenuta = prima && !*caso.tenutaPrima;
             SCOPED_TRACE(std::string(caso.nome) + (prima ? " HeldBeforeTheSave" : " HeldWhileTheRefusalShows"));
             vel::RendiAgenziaCorrente("01");
             const std::string corrente = agenziaCorrente();
@@ -633,13 +638,19 @@ TEST_P(LetturePostazioniTest, ASaveRefusedWhileTheArchiveIsHeldIsToldInOneBox)
             scrivi(casella, QString::fromStdString(caso.digitato));
             const std::string archivioPrima = archivio();
             boxes.clear();
-            RifiutoConTenuta(boxes, *tenuta_, prima, caso.tenutaPrima, caso.tenutaDopo, caso.rifiuto,
-                             [&] { QTest::mouseClick(registra, Qt::LeftButton); });
+            RifiutoConTenuta(boxes, *tenuta_, prima, salvaTenuta ? "AGENZIE" : caso.tenutaPrima, caso.tenutaDopo,
+                             caso.rifiuto, [&] { QTest::mouseClick(registra, Qt::LeftButton); });
             EXPECT_EQ(boxes.count(), 1) << boxes.lastText();
             if (boxes.count() != 1)
                 continue;
-            EXPECT_EQ(boxes.lastTitle(), caso.titolo);
             EXPECT_EQ(archivio(), archivioPrima);
+            if (salvaTenuta) {
+                EXPECT_EQ(boxes.lastText().rfind(vel::errori::FraseDatabaseOccupato, 0), 0u) << boxes.lastText();
+                EXPECT_EQ(casella->text().toStdString(), caso.digitato);
+                EXPECT_EQ(agenziaCorrente(), corrente);
+                continue;
+            }
+            EXPECT_EQ(boxes.lastTitle(), caso.titolo);
             if (prima) {
                 const std::string atteso = caso.rifiutoNonMostrato + " " + NonRilettoOccupato;
                 EXPECT_EQ(boxes.lastText().rfind(atteso, 0), 0u) << boxes.lastText();
@@ -674,8 +685,9 @@ struct CasoEliminazione {
     std::string rifiuto, rifiutoNonMostrato;
     const char *tenutaDopo;     // held while the refusal shows
     // Held before the delete (PostgreSQL): a table that reading the window
-    // again needs and the delete does not; none where the delete needs every
-    // one of them (the agency's row and TBRIS).
+    // again needs and the delete does not; "" where the delete needs every
+    // one of them (the agency's row and TBRIS): the agency's table is held
+    // then, and the delete itself fails busy in one box.
     const char *tenutaPrima;
 };
 
@@ -705,8 +717,11 @@ TEST_P(LetturePostazioniTest, ADeleteRefusedWhileTheArchiveIsHeldIsToldInOneBox)
     };
     for (const CasoEliminazione &caso : casi) {
         for (const bool prima : {false, true}) {
-            if (prima && (GetParam() != Motore::PostgreSQL || !*caso.tenutaPrima))
+            if (prima && GetParam() != Motore::PostgreSQL)
                 continue;   // the file held: the delete itself waits, and fails in one box
+            // No table the reading needs that the delete does not: the
+            // delete itself waits for the agency's row, and fails in one box.
+            const bool eliminaTenuta = prima && !*caso.tenutaPrima;
             SCOPED_TRACE(std::string(caso.nome) + (prima ? " HeldBeforeTheDelete" : " HeldWhileTheRefusalShows"));
             vel::RendiAgenziaCorrente("01");
             const std::string corrente = agenziaCorrente();
@@ -733,11 +748,19 @@ TEST_P(LetturePostazioniTest, ADeleteRefusedWhileTheArchiveIsHeldIsToldInOneBox)
                 else
                     dynamic_cast<vel::ArchiveWindow &>(*f).Elimina();
             };
-            RifiutoConTenuta(boxes, *tenuta_, prima, caso.tenutaPrima, caso.tenutaDopo, caso.rifiuto, elimina);
+            RifiutoConTenuta(boxes, *tenuta_, prima, eliminaTenuta ? "AGENZIE" : caso.tenutaPrima, caso.tenutaDopo,
+                             caso.rifiuto, elimina);
             EXPECT_EQ(boxes.count(), caso.domande + 1) << boxes.lastText();
             EXPECT_EQ(archivio(), archivioPrima);
             if (boxes.count() != caso.domande + 1)
                 continue;
+            if (eliminaTenuta) {
+                EXPECT_EQ(boxes.lastText().rfind(vel::errori::FraseDatabaseOccupato, 0), 0u) << boxes.lastText();
+                EXPECT_EQ(caselle(tutte), caselleComeErano);
+                EXPECT_EQ(lista(l), elenco);
+                EXPECT_EQ(agenziaCorrente(), corrente);
+                continue;
+            }
             EXPECT_EQ(boxes.lastTitle(), "VEL");
             if (prima) {
                 const std::string atteso = caso.rifiutoNonMostrato + " " + NonRilettoOccupato;

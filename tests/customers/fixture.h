@@ -15,6 +15,7 @@
 #include "platform/messagebox.h"
 #include "platform/settings.h"
 #include "support/cartella_temporanea.h"
+#include "support/cliente_compilato.h"
 #include "support/database_di_prova.h"
 #include "support/launcher_registratore.h"
 #include "support/principale_finta.h"
@@ -95,22 +96,7 @@ protected:
     }
 
     // Fills the editor with a valid Italian natural person.
-    static void compila(vel::EditorAnagrafica &e)
-    {
-        e.varag->setText("ROSSI MARIA");
-        e.vacf->setText(QString::fromStdString(codiceFiscale("RSSMRA80E52H501")));
-        e.varindi->setText("VIA ROMA 1");
-        e.varloca->setText("MILANO");
-        e.varpr->setText("MI");
-        e.varcap->setText("20100");
-        e.VANASDT->setText("12/05/1980");
-        e.vanasloca->setText("ROMA (RM)");
-        e.vasex->setEditText("F");
-        e.vadocnum->setText("AB123");
-        e.VADOCDT->setText("01/02/2015");
-        e.VADOCDTSC->setText("");
-        e.vadocaut->setText("Comune di MILANO");
-    }
+    static void compila(vel::EditorAnagrafica &e) { compilaCliente(e); }
 
     CartellaTemporanea home{"vel-customers"};
     vel::ScriptedMessages boxes;

@@ -10,7 +10,6 @@
 #include "agencies/fagenzia.h"
 #include "archivio/agenzia.h"
 #include "common/agenzia_in_archivio.h"
-#include "common/codice_fiscale.h"
 #include "common/dichiarazioni.h"
 #include "customers/editor_anagrafica.h"
 #include "customers/f2analista.h"
@@ -18,6 +17,7 @@
 #include "operations/f1opera.h"
 #include "platform/db/database.h"
 #include "platform/messagebox.h"
+#include "support/cliente_compilato.h"
 #include "support/database_motore.h"
 #include "support/digita.h"
 #include "support/due_postazioni.h"
@@ -113,22 +113,13 @@ protected:
         EXPECT_EQ(titolo().find(Agenzia), std::string::npos) << titolo();
     }
 
-    // A customer typed into the panel of the customers window.
+    // A customer typed into the panel of the customers window: its name
+    // and street typed key by key.
     static void compila(vel::EditorAnagrafica &e, const QString &nome)
     {
+        compilaCliente(e);
         riscrivi(e.varag, nome);
-        e.vacf->setText(QString::fromStdString("RSSMRA80E52H501" + std::string(1, vel::codice_fiscale::CarattereControllo(
-                                                                            "RSSMRA80E52H501"))));
         riscrivi(e.varindi, "VIA DELL'INDIPENDENZA 12/B");
-        e.varloca->setText("MILANO");
-        e.varpr->setText("MI");
-        e.varcap->setText("20100");
-        e.VANASDT->setText("12/05/1980");
-        e.vanasloca->setText("ROMA (RM)");
-        e.vasex->setEditText("F");
-        e.vadocnum->setText("AB123");
-        e.VADOCDT->setText("01/02/2015");
-        e.vadocaut->setText("COMUNE DI MILANO");
     }
 };
 
