@@ -122,6 +122,8 @@ void FinestraTabellaLista::registra(std::string &memoria, const std::function<bo
     } catch (const std::exception &e) {
         memoria.clear();
         errori::mostra(e);
+        // The agency gone meanwhile is named no more.
+        mostraAgenzia();
     }
 }
 
@@ -147,6 +149,8 @@ void FinestraTabellaLista::eliminaDopoConferma(const std::string &domanda, const
             Lista();
     } catch (const std::exception &e) {
         errori::mostra(e);
+        // The agency gone meanwhile is named no more.
+        mostraAgenzia();
     }
 }
 

@@ -153,6 +153,8 @@ bool FTBRIS2::Aggiorna()
         d.SoglieClassi = soglie;
     } catch (const std::exception &e) {
         errori::mostra(e);
+        // The agency gone meanwhile is named no more.
+        imposta(vrag, dich().RagAgenzia);
         return false;
     }
     MsgBox("Tabella Classi di rischio aggiornata", vbOKOnly | vbInformation, "Aggiornamento");

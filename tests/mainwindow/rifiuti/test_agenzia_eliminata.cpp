@@ -167,6 +167,7 @@ TEST_P(AgenziaEliminata, ASaveUnderTheDeletedAgencyWritesNothingAndIsToldOnce)
                  elimina();
                  riscrivi(m->findChild<QLineEdit *>("vcr(1)"), "28");
                  QTest::mouseClick(m->findChild<QPushButton *>("Bconferma"), Qt::LeftButton);
+                 EXPECT_EQ(m->findChild<QLineEdit *>("vrag")->text().toStdString(), "");
              });
          }},
         {"a risk table's row, then a new one", [&](const std::function<void()> &elimina) {
@@ -176,6 +177,9 @@ TEST_P(AgenziaEliminata, ASaveUnderTheDeletedAgencyWritesNothingAndIsToldOnce)
                  QTest::mouseClick(m->findChild<QPushButton *>("Bconferma"), Qt::LeftButton);
                  ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
                  EXPECT_EQ(boxes.lastText(), Eliminata);
+                 // The window names the agency no more.
+                 EXPECT_EQ(m->findChild<QLineEdit *>("vsocod")->text().toStdString(), "");
+                 EXPECT_EQ(m->findChild<QLineEdit *>("vrag")->text().toStdString(), "");
                  // «Aggiungi», then the save: no agency, nothing read or written.
                  QTest::mouseClick(m->findChild<QPushButton *>("Baggiungi"), Qt::LeftButton);
                  EXPECT_EQ(boxes.lastText(), vel::MsgSceltaAgenzia);
@@ -192,6 +196,9 @@ TEST_P(AgenziaEliminata, ASaveUnderTheDeletedAgencyWritesNothingAndIsToldOnce)
                  QTest::mouseClick(m->findChild<QPushButton *>("Bconferma"), Qt::LeftButton);
                  ASSERT_EQ(boxes.count(), 1) << boxes.lastText();
                  EXPECT_EQ(boxes.lastText(), Eliminata);
+                 // The window names the agency no more.
+                 EXPECT_EQ(m->findChild<QLineEdit *>("vsocod")->text().toStdString(), "");
+                 EXPECT_EQ(m->findChild<QLineEdit *>("vrag")->text().toStdString(), "");
                  QTest::mouseClick(m->findChild<QPushButton *>("Baggiungi"), Qt::LeftButton);
                  EXPECT_EQ(boxes.lastText(), vel::MsgSceltaAgenzia);
                  riscrivi(m->findChild<QLineEdit *>("vCCOD"), "C02");
